@@ -12,7 +12,8 @@
 #include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
@@ -128,7 +129,7 @@ void storeGUIs(u8* body, const OwnerPlaces& places) {
         places.mVX ? panel->storeVX(body + places.mSubPanel) : panel->storeQK(body + places.mSubPanel);
     if (const uBackLogGUI* log = openGUI<uBackLogGUI>(2)) log->storeToSave(body + BACK_LOG);
     storeOf<uTestimonyGUI>(3, body + TESTIMONY);
-    storeOf<uThumbnailGUI>(7, body + THUMBNAIL);
+    if (const auto* thumbnails = openGUI<uThumbnailGUI>(7)) thumbnails->storeAll(body + THUMBNAIL);
     storeOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
     if (const uEventcutGUI* cut = openGUI<uEventcutGUI>(4)) cut->storeToSave(body + EVENTCUT);
     if (const uTextcutGUI* pages = openGUI<uTextcutGUI>(5)) pages->storeToSave(body + TEXTCUT);
@@ -171,7 +172,7 @@ void restoreGUIs(const u8* body, const OwnerPlaces& places) {
 
 void restoreLate(const u8* body) {
     if (uEventcutGUI* cut = openGUI<uEventcutGUI>(4)) cut->loadFromSave(body + EVENTCUT);
-    restoreOf<uThumbnailGUI>(7, body + THUMBNAIL);
+    if (auto* thumbnails = openGUI<uThumbnailGUI>(7)) thumbnails->restoreAll(body + THUMBNAIL);
 }
 
 void storeControllers(u8* body, bool vx) {

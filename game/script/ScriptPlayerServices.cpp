@@ -17,7 +17,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/pairreasoning/cGUIObjPairReasoning.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"

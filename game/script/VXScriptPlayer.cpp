@@ -15,7 +15,7 @@
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/trial/uStartProductionGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"

@@ -4,7 +4,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/SceneBlockBytes.h"

@@ -66,7 +66,7 @@
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"

@@ -17,6 +17,8 @@ constexpr uint32_t kThumbnailSlots = 18;
 // The texture entries the strip's slots show (slot order) and the plates'.
 constexpr uint32_t kSlotEntries[kThumbnailSlots] = {13, 12, 11, 10, 9, 14, 15, 18, 17, 20, 19, 16, 29, 32, 33, 34, 35, 36};
 constexpr uint32_t kPlateEntry = 7, kDemoPlateEntry = 29;
+// The on-screen thumbnails' entries: slots 0-4 and the cross-fade spare.
+constexpr uint32_t kThumbnailEntries[] = {6, 14, 13, 12, 11};
 
 Object textureOf(uint32_t id, const std::string& name, uint32_t entry, float size, float x, float y, size_t sets) {
     Object object = objectOf(id, name, "cGUIObjTexture", sets);
@@ -201,6 +203,51 @@ Layout courtRecordLayout() {
     return layout;
 }
 
+Layout thumbnailLayout() {
+    const std::vector<uint32_t> sequences = {1000006, 1000007, 1000008, 1000009, 1000010, 1000011, 1000044, 1000045,
+                                             1000046, 1000047, 1000048, 1000049, 1000050, 1000051, 1000052};
+    Animation picture = animationOf(1, "evidence", sequences, kCourtRecordSequenceFrames);
+    const size_t sets = sequences.size();
+    picture.objects = {objectOf(0, "root", "cGUIObjRoot", sets),
+                       textureOf(1, "pg_image", kThumbnailEntries[0], kThumbnailPictureSize, -kThumbnailPictureSize / 2,
+                                 -kThumbnailPictureSize / 2, sets)};
+    linkUnderRoot(picture.objects);
+    return screenOf({picture},
+                    {Instance{2, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                     animationInstance(3, "i_evidence", 1, NONE, 1000009, kThumbnailX, kThumbnailY)},
+                    std::vector<uint32_t>(std::begin(kThumbnailEntries), std::end(kThumbnailEntries)));
+}
+
+namespace {
+
+// One portrait: its picture on the side's texture entry, shown in every
+// sequence but the hidden one.
+Animation portraitAnimation(uint32_t id, const std::string& picture, uint32_t entry) {
+    const std::vector<uint32_t> sequences = {1, 2, 3, 10012, 1000000, 1000001, 1000008, 1000009};
+    Animation portrait = animationOf(id, picture, sequences, kTalkSequenceFrames);
+    const size_t sets = sequences.size();
+    Object root = objectOf(0, "root", "cGUIObjRoot", sets);
+    showIn(root, [&](size_t i) { return sequences[i] != 10012; });
+    portrait.objects = {root, textureOf(1, picture, entry, kTalkPictureSize, -kTalkPictureSize / 2, -kTalkPictureSize / 2, sets)};
+    linkUnderRoot(portrait.objects);
+    return portrait;
+}
+
+}  // namespace
+
+Layout talkLayout() {
+    Animation background = animationOf(3, "bg", {1, 10012}, kTalkSequenceFrames);
+    background.objects = {objectOf(0, "root", "cGUIObjRoot", 2),
+                          colouredPolygon(1, "pg_bg", 1920, 400, -960, -200, 0xFF202830, 2)};
+    linkUnderRoot(background.objects);
+    return screenOf({portraitAnimation(1, "pg_chr_L", kTalkLeftEntry), portraitAnimation(2, "pg_chr_R", kTalkRightEntry), background},
+                    {Instance{2, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                     animationInstance(3, "i_BG", 3, 2, 10012, 960, 880),
+                     animationInstance(4, "i_L", 1, 3, 10012, kTalkLeftX, kTalkY),
+                     animationInstance(5, "i_R", 2, NONE, 10012, kTalkRightX, kTalkY)},
+                    {kTalkLeftEntry, kTalkRightEntry});
+}
+
 Layout demoPlateLayout() {
     const std::vector<uint32_t> sequences = {10012, 1000023, 1000024, 1000025, 1000026};
     Animation plate = plateAnimation(sequences, 10012, kDemoPlateEntry, "cGUIObjTexture");
@@ -353,6 +400,20 @@ std::vector<CourtRecordPicture> courtRecordPictures(const std::string& set) {
         pictures.push_back({paths[k], 0xFF000000u | b << 16 | g << 8 | r});
     }
     return pictures;
+}
+
+std::vector<TalkPortrait> talkPortraits(const std::string& set) {
+    std::vector<TalkPortrait> portraits = {{false, 0, 0, {"UI\\1_ig\\13_dtc\\tex\\dtc_chr000_00_BM_NOMIP_HQ", 0xFF808080u}}};
+    const uint32_t blue = set == "QK" ? 0x40u : 0xC0u;
+    for (bool right : {false, true}) {
+        for (uint32_t row = 1; row <= 3; ++row) {
+            char path[96];
+            std::snprintf(path, sizeof path, "UI\\1_ig\\13_dtc\\tex\\dtc_chr%s%02u_00_BM_NOMIP_HQ", right ? "R" : "L", row);
+            const uint32_t red = right ? 0x30u + row * 0x40u : 0xE0u, green = right ? 0xC0u : 0x30u + row * 0x40u;
+            portraits.push_back({right, row, (right ? 10 : 0) + row, {path, 0xFF000000u | blue << 16 | green << 8 | red}});
+        }
+    }
+    return portraits;
 }
 
 }  // namespace nSampleData

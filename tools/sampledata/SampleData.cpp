@@ -1190,6 +1190,10 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = topViewRows(name, folder);
     } else if (name == "APP_TABLE_BATTLE_THRUST") {
         rows = battleThrustRows();
+    } else if (name == "APP_TABLE_TALK_CHAR_LEFT" || name == "APP_TABLE_TALK_CHAR_RIGHT") {
+        for (const TalkPortrait& portrait : talkPortraits(folder))
+            if (portrait.row != 0 && portrait.right == (name == "APP_TABLE_TALK_CHAR_RIGHT"))
+                rows.push_back({portrait.row, {{"charID", std::to_string(portrait.character)}, {"texPath", portrait.picture.path}}});
     } else {
         rows = streamRows(name, folder);
     }
@@ -1437,6 +1441,8 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(courtRecordLayout()).bytes)));
     archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(demoPlateLayout()).bytes)));
+    archive.entries.push_back(entryOf(kThumbnailLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(thumbnailLayout()).bytes)));
+    archive.entries.push_back(entryOf(kTalkLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(talkLayout()).bytes)));
     archive.entries.push_back(entryOf(kSampleSheetLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(sampleSheetLayout()).bytes)));
     // The trial-start title and the game-over list are laid out on the
     // design screen as well.
@@ -1889,13 +1895,19 @@ bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-// The court record's pictures of the sample lists, in each set's folder.
+// The court record's pictures of the sample lists and the talk portraits,
+// in each set's folder.
 bool writeCourtRecordPictures(const std::string& dataDir, std::string& error) {
     const uint16_t version = rTexture::expectedVersion();
     for (const char* set : {"QK", "VX"}) {
         for (const CourtRecordPicture& picture : courtRecordPictures(set)) {
             const std::vector<uint8_t> bytes = eventcutFlatTexture(picture.colour, 64, 64, version);
             if (!writeLooseFile(nativeFile(dataDir, std::string(set) + "\\" + picture.path, ".tex"), bytes, error)) return false;
+        }
+        for (const TalkPortrait& portrait : talkPortraits(set)) {
+            const std::vector<uint8_t> bytes = eventcutFlatTexture(portrait.picture.colour, 64, 64, version);
+            if (!writeLooseFile(nativeFile(dataDir, std::string(set) + "\\" + portrait.picture.path, ".tex"), bytes, error))
+                return false;
         }
     }
     return true;

@@ -16,7 +16,7 @@
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/message/MessageWindowServices.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/message/uNameTagGUI.h"
@@ -359,7 +359,7 @@ void uMsgWndGUI::applySecondStyle(s32 id, bool noName) {
         return;
     }
     const uTalkCharGUI* talk = guiOf<uTalkCharGUI>(TALK_CHAR_GUI);
-    const s32 slot = talk != nullptr ? talk->getHighlightedSlot() : -1;
+    const s32 slot = talk != nullptr ? talk->getHighlightedSide() : -1;
     switchWindow(slot == 0 ? 1000014 : slot == 1 ? 1000013 : plain ? SEQ_SECOND_PLAIN : SEQ_HIDDEN);
 }
 

@@ -7,7 +7,8 @@
 #include "game/app/sInputAction.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
@@ -36,7 +37,6 @@ constexpr s32 kPursueLineMessage = 13;
 constexpr s32 kPursueLineKind = 10;
 constexpr s32 kPursueScriptGroupVX = 14;
 constexpr s32 kPursueScriptGroupQK = 15;
-constexpr u32 kPursueThumbnailMask = 0xC0000000u;
 constexpr u32 kPursuePlacedStatusBit = 23;
 constexpr s32 kPursuePlacedCharacter = 1;
 constexpr s32 kPursuePlacedPosition = 31;
@@ -295,7 +295,7 @@ void uSubPanelPursueGUI::press(s32 witness) {
             window->setRoutine(4);
         }
         auto* thumbnails = pursueGuiAs<uThumbnailGUI>(gui->peekThumbnailGUI());
-        if (thumbnails != nullptr && thumbnails->isFading(kPursueThumbnailMask)) thumbnails->setHidden(false, kPursueThumbnailMask);
+        if (thumbnails != nullptr && thumbnails->isFading(uThumbnailGUI::WHICH_ALL)) thumbnails->setHidden(true, uThumbnailGUI::WHICH_ALL);
     }
     if (scenario != nullptr) {
         if (set == 1) pursueResetCharacters<cPursueSetVX>(*scenario);

@@ -6,7 +6,7 @@
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
@@ -59,7 +59,7 @@ void uScriptPlayer::cmdSetSpeaker() {
         if (uTalkCharGUI* talk = services::talkCharGUI()) {
             s32 id = mTalkChrID;
             for (s32 alias : kTalkAliases) id = id == alias ? 3 : id;
-            talk->highlightCharacter(services::talkCharacterId(id, true));
+            talk->setSpeaker(services::talkCharacterId(id, true));
         }
     }
     requestSpeakerPanelState();

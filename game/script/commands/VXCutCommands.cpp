@@ -4,7 +4,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/gui/story/BgFaderWhite.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"

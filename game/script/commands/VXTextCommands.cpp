@@ -7,7 +7,7 @@
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/ScriptReadPages.h"
@@ -37,7 +37,7 @@ void uScriptPlayer::cmdSetSpeaker() {
         if (uMsgWndGUI* window = getOwnMsgWnd(false)) window->showStatementMarks(true);
     }
     if (mID <= 1) {
-        if (uTalkCharGUI* talk = services::talkCharGUI()) talk->highlightCharacter(services::talkCharacterId(mTalkChrID, false));
+        if (uTalkCharGUI* talk = services::talkCharGUI()) talk->setSpeaker(services::talkCharacterId(mTalkChrID, false));
     }
     requestSpeakerPanelState();
     showNameTag(mParam.arg[1]);

@@ -12,7 +12,7 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/framework/uSystemTutorialCtrl.h"
 #include "game/gui/front/uCreditGUIs.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/scenario/VXScenario.h"

@@ -3,7 +3,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
 
 namespace nQK::nScene {

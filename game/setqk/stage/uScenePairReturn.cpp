@@ -10,7 +10,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/script/uScriptPlayer.h"
@@ -57,7 +57,7 @@ bool uScene::startPairReturn() {
         stage->mSpeed = 0.0f;
         nSnapshotCamera::place(*stage, mSnapshotCamera, false);
     }
-    if (uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->restoreDisplayState(mThumbnailState);
+    if (uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->restorePair(mThumbnailState);
     putSnapshotCharacters();
     return true;
 }

@@ -10,7 +10,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
@@ -283,7 +283,7 @@ void uScene::takeSnapshot() {
         if (uCharacter* character = getCharacterUnit(id)) character->storeState(&mSnapshot[n++]);
     if (n < SNAPSHOT_CHARACTERS) std::memset(mSnapshot[n].mBytes, 0, 2);
     if (!nSnapshotCamera::store(nScene::secondStageCamera(), mSnapshotCamera)) return;
-    if (const uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->storeDisplayState(mThumbnailState);
+    if (const uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->storePair(mThumbnailState);
 }
 
 static_assert(uScene::SNAPSHOT_THUMBNAIL_AT + uScene::THUMBNAIL_BYTES <= uScene::PAIR_RECORD_BYTES);

@@ -15,7 +15,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/script/VXScriptPlayer.h"
@@ -73,7 +73,7 @@ bool uScene::startPairReturn() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* thumbnails = gui != nullptr ? gui->peekGUI(THUMBNAIL_GUI) : nullptr;
     if (thumbnails != nullptr && thumbnails->isKindOf(&uThumbnailGUI::DTI))
-        static_cast<uThumbnailGUI*>(thumbnails)->restoreDisplayState(mThumbnailState);
+        static_cast<uThumbnailGUI*>(thumbnails)->restorePair(mThumbnailState);
     if (uAppMotionCamera* stage = motionCameraOf(cameras->getStageCamera())) stage->mCut = camera->mCut;
     cameras->setAltStageCamera(camera);
     putSnapshotCharacters();

@@ -11,7 +11,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
@@ -194,7 +194,7 @@ void uScene::takeSnapshot() {
     const sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* thumbnails = gui != nullptr ? gui->peekGUI(THUMBNAIL_GUI) : nullptr;
     if (thumbnails != nullptr && thumbnails->isKindOf(&uThumbnailGUI::DTI))
-        static_cast<const uThumbnailGUI*>(thumbnails)->storeDisplayState(mThumbnailState);
+        static_cast<const uThumbnailGUI*>(thumbnails)->storePair(mThumbnailState);
 }
 
 void uScene::getSnapshot(u8* destination) const {

@@ -29,7 +29,8 @@
 #include "game/gui/message/uNextIconGUI.h"
 #include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/investigation/uInvestigationGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
@@ -289,6 +290,13 @@ protected:
         nScriptPlayerServices::useTables(mpTextPageTables);
     }
     ::sAppTable* mpTextPageTables = nullptr;
+    // A portrait state of the seed: both looks shown, rows 10-29 (clear of
+    // the rows set nQK withholds), a speaker.
+    static void talkStateOf(u32 seed, std::array<u8, uTalkCharGUI::STATE_BYTES>& state) {
+        const s32 words[5] = {uTalkCharGUI::LOOK_SHOWN, uTalkCharGUI::LOOK_HIGHLIGHT_END, s32(seed % 20) + 10,
+                              s32((seed + 7) % 20) + 10, s32(seed)};
+        std::memcpy(state.data(), words, sizeof words);
+    }
     void fillOwners(u32 seed, bool vx) {
         fillWindow(*gui<uMsgWndGUI>(0), seed + 1);
         fillWindow(*gui<uMsgWndGUI>(37), seed + 2);
@@ -296,7 +304,6 @@ protected:
         fillBackLog(*gui<uBackLogGUI>(2), seed + 4);
         // Without its layout the caption stays hidden; the kind is kept whatever it is.
         gui<uTestimonyGUI>(3)->setCaption(u8(seed + 5), 0);
-        fill(gui<uThumbnailGUI>(7)->mRecord, seed + 6);
         fillEventcut(*gui<uEventcutGUI>(4), seed + 7);
         // The text page shown from the set's table, which the continue reads too.
         useTextPageTable(vx);
@@ -304,7 +311,9 @@ protected:
                        : gui<uTextcutGUI>(5)->showTextPageQK(textPageOf(seed), 0));
         gui<uTopViewGUI>(18)->pan(KxVector2{f32(seed), 1.0f}, f32(seed + 9), 2, false);
         gui<uSpotLightGUI>(40)->restore(spotlightRecord(seed + 10).data());
-        fill(gui<uTalkCharGUI>(46)->mRecord, seed + 11);
+        std::array<u8, uTalkCharGUI::STATE_BYTES> talk{};
+        talkStateOf(seed + 11, talk);
+        gui<uTalkCharGUI>(46)->restoreState(talk.data());
         gui<uTogetherBalloonGUI>(47)->restore(balloonRecord(seed + 12).data());
         vx ? gui<uTogetherCaptionGUI>(42)->restoreVX(captionRecord(seed + 13, true).data())
            : gui<uTogetherCaptionGUI>(42)->restoreQK(captionRecord(seed + 13, false).data());
@@ -371,12 +380,11 @@ protected:
         wipeSubPanel(*gui<uSubPanelCtrlGUI>(33));
         gui<uBackLogGUI>(2)->resetLog();
         gui<uTestimonyGUI>(3)->setCaption(0, 0);
-        wipe(gui<uThumbnailGUI>(7)->mRecord);
         wipeEventcut(*gui<uEventcutGUI>(4));
         gui<uTextcutGUI>(5)->hideTextPage(0);
         gui<uTopViewGUI>(18)->mPan = cInterpolator<KxVector2>{};
         gui<uSpotLightGUI>(40)->restore(std::array<u8, uSpotLightGUI::RECORD_BYTES>{}.data());
-        wipe(gui<uTalkCharGUI>(46)->mRecord);
+        gui<uTalkCharGUI>(46)->restoreState(std::array<u8, uTalkCharGUI::STATE_BYTES>{}.data());
         gui<uTogetherBalloonGUI>(47)->restore(balloonRecord(3).data());
         gui<uTogetherCaptionGUI>(42)->hide();
         const std::array<u8, uExamBalloonGUI::RECORD_BYTES> idle{};
@@ -399,7 +407,9 @@ protected:
         EXPECT_TRUE(subPanelFilledWith(*gui<uSubPanelCtrlGUI>(33), seed + 3));
         EXPECT_TRUE(backLogFilledWith(*gui<uBackLogGUI>(2), seed + 4));
         EXPECT_EQ(gui<uTestimonyGUI>(3)->mKind, u8(seed + 5));
-        EXPECT_TRUE(filledWith(gui<uThumbnailGUI>(7)->mRecord, seed + 6)) << "restored after the scene";
+        // Without their layout the thumbnails stay hidden; their records are
+        // the thumbnail tests'.
+        EXPECT_FALSE(gui<uThumbnailGUI>(7)->isFading(uThumbnailGUI::WHICH_ALL));
         EXPECT_TRUE(eventcutFilledWith(*gui<uEventcutGUI>(4), seed + 7)) << "restored after the scene";
         EXPECT_EQ(gui<uTextcutGUI>(5)->getCurrentPage(), textPageOf(seed));
         EXPECT_TRUE(gui<uTextcutGUI>(5)->mPages[0].mShown);
@@ -414,7 +424,10 @@ protected:
         std::array<u8, uSpotLightGUI::RECORD_BYTES> spot{};
         gui<uSpotLightGUI>(40)->store(spot.data());
         EXPECT_EQ(spot, spotlightRecord(seed + 10));
-        EXPECT_TRUE(filledWith(gui<uTalkCharGUI>(46)->mRecord, seed + 11));
+        std::array<u8, uTalkCharGUI::STATE_BYTES> talk{}, expected{};
+        gui<uTalkCharGUI>(46)->storeState(talk.data());
+        talkStateOf(seed + 11, expected);
+        EXPECT_EQ(talk, expected);
         std::array<u8, uTogetherBalloonGUI::RECORD_BYTES> balloon{};
         gui<uTogetherBalloonGUI>(47)->store(balloon.data());
         EXPECT_EQ(balloon, balloonRecord(seed + 12));

@@ -9,7 +9,7 @@
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/support/AreaTestSupport.h"
@@ -171,13 +171,13 @@ namespace {
 // The least forms the message window family reads of its neighbours.
 TEST(MsgWindowNeighboursTest, TheTalkPartnersHighlightedSlotIsTheFirstPlayingAHighlight) {
     Owned<uTalkCharGUI> talk{kxNew<uTalkCharGUI>()};
-    EXPECT_EQ(talk->getHighlightedSlot(), -1);
-    talk->mPartners[1].mSequence = 1000008;
-    EXPECT_EQ(talk->getHighlightedSlot(), 1);
-    talk->mPartners[0].mSequence = 1000000;
-    EXPECT_EQ(talk->getHighlightedSlot(), 0);
+    EXPECT_EQ(talk->getHighlightedSide(), -1);
+    talk->mRightLook = uTalkCharGUI::LOOK_HIGHLIGHTED;
+    EXPECT_EQ(talk->getHighlightedSide(), 1);
+    talk->mLeftLook = uTalkCharGUI::LOOK_HIGHLIGHT;
+    EXPECT_EQ(talk->getHighlightedSide(), 0);
     talk->clearHighlight();
-    EXPECT_EQ(talk->getHighlightedSlot(), -1);
+    EXPECT_EQ(talk->getHighlightedSide(), -1);
 }
 
 TEST(MsgWindowNeighboursTest, TheCourtRecordHidesTheWindowOutsideItsStateTwo) {

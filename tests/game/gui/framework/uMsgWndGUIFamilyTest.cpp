@@ -25,7 +25,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/message/MessageWindowServices.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/message/uNameTagGUI.h"
@@ -295,12 +295,12 @@ TEST_F(MsgWndGUIFamilyTest, CloseTellsTheNeighboursAndDeletionTakesTheChildren) 
 
     uMsgWndGUI* second = window(37);
     ASSERT_NE(second, nullptr);
-    talk->mPartners[1].mSequence = 1000000;
-    EXPECT_EQ(talk->getHighlightedSlot(), 1);
+    talk->mRightLook = uTalkCharGUI::LOOK_HIGHLIGHT;
+    EXPECT_EQ(talk->getHighlightedSide(), 1);
     w->close(true);
-    EXPECT_EQ(talk->getHighlightedSlot(), 1) << "the main window leaves it";
+    EXPECT_EQ(talk->getHighlightedSide(), 1) << "the main window leaves it";
     second->close(true);
-    EXPECT_EQ(talk->getHighlightedSlot(), -1);
+    EXPECT_EQ(talk->getHighlightedSide(), -1);
 
     cUnitRef children[3] = {cUnitRef(w->getNameTag()), cUnitRef(w->getNextIcon()), cUnitRef(w->getCaption())};
     for (const cUnitRef& child : children) EXPECT_NE(child.get(), nullptr);

@@ -32,28 +32,39 @@ namespace {
 
 using nInvestigationTest::QKGuiTest;
 using nInvestigationTest::VXGuiTest;
-using Slot = uThumbnailGUI::SlotRno;
+using Thumb = uThumbnailGUIImpl;
+// Frames any thumbnail sequence of the sample layout takes, with its wait.
+constexpr u32 kThumbnailFrames = 2 * nSampleData::kCourtRecordSequenceFrames + 3;
 
+template <class Fixture>
+u32 thumbnailState(Fixture& f, s32 slot) {
+    return f.mpThumbnails->getSlot(slot)->getState();
+}
+
+// 63's word: 0-3 one slot (0 with its sequence and the wait), 4 the upper
+// three, 5 the lower two, 6 all five, anything else nothing.
 template <class Fixture>
 void runHideThumbnailRows(Fixture& f) {
     const struct {
         const char* words;
         bool waits;
-        u8 rno[5];
+        u32 states[5];
     } rows[] = {
-        {"0", true, {Slot::SLOT_FADE_OUT, 2, 2, 2, 2}},
-        {"1", false, {2, Slot::SLOT_HIDDEN, 2, 2, 2}},
-        {"4", false, {0, 0, 0, 2, 2}},
-        {"5", false, {2, 2, 2, 0, 0}},
+        {"0", true, {Thumb::STATE_DISAPPEARING, 3, 3, 3, 3}},
+        {"1", false, {3, Thumb::STATE_HIDDEN, 3, 3, 3}},
+        {"3", false, {3, 3, 3, 0, 3}},
+        {"4", false, {0, 0, 0, 3, 3}},
+        {"5", false, {3, 3, 3, 0, 0}},
         {"6", false, {0, 0, 0, 0, 0}},
-        {"7", false, {2, 2, 2, 2, 2}},
-        {"-1", false, {2, 2, 2, 2, 2}},
+        {"7", false, {3, 3, 3, 3, 3}},
+        {"-1", false, {3, 3, 3, 3, 3}},
     };
     for (const auto& row : rows) {
-        for (s32 slot = 0; slot < 5; ++slot) f.mpThumbnails->show(0, 1, slot, true, false, true);
+        for (s32 slot = 0; slot < 5; ++slot) f.mpThumbnails->show(0, 1, slot, true, false);
         EXPECT_EQ(f.run("S063", row.words), row.waits) << row.words;
-        for (u32 n = 0; n < 5; ++n) EXPECT_EQ(f.mpThumbnails->mSlots[n].mRno, row.rno[n]) << row.words << " slot " << n;
-        EXPECT_LE(f.settle(), 1u) << row.words;
+        for (s32 n = 0; n < 5; ++n) EXPECT_EQ(thumbnailState(f, n), row.states[n]) << row.words << " slot " << n;
+        EXPECT_LE(f.settle(), kThumbnailFrames) << row.words;
+        EXPECT_EQ(thumbnailState(f, 0), row.states[0] == 3 ? 3u : 0u) << row.words;
     }
 }
 TEST_F(QKGuiTest, HideThumbnailByWhich) { runHideThumbnailRows(*this); }
@@ -62,22 +73,27 @@ TEST_F(VXGuiTest, HideThumbnailByWhich) { runHideThumbnailRows(*this); }
 template <class Fixture>
 void runShowThumbnail(Fixture& f) {
     EXPECT_FALSE(f.run("S060", "1 20 2 1"));
-    EXPECT_EQ(f.mpThumbnails->mSlots[2].mRno, Slot::SLOT_SHOWN);
-    EXPECT_EQ(f.mpThumbnails->mSlots[2].mTab, 1);
+    EXPECT_EQ(thumbnailState(f, 2), u32(Thumb::STATE_SHOWN));
+    EXPECT_EQ(f.mpThumbnails->getSlot(2)->mTab, 1);
     EXPECT_TRUE(f.run("S062", "0 21 1 0"));
-    EXPECT_TRUE(f.mpThumbnails->mSlots[1].mLarge);
-    EXPECT_EQ(f.settle(), 1u);
-    EXPECT_EQ(f.mpThumbnails->mSlots[1].mRno, Slot::SLOT_SHOWN);
+    EXPECT_TRUE(f.mpThumbnails->getSlot(1)->isMarked());
+    EXPECT_EQ(thumbnailState(f, 1), u32(Thumb::STATE_APPEARING));
+    EXPECT_LE(f.settle(), kThumbnailFrames);
+    EXPECT_EQ(thumbnailState(f, 1), u32(Thumb::STATE_SHOWN));
     for (const char* words : {"0 1 5 0", "0 1 -1 0", "0 1 2147483647 0"}) EXPECT_FALSE(f.run("S060", words)) << words;
-    EXPECT_EQ(f.runToEnd("S061", "0"), 1u);
-    EXPECT_EQ(f.mpThumbnails->mSlots[2].mRno, Slot::SLOT_HIDDEN);
-    f.mpThumbnails->show(0, 1, 0, true, false, true);
-    EXPECT_EQ(f.runToEnd("S064", "1 9 0 3"), 2u) << "swap, then its wait";
-    EXPECT_EQ(f.mpThumbnails->mSlots[0].mId, 9);
+    EXPECT_LE(f.runToEnd("S061", "0"), kThumbnailFrames);
+    EXPECT_EQ(thumbnailState(f, 2), u32(Thumb::STATE_HIDDEN));
+    f.mpThumbnails->show(0, 1, 0, true, false);
+    const u32 fade = u32(cScriptPlayerCore::getFadeFrames(3));
+    const u32 frames = f.runToEnd("S064", "1 9 0 3");
+    EXPECT_GE(frames, fade) << "the cross-fade, then its wait";
+    EXPECT_LE(frames, fade + 2);
+    EXPECT_EQ(f.mpThumbnails->getSlot(0)->mId, 9);
+    EXPECT_EQ(thumbnailState(f, 0), u32(Thumb::STATE_SHOWN));
     EXPECT_EQ(f.runToEnd("S064", "1 9 8 3"), 1u) << "no slot 8";
 }
-TEST_F(QKGuiTest, ShowAndSwapThumbnails) { runShowThumbnail(*this); }
-TEST_F(VXGuiTest, ShowAndSwapThumbnails) { runShowThumbnail(*this); }
+TEST_F(QKGuiTest, ShowAndCrossFadeThumbnails) { runShowThumbnail(*this); }
+TEST_F(VXGuiTest, ShowAndCrossFadeThumbnails) { runShowThumbnail(*this); }
 
 TEST_F(VXGuiTest, ThumbnailsShowWhileTheDetailViewIsOpen) {
     setDetailOpen(true);
@@ -184,12 +200,12 @@ TEST_F(VXGuiTest, EventPictureInTheCourtRecord) { runEventPictureInTheCourtRecor
 TEST_F(QKGuiTest, ThumbnailsRestWhileTheDetailViewIsOpen) {
     setDetailOpen(true);
     EXPECT_FALSE(run("S060", "0 20 0 0"));
-    EXPECT_EQ(mpThumbnails->mSlots[0].mRno, Slot::SLOT_HIDDEN);
+    EXPECT_EQ(thumbnailState(*this, 0), u32(Thumb::STATE_HIDDEN));
     EXPECT_FALSE(run("S064", "0 20 0 3"));
     setDetailOpen(false);
     mpPanel->mState = 3;
     EXPECT_FALSE(run("S060", "0 20 0 0"));
-    EXPECT_EQ(mpThumbnails->mSlots[0].mRno, Slot::SLOT_HIDDEN) << "sub-panel state 3";
+    EXPECT_EQ(thumbnailState(*this, 0), u32(Thumb::STATE_HIDDEN)) << "sub-panel state 3";
     mpPanel->mState = 0;
 }
 

@@ -19,6 +19,8 @@ constexpr u8 kVX = 2;
 constexpr u8 kBoth = kQK | kVX;
 constexpr const char* kOutOfRange = "-1 2147483647 -2147483648 99999 -5 200 128 2";
 constexpr u32 kHolds = 1000;
+// A thumbnail's sequence of the sample layout, with the frame its wait ends in.
+constexpr u32 kThumbnailWait = nSampleData::kCourtRecordSequenceFrames + 2;
 
 struct FamilyRow {
     u8 sets;
@@ -49,7 +51,7 @@ constexpr FamilyRow kRows[] = {
     {kBoth, 783, "1 1 0 0", 0}, {kBoth, 784, "", 2},      {kBoth, 785, "1", 0},     {kBoth, 786, "1", 0},
     {kBoth, 787, "1", 0},      {kBoth, 788, "1 1", 0},    {kBoth, 650, "7", 1},     {kBoth, 650, "1", kHolds},
     // Cuts and pictures.
-    {kBoth, 60, "0 1 0 0", 1}, {kBoth, 62, "0 1 1 1", 0}, {kBoth, 61, "0", 1},      {kBoth, 63, "0", 1},
+    {kBoth, 60, "0 1 0 0", kThumbnailWait}, {kBoth, 62, "0 1 1 1", 0}, {kBoth, 61, "0", kThumbnailWait},      {kBoth, 63, "0", 1},
     {kBoth, 64, "0 1 0 2", 2}, {kBoth, 300, "1 2", 0},    {kBoth, 444, "1 0 2", 0}, {kBoth, 301, "0", 0},
     {kBoth, 454, "0 1", 0},    {kBoth, 304, "1 0", 0},    {kBoth, 305, "", 1},      {kBoth, 441, "", 0},
     {kBoth, 440, "1 1 5 0 0", 0},       {kBoth, 302, "3", 0},      {kBoth, 303, "", 0},      {kBoth, 445, "1 0", 1},

@@ -9,10 +9,14 @@
 #include "game/app/sAppFlag.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/investigation/uTalkCharGUI.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
+#include "game/resource/sAppResource.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/layout/rGUI.h"
+#include "sampledata/CourtRecordSamples.h"
 
 namespace nInvestigationTest {
 
@@ -30,8 +34,16 @@ public:
         mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mpButtons);
         file(mpRecord);
         gui.setGUI(34, mpRecord);
+        holdThumbnailLayout();
         file(mpThumbnails);
         gui.setGUI(7, mpThumbnails);
+    }
+    ~GuiFixture() override {
+        // The thumbnails let their layouts go before the manager does.
+        mpThumbnails->setHidden(true, uThumbnailGUI::WHICH_ALL);
+        if (uThumbnailGUIImpl* spare = mpThumbnails->getFadeSlot()) spare->hide(true);
+        if (mpThumbnailLayout != nullptr) mpResources->release(mpThumbnailLayout);
+        kxDelete(mpResources);
     }
     // Runs a command and its continuation, each frame after the units'
     // move and post-move passes, until it ends or `limit` frames passed; the frames run.
@@ -75,6 +87,17 @@ public:
 
 private:
     void file(cUnit* unit) { this->mSystems.mpUnit->addUnit(sAppUnit::LINE_GUI, unit, nullptr); }
+    // The thumbnails' layout, held loaded by a resource manager of our own.
+    void holdThumbnailLayout() {
+        mpResources = kxNew<sAppResource>();
+        auto* layout = static_cast<rGUI*>(mpResources->createEntry(&rGUI::DTI, nSampleData::kThumbnailLayout, 0, 0));
+        if (layout == nullptr) return;
+        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(nSampleData::thumbnailLayout()).bytes;
+        if (layout->loadImage(bytes.data(), u32(bytes.size()))) layout->addState(cResource::STATE_LOADED);
+        mpThumbnailLayout = layout;
+    }
+    sAppResource* mpResources = nullptr;
+    rGUI* mpThumbnailLayout = nullptr;
 };
 
 class QKGuiTest : public GuiFixture<nCommandTest::QKCommandTest> {};

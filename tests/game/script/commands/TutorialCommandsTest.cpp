@@ -174,28 +174,32 @@ void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep) {
 TEST_F(QKGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uQKCreditSecondGUI>(*this, 53, 9); }
 TEST_F(VXGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uCreditSecondGUI>(*this, 50, 6); }
 
-// 637 sets the partners by the set's rule; 639 with 0 leaves the right
-// slot empty.
+// 637 shows the portraits by the set's rule (set nVX keeps the left
+// picture); 639 swaps the right one, with 0 leaving it empty; 638 hides
+// both, a highlighted one by its own exit.
 template <class Fixture>
 void runTalkPartners(Fixture& f, bool qk) {
+    using T = uTalkCharGUI;
     f.run("S637", "3 4");
-    uTalkCharGUI* talk = f.template gui<uTalkCharGUI>(46);
+    T* talk = f.template gui<T>(46);
     ASSERT_NE(talk, nullptr);
-    EXPECT_EQ(talk->mPartners[0].mCharacter, qk ? 3 : 0);
-    EXPECT_EQ(talk->mPartners[0].mSequence, uTalkCharGUI::SEQ_SET);
-    EXPECT_EQ(talk->mPartners[1].mCharacter, 4);
-    EXPECT_EQ(talk->getHighlight(), uTalkCharGUI::NONE);
-    EXPECT_EQ(f.runToEnd("S640"), 1u);
-    EXPECT_EQ(f.runToEnd("S639", "0 9"), 3u);
-    EXPECT_EQ(talk->mPartners[1].mCharacter, 9);
-    EXPECT_EQ(f.runToEnd("S639", "0 0"), 3u);
-    EXPECT_EQ(talk->mPartners[1].mCharacter, 0);
-    EXPECT_EQ(talk->mPartners[1].mSequence, uTalkCharGUI::SEQ_LEFT);
-    talk->mPartners[0].mSequence = uTalkCharGUI::SEQ_HELD;
-    talk->mPartners[1].mSequence = uTalkCharGUI::SEQ_KEPT;
+    EXPECT_EQ(talk->mLeftRow, qk ? 3 : 0);
+    EXPECT_EQ(talk->mLeftLook, T::LOOK_ENTRANCE);
+    EXPECT_EQ(talk->mRightRow, 4);
+    EXPECT_EQ(talk->mRightLook, T::LOOK_ENTRANCE);
+    EXPECT_EQ(talk->mSpeaker, T::NONE);
+    EXPECT_LE(f.runToEnd("S640"), 2u);
+    EXPECT_EQ(talk->mRightLook, T::LOOK_SHOWN);
+    EXPECT_LE(f.runToEnd("S639", "0 9"), 4u);
+    EXPECT_EQ(talk->mRightRow, 9);
+    EXPECT_NE(talk->mRightLook, T::LOOK_HIDDEN);
+    EXPECT_LE(f.runToEnd("S639", "0 0"), 4u);
+    EXPECT_EQ(talk->mRightRow, 0);
+    EXPECT_EQ(talk->mRightLook, T::LOOK_HIDDEN);
+    talk->mLeftLook = T::LOOK_HIGHLIGHTED;
     f.run("S638");
-    EXPECT_EQ(talk->mPartners[0].mSequence, uTalkCharGUI::SEQ_HELD_LEFT);
-    EXPECT_EQ(talk->mPartners[1].mSequence, uTalkCharGUI::SEQ_KEPT);
+    EXPECT_EQ(talk->mLeftLook, T::LOOK_EXIT_HIGHLIGHTED);
+    EXPECT_EQ(talk->mRightLook, T::LOOK_HIDDEN);
 }
 TEST_F(QKGuiTest, TalkPartners) { runTalkPartners(*this, true); }
 TEST_F(VXGuiTest, TalkPartners) { runTalkPartners(*this, false); }

@@ -24,7 +24,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uThumbnailGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/ScenarioSaveOwners.h"
@@ -771,11 +771,11 @@ TEST_F(SceneSnapshotTest, TheSecondCameraAndTheThumbnailStateEnterTheSnapshot) {
     auto* thumbnails = static_cast<uThumbnailGUI*>(sAppGUI::getInstance()->peekGUI(7));
     ASSERT_NE(thumbnails, nullptr);
     ASSERT_TRUE(thumbnails->isKindOf(&uThumbnailGUI::DTI));
-    std::vector<u8> state(uThumbnailGUI::DISPLAY_BYTES);
-    for (size_t i = 0; i < state.size(); ++i) state[i] = u8(i * 7 + 1);
-    thumbnails->restoreDisplayState(state.data());
+    // The GUI writes slots 0 and 1 over the first two records; the rest of
+    // the room keeps what the snapshot held.
     std::vector<u8> expected(uThumbnailGUI::DISPLAY_BYTES, 0);
-    thumbnails->storeDisplayState(expected.data());
+    uThumbnailGUI::initDisplayState(expected.data());
+    thumbnails->storePair(expected.data());
 
     nQK::uScene& scene = *mpScene;
     put(scene, 1, 4, 0);
@@ -788,7 +788,7 @@ TEST_F(SceneSnapshotTest, TheSecondCameraAndTheThumbnailStateEnterTheSnapshot) {
     EXPECT_EQ(read<f32>(snapshot.data(), 16 + 24), -300.0f);
     EXPECT_EQ(read<f32>(snapshot.data(), 16 + 32), 1.0f) << "the target";
     EXPECT_EQ(read<f32>(snapshot.data(), 16 + 48), 35.0f) << "the field of view";
-    EXPECT_EQ(std::memcmp(snapshot.data() + 5040, expected.data(), expected.size()), 0) << "the GUI's display state";
+    EXPECT_EQ(std::memcmp(snapshot.data() + 5040, expected.data(), expected.size()), 0) << "the GUI's pair";
     std::vector<u8> fresh(uThumbnailGUI::DISPLAY_BYTES, 0);
     uThumbnailGUI::initDisplayState(fresh.data());
     EXPECT_NE(std::memcmp(snapshot.data() + 5040, fresh.data(), fresh.size()), 0);
@@ -921,9 +921,10 @@ TEST_F(SceneSnapshotTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStill
             EXPECT_EQ(scene.getCharacter(5), nullptr) << "the block's cast waits";
             EXPECT_EQ(mpCamera->mCut, 3u);
             EXPECT_EQ(mpCamera->mSpeed, 0.0f) << "the camera stands";
-            std::vector<u8> state(uThumbnailGUI::DISPLAY_BYTES);
-            thumbnails->storeDisplayState(state.data());
-            EXPECT_EQ(state, shown) << "the thumbnails of the snapshot";
+            // The scene keeps the snapshot's room; its first two records,
+            // which no slot can show, restore the GUI's slots 0 and 1 hidden.
+            EXPECT_EQ(std::vector<u8>(scene.mThumbnailState, scene.mThumbnailState + shown.size()), shown);
+            EXPECT_FALSE(thumbnails->isFading(0) || thumbnails->isFading(1)) << "the thumbnails of the snapshot";
             EXPECT_FALSE(pair->isFinishRequested());
             layout->getOrnament(3)->setHideScript(false);
         }

@@ -264,7 +264,8 @@ public:
     // The static models below the target drawn from above into
     // mpTexColTerrain[0], once each time the switch goes on.
     void createApproxScrTexture(cDraw& ctx);
-    // The camera's description in the target's space, before every step.
+    // The camera's description in the base joint's space (where the
+    // positions are), before every step.
     void updateApproxLocalProjection();
     static constexpr u32 APPROX_MODELS = 20;
 

@@ -121,6 +121,8 @@ void uSimSoftBody::createApproxScrTexture(cDraw& ctx) {
     ctx.setSceneTarget(0, false);
     ctx.setPriorityOffset(0);
     ctx.beginBranch(1, "Create Approx Scr Texture");
+    // Whatever alpha test the caller left on, every surface writes its depth.
+    ctx.setScreenPassRaster();
     // The camera is right-handed, as the image-space unit's: the mirrored
     // winding keeps the models' outer faces front faces.
     if ((ctx.getState().mFixed.mRasterWord & cDraw::RASTER_MIRRORED) == 0) ctx.invertWinding();
@@ -140,8 +142,9 @@ void uSimSoftBody::createApproxScrTexture(cDraw& ctx) {
 }
 
 void uSimSoftBody::updateApproxLocalProjection() {
-    const KxMatrix44* world = getJointMatrix(-1);
-    const KxMatrix44 inverse = world != nullptr ? kxInverseOrIdentity(*world) : KxMatrix44::identity();
+    // The positions the collision pass reads are in the base joint's space
+    // (the target model's own with base joint -1).
+    const KxMatrix44 inverse = kxInverseOrIdentity(currentBaseMatrix());
     const KxVector3 eye = projectPoint(mApproxEye, inverse);
     const KxVector3 target = projectPoint(mApproxTarget, inverse);
     const KxVector3 up = kxTransformDirection(mApproxUp, inverse);

@@ -121,14 +121,13 @@ u32 uSimSoftBody::getPoseVariant() {
 }
 
 void uSimSoftBody::writeSkinBlock(cDraw& ctx) {
-    f32* block = ctx.setConstantBuffer(BLOCK_SKIN.mSlot, false, BLOCK_SKIN.mWords);
+    // The program reads no matrix past the count: the 12 KB block starts
+    // as zeros, not as a copy of the last one.
+    f32* block = ctx.setZeroedConstantBuffer(BLOCK_SKIN.mSlot, BLOCK_SKIN.mWords);
     if (block == nullptr) return;
     const u32 variant = getPoseVariant();
     // Joints past the block's matrices are read as its last one.
     const u32 count = variant == VARIANT_RIGID ? 0 : std::min(getJointNum(), SKIN_MATRICES);
-    // The program reads no matrix past the count: only the header and the
-    // matrices written are cleared, not the whole 12 KB block.
-    std::memset(block, 0, (4 + 12 * std::max(count, 1u)) * sizeof(f32));
     block[0] = static_cast<f32>(variant);
     block[1] = static_cast<f32>(count != 0 ? count : 1);
     getSkinMatrices(block + 4, count);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "geometry/shape/KxMatrixOps.h"
 #include "physics/secondary/SoftBodyMatrix.h"
 #include "physics/secondary/SoftBodyPassInputs.h"
 #include "physics/secondary/SoftBodyShader.h"
@@ -63,8 +64,12 @@ void uSimSoftBody::writeProjectionBlock(f32* words) const {
     // which the programs read as no image-space surface at all.
     const uISC* isc = getAliveISC();
     if (isc != nullptr) {
-        nSoftBody::writeRows(words + PROJECTION_IMAGE_WORD, isc->mLocalViewProj);
-        writeAxisWords(words + PROJECTION_IMAGE_AXIS_WORD, isc->mLocalDepthAxis);
+        // The unit's camera sees the world, the positions are in the base
+        // joint's space: they are taken to the world first.
+        const KxVector3 axis = kxTransformDirection({isc->mDepthAxis.x, isc->mDepthAxis.y, isc->mDepthAxis.z, 0.0f},
+                                                    kxInverseOrIdentity(mBaseMatrix));
+        nSoftBody::writeRows(words + PROJECTION_IMAGE_WORD, mBaseMatrix * isc->mViewProj);
+        writeAxisWords(words + PROJECTION_IMAGE_AXIS_WORD, {axis.x, axis.y, axis.z, 0.0f});
     } else {
         std::memset(words + PROJECTION_IMAGE_WORD, 0, 16 * sizeof(f32));
         std::memset(words + PROJECTION_IMAGE_AXIS_WORD, 0, 3 * sizeof(f32));

@@ -4,6 +4,7 @@
 #include "render/device/cDraw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
@@ -115,6 +116,7 @@ void cDraw::resetFrame() {
     mpRingRecord = nullptr;
     mTagNum = 0;
     mDepth = 0;
+    mKeeper = -1;
     mBranchNum = 0;
     mThreadIndex = 0;
     mSortedNum = 0;
@@ -173,6 +175,7 @@ void cDraw::setSlot(u32 slot, const void* value, u32 word) {
     Slot& target = mpStore->mSlots[slot & 0xFFF];
     if (target.mpValue == value && target.mWord == word) return;
     if (!logChange(slot & 0xFFF, target)) return;
+    keepSlot(slot);
     const bool identityChanged = target.mWord != word;
     target.mpValue = value;
     target.mWord = word;
@@ -210,6 +213,7 @@ void cDraw::resetSlot(u32 slot) {
     Slot& target = mpStore->mSlots[slot & 0xFFF];
     const Slot& entry = mpDefaults[slot & 0xFFF];
     if (std::memcmp(&target, &entry, sizeof(Slot)) == 0) return;
+    keepSlot(slot);
     const bool identityChanged = target.mWord != entry.mWord;
     target = entry;
     mState.mDrawState |= DS_REBIND | (identityChanged ? DS_RESOLVE : 0);
@@ -232,13 +236,18 @@ const nShader::ConstantBuffer* cDraw::blockDescriptor(u32 slot) const {
                : nullptr;
 }
 
-f32* cDraw::newBlock(u32 slot, u32 words, bool fromDefaults) {
-    const nShader::ConstantBuffer* descriptor = blockDescriptor(slot);
+f32* cDraw::allocBlock(const nShader::ConstantBuffer* descriptor, u32 words) {
     const u32 described = descriptor != nullptr ? descriptor->mSize : 0;
     // The larger of the described size and the words written, so fixed
     // word positions never run past a small descriptor.
+    return static_cast<f32*>(allocCommand(4 * std::max({described, words, 4u})));
+}
+
+f32* cDraw::newBlock(u32 slot, u32 words, bool fromDefaults) {
+    const nShader::ConstantBuffer* descriptor = blockDescriptor(slot);
+    const u32 described = descriptor != nullptr ? descriptor->mSize : 0;
     const u32 size = std::max(described, words);
-    f32* block = static_cast<f32*>(allocCommand(4 * std::max(size, 4u)));
+    f32* block = allocBlock(descriptor, words);
     if (block == nullptr) return nullptr;
     const void* defaults = descriptor != nullptr ? descriptor->mpDefault : nullptr;
     const void* source = fromDefaults || getSlot(slot).mpValue == nullptr ? defaults : getSlot(slot).mpValue;
@@ -258,17 +267,20 @@ bool cDraw::pushState(bool full) {
         noteLimit();
         return false;
     }
-    Level& level = mpStore->mLevels[mDepth++];
+    Level& level = mpStore->mLevels[mDepth];
     level.mState = mState;
     if (full) {
-        std::memcpy(static_cast<void*>(level.mSlots), mpStore->mSlots, sizeof(level.mSlots));
+        std::memset(level.mKept, 0, sizeof(level.mKept));
+        level.mOuterKeeper = mKeeper;
+        mKeeper = s32(mDepth);
     } else {
         for (u32 slot : CAMERA_SLOTS) level.mSlots[slot] = mpStore->mSlots[slot];
     }
+    ++mDepth;
     return true;
 }
 
-bool cDraw::popState(bool full) {
+bool cDraw::popState(bool /*full*/) {
     if (mDepth == 0) {
         noteLimit();
         return false;
@@ -278,13 +290,26 @@ bool cDraw::popState(bool full) {
     const u32 occluders = mState.mContextFlags & CTX_OCCLUDER_SET;
     mState = level.mState;
     mState.mContextFlags = (mState.mContextFlags & ~CTX_OCCLUDER_SET) | occluders;
-    if (full) {
-        std::memcpy(static_cast<void*>(mpStore->mSlots), level.mSlots, sizeof(level.mSlots));
+    // A level pushed full gives back every slot changed under it.
+    if (s32(mDepth) == mKeeper) {
+        restoreKeptSlots(level);
     } else {
+        // Each slot given back holds its value of the push; a full level
+        // below that has not kept it saw it unchanged, so it needs no copy.
         for (u32 slot : CAMERA_SLOTS) mpStore->mSlots[slot] = level.mSlots[slot];
         mState.mDrawState |= DS_REBIND;
     }
     return true;
+}
+
+void cDraw::restoreKeptSlots(const Level& level) {
+    mKeeper = level.mOuterKeeper;
+    for (u32 w = 0; w < SLOT_NUM / 64; ++w) {
+        for (u64 bits = level.mKept[w]; bits != 0; bits &= bits - 1) {
+            const u32 slot = w * 64 + u32(std::countr_zero(bits));
+            mpStore->mSlots[slot] = level.mSlots[slot];
+        }
+    }
 }
 
 // ---- Targets ----

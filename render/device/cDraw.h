@@ -200,6 +200,8 @@ public:
     u32 identityOf(u32 slot) const;
 
     // ---- State stack ----
+    // A full push saves every slot, a partial one the camera slots; the
+    // pop gives back what its level's push saved (`full` names the pair).
     bool pushState(bool full);
     bool popState(bool full);
     u32 getStackDepth() const { return mDepth; }
@@ -392,6 +394,10 @@ public:
     // a texture object; a parameter set to the value object `value` (its
     // own number: its default).
     f32* setConstantBuffer(u32 slot, bool copyDefaults, u32 words);
+    // The same block holding zeros instead of the slot's current words, for
+    // a caller that writes every word its program reads: a large block's
+    // copy is then not paid for.
+    f32* setZeroedConstantBuffer(u32 slot, u32 words);
     void setTexture(u32 slot, nDraw::Texture* texture);
     // A texture bound to an unordered-access object: compute programs
     // write it through its unordered-access view.
@@ -560,8 +566,15 @@ private:
         u32 mSpare;
         Slot mSaved;
     };
+    // A pushed level. A full push saves no slot up front: each slot is
+    // copied into mSlots the first time it changes under the level (bit
+    // set in mKept), and only those go back at the pop, so a branch costs
+    // what it changes, not the whole slot table.
     struct Level {
         FixedDrawState mState;
+        u64 mKept[SLOT_NUM / 64];
+        // The full level below this one that kept slots before it; -1 none.
+        s32 mOuterKeeper;
         Slot mSlots[SLOT_NUM];
     };
     struct BranchEntry {
@@ -596,7 +609,22 @@ private:
     // A new block for `slot` of max(descriptor size, `words`) words, filled
     // from the slot's current block (or the defaults when `fromDefaults`).
     f32* newBlock(u32 slot, u32 words, bool fromDefaults);
+    // Zeroed frame memory for a block of max(descriptor size, `words`)
+    // words; null without command memory.
+    f32* allocBlock(const nShader::ConstantBuffer* descriptor, u32 words);
     void pointSlotAt(u32 slot, const void* block);
+    // Call before any write to a slot: the innermost full level keeps the
+    // slot's value of its push.
+    void keepSlot(u32 slot) {
+        if (mKeeper < 0) return;
+        Level& level = mpStore->mLevels[mKeeper];
+        const u64 bit = 1ull << (slot & 63);
+        u64& word = level.mKept[(slot & 0xFFF) >> 6];
+        if ((word & bit) != 0) return;
+        word |= bit;
+        level.mSlots[slot & 0xFFF] = mpStore->mSlots[slot & 0xFFF];
+    }
+    void restoreKeptSlots(const Level& level);
     bool logChange(u32 target, const Slot& saved);
     void restoreLogEntry(u32 index);
     void noteLimit() { mState.mContextFlags |= CTX_LIMIT; }
@@ -694,6 +722,8 @@ private:
     // 10-13. Slots, stack, branch table, state log.
     std::unique_ptr<Store> mpStore;
     u32 mDepth = 0;
+    // The level keepSlot saves into: the innermost full push; -1 none.
+    s32 mKeeper = -1;
     // Branches begun past the stack depth: their ends do nothing.
     u32 mDroppedBranches = 0;
     // 14. Items of the frame after sorting.

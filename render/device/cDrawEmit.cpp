@@ -683,6 +683,7 @@ void cDraw::restoreLogEntry(u32 index) {
     if ((entry.mTarget & 0x80000000u) != 0) {
         mState.mLayouts[entry.mTarget & 3] = entry.mSaved.mSpare;
     } else {
+        keepSlot(entry.mTarget);
         mpStore->mSlots[entry.mTarget & 0xFFF] = entry.mSaved;
     }
     mState.mDrawState |= DS_REBIND | DS_RESOLVE;

@@ -118,6 +118,7 @@ void Material::copyParameters(cDraw* draw) const {
     cDraw::Slot* slots = draw->mpStore->mSlots;
     for (u32 i = 0; i < getParameterCount(); ++i) {
         const MaterialParameter& entry = mpParameters[i];
+        draw->keepSlot(entry.getSlot());
         std::memcpy(&slots[entry.getSlot()], &entry.mValue, sizeof(cDraw::Slot));
     }
     draw->mState.mDrawState |= DS_PARAMETERS;
@@ -443,6 +444,7 @@ void Material::bindAnimatedConstants(cDraw* draw) {
             cDraw::Slot& target = draw->mpStore->mSlots[identity & 0xFFF];
             if (target.mpValue == data && target.mWord == 0) continue;
             if (!draw->logChange(identity & 0xFFF, target)) continue;
+            draw->keepSlot(identity);
             const bool wordChanged = target.mWord != 0;
             target.mpValue = data;
             target.mWord = 0;
@@ -464,6 +466,7 @@ void Material::snapshotAnimatedConstants(cDraw* draw) {
             void* copy = draw->allocCommand(4u * descriptor->mSize);
             if (copy == nullptr) continue;
             std::memcpy(copy, target.mpValue, 4u * descriptor->mSize);
+            draw->keepSlot(identity);
             target.mpValue = copy;
             draw->mState.mDrawState |= cDraw::DS_REBIND;
         }

@@ -1,11 +1,15 @@
 // The soft body's base-joint frame on the generated arm: the share of the
 // base joint's motion that reaches the simulation, the shorter arc, the
 // draws without a step, the local-only measure, the reset capture and
-// singular matrices.
+// singular matrices; the screen cameras in the base joint's space.
 #include <cmath>
+#include <vector>
 
+#include "geometry/shape/KxMatrixOps.h"
 #include "model/animated/uModel.h"
+#include "physics/secondary/SoftBodyMatrix.h"
 #include "physics/secondary/SoftBodyTestSupport.h"
+#include "physics/secondary/uISC.h"
 
 namespace {
 
@@ -134,4 +138,57 @@ TEST_F(SoftBodyFrameTest, SingularMatricesGiveIdentityInversesAndUnknownJointsTh
     mpArm->updateWorldMatrix();
     mpBody->computeFrame(uSimSoftBody::POSE_INITIALISE);
     expectMatrixNear(mpBody->getFrameMatrix(uSimSoftBody::FRAME_BASE), mpArm->worldMatrix(), 0.0f);
+}
+
+// The collision passes read positions in the base joint's space; both
+// screen cameras look at the world. The approximate camera's description
+// and the image-space block must therefore map a base-space point to the
+// texel its world point has, and their depth axes to the world axes.
+TEST_F(SoftBodyFrameTest, TheScreenCamerasMeetThePositionsInTheBaseJointsSpace) {
+    const KxMatrix44 turned = KxMatrix44::rotationY(HALF_PI * 0.5f) * moveBy(1.0f, -2.0f, 4.0f);
+    baseJoint() = turned;
+    mpBody->computeFrame(uSimSoftBody::POSE_INITIALISE);
+    KxMatrix44 view;
+    view.setLookAtRH({0.0f, 5.0f, 0.0f, 0.0f}, {0.0f, -1030.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+    mpBody->mApproxEye = {0.0f, 5.0f, 0.0f, 0.0f};
+    mpBody->mApproxTarget = {0.0f, -1030.0f, 0.0f, 0.0f};
+    mpBody->mApproxUp = {0.0f, 0.0f, 1.0f, 0.0f};
+    mpBody->mApproxDepth = 1035.0f;
+    mpBody->mApproxProj.setOrthoRH(60.0f, 60.0f, 1.0f, 1036.0f);
+    const KxMatrix44 world = view * mpBody->mApproxProj;
+    mpBody->updateApproxLocalProjection();
+
+    auto* isc = kxNew<uISC>();
+    isc->setBeFlag(cUnit::BE_ALIVE);
+    isc->mViewProj = world;
+    isc->mDepthAxis = {1.0f, 2.0f, 3.0f, 0.0f};
+    mpBody->setISC(isc);
+    std::vector<f32> block(136, 0.0f);
+    mpBody->writeProjectionBlock(block.data());
+    KxMatrix44 image;
+    for (u32 i = 0; i < 16; ++i) image.m[i / 4][i % 4] = block[i];
+
+    const KxMatrix44 toBase = kxInverseOrIdentity(turned);
+    for (const KxVector3& point : {KxVector3{0.0f, 0.0f, 0.0f, 0.0f}, KxVector3{12.0f, -40.0f, -7.0f, 0.0f},
+                                   KxVector3{-25.0f, 3.0f, 20.0f, 0.0f}}) {
+        const KxVector3 expected = nSoftBody::projectPoint(point, world);
+        const KxVector3 inBase = nSoftBody::projectPoint(point, toBase);
+        for (const KxMatrix44* camera : {&mpBody->mApproxLocalViewProj, &image}) {
+            const KxVector3 got = nSoftBody::projectPoint(inBase, *camera);
+            EXPECT_NEAR(got.x, expected.x, 1e-5f);
+            EXPECT_NEAR(got.y, expected.y, 1e-5f);
+            EXPECT_NEAR(got.z, expected.z, 1e-5f);
+        }
+    }
+    const KxVector3 approxAxis = kxTransformDirection(
+        {mpBody->mApproxLocalDepthAxis.x, mpBody->mApproxLocalDepthAxis.y, mpBody->mApproxLocalDepthAxis.z, 0.0f}, turned);
+    EXPECT_NEAR(approxAxis.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(approxAxis.y, 1035.0f, 1e-3f);
+    EXPECT_NEAR(approxAxis.z, 0.0f, 1e-3f);
+    const KxVector3 imageAxis = kxTransformDirection({block[128], block[129], block[130], 0.0f}, turned);
+    EXPECT_NEAR(imageAxis.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(imageAxis.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(imageAxis.z, 3.0f, 1e-5f);
+    mpBody->setISC(nullptr);
+    kxDelete(isc);
 }

@@ -86,8 +86,9 @@ TEST_F(SoftBodyTest, TheProjectionBlockTakesTheImageSpaceUnitOnlyWhileItLives) {
     body->mApproxLocalDepthAxis = {0.0f, 7.0f, 0.0f, 0.0f};
     auto* isc = kxNew<uISC>();
     isc->setBeFlag(cUnit::BE_ALIVE);
-    isc->mLocalViewProj = KxMatrix44::rotationX(0.25f);
-    isc->mLocalDepthAxis = {1.0f, 2.0f, 3.0f, 0.0f};
+    // Its world camera, the base matrix the identity.
+    isc->mViewProj = KxMatrix44::rotationX(0.25f);
+    isc->mDepthAxis = {1.0f, 2.0f, 3.0f, 0.0f};
     body->setISC(isc);
     const auto words = [&] {
         std::vector<f32> block(136, -1.0f);
@@ -101,7 +102,7 @@ TEST_F(SoftBodyTest, TheProjectionBlockTakesTheImageSpaceUnitOnlyWhileItLives) {
     };
     std::vector<f32> alive = words();
     EXPECT_EQ(body->getAliveISC(), isc);
-    EXPECT_EQ(std::memcmp(matrixAt(alive, 0).m, isc->mLocalViewProj.m, 64), 0);
+    EXPECT_EQ(std::memcmp(matrixAt(alive, 0).m, isc->mViewProj.m, 64), 0);
     EXPECT_EQ(std::memcmp(matrixAt(alive, 16).m, body->mApproxLocalViewProj.m, 64), 0);
     EXPECT_EQ(std::vector<f32>(alive.begin() + 128, alive.begin() + 136), (std::vector<f32>{1, 2, 3, -1, 0, 7, 0, -1}));
     EXPECT_EQ(alive[32], -1.0f) << "rows the passes do not own keep what the block held";

@@ -7,6 +7,7 @@
 #include "physics/secondary/SoftBodyMatrix.h"
 #include "physics/secondary/SoftBodyPassSupport.h"
 #include "physics/secondary/uSoftBody.h"
+#include "render/device/DrawCommand.h"
 
 class SoftBodyModelTest : public SoftBodyPassTest {
 protected:
@@ -182,6 +183,24 @@ TEST_F(SoftBodyModelTest, TheApproximateTextureHoldsTheStaticModelsBelowButNotTh
     uModel* box = below(nModelFixture::flatBoxes({{{-3, -1, -3}, {3, 1, 3}}}, "approx"));
     // The box's top at y -49: 54 below the eye of a box 1,035 deep.
     EXPECT_NEAR(middleHeight(), 1.0f - 54.0f / 1035.0f, 2e-3f);
+    // An alpha test the caller left on does not reach the texture's draws:
+    // they draw with it off, comparison 7 and reference 0.
+    beginFrame();
+    mDraw.setAlphaTest(true, 3, 200);
+    body->mIsApproxScrRequest = true;
+    body->createApproxScrTexture(mDraw);
+    u32 draws = 0;
+    for (u32 b = 0; mDraw.getBranch(b) != nullptr; ++b) {
+        const nDraw::BranchCommand& branch = *mDraw.getBranch(b);
+        for (u32 i = 0; i < branch.mItemCount; ++i) {
+            const auto* command = static_cast<const nDraw::DrawCommand*>(branch.mpItems[i].mpCommand);
+            if (nDraw::commandKindOf(command->mWord) != nDraw::kCommandDrawIndexed) continue;
+            ++draws;
+            EXPECT_EQ(command->mpShader->mDrawState & (cDraw::DS_ALPHA_TEST | 0x7FFF8u), 7u << 3);
+        }
+    }
+    EXPECT_NE(draws, 0u);
+    endFrame();
     units->removeUnit(box);
     units->removeUnit(arm);
 }

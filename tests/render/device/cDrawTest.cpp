@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "core/property/KxPropertyList.h"
 #include "render/support/DrawContextFixture.h"
@@ -128,6 +130,56 @@ TEST_F(DrawContextTest, ABranchBeginsWithoutACasterFilterAndGivesTheOuterOneBack
     EXPECT_EQ(mDraw.mModeFilter, 0x2008u << 16 | 0x2008u);
     mDraw.endBranch();
     EXPECT_EQ(mDraw.mModeFilter, 0x0008u << 16 | 0x2008u);
+}
+
+// Full pushes keep only the slots changed under them: each level must still
+// give back exactly the table of its push, through nested full and partial
+// levels and a branch.
+TEST_F(DrawContextTest, EachPopGivesBackTheSlotTableOfItsPush) {
+    const auto table = [&] {
+        std::vector<cDraw::Slot> slots;
+        for (u32 i = 0; i < cDraw::SLOT_NUM; ++i) slots.push_back(mDraw.getSlot(i));
+        return slots;
+    };
+    const auto same = [](const std::vector<cDraw::Slot>& a, const std::vector<cDraw::Slot>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(cDraw::Slot)) == 0;
+    };
+    int a = 0, b = 0;
+    const std::vector<cDraw::Slot> start = table();
+    ASSERT_TRUE(mDraw.pushState(true));
+    mDraw.setSlot(10, &a, 1);
+    mDraw.setSlot(4095, &a, 2);
+    const std::vector<cDraw::Slot> outer = table();
+    ASSERT_TRUE(mDraw.pushState(false));
+    mDraw.setSlot(377, &b, 3);
+    mDraw.setSlot(20, &b, 4);
+    ASSERT_TRUE(mDraw.pushState(true));
+    mDraw.setSlot(10, &b, 5);
+    mDraw.setSlot(10, &a, 6);
+    mDraw.resetSlot(20);
+    mDraw.beginBranch(1, "Inner");
+    mDraw.setSlot(0, &b, 7);
+    mDraw.endBranch();
+    EXPECT_EQ(mDraw.getSlot(0).mpValue, start[0].mpValue) << "the branch gives its slot back";
+    ASSERT_TRUE(mDraw.popState(true));
+    EXPECT_EQ(mDraw.getSlot(10).mWord, 1u);
+    EXPECT_EQ(mDraw.getSlot(20).mWord, 4u);
+    EXPECT_EQ(mDraw.getSlot(377).mWord, 3u);
+    ASSERT_TRUE(mDraw.popState(false));
+    EXPECT_EQ(mDraw.getSlot(377).mpValue, start[377].mpValue) << "the camera slot of the partial push";
+    EXPECT_EQ(mDraw.getSlot(20).mWord, 4u) << "a partial pop gives back only the camera slots";
+    EXPECT_FALSE(same(table(), outer));
+    mDraw.setSlot(20, start[20].mpValue, start[20].mWord);
+    EXPECT_TRUE(same(table(), outer));
+    ASSERT_TRUE(mDraw.popState(true));
+    EXPECT_TRUE(same(table(), start));
+    ASSERT_TRUE(mDraw.pushState(true));
+    mDraw.setSlot(30, &a, 8);
+    mDraw.beginFrame(mItems.data(), 2 * kItems);
+    EXPECT_TRUE(same(table(), start)) << "a new frame starts with no level keeping slots";
+    mDraw.setSlot(30, &b, 9);
+    EXPECT_FALSE(mDraw.popState(true));
+    EXPECT_EQ(mDraw.getSlot(30).mWord, 9u);
 }
 
 TEST_F(DrawContextTest, CallerLimitsDropTheOperationAndFlagIt) {

@@ -39,9 +39,10 @@ public:
         gui.setGUI(7, mpThumbnails);
     }
     ~GuiFixture() override {
-        // The thumbnails let their layouts go before the manager does.
-        mpThumbnails->setHidden(true, uThumbnailGUI::WHICH_ALL);
-        if (uThumbnailGUIImpl* spare = mpThumbnails->getFadeSlot()) spare->hide(true);
+        // Every unit lets its resources go (the thumbnails their layouts, a
+        // dial lock its model and cameras) before the manager does.
+        this->mSystems.mpUnit->requestDeleteAll();
+        this->mSystems.step(2);
         if (mpThumbnailLayout != nullptr) mpResources->release(mpThumbnailLayout);
         kxDelete(mpResources);
     }

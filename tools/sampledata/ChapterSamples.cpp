@@ -6,6 +6,7 @@
 
 #include "game/app/area/aScrnTitleSelect.h"
 #include "sampledata/BackLogLayouts.h"
+#include "sampledata/CourtRecordSamples.h"
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/PairReasoningSamples.h"
@@ -117,6 +118,19 @@ std::string scriptCommand(uint32_t code, std::initializer_list<uint32_t> words) 
     return text + ">";
 }
 
+std::string courtRecordNoticePages(const std::string& language) {
+    const bool japanese = language == "jpn";
+    return "<S196><PAGE>" + command(103, {kCourtRecordNoticeEvidence}) + (japanese ? "つきのつづき。" : "More of the moon.") +
+           "<S104><PAGE><S041 1 1>" + (japanese ? "おわり。" : "The end.");
+}
+
+std::string courtRecordStartLists() {
+    std::string text = command(102, {});
+    for (uint32_t id = 1; id <= kCourtRecordSampleEvidence; ++id) text += command(100, {0, id});
+    for (uint32_t id = 1; id <= kCourtRecordSampleProfiles; ++id) text += command(100, {1, id});
+    return text;
+}
+
 std::vector<std::string> pairLabelTexts(const std::string& language) {
     const bool japanese = language == "jpn";
     return {// The judgement: the right spot jumps on; any other ends its page on
@@ -211,6 +225,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
     if (index == kTrialChapter) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");
+    if (index == courtRecordChapter(qk)) fadeIn.insert(0, courtRecordStartLists());
     const bool japanese = language == "jpn";
     std::string text = fadeIn + setName(qk) +
                        (japanese ? "の第0話、第" + chapter + "章、場面" + scene + "。"
@@ -226,6 +241,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     if (index == kMovieChapter) return text + talkStart();
     if (index == pairChapter(qk)) return text + "<S196><PAGE>" + pairPassage(japanese);
     if (index == evidenceChapter(qk)) return text + "<S196><PAGE>" + evidenceChapterPassage(qk, language);
+    if (qk && index == courtRecordChapter(qk)) return text + courtRecordNoticePages(language);
     if (!qk || index != kChapterOfThreePagesQK) return text;
     // Three ordinary pages, the second and third by speaker 2, whose reading
     // files three back-log lines; a last page of speaker 1 waits at its end.

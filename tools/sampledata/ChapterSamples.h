@@ -114,6 +114,21 @@ inline constexpr uint32_t kPairChapterVX = 3, kPairChapterQK = 4;
 inline constexpr uint32_t kPairChapterPlace = 2;
 inline constexpr uint32_t pairChapter(bool qk) { return qk ? kPairChapterQK : kPairChapterVX; }
 enum PairLabel : uint32_t { kPairLabelJudge = 30, kPairLabelRight, kPairLabelEnd };
+// The chapter index of each set that starts with a filled court record:
+// before its fade-in the record is emptied (102) and given the sample
+// lists (100), evidence 1-9 and profiles 1-3 (CourtRecordSamples.h), so
+// that its evidence makes two pages; its naming page waits at its end,
+// where the lower panel opens the record. In set nQK the notice pages
+// follow; set nVX's chapter is also the chapter-choice run's, whose naming
+// page waits at the end of its text.
+inline constexpr uint32_t courtRecordChapter(bool qk) { return qk ? 7 : 4; }
+// Those commands.
+std::string courtRecordStartLists();
+// The notice pages: read, the naming page is followed by one announcing
+// evidence kCourtRecordNoticeEvidence (103), whose plate shows until that
+// page's court-record page end (104) is read; a last page waits.
+inline constexpr uint32_t kCourtRecordNoticeEvidence = 10;
+std::string courtRecordNoticePages(const std::string& language);
 // The pages of the passage from kPairLabelJudge on.
 std::vector<std::string> pairLabelTexts(const std::string& language);
 // A script control code with its words: "<Scode w0 w1 ...>".

@@ -15,6 +15,16 @@
 #include "render/texture/rTexture.h"
 #include "sampledata/CourtRecordSamples.h"
 
+// An entry of `path` marked loaded, as a picture the record asks for finds
+// it, held by `held`.
+inline cResource* holdLoadedTexture(sResource& manager, InMemoryResources& held, const char* path) {
+    cResource* texture = manager.createEntry(&rTexture::DTI, path, 0, 0);
+    if (texture == nullptr) return nullptr;
+    texture->addState(cResource::STATE_LOADED);
+    held.hold(texture);
+    return texture;
+}
+
 class CourtRecordFixture : public nSubPanelTest::SubPanelFixture {
 protected:
     void addPanelLayouts() override {
@@ -28,13 +38,7 @@ protected:
         mTextures.releaseAll(*mpResource);
         SubPanelFixture::TearDown();
     }
-    cResource* addTexture(const char* path) {
-        cResource* texture = mpResource->createEntry(&rTexture::DTI, path, 0, 0);
-        if (texture == nullptr) return nullptr;
-        texture->addState(cResource::STATE_LOADED);
-        mTextures.hold(texture);
-        return texture;
-    }
+    cResource* addTexture(const char* path) { return holdLoadedTexture(*mpResource, mTextures, path); }
     static cResource* entryTexture(const uGUI* unit, u32 entry) {
         const nGUI::Texture* texture = unit != nullptr && unit->getLayout() != nullptr ? unit->getLayout()->findTexture(entry) : nullptr;
         return texture != nullptr ? texture->mpTexture : nullptr;

@@ -1,0 +1,187 @@
+// The generated court-record chapter of either set read over the real
+// sub-panel and the record's sample layouts: the chapter starts with the
+// sample lists, nine evidence and three profiles; at its page end the
+// lower panel's court-record key opens the record, Down pages through the
+// nine entries with the wrap, the tab key switches to the profiles, a game
+// saved there loads with the tab and the cursor, and the back key closes
+// the record with the page still waiting. Read on, the next page files a
+// tenth evidence with the new-entry plate, which closes when that page is
+// read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "game/gui/investigation/CourtRecordTables.h"
+#include "game/gui/investigation/CourtRecordTestSupport.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/script/ScriptSampleSubPanelFixture.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
+#include "sampledata/BackLogLayouts.h"
+#include "sampledata/ChapterSamples.h"
+#include "sampledata/CourtRecordSamples.h"
+
+namespace {
+
+
+constexpr u32 kChapterRecordGUI = 34;
+constexpr u32 kChapterNoKey = sAppPad::BUTTON_NUM;
+// The page's read key; the lower panel's keys: the court record (kind 26),
+// the evidence tab's switch (kind 23), back (kind 5); the pad's Down and
+// Right.
+constexpr u32 kChapterKeyRead = 0, kChapterKeyRecord = 7, kChapterKeyTab = 34, kChapterKeyBack = 1;
+constexpr u32 kChapterKeyDown = 12, kChapterKeyRight = 11;
+
+nGuiTextFixture::MessageSet courtRecordChapterMessages(bool qk) {
+    nGuiTextFixture::MessageSet set;
+    set.name = "court_record_chapter";
+    // Set nVX's chapter stops at its naming page; its notice pages follow
+    // here as set nQK's chapter has them.
+    set.messages = {nSampleData::chapterScriptText(qk, nSampleData::courtRecordChapter(qk), "jpn") +
+                    (qk ? "" : nSampleData::courtRecordNoticePages("jpn"))};
+    nSampleData::addBackLogSystemTexts(set.messages, "jpn");
+    return set;
+}
+
+std::string chapterListOf(const uCourtRecordGUI& record) {
+    std::string list;
+    for (s32 n = 0; n < record.getCount(); ++n) list += std::to_string(record.getItemAt(n).mId) + " ";
+    return list;
+}
+
+class CourtRecordChapterTest : public nScriptTest::SamplePassageFixture {
+protected:
+    void addPanelLayouts() override {
+        addLayout(nSampleData::kCourtRecordLayout, nSampleData::courtRecordLayout());
+        addLayout(nSampleData::kDemoPlateLayout, nSampleData::demoPlateLayout());
+    }
+    void TearDown() override {
+        gui().close(kChapterRecordGUI);
+        mpUnits->update();
+        mpUnits->update();
+        mPictures.releaseAll(*mpResource);
+        SamplePassageFixture::TearDown();
+    }
+    // The record made as a scenario start makes it, the pictures of the
+    // sample lists at hand (so that a page turn finds them loaded).
+    bool prepareSample() override {
+        holdLoadedTexture(*mpResource, mPictures, nCourtRecordTable::PLACEHOLDER_PICTURE);
+        for (s32 tab : {0, 1}) {
+            const u32 count = tab == 0 ? nSampleData::kCourtRecordSampleEvidence : nSampleData::kCourtRecordSampleProfiles;
+            for (u32 id = 1; id <= count; ++id) {
+                const char* picture = uCourtRecordGUI::getEntryPicture(tab, s32(id));
+                if (picture[0] != '\0') holdLoadedTexture(*mpResource, mPictures, picture);
+            }
+        }
+        gui().open(kChapterRecordGUI);
+        mpUnits->update();
+        return record() != nullptr;
+    }
+
+public:
+    uCourtRecordGUI* record() {
+        cUnit* unit = gui().peekGUI(kChapterRecordGUI);
+        return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+    }
+    // `key` this frame, then frames until `done` (at most 120).
+    template <class Player, class Done>
+    bool press(Player& player, u32 key, Done done, u32 limit = 120) {
+        frame(player, key);
+        for (u32 f = 0; f < limit && !done(); ++f) frame(player, kChapterNoKey);
+        return done();
+    }
+    template <class Player>
+    bool untilBrowsing(Player& player, u32 key) {
+        return press(player, key, [&] { return record()->getState() == uCourtRecordGUI::ROUTINE_BROWSE && !mpCtrl->isChangingState(); });
+    }
+
+    template <class Scenario, class Player>
+    void readTheChapter() {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        Player* player = startSampleWith<Scenario, Player>(courtRecordChapterMessages(qk));
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, 0, false));
+        ASSERT_TRUE(untilPageEnd(*player, 4000));
+        for (u32 f = 0; f < 20; ++f) frame(*player, kChapterNoKey);
+
+        ASSERT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_MESSAGE);
+        uCourtRecordGUI* court = record();
+        ASSERT_NE(court, nullptr);
+        EXPECT_EQ(court->getState(), 0u) << "closed until the panel opens it";
+
+        ASSERT_TRUE(untilBrowsing(*player, kChapterKeyRecord)) << "state " << court->getState();
+        EXPECT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_CFILE);
+        EXPECT_NE(court->mShown, 0);
+        EXPECT_EQ(chapterListOf(*court), "1 2 3 4 5 6 7 8 9 ") << "the chapter's start list";
+        EXPECT_EQ(court->getCursor(), 0u);
+
+        // Down turns to the second page and wraps back to the first.
+        for (u32 expected : {8u, 0u}) {
+            EXPECT_TRUE(untilBrowsing(*player, kChapterKeyDown));
+            EXPECT_EQ(court->getCursor(), expected);
+            EXPECT_EQ(court->mPage, s32(expected / 8));
+        }
+
+        ASSERT_TRUE(press(*player, kChapterKeyTab, [&] { return court->getTab() == 1 && court->getState() == uCourtRecordGUI::ROUTINE_BROWSE; }));
+        EXPECT_EQ(chapterListOf(*court), "1 2 3 ");
+        for (u32 f = 0; f < 2; ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
+        EXPECT_EQ(court->getCursor(), 2u);
+        EXPECT_EQ(court->getSelectedItem().mTab, 1);
+        EXPECT_EQ(court->getSelectedItem().mId, 3);
+
+        // Saved and loaded into fresh units, the record comes back open on the
+        // profiles at cursor 2.
+        player = loadIntoFreshUnits<Scenario, Player>({kChapterRecordGUI});
+        ASSERT_NE(player, nullptr);
+        court = record();
+        ASSERT_NE(court, nullptr);
+        for (u32 f = 0; f < 60 && court->getState() != uCourtRecordGUI::ROUTINE_BROWSE; ++f) frame(*player, kChapterNoKey);
+        EXPECT_EQ(court->getState(), uCourtRecordGUI::ROUTINE_BROWSE);
+        EXPECT_EQ(court->getTab(), 1);
+        EXPECT_EQ(court->getCursor(), 2u);
+        EXPECT_EQ(chapterListOf(*court), "1 2 3 ");
+
+        ASSERT_TRUE(press(*player, kChapterKeyBack, [&] { return court->getState() == 0 && mpCtrl->mState == uSubPanelCtrlGUI::STATE_MESSAGE && !mpCtrl->isChangingState(); }))
+            << "record " << court->getState() << ", panel " << mpCtrl->mState;
+        EXPECT_EQ(court->mShown, 0);
+        EXPECT_FALSE(court->isShown());
+        EXPECT_EQ(player->mpScriptObj->getTypingState(), u32(nGUI::MessageText::WAIT_PAGE)) << "the page still waits";
+
+        // Read on, the next page files evidence 10 with the plate, which
+        // stays up until that page is read and then closes.
+        const nQK::sScenario* lists = uCourtRecordGUI::getListScenario();
+        ASSERT_NE(lists, nullptr);
+        // Its court-record page end waits for the read (step 2) once the plate has opened.
+        ASSERT_TRUE(press(*player, kChapterKeyRead, [&] { return player->mPageClearType == 104 && player->mRoutineNo == 2; }, 2000))
+            << "record " << court->getState() << ", panel " << mpCtrl->mState;
+        EXPECT_EQ(lists->getEvidenceCount(), 10u);
+        EXPECT_EQ(lists->getEvidenceAt(9), nSampleData::kCourtRecordNoticeEvidence);
+        ASSERT_NE(court->getDemoPlate(), nullptr);
+        EXPECT_EQ(court->mPlateId, s32(nSampleData::kCourtRecordNoticeEvidence));
+        EXPECT_EQ(court->getState(), 0u) << "the plate has opened";
+        for (u32 f = 0; f < 30; ++f) frame(*player, kChapterNoKey);
+        EXPECT_NE(court->getDemoPlate(), nullptr) << "it waits for the page to be read";
+        bool closing = false;
+        EXPECT_TRUE(press(*player, kChapterKeyRead, [&] {
+            closing = closing || court->isPlateBusy();
+            return court->getDemoPlate() == nullptr && player->mPageClearType != 104;
+        }));
+        EXPECT_TRUE(closing) << "it played its closing";
+        EXPECT_EQ(court->getState(), 0u);
+        EXPECT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_MESSAGE);
+    }
+
+    InMemoryResources mPictures;
+};
+
+TEST_F(CourtRecordChapterTest, TheQKChapterFilesItsListsAndTheLowerPanelBrowsesThem) {
+    readTheChapter<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
+}
+
+TEST_F(CourtRecordChapterTest, TheVXChapterFilesItsListsAndTheLowerPanelBrowsesThem) {
+    readTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
+}
+
+}  // namespace

@@ -1442,7 +1442,8 @@ Archive overlayArchive(const std::string&) {
     archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(courtRecordLayout()).bytes)));
     archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(demoPlateLayout()).bytes)));
     archive.entries.push_back(entryOf(kThumbnailLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(thumbnailLayout()).bytes)));
-    archive.entries.push_back(entryOf(kTalkLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(talkLayout()).bytes)));
+    // The talk portraits' layout joins the set with the detective chapter's run that shows them: until
+    // then the portraits GUI would draw its empty frame over every chapter's message window.
     archive.entries.push_back(entryOf(kSampleSheetLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(sampleSheetLayout()).bytes)));
     // The trial-start title and the game-over list are laid out on the
     // design screen as well.

@@ -197,6 +197,7 @@ bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
                         run = nullptr;
                     }
                 } else {
+                    if (kindStep->mCountsEnded) ++mLiveCount;
                     end(node);
                 }
             }
@@ -217,7 +218,7 @@ void cParticleGenerator::runKindStepPass(const cKindStep& kindStep) {
         // A particle the kind step ends leaves the live count as one the
         // fade pass ends does, so the count never holds freed records.
         node = freeParticle(node);
-        if (mLiveCount != 0) --mLiveCount;
+        if (mLiveCount != 0 && !kindStep.mCountsEnded) --mLiveCount;
     }
 }
 

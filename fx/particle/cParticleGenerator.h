@@ -347,13 +347,16 @@ public:
     // owner hook) may run inside the move loop, each particle in its turn.
     struct cKindStep {
         bool mOwnParticleOnly = false;
+        // The frame's particle count takes every particle the step visits,
+        // the ones it ends included (the hit kind's count).
+        bool mCountsEnded = false;
         virtual bool step(cParticleNodeBase* node) const = 0;
 
     protected:
         ~cKindStep() = default;
     };
     // updateParticles, then `kindStep` on every particle it keeps (the ones
-    // the step ends freed and uncounted); false, with no step taken, when
+    // the step ends freed, uncounted unless it counts them); false, with no step taken, when
     // none is left after the move and fade.
     bool updateParticlesThen(const cKindStep* kindStep);
     // One move step of one node without freeing it; false: it ended.

@@ -80,6 +80,7 @@ bool cParticleGeneratorHit::updateParticles() {
         }
     } step;
     step.mOwnParticleOnly = true;
+    step.mCountsEnded = true;
     step.mpGenerator = this;
     return updateParticlesThen(&step);
 }

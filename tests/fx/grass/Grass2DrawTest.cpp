@@ -18,6 +18,7 @@
 #include "render/device/DrawCommand.h"
 #include "render/shader/sShader2.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "render/support/UniformTexture.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ protected:
     }
     // The generated field with one drawn setting (0) on every channel and a
     // second of width but no ratio; its cells ready to draw.
-    void showDrawnField() {
-        const std::vector<uint8_t> bytes = nGrassFixture::writeGr2(nGrassFixture::paintedGround({}));
+    void showDrawnField(const nGrassFixture::Gr2& file = nGrassFixture::paintedGround({})) {
+        const std::vector<uint8_t> bytes = nGrassFixture::writeGr2(file);
         ASSERT_TRUE(mField.loadBytes(bytes.data(), bytes.size()));
         mpUnit->mpGrass = &mField;
         // Every cell draws its whole run.
@@ -334,6 +335,130 @@ TEST_F(Grass2DrawTest, AHeldPointMapGetsOneIndexPerBladeFromTheReceiversPass) {
     EXPECT_EQ(mDraw.getSlot(uGrass::SHADOW_FILTER_OPTION).mWord, boundTo(uGrass::SHADOW_FILTER_OPTION, 1702));
     u.setDrawMode(0);
     u.updateTargets();
+}
+
+// Flat square blades: the rungs of every corner row span a square of
+// kSquareHalf around the root at ground height, so from above a blade
+// covers that square turned by its rotation byte and scaled by its scale
+// byte, whatever the LOD's rungs.
+constexpr f32 kSquareHalf = 40.0f;
+constexpr f32 kTurn = 6.2831855f;
+
+struct SquareBlade {
+    f32 x, z, half, c, s;
+};
+
+// The blades the collected cells draw, read from the vertex buffers the
+// draws bind: the CPU twin of the vertex program's root, turn and scale.
+std::vector<SquareBlade> drawnSquares(const uGrass2::Item* items, u32 count, const KxVector4& offset) {
+    std::vector<SquareBlade> blades;
+    for (u32 i = 0; i < count; ++i) {
+        const rGrass2::Cell& cell = *items[i].mpCell;
+        const u8* bytes = static_cast<const u8*>(items[i].mpVertexBuffer->lock(0));
+        EXPECT_NE(bytes, nullptr);
+        if (bytes == nullptr) continue;
+        for (u32 c = 0; c < rGrass2::CHANNELS; ++c) {
+            for (u32 b = cell.mFirst[c]; b < cell.mFirst[c] + cell.mCount[c] && b < items[i].mBufferBlades; ++b) {
+                const u8* v = bytes + u64(b) * rGrass2::BLADE_BYTES;
+                const f32 turn = f32(v[4]) / 256.0f * kTurn;
+                blades.push_back({f32(v[0]) / 255.0f * (cell.mMax.x - cell.mMin.x) + cell.mMin.x + offset.x,
+                                  f32(v[2]) / 255.0f * (cell.mMax.z - cell.mMin.z) + cell.mMin.z + offset.z,
+                                  kSquareHalf * f32(v[6]) / 255.0f, std::cos(turn), std::sin(turn)});
+            }
+        }
+        items[i].mpVertexBuffer->unlock();
+    }
+    return blades;
+}
+
+// 1 where a blade covers (x, z) by more than `margin`, 0 where none comes
+// within it, -1 near an edge.
+int squareModelAt(const std::vector<SquareBlade>& blades, f32 x, f32 z, f32 margin) {
+    int result = 0;
+    for (const SquareBlade& b : blades) {
+        // The turned offset o' = (o.x c + o.z s, o.z c - o.x s): undone.
+        const f32 dx = x - b.x, dz = z - b.z;
+        const f32 ox = std::fabs(dx * b.c - dz * b.s), oz = std::fabs(dx * b.s + dz * b.c);
+        if (ox < b.half - margin && oz < b.half - margin) return 1;
+        if (ox < b.half + margin && oz < b.half + margin) result = -1;
+    }
+    return result;
+}
+
+TEST_F(Grass2DrawTest, FromAboveTheBladesCoverWhatTheirVerticesPlaceAndTheRestStaysBare) {
+    render().mSRGBEnable = false;
+    rTexture albedo;
+    nPictureTest::loadUniformTexture(albedo, 0xFFFFFF);
+    rGrass::cSetting& blade = mSetting.mSettingList[0];
+    for (u32 corner = 0; corner < rGrass::cSetting::TABLE_ROWS; ++corner) {
+        const f32 rung = f32((corner % 8) / 2);
+        const f32 side = (corner & 1) != 0 ? kSquareHalf : -kSquareHalf;
+        blade.mPositionTable[corner] = {side, 0.0f, kSquareHalf * (rung / 1.5f - 1.0f), 0.0f};
+        blade.mTexCoordTable[corner] = {0.5f, 0.5f, 0.0f, 0.0f};
+    }
+    blade.mBaseColor = {0.2f, 0.8f, 0.4f, 1.0f};
+    blade.mColorRange = {0.0f, 0.0f, 0.0f, 0.0f};
+    blade.mpAlbedoMap = &albedo;
+    // Blades of every scale byte between 0.5 and 1, turned every way.
+    nGrassFixture::Gr2 file = nGrassFixture::paintedGround({});
+    file.values[4] = 0.5f;
+    showDrawnField(file);
+    mpUnit->mpGrass = nullptr;
+    mpUnit->setGrass(&mField);
+    mpUnit->move();
+    mpSystem->mLOD = 0;
+
+    // Straight down on the cluster's centre; the 1,100-wide view keeps a
+    // bare rim around the 1,000 x 1,000 cluster. Row 0 is the smallest z.
+    constexpr f32 kWidth = 1100.0f;
+    if (render().isFrameBegun()) render().endFrame();
+    beginTargetFrame(8192);
+    KxMatrix44 view, projection;
+    view.setLookAtRH({500.0f, 1000.0f, 500.0f}, {500.0f, 0.0f, 500.0f}, {0.0f, 0.0f, -1.0f});
+    projection.setOrthoRH(kWidth, kWidth, 1.0f, 2000.0f);
+    f32 viewWords[16], projectionWords[16];
+    std::memcpy(viewWords, view.m, sizeof viewWords);
+    std::memcpy(projectionWords, projection.m, sizeof projectionWords);
+    mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 1.0f);
+    const f32 clear[4] = {kBackground, kBackground, kBackground, 1.0f};
+    mDraw.clear(0x31, clear, 1.0f, 0);
+    mDraw.setPassMask(0x1);
+    mpUnit->draw(mDraw);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the blades find their program";
+    const u32 items = collect();
+    const std::vector<SquareBlade> blades = drawnSquares(mCells, items, mpUnit->mOffset);
+    render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+    render().endFrame();
+    const std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
+    keep(picture, "grass2_painted.png");
+
+    const auto byte = [](f32 v) { return u32(std::lround(v * 255.0f)); };
+    const u32 green = 0xFF000000u | byte(0.4f) << 16 | byte(0.8f) << 8 | byte(0.2f), bare = 0xFF404040u;
+    const f32 pixelSize = kWidth / f32(kSize);
+    const nGrassFixture::Gr2PaintShape shape;
+    u32 covered = 0, wrong = 0;
+    for (u32 py = 0; py < kSize; ++py) {
+        for (u32 px = 0; px < kSize; ++px) {
+            const f32 x = 500.0f + (f32(px) + 0.5f - 32.0f) * pixelSize;
+            const f32 z = 500.0f + (f32(py) + 0.5f - 32.0f) * pixelSize;
+            const int expected = squareModelAt(blades, x, z, pixelSize);
+            if (expected < 0) continue;
+            const u32 word = pixel(picture, px, py), want = expected == 1 ? green : bare;
+            bool close = true;
+            for (u32 k = 0; k < 24; k += 8) close = close && std::abs(int((word >> k) & 0xFF) - int((want >> k) & 0xFF)) <= 2;
+            if (expected == 1) ++covered;
+            if (!close && wrong++ < 4) ADD_FAILURE() << "pixel (" << px << ", " << py << ") " << std::hex << word << " not " << want;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(covered, 200u) << "the painted half grows blades";
+    // Every blade stands on the paint (roots within a 255th of a cell).
+    for (const SquareBlade& b : blades) {
+        EXPECT_TRUE(nGrassFixture::paintedAt(shape, b.x - 1.0f, b.z, nullptr)) << b.x << " " << b.z;
+    }
+    mpUnit->setGrass(nullptr);
+    blade.mpAlbedoMap = nullptr;
+    albedo.releaseTexture();
 }
 
 }  // namespace

@@ -38,7 +38,10 @@ TEST_F(HitGeneratorTest, AParticleStartsAsASphereOfItsEntryAndShrinksToItsEnd) {
     ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
     EXPECT_EQ(particle().mBaseRadius, 1.0f);
     mpEffect->update();
-    EXPECT_EQ(mpGenerator->getLiveCount(), 0u) << "a radius below 0 ends the sphere";
+    EXPECT_EQ(mpGenerator->getLiveHead(), nullptr) << "a radius below 0 ends the sphere";
+    EXPECT_EQ(mpGenerator->getLiveCount(), 1u) << "the frame's count holds the sphere it freed";
+    mpEffect->update();
+    EXPECT_EQ(mpGenerator->getLiveCount(), 0u);
 
     play(0.0f, 5.0f, 1.0f);
     if (HasFatalFailure()) return;

@@ -113,7 +113,7 @@ void main() {
 #endif
     const vec3 root = box * uScale.xyz + uOffset.xyz;
 #ifdef POINTS
-    gl_Position = uViewProjection * vec4(root, 1.0);
+    gl_Position = vec4(root, 1.0) * uViewProjection;
     gl_PointSize = 1.0;
     vCoord = box.xz;
     vShade = 1.0;
@@ -131,7 +131,7 @@ void main() {
     offset.y *= 1.0 - press;
     const float sway = sin(uWind.z + uWind.y * (root.x + root.z));
     const vec3 wind = shape.w * fieldWind(box.xz) * (1.0 + 0.5 * sway) * uWind.x * 0.01 * (1.0 - press);
-    gl_Position = uViewProjection * vec4(root + offset + wind, 1.0);
+    gl_Position = vec4(root + offset + wind, 1.0) * uViewProjection;
     gl_PointSize = 1.0;
     vShade = fract(sin(dot(box.xz, vec2(12.9898, 78.233))) * 43758.5453);
 #endif

@@ -52,7 +52,7 @@ void main() {
     const vec3 root = box * uExtent.xyz + uMin.xyz;
     gl_PointSize = 1.0;
 #ifdef POINTS
-    gl_Position = uViewProjection * vec4(root, 1.0);
+    gl_Position = vec4(root, 1.0) * uViewProjection;
     vCoord = box.xz;
     vShade = 1.0;
 #else
@@ -69,7 +69,7 @@ void main() {
     vCoord = uTables[48u + corner].xy;
 #endif
     const float fade = clamp(uGrass[1].x + uGrass[1].y * distance(root, uPosition.xyz), 0.0, 1.0);
-    gl_Position = uViewProjection * vec4(root + offset * fade, 1.0);
+    gl_Position = vec4(root + offset * fade, 1.0) * uViewProjection;
     vShade = float(aShape.y) / 255.0;
 #endif
 }

@@ -35,11 +35,7 @@ void check(bool condition) {
 
 struct Systems : GameFuzzSystems {
     Systems() {
-        auto* layout = static_cast<rGUI*>(mpResources->createEntry(&rGUI::DTI, nSampleData::kCourtRecordLayout, 0, 0));
-        check(layout != nullptr);
-        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(nSampleData::courtRecordLayout()).bytes;
-        check(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
+        holdLayout(nSampleData::kCourtRecordLayout, nSampleData::courtRecordLayout());
         mpCtrl = kxNew<uSubPanelCtrlGUI>();
         mpGUI->setGUI(33, mpCtrl);
     }

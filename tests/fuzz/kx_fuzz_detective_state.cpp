@@ -27,15 +27,8 @@ void check(bool condition) {
 
 struct Systems : GameFuzzSystems {
     Systems() {
-        hold(nSampleData::kThumbnailLayout, nSampleData::thumbnailLayout());
-        hold(nSampleData::kTalkLayout, nSampleData::talkLayout());
-    }
-    void hold(const char* path, const nGuiLayoutFixture::Layout& description) {
-        auto* layout = static_cast<rGUI*>(mpResources->createEntry(&rGUI::DTI, path, 0, 0));
-        check(layout != nullptr);
-        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
-        check(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
+        holdLayout(nSampleData::kThumbnailLayout, nSampleData::thumbnailLayout());
+        holdLayout(nSampleData::kTalkLayout, nSampleData::talkLayout());
     }
     void frame() {
         mpUnits->update();

@@ -63,14 +63,6 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-void addLayout(sAppResource& resources, const char* path, const nGuiLayoutFixture::Layout& description) {
-    auto* layout = static_cast<rGUI*>(resources.createEntry(&rGUI::DTI, path, 0, 0));
-    check(layout != nullptr);
-    const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
-    check(layout->loadImage(bytes.data(), u32(bytes.size())));
-    layout->addState(cResource::STATE_LOADED);
-}
-
 template <class T>
 T* panelOf(uSubPanelCtrlGUI* ctrl) {
     T* panel = kxNew<T>();
@@ -84,10 +76,10 @@ T* panelOf(uSubPanelCtrlGUI* ctrl) {
 struct Systems : GameFuzzSystems {
     Systems() {
         mpScenario = kxNew<nQK::sScenario>();
-        addLayout(*mpResources, uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
-        addLayout(*mpResources, uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
+        holdLayout(uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
+        holdLayout(uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
         for (s32 kind = 0; kind < uSubPanelPageClearGUI::KIND_NUM; ++kind)
-            addLayout(*mpResources, uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
+            holdLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
         mpCtrl = kxNew<uSubPanelCtrlGUI>();
         mpGUI->setGUI(33, mpCtrl);
         mpButtons = panelOf<uSubPanelButtonGUI>(mpCtrl);
@@ -96,8 +88,8 @@ struct Systems : GameFuzzSystems {
         mpPageClear = panelOf<uSubPanelPageClearGUI>(mpCtrl);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mpPageClear);
         for (u32 i = 0; i < 4; ++i) mpScenario->addChoice(s32(i), i);
-        for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) addLayout(*mpResources, path, layout);
-        for (const auto& [path, layout] : nSampleData::juryLayouts()) addLayout(*mpResources, path, layout);
+        for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) holdLayout(path, layout);
+        for (const auto& [path, layout] : nSampleData::juryLayouts()) holdLayout(path, layout);
         mpMulti = panelOf<uSubPanelExamMultiGUI>(mpCtrl);
         mpPursue = panelOf<uSubPanelPursueGUI>(mpCtrl);
         mpCancel = panelOf<uSubPanelMimawasuCancelGUI>(mpCtrl);

@@ -4,6 +4,8 @@
 #include "game/sound/sAppSound.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/system/sGUI.h"
 
 namespace nInvestigation {
 
@@ -44,5 +46,12 @@ void playSe(s32 type, s32 number, cUnit* source) {
 }
 
 f32 sceneRotationSpeed() { return kSceneRotationFrames; }
+
+u32 sequenceOf(const cGUIInstAnimation* instance) { return instance != nullptr ? instance->getSequenceId() : 0; }
+
+bool isJapaneseGUI() {
+    const sGUI* gui = sGUI::getInstance();
+    return gui == nullptr || gui->getLanguage(0) == 0;
+}
 
 }  // namespace nInvestigation

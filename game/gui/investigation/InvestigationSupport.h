@@ -5,6 +5,7 @@
 #include "core/math/KxRect.h"
 #include "platform/types.h"
 
+class cGUIInstAnimation;
 class cUnit;
 
 namespace nInvestigation {
@@ -25,5 +26,9 @@ bool isVX();
 void playSe(s32 type, s32 number, cUnit* source);
 // Frames the camera takes to follow the pointer when it comes back.
 f32 sceneRotationSpeed();
+// The instance's sequence; 0 without an instance.
+u32 sequenceOf(const cGUIInstAnimation* instance);
+// Language 0 is shown (also before the GUI system exists).
+bool isJapaneseGUI();
 
 }  // namespace nInvestigation

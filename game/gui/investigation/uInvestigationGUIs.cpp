@@ -35,12 +35,9 @@ constexpr u32 GUIDE_BACK = 1;
 constexpr const char* ICON_PARTNER = "UI\\1_ig\\13_dtc\\tex\\dtc_move_chr_icon01_BM_NOMIP_HQ";
 constexpr const char* ICON_PARTNER_LATER = "UI\\1_ig\\13_dtc_QK\\tex\\dtc_move_chr_icon02_BM_NOMIP_HQ";
 
-bool isJapaneseGUI() {
-    const sGUI* gui = sGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0;
-}
+using nInvestigation::isJapaneseGUI;
 
-u32 sequenceOf(const cGUIInstAnimation* instance) { return instance != nullptr ? instance->getSequenceId() : 0; }
+using nInvestigation::sequenceOf;
 bool finished(cGUIInstAnimation* instance) { return instance != nullptr && instance->isFinished(); }
 
 const nQK::sScenario* scenario() { return nSubPanel::setScenario(); }

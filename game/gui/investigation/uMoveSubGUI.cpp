@@ -37,7 +37,7 @@ constexpr s32 SE_CURSOR = 17;
 constexpr s32 SUBPANEL_BACK = 5;
 constexpr s32 REQUEST_EARLIER = 1, REQUEST_LATER = 3;
 
-u32 sequenceOf(const cGUIInstAnimation* instance) { return instance != nullptr ? instance->getSequenceId() : 0; }
+using nInvestigation::sequenceOf;
 
 // In one of `sequences` and not at its end.
 template <size_t N>
@@ -63,10 +63,7 @@ bool heldBefore(u32 button) {
     return p != nullptr && p->isOn(button) && p->wasOn(button);
 }
 
-bool isJapaneseGUI() {
-    const sGUI* gui = sGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0;
-}
+using nInvestigation::isJapaneseGUI;
 
 bool autoPlayDrives() {
     const sAutoPlay* autoPlay = sAutoPlay::getInstance();

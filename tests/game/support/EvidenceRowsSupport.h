@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/support/InMemoryResources.h"
 #include "game/table/sAppTable.h"
 #include "gui/message/rGUIMessage.h"
@@ -31,6 +33,22 @@ template <class Tables>
 void putSampleEvidenceTables(Tables& tables) {
     ASSERT_NO_FATAL_FAILURE(putSampleRows(tables.mINV_EVI));
     ASSERT_NO_FATAL_FAILURE(putSampleRows(tables.mINV_EVI_TGT));
+}
+
+// The sample rows put into the set's tables, which the scenario then reads.
+inline void useSampleEvidenceTables(nQK::sAppTable& qkTables, nVX::sAppTable& vxTables, bool qk) {
+    if (qk) {
+        ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(qkTables));
+        nQK::sScenario::useTables(&qkTables);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(vxTables));
+        nVX::sScenario::useVXTables(&vxTables);
+    }
+}
+
+inline void stopUsingSampleTables() {
+    nQK::sScenario::useTables(nullptr);
+    nVX::sScenario::useVXTables(nullptr);
 }
 
 // The sample evidence's model, motions and spot collision loaded into

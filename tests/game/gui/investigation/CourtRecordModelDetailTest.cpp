@@ -51,13 +51,7 @@ protected:
         static_cast<nQK::sScenario*>(mSystems.mpScenario.get())->setRunning();
         mpCameras->setupCameras();
         mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kScreenW), s32(kScreenH)};
-        if (qk()) {
-            ASSERT_NO_FATAL_FAILURE(nEvidenceRows::putSampleEvidenceTables(*mpQK));
-            nQK::sScenario::useTables(mpQK.get());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(nEvidenceRows::putSampleEvidenceTables(*mpVX));
-            nVX::sScenario::useVXTables(mpVX.get());
-        }
+        ASSERT_NO_FATAL_FAILURE(nEvidenceRows::useSampleEvidenceTables(*mpQK, *mpVX, qk()));
         ASSERT_NO_FATAL_FAILURE(nEvidenceRows::loadSampleEvidence(mResources, *mpManager, qk()));
         mpRecord = kxNew<uCourtRecordGUI>();
         scenario().clearEvidence();
@@ -72,8 +66,7 @@ protected:
         kxDelete(mpRecord);
         mpCollision->applyReservedRequests();
         mResources.releaseAll(*mpManager);
-        nQK::sScenario::useTables(nullptr);
-        nVX::sScenario::useVXTables(nullptr);
+        nEvidenceRows::stopUsingSampleTables();
     }
     nQK::sScenario& scenario() { return *static_cast<nQK::sScenario*>(mSystems.mpScenario.get()); }
     Detail& detail() { return mpRecord->mDetail; }

@@ -38,7 +38,6 @@ namespace {
 using C = u3DEvidenceThrustCtrl;
 using nAreaTest::Owned;
 
-using nEvidenceRows::putSampleEvidenceTables;
 
 class EvidencePictureTest : public ViewportPictureFixture, public ::testing::WithParamInterface<bool> {
 protected:
@@ -54,13 +53,7 @@ protected:
         mpCameras->setupCameras();
         mpCameras->setViewportVisible(C::VIEWPORT, true);
         mpCollision.reset(sCollision::create());
-        if (qk()) {
-            ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpQK));
-            nQK::sScenario::useTables(mpQK.get());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpVX));
-            nVX::sScenario::useVXTables(mpVX.get());
-        }
+        ASSERT_NO_FATAL_FAILURE(nEvidenceRows::useSampleEvidenceTables(*mpQK, *mpVX, qk()));
         // The samples at the paths the rows name, the material file first
         // so that the model binds it as it loads.
         const struct {
@@ -87,8 +80,7 @@ protected:
         }
         if (mpCollision != nullptr) mpCollision->applyReservedRequests();
         mResources.releaseAll(*mpManager);
-        nQK::sScenario::useTables(nullptr);
-        nVX::sScenario::useVXTables(nullptr);
+        nEvidenceRows::stopUsingSampleTables();
         mpCollision.reset();
         mpCameras.reset();
         mpSystems.reset();

@@ -36,7 +36,6 @@ using C = u3DEvidenceThrustCtrl;
 using nAreaTest::Owned;
 constexpr u32 kScreenW = 1920, kScreenH = 1080;
 
-using nEvidenceRows::putSampleEvidenceTables;
 
 struct Point {
     f32 x, y, z;
@@ -56,13 +55,7 @@ protected:
         mSystems.setEpisodeSet(qk() ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
         mpCameras->setupCameras();
         mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kScreenW), s32(kScreenH)};
-        if (qk()) {
-            ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpQK));
-            nQK::sScenario::useTables(mpQK.get());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpVX));
-            nVX::sScenario::useVXTables(mpVX.get());
-        }
+        ASSERT_NO_FATAL_FAILURE(nEvidenceRows::useSampleEvidenceTables(*mpQK, *mpVX, qk()));
         ASSERT_NO_FATAL_FAILURE(nEvidenceRows::loadSampleEvidence(mResources, *mpManager, qk()));
         mpCtrl = C::createInstance();
         ASSERT_NE(mpCtrl, nullptr);
@@ -77,8 +70,7 @@ protected:
         mSystems.step(2);
         mpCollision->applyReservedRequests();
         mResources.releaseAll(*mpManager);
-        nQK::sScenario::useTables(nullptr);
-        nVX::sScenario::useVXTables(nullptr);
+        nEvidenceRows::stopUsingSampleTables();
     }
     // The sample evidence set up, its spot row applied, examining with the
     // cursor shown.

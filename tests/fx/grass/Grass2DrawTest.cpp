@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/filter/uFilter.h"
 #include "fx/grass/rGrass2Setting.h"
 #include "fx/grass/sGrass.h"
 #include "fx/grass/uGrass.h"
@@ -17,6 +18,7 @@
 #include "fx/grass/uGrassWind.h"
 #include "grass_fixture/Grass2Fixture.h"
 #include "render/device/DrawCommand.h"
+#include "render/objects/DrawScene.h"
 #include "render/shader/sShader2.h"
 #include "render/support/PrimitivePictureFixture.h"
 #include "render/support/UniformTexture.h"
@@ -263,6 +265,65 @@ TEST_F(Grass2DrawTest, PassesRenderModesAndTheFirstFrameChooseWhatDraws) {
     mDraw.setPassMask(0x1);
     u.draw(mDraw);
     EXPECT_EQ(mDraw.getItemCount(), 0u);
+}
+
+TEST_F(Grass2DrawTest, APrepassCopiesEveryRunIntoTheDepthTargetAheadOfATestOnlySceneDraw) {
+    showDrawnField();
+    uGrass2& u = *mpUnit;
+    rTexture prepassTarget;
+    nPictureTest::loadUniformTexture(prepassTarget, 0);
+    // The target is the texture's: the scene must not release it.
+    struct PrepassScene : nDraw::Scene {
+        ~PrepassScene() override { mpZPrepassDummy = nullptr; }
+    } scene;
+    const auto depthState = [&](u32 id) { return uFilter::currentState<nDraw::DepthStencilState>(mDraw, id); };
+    // {mZPrepassEnable, the scene has a prepass target}: only both copy.
+    for (const auto& [enabled, withTarget] : {std::pair{true, true}, {true, false}, {false, true}}) {
+        const std::string what = std::string(enabled ? "enabled" : "disabled") + (withTarget ? ", target" : "");
+        scene.mpZPrepassDummy = withTarget ? prepassTarget.getTexture() : nullptr;
+        beginRecording();
+        mDraw.setScene(&scene);
+        u.mZPrepassEnable = enabled;
+        mDraw.setPassMask(0x1);
+        const std::vector<std::pair<u32, u32>> runs = expectedRuns();
+        // Each run's cell: its sort key and the height of its centre.
+        std::vector<const uGrass2::Item*> cells;
+        const u32 items = collect();
+        for (u32 c = 0; c < rGrass2::CHANNELS; ++c) {
+            for (u32 i = 0; i < items; ++i) {
+                if (mCells[i].mpCell->mCount[c] != 0) cells.push_back(&mCells[i]);
+            }
+        }
+        u.draw(mDraw);
+        mDraw.setScene(nullptr);
+        const bool prepass = enabled && withTarget;
+        ASSERT_EQ(mDraw.getItemCount(), runs.size() * (prepass ? 2 : 1)) << what;
+        for (u32 r = 0; r < runs.size(); ++r) {
+            const u32 at = prepass ? 2 * r : r;
+            const auto* scened = commandOf(prepass ? at + 1 : at);
+            EXPECT_EQ(mDraw.getItem(prepass ? at + 1 : at)->mKey, kSceneTarget << 27 | cells[r]->mSortKey) << what;
+            EXPECT_EQ(scened->mArgs[0], runs[r].first) << what;
+            EXPECT_EQ(scened->mpFixed->mpDepthStencil, depthState(prepass ? 452 : 2982)) << what << " run " << r;
+            if (!prepass) continue;
+            // Seen from 1,000 above, a centre at height y is at view depth
+            // y - 1000: the copy's priority is key + 0x3400000 + 1000 - y.
+            const rGrass2::Cell& cell = *cells[r]->mpCell;
+            const f64 y = (f64(cell.mMin.y) + f64(cell.mMax.y)) / 2.0 + f64(u.mOffset.y);
+            const u32 priority = u32(std::trunc(f64(cells[r]->mSortKey) + f64(0x3400000) + 1000.0 - y));
+            const auto* copy = commandOf(at);
+            EXPECT_EQ(mDraw.getItem(at)->mKey, 3u << 27 | priority) << what << " run " << r;
+            EXPECT_EQ(copy->mArgs[0], runs[r].first);
+            EXPECT_EQ(copy->mArgs[2], runs[r].second);
+            EXPECT_EQ(copy->mpFixed->mpDepthStencil, depthState(2982)) << "the copy writes depth";
+        }
+    }
+    // Keys one apart stay one apart near 0x3400000.
+    EXPECT_EQ(uGrass2::prepassPriority(17, -995.0f) - uGrass2::prepassPriority(16, -995.0f), 1u);
+    EXPECT_EQ(uGrass2::prepassPriority(16, 0.5f), 0x3400000u + 15u) << "truncated";
+    EXPECT_EQ(uGrass2::prepassPriority(16, 1.0e9f), 0u);
+    EXPECT_EQ(uGrass2::prepassPriority(16, -1.0e9f), uGrass2::PRIORITY_MAX);
+    scene.mpZPrepassDummy = nullptr;
+    prepassTarget.releaseTexture();
 }
 
 TEST_F(Grass2DrawTest, ABillboardFacesTheCameraWithTheTipRowsRaised) {

@@ -1,7 +1,8 @@
 // What the painted-ground field's draws record over the package's grass
 // programs: the runs of each setting in LOD batches, the blocks and
-// options, which passes and render modes draw, billboards, and the point
-// map the receiver's pass fills.
+// options, which passes and render modes draw, the Z prepass, billboards,
+// and the point map the receiver's pass fills; then the field drawn from
+// above, still and swayed by the scene's winds.
 #include <gtest/gtest.h>
 
 #include <cmath>

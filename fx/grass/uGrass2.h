@@ -46,6 +46,8 @@ public:
     static constexpr u32 POINT_BATCH_INDICES = 3640;
     static constexpr u32 POINT_BATCH_VERTICES = 29120;
     static constexpr u32 PREPASS_PRIORITY = 0x3400000;
+    // The largest priority a draw's sort key holds (27 bits).
+    static constexpr u32 PRIORITY_MAX = 0x7FFFFFF;
 
     struct CacheEntry {
         rGrass2::BladeCache mBlades;
@@ -137,6 +139,9 @@ public:
     // the buffer holds.
     static BladeRun bladeRun(const Item& item, u32 channel, const rGrass::cSetting& setting);
     static Batching batching(u32 lod, bool billboard);
+    // The Z-prepass copy's priority for a cell's sort key and the view-space
+    // depth of its centre: key + 0x3400000 - depth, truncated.
+    static u32 prepassPriority(u32 sortKey, f32 viewDepth);
     // The run's blades in batches from base vertex `first` on.
     static void drawBatches(cDraw& draw, u32 blades, u32 indicesPerBlade, u32 batchBlades, u32 first, u32 advance);
 

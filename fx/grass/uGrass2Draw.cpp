@@ -157,6 +157,12 @@ uGrass2::Batching uGrass2::batching(u32 lod, bool billboard) {
             LOD_BATCH_BLADES[level] * VERTICES_PER_BLADE};
 }
 
+u32 uGrass2::prepassPriority(u32 sortKey, f32 viewDepth) {
+    // In doubles: near 0x3400000 a float steps by 4 and would merge keys.
+    const f64 priority = std::trunc(f64(sortKey) + f64(PREPASS_PRIORITY) - f64(viewDepth));
+    return u32(std::clamp(priority, 0.0, f64(PRIORITY_MAX)));
+}
+
 void uGrass2::drawBatches(cDraw& draw, u32 blades, u32 indicesPerBlade, u32 batchBlades, u32 first, u32 advance) {
     s32 base = s32(first);
     for (u32 i = 0; i < blades / batchBlades; ++i) {
@@ -279,10 +285,11 @@ void uGrass2::drawRuns(cDraw& draw, const DrawList& list, bool scene, bool prepa
             const rGrass2::Cell& cell = *item.mpCell;
             if (cell.mCount[c] == 0) continue;
             writeCellBlock(draw, cell);
-            const f32 g = 0.001f;
-            const KxVector3 min{cell.mMin.x + mOffset.x - g, cell.mMin.y + mOffset.y - g, cell.mMin.z + mOffset.z - g, 0};
-            const KxVector3 max{cell.mMax.x + mOffset.x + g, cell.mMax.y + mOffset.y + g, cell.mMax.z + mOffset.z + g, 0};
-            const KxVector3 centre = (min + max) * 0.5f;
+            const KxVector3 low{cell.mMin.x + mOffset.x, cell.mMin.y + mOffset.y, cell.mMin.z + mOffset.z, 0.0f};
+            const KxVector3 high{cell.mMax.x + mOffset.x, cell.mMax.y + mOffset.y, cell.mMax.z + mOffset.z, 0.0f};
+            const KxVector3 centre = (low + high) * 0.5f;
+            const KxVector3 grow{0.001f, 0.001f, 0.001f, 0.0f};
+            const KxVector3 min = low - grow, max = high + grow;
             if (sceneSystem != nullptr) {
                 if (scene) {
                     const KxSphere sphere{{centre.x, centre.y, centre.z}, (max - centre).length()};
@@ -315,12 +322,14 @@ void uGrass2::drawRuns(cDraw& draw, const DrawList& list, bool scene, bool prepa
                 }
                 draw.setIndexBuffer(b.mpIndices);
                 if (prepass) {
-                    const f32 depth = std::fmax(f32(item.mSortKey) + f32(PREPASS_PRIORITY) - z, 0.0f);
+                    // The copy writes the depth the scene draw then only tests.
                     draw.setSceneTarget(SCENE_TARGET_PREPASS, false);
-                    draw.setBasePriority(u32(std::fmin(depth, f32(0x7FFFFFF))));
+                    draw.setBasePriority(prepassPriority(item.mSortKey, z));
+                    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, DEPTH_WRITE));
                     draw.beginDraw();
                     drawBatches(draw, run.mBlades, b.mIndicesPerBlade, b.mBatchBlades, run.mFirstVertex, b.mAdvance);
                     draw.endDraw();
+                    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, DEPTH_TEST_ONLY));
                 }
                 draw.setSceneTarget(scene ? SCENE_TARGET_MAIN : SCENE_TARGET_SECONDARY, false);
                 draw.setBasePriority(item.mSortKey);

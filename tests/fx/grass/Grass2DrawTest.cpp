@@ -1,7 +1,8 @@
 // What the painted-ground field's draws record over the package's grass
 // programs: the runs of each setting in LOD batches, the blocks and
-// options, which passes and render modes draw, billboards, and the point
-// map the receiver's pass fills.
+// options, which passes and render modes draw, the Z prepass, billboards,
+// and the point map the receiver's pass fills; then the field drawn from
+// above, still and swayed by the scene's winds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "fx/filter/uFilter.h"
 #include "fx/grass/rGrass2Setting.h"
 #include "fx/grass/sGrass.h"
 #include "fx/grass/uGrass.h"
 #include "fx/grass/uGrass2.h"
 #include "fx/grass/uGrassReceiver.h"
+#include "fx/grass/uGrassWind.h"
 #include "grass_fixture/Grass2Fixture.h"
 #include "render/device/DrawCommand.h"
+#include "render/objects/DrawScene.h"
 #include "render/shader/sShader2.h"
 #include "render/support/PrimitivePictureFixture.h"
 #include "render/support/UniformTexture.h"
@@ -264,6 +268,65 @@ TEST_F(Grass2DrawTest, PassesRenderModesAndTheFirstFrameChooseWhatDraws) {
     EXPECT_EQ(mDraw.getItemCount(), 0u);
 }
 
+TEST_F(Grass2DrawTest, APrepassCopiesEveryRunIntoTheDepthTargetAheadOfATestOnlySceneDraw) {
+    showDrawnField();
+    uGrass2& u = *mpUnit;
+    rTexture prepassTarget;
+    nPictureTest::loadUniformTexture(prepassTarget, 0);
+    // The target is the texture's: the scene must not release it.
+    struct PrepassScene : nDraw::Scene {
+        ~PrepassScene() override { mpZPrepassDummy = nullptr; }
+    } scene;
+    const auto depthState = [&](u32 id) { return uFilter::currentState<nDraw::DepthStencilState>(mDraw, id); };
+    // {mZPrepassEnable, the scene has a prepass target}: only both copy.
+    for (const auto& [enabled, withTarget] : {std::pair{true, true}, {true, false}, {false, true}}) {
+        const std::string what = std::string(enabled ? "enabled" : "disabled") + (withTarget ? ", target" : "");
+        scene.mpZPrepassDummy = withTarget ? prepassTarget.getTexture() : nullptr;
+        beginRecording();
+        mDraw.setScene(&scene);
+        u.mZPrepassEnable = enabled;
+        mDraw.setPassMask(0x1);
+        const std::vector<std::pair<u32, u32>> runs = expectedRuns();
+        // Each run's cell: its sort key and the height of its centre.
+        std::vector<const uGrass2::Item*> cells;
+        const u32 items = collect();
+        for (u32 c = 0; c < rGrass2::CHANNELS; ++c) {
+            for (u32 i = 0; i < items; ++i) {
+                if (mCells[i].mpCell->mCount[c] != 0) cells.push_back(&mCells[i]);
+            }
+        }
+        u.draw(mDraw);
+        mDraw.setScene(nullptr);
+        const bool prepass = enabled && withTarget;
+        ASSERT_EQ(mDraw.getItemCount(), runs.size() * (prepass ? 2 : 1)) << what;
+        for (u32 r = 0; r < runs.size(); ++r) {
+            const u32 at = prepass ? 2 * r : r;
+            const auto* scened = commandOf(prepass ? at + 1 : at);
+            EXPECT_EQ(mDraw.getItem(prepass ? at + 1 : at)->mKey, kSceneTarget << 27 | cells[r]->mSortKey) << what;
+            EXPECT_EQ(scened->mArgs[0], runs[r].first) << what;
+            EXPECT_EQ(scened->mpFixed->mpDepthStencil, depthState(prepass ? 452 : 2982)) << what << " run " << r;
+            if (!prepass) continue;
+            // Seen from 1,000 above, a centre at height y is at view depth
+            // y - 1000: the copy's priority is key + 0x3400000 + 1000 - y.
+            const rGrass2::Cell& cell = *cells[r]->mpCell;
+            const f64 y = (f64(cell.mMin.y) + f64(cell.mMax.y)) / 2.0 + f64(u.mOffset.y);
+            const u32 priority = u32(std::trunc(f64(cells[r]->mSortKey) + f64(0x3400000) + 1000.0 - y));
+            const auto* copy = commandOf(at);
+            EXPECT_EQ(mDraw.getItem(at)->mKey, 3u << 27 | priority) << what << " run " << r;
+            EXPECT_EQ(copy->mArgs[0], runs[r].first);
+            EXPECT_EQ(copy->mArgs[2], runs[r].second);
+            EXPECT_EQ(copy->mpFixed->mpDepthStencil, depthState(2982)) << "the copy writes depth";
+        }
+    }
+    // Keys one apart stay one apart near 0x3400000.
+    EXPECT_EQ(uGrass2::prepassPriority(17, -995.0f) - uGrass2::prepassPriority(16, -995.0f), 1u);
+    EXPECT_EQ(uGrass2::prepassPriority(16, 0.5f), 0x3400000u + 15u) << "truncated";
+    EXPECT_EQ(uGrass2::prepassPriority(16, 1.0e9f), 0u);
+    EXPECT_EQ(uGrass2::prepassPriority(16, -1.0e9f), uGrass2::PRIORITY_MAX);
+    scene.mpZPrepassDummy = nullptr;
+    prepassTarget.releaseTexture();
+}
+
 TEST_F(Grass2DrawTest, ABillboardFacesTheCameraWithTheTipRowsRaised) {
     rGrass::cSetting setting;
     setting.mScale = 10.0f;
@@ -340,17 +403,23 @@ TEST_F(Grass2DrawTest, AHeldPointMapGetsOneIndexPerBladeFromTheReceiversPass) {
 // Flat square blades: the rungs of every corner row span a square of
 // kSquareHalf around the root at ground height, so from above a blade
 // covers that square turned by its rotation byte and scaled by its scale
-// byte, whatever the LOD's rungs.
+// byte, whatever the LOD's rungs. Every corner has wind weight 1, so the
+// square moves by the winds' value at the root / 100.
 constexpr f32 kSquareHalf = 40.0f;
 constexpr f32 kTurn = 6.2831855f;
+// The view straight down on the cluster's centre: 1,100 wide, a bare rim
+// around the 1,000 x 1,000 cluster. Row 0 is the smallest z.
+constexpr f32 kWidth = 1100.0f;
 
 struct SquareBlade {
     f32 x, z, half, c, s;
 };
 
 // The blades the collected cells draw, read from the vertex buffers the
-// draws bind: the CPU twin of the vertex program's root, turn and scale.
-std::vector<SquareBlade> drawnSquares(const uGrass2::Item* items, u32 count, const KxVector4& offset) {
+// draws bind: the CPU twin of the vertex program's root, turn, scale and
+// sway by `wind` (none when null).
+std::vector<SquareBlade> drawnSquares(const uGrass2::Item* items, u32 count, const KxVector4& offset,
+                                      const uGrassWind* wind) {
     std::vector<SquareBlade> blades;
     for (u32 i = 0; i < count; ++i) {
         const rGrass2::Cell& cell = *items[i].mpCell;
@@ -361,9 +430,12 @@ std::vector<SquareBlade> drawnSquares(const uGrass2::Item* items, u32 count, con
             for (u32 b = cell.mFirst[c]; b < cell.mFirst[c] + cell.mCount[c] && b < items[i].mBufferBlades; ++b) {
                 const u8* v = bytes + u64(b) * rGrass2::BLADE_BYTES;
                 const f32 turn = f32(v[4]) / 256.0f * kTurn;
-                blades.push_back({f32(v[0]) / 255.0f * (cell.mMax.x - cell.mMin.x) + cell.mMin.x + offset.x,
-                                  f32(v[2]) / 255.0f * (cell.mMax.z - cell.mMin.z) + cell.mMin.z + offset.z,
-                                  kSquareHalf * f32(v[6]) / 255.0f, std::cos(turn), std::sin(turn)});
+                const auto at = [&](u32 k, f32 lo, f32 hi, f32 shift) { return f32(v[k]) / 255.0f * (hi - lo) + lo + shift; };
+                const KxVector3 root{at(0, cell.mMin.x, cell.mMax.x, offset.x), at(1, cell.mMin.y, cell.mMax.y, offset.y),
+                                     at(2, cell.mMin.z, cell.mMax.z, offset.z), 0.0f};
+                const KxVector4 sway = wind != nullptr ? wind->getWind(root) * 0.01f : KxVector4{};
+                blades.push_back({root.x + sway.x, root.z + sway.z, kSquareHalf * f32(v[6]) / 255.0f, std::cos(turn),
+                                  std::sin(turn)});
             }
         }
         items[i].mpVertexBuffer->unlock();
@@ -385,80 +457,150 @@ int squareModelAt(const std::vector<SquareBlade>& blades, f32 x, f32 z, f32 marg
     return result;
 }
 
-TEST_F(Grass2DrawTest, FromAboveTheBladesCoverWhatTheirVerticesPlaceAndTheRestStaysBare) {
-    render().mSRGBEnable = false;
-    rTexture albedo;
-    nPictureTest::loadUniformTexture(albedo, 0xFFFFFF);
-    rGrass::cSetting& blade = mSetting.mSettingList[0];
-    for (u32 corner = 0; corner < rGrass::cSetting::TABLE_ROWS; ++corner) {
-        const f32 rung = f32((corner % 8) / 2);
-        const f32 side = (corner & 1) != 0 ? kSquareHalf : -kSquareHalf;
-        blade.mPositionTable[corner] = {side, 0.0f, kSquareHalf * (rung / 1.5f - 1.0f), 0.0f};
-        blade.mTexCoordTable[corner] = {0.5f, 0.5f, 0.0f, 0.0f};
-    }
-    blade.mBaseColor = {0.2f, 0.8f, 0.4f, 1.0f};
-    blade.mColorRange = {0.0f, 0.0f, 0.0f, 0.0f};
-    blade.mpAlbedoMap = &albedo;
-    // Blades of every scale byte between 0.5 and 1, turned every way.
-    nGrassFixture::Gr2 file = nGrassFixture::paintedGround({});
-    file.values[4] = 0.5f;
-    showDrawnField(file);
-    mpUnit->mpGrass = nullptr;
-    mpUnit->setGrass(&mField);
-    mpUnit->move();
-    mpSystem->mLOD = 0;
-
-    // Straight down on the cluster's centre; the 1,100-wide view keeps a
-    // bare rim around the 1,000 x 1,000 cluster. Row 0 is the smallest z.
-    constexpr f32 kWidth = 1100.0f;
-    if (render().isFrameBegun()) render().endFrame();
-    beginTargetFrame(8192);
-    KxMatrix44 view, projection;
-    view.setLookAtRH({500.0f, 1000.0f, 500.0f}, {500.0f, 0.0f, 500.0f}, {0.0f, 0.0f, -1.0f});
-    projection.setOrthoRH(kWidth, kWidth, 1.0f, 2000.0f);
-    f32 viewWords[16], projectionWords[16];
-    std::memcpy(viewWords, view.m, sizeof viewWords);
-    std::memcpy(projectionWords, projection.m, sizeof projectionWords);
-    mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 1.0f);
-    const f32 clear[4] = {kBackground, kBackground, kBackground, 1.0f};
-    mDraw.clear(0x31, clear, 1.0f, 0);
-    mDraw.setPassMask(0x1);
-    mpUnit->draw(mDraw);
-    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the blades find their program";
-    const u32 items = collect();
-    const std::vector<SquareBlade> blades = drawnSquares(mCells, items, mpUnit->mOffset);
-    render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
-    render().endFrame();
-    const std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
-    keep(picture, "grass2_painted.png");
-
-    const auto byte = [](f32 v) { return u32(std::lround(v * 255.0f)); };
-    const u32 green = 0xFF000000u | byte(0.4f) << 16 | byte(0.8f) << 8 | byte(0.2f), bare = 0xFF404040u;
-    const f32 pixelSize = kWidth / f32(kSize);
-    const nGrassFixture::Gr2PaintShape shape;
-    u32 covered = 0, wrong = 0;
-    for (u32 py = 0; py < kSize; ++py) {
-        for (u32 px = 0; px < kSize; ++px) {
-            const f32 x = 500.0f + (f32(px) + 0.5f - 32.0f) * pixelSize;
-            const f32 z = 500.0f + (f32(py) + 0.5f - 32.0f) * pixelSize;
-            const int expected = squareModelAt(blades, x, z, pixelSize);
-            if (expected < 0) continue;
-            const u32 word = pixel(picture, px, py), want = expected == 1 ? green : bare;
-            bool close = true;
-            for (u32 k = 0; k < 24; k += 8) close = close && std::abs(int((word >> k) & 0xFF) - int((want >> k) & 0xFF)) <= 2;
-            if (expected == 1) ++covered;
-            if (!close && wrong++ < 4) ADD_FAILURE() << "pixel (" << px << ", " << py << ") " << std::hex << word << " not " << want;
+// The painted field of green square blades (every scale byte between 0.5
+// and 1, turned every way) drawn from above.
+class Grass2PictureTest : public Grass2DrawTest {
+protected:
+    void SetUp() override {
+        Grass2DrawTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        nPictureTest::loadUniformTexture(mAlbedo, 0xFFFFFF);
+        rGrass::cSetting& blade = mSetting.mSettingList[0];
+        for (u32 corner = 0; corner < rGrass::cSetting::TABLE_ROWS; ++corner) {
+            const f32 rung = f32((corner % 8) / 2);
+            const f32 side = (corner & 1) != 0 ? kSquareHalf : -kSquareHalf;
+            blade.mPositionTable[corner] = {side, 0.0f, kSquareHalf * (rung / 1.5f - 1.0f), 1.0f};
+            blade.mTexCoordTable[corner] = {0.5f, 0.5f, 0.0f, 0.0f};
         }
+        blade.mBaseColor = {0.2f, 0.8f, 0.4f, 1.0f};
+        blade.mColorRange = {0.0f, 0.0f, 0.0f, 0.0f};
+        blade.mpAlbedoMap = &mAlbedo;
+        nGrassFixture::Gr2 file = nGrassFixture::paintedGround({});
+        file.values[4] = 0.5f;
+        showDrawnField(file);
+        mpUnit->mpGrass = nullptr;
+        mpUnit->setGrass(&mField);
+        mpUnit->move();
+        mpSystem->mLOD = 0;
     }
-    EXPECT_EQ(wrong, 0u);
-    EXPECT_GT(covered, 200u) << "the painted half grows blades";
+    void TearDown() override {
+        if (mpUnit != nullptr) mpUnit->setGrass(nullptr);
+        mSetting.mSettingList[0].mpAlbedoMap = nullptr;
+        mAlbedo.releaseTexture();
+        Grass2DrawTest::TearDown();
+    }
+    // One frame from above; `blades` gets where the twin puts the blades.
+    std::vector<u8> drawFromAbove(std::vector<SquareBlade>& blades, const uGrassWind* wind) {
+        if (render().isFrameBegun()) render().endFrame();
+        beginTargetFrame(8192);
+        KxMatrix44 view, projection;
+        view.setLookAtRH({500.0f, 1000.0f, 500.0f}, {500.0f, 0.0f, 500.0f}, {0.0f, 0.0f, -1.0f});
+        projection.setOrthoRH(kWidth, kWidth, 1.0f, 2000.0f);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, view.m, sizeof viewWords);
+        std::memcpy(projectionWords, projection.m, sizeof projectionWords);
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 1.0f);
+        const f32 clear[4] = {kBackground, kBackground, kBackground, 1.0f};
+        mDraw.clear(0x31, clear, 1.0f, 0);
+        mDraw.setPassMask(0x1);
+        mpUnit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the blades find their program";
+        blades = drawnSquares(mCells, collect(), mpUnit->mOffset, wind);
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        return readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
+    }
+    void expectSquares(const std::vector<u8>& picture, const std::vector<SquareBlade>& blades, const std::string& what) {
+        const auto byte = [](f32 v) { return u32(std::lround(v * 255.0f)); };
+        const u32 green = 0xFF000000u | byte(0.4f) << 16 | byte(0.8f) << 8 | byte(0.2f), bare = 0xFF404040u;
+        const f32 pixelSize = kWidth / f32(kSize);
+        u32 covered = 0, wrong = 0;
+        for (u32 py = 0; py < kSize; ++py) {
+            for (u32 px = 0; px < kSize; ++px) {
+                const f32 x = 500.0f + (f32(px) + 0.5f - 32.0f) * pixelSize;
+                const f32 z = 500.0f + (f32(py) + 0.5f - 32.0f) * pixelSize;
+                const int expected = squareModelAt(blades, x, z, pixelSize);
+                if (expected < 0) continue;
+                const u32 word = pixel(picture, px, py), want = expected == 1 ? green : bare;
+                bool close = true;
+                for (u32 k = 0; k < 24; k += 8) close = close && std::abs(int((word >> k) & 0xFF) - int((want >> k) & 0xFF)) <= 2;
+                if (expected == 1) ++covered;
+                if (!close && wrong++ < 4) ADD_FAILURE() << what << ": pixel (" << px << ", " << py << ") " << std::hex << word << " not " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << what;
+        EXPECT_GT(covered, 200u) << what << ": the painted half grows blades";
+    }
+    rTexture mAlbedo;
+};
+
+TEST_F(Grass2PictureTest, FromAboveTheBladesCoverWhatTheirVerticesPlaceAndTheRestStaysBare) {
+    std::vector<SquareBlade> blades;
+    const std::vector<u8> picture = drawFromAbove(blades, nullptr);
+    keep(picture, "grass2_painted.png");
+    expectSquares(picture, blades, "without winds");
     // Every blade stands on the paint (roots within a 255th of a cell).
+    const nGrassFixture::Gr2PaintShape shape;
     for (const SquareBlade& b : blades) {
         EXPECT_TRUE(nGrassFixture::paintedAt(shape, b.x - 1.0f, b.z, nullptr)) << b.x << " " << b.z;
     }
-    mpUnit->setGrass(nullptr);
-    blade.mpAlbedoMap = nullptr;
-    albedo.releaseTexture();
+}
+
+TEST_F(Grass2PictureTest, TheScenesWindsSwayEveryBladeByTheirValueAtItsRoot) {
+    // {kind (1 direction, 2 point, 4 line), phase}: a wave along +x that
+    // crosses the field, at four phases; a point and a line wind pushing
+    // out from the middle of the field.
+    struct Case {
+        u32 kind;
+        f32 phase;
+    };
+    const f32 quarter = kTurn / 4.0f;
+    const Case cases[] = {{1, 0.0f}, {1, quarter}, {1, 2.0f * quarter}, {1, 3.0f * quarter}, {2, 0.5f}, {4, 2.0f}};
+    for (const Case& c : cases) {
+        const std::string what = "kind " + std::to_string(c.kind) + " phase " + std::to_string(c.phase);
+        uGrassWind* wind = nullptr;
+        if (c.kind == 1) {
+            auto* direction = addUnit<uGrassWindDirection>();
+            direction->mDirection = {1.0f, 0.0f, 0.0f};
+            direction->mFrequency = 0.003f;
+            wind = direction;
+        } else if (c.kind == 2) {
+            auto* point = addUnit<uGrassWindPoint>();
+            point->mPoint = {500.0f, 0.0f, 500.0f, 0.0f};
+            point->mAttenuation = 800.0f;
+            point->mFrequency = 0.004f;
+            point->update();
+            wind = point;
+        } else {
+            auto* line = addUnit<uGrassWindLine>();
+            line->mTailPoint = {200.0f, 0.0f, 500.0f, 0.0f};
+            line->mHeadPoint = {800.0f, 0.0f, 500.0f, 0.0f};
+            line->mTailAttenuation = 700.0f;
+            line->mHeadAttenuation = 500.0f;
+            line->mFrequency = 0.004f;
+            line->update();
+            wind = line;
+        }
+        wind->mAmplification = 4000.0f;
+        wind->mElapsedPhase = c.phase;
+        wind->setDraw(true);
+        wind->setShown(true);
+        mpScene->update();
+        std::vector<SquareBlade> blades;
+        const std::vector<u8> picture = drawFromAbove(blades, wind);
+        if (c.kind == 2) keep(picture, "grass2_wind.png");
+        expectSquares(picture, blades, what);
+        // The twin moves blades by more than a pixel somewhere.
+        const std::vector<SquareBlade> still = drawnSquares(mCells, collect(), mpUnit->mOffset, nullptr);
+        f32 most = 0.0f;
+        for (size_t i = 0; i < blades.size() && i < still.size(); ++i) {
+            most = std::fmax(most, std::hypot(blades[i].x - still[i].x, blades[i].z - still[i].z));
+        }
+        EXPECT_GT(most, 2.0f * kWidth / f32(kSize)) << what;
+        mUnits.pop_back();
+        mpScene->update();
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fx/grass/rGrass2.h"
 #include "fx/grass/rGrass2Setting.h"
 #include "grass_fixture/Grass2Fixture.h"
+#include "render/texture/rTexture.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/support/HeadlessRender.h"
 #include "render/support/RootPackageRender.h"
@@ -358,7 +359,11 @@ TEST_F(Grass2ResourceTest, SavesBakedUnbakedAndSwapped) {
 
 namespace {
 
-class Grass2SampleTest : public RootPackageRender {};
+// The sample data set's textures are written for linear colour.
+class Grass2SampleTest : public RootPackageRender {
+protected:
+    u32 renderFlags() const override { return kFlags | sRender::FLAG_NO_SRGB; }
+};
 
 TEST_F(Grass2SampleTest, ThePaintedGroundLoadsWithItsSettingResource) {
     cResource* resource = mpManager->getResource(&rGrass2::DTI, "effect\\sample\\painted_ground", sResource::OPTION_SYNC);
@@ -371,6 +376,14 @@ TEST_F(Grass2SampleTest, ThePaintedGroundLoadsWithItsSettingResource) {
     EXPECT_EQ(grass->getSetting(0), grass->getSetting(1));
     EXPECT_EQ(grass->getSetting(2), nullptr);
     EXPECT_EQ(grass->getSetting(0)->mSettingList[0].mRatio, 1.0f);
+    // The blade texture the setting names comes loaded from the manager.
+    const cResource* albedo = grass->getSetting(0)->mSettingList[0].getAlbedoMap();
+    ASSERT_NE(albedo, nullptr);
+    ASSERT_TRUE(albedo->isKindOf(&rTexture::DTI));
+    EXPECT_TRUE(albedo->isLoaded());
+    EXPECT_STREQ(albedo->getPath(), "effect\\sample\\grass_blade");
+    EXPECT_NE(static_cast<const rTexture*>(albedo)->getTexture(), nullptr);
+    EXPECT_EQ(grass->getSetting(0)->mSettingList[1].getAlbedoMap(), nullptr);
     mpManager->release(resource);
 }
 

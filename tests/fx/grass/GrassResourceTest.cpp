@@ -18,6 +18,7 @@
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/support/HeadlessRender.h"
 #include "render/support/RootPackageRender.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -283,7 +284,11 @@ TEST(GrassSettingTest, BladeTablesFollowScaleAspectCurveAndColours) {
 
 namespace {
 
-class GrassSampleTest : public RootPackageRender {};
+// The sample data set's textures are written for linear colour.
+class GrassSampleTest : public RootPackageRender {
+protected:
+    u32 renderFlags() const override { return kFlags | sRender::FLAG_NO_SRGB; }
+};
 
 TEST_F(GrassSampleTest, TheSampleFieldsLoadThroughTheResourceManager) {
     for (const char* path : {"effect\\sample\\grass_field", "effect\\sample\\grass_quads"}) {
@@ -294,6 +299,11 @@ TEST_F(GrassSampleTest, TheSampleFieldsLoadThroughTheResourceManager) {
         EXPECT_EQ(grass->getClusterNum(), 16u);
         EXPECT_NE(grass->mClusterTree.getRoot(), nullptr);
         EXPECT_NE(grass->getVertexBuffer(), nullptr);
+        // Every setting's blade texture comes loaded from the manager.
+        const cResource* albedo = grass->getSetting(0).getAlbedoMap();
+        ASSERT_NE(albedo, nullptr) << path;
+        EXPECT_TRUE(albedo->isLoaded()) << path;
+        EXPECT_NE(static_cast<const rTexture*>(albedo)->getTexture(), nullptr) << path;
         mpManager->release(resource);
     }
 }

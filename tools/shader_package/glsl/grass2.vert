@@ -15,12 +15,17 @@
 // With BILLBOARD the block's rows are already facing the camera (no turn)
 // and the texture corner follows the rung and side: u = 1 - (c & 1),
 // v = 1 at the root, 0 at the tip.
-// Every offset is scaled by the fade of block 799 row 1 at the root's
-// distance d from the camera, clamp(A + B d, 0, 1).
+// The wind: the scene's winds of the cell (545, scene_wind_common.glsl)
+// summed at the root, W; a corner of wind weight w (the block row's w)
+// moves by w x W / 100, so a wind's amplification is its sway in
+// hundredths of a unit.
+// Every offset, the wind's too, is scaled by the fade of block 799 row 1
+// at the root's distance d from the camera, clamp(A + B d, 0, 1).
 // With POINTS (the point map) the vertex is the root itself.
 //! resource CB377 cbuffer 0
 //! resource CB799 cbuffer 1
 //! resource CB805 cbuffer 2
+//! if !POINTS resource CB545 cbuffer 3
 //! if !POINTS resource CB801 cbuffer 4
 //! input 0 0xF uint
 //! input 1 0xF uint
@@ -40,6 +45,8 @@ layout(std140, binding = 2) uniform CellBlock {
 layout(std140, binding = 4) uniform BladeBlock {
     vec4 uTables[64];
 };
+#define SCENE_WIND_BINDING 3
+#include "scene_wind_common.glsl"
 #endif
 layout(location = 0) in uvec4 aRoot;
 layout(location = 1) in uvec4 aShape;
@@ -58,7 +65,8 @@ void main() {
 #else
     const uint corner = (aRoot.w >> 4) & 15u;
     const uint rung = (corner & 7u) >> 1;
-    vec3 offset = uTables[corner].xyz * (float(aShape.z) / 255.0);
+    const vec4 shape = uTables[corner];
+    vec3 offset = shape.xyz * (float(aShape.z) / 255.0);
     if (rung > 0u) offset.y *= float(aShape.w) / (85.0 * float(rung));
 #ifdef BILLBOARD
     vCoord = vec2((corner & 1u) != 0u ? 0.0 : 1.0, rung == 3u ? 0.0 : 1.0);
@@ -69,7 +77,8 @@ void main() {
     vCoord = uTables[48u + corner].xy;
 #endif
     const float fade = clamp(uGrass[1].x + uGrass[1].y * distance(root, uPosition.xyz), 0.0, 1.0);
-    gl_Position = vec4(root + offset * fade, 1.0) * uViewProjection;
+    const vec3 wind = shape.w * windAt(root) * 0.01;
+    gl_Position = vec4(root + (offset + wind) * fade, 1.0) * uViewProjection;
     vShade = float(aShape.y) / 255.0;
 #endif
 }

@@ -269,10 +269,37 @@ public:
     s32 mSavePointRequest = 0;
     s32 mSkipMode = 0;
 
-    // ---- What the investigation sequence resets and ends (least form) ----
-    // The investigation record keeps only the place last reset (-1 none);
-    // the investigation's end only marks that it ran.
-    void resetPlaceRecord(u32 place) { mResetPlace = static_cast<s32>(place); }
+    // ---- The investigation records ----
+    // Where a place's examination stood when it was put away (the pointer
+    // and the view), kept per place until the place's investigation opens
+    // again from the index menu; that opening works from a copy, the working
+    // record, and the place's own is cleared.
+    struct cInvestigationRecord {
+        s16 mPointerX = 0;
+        s16 mPointerY = 0;
+        u8 mView = 0;
+        bool mKept = false;
+    };
+    // Place ids are bytes: every place has its record.
+    static constexpr u32 INVESTIGATION_PLACE_COUNT = 256;
+    void storeInvestigationRecord(u32 place, const cInvestigationRecord& record) {
+        if (place < INVESTIGATION_PLACE_COUNT) mPlaceRecords[place] = {record.mPointerX, record.mPointerY, record.mView, true};
+    }
+    const cInvestigationRecord& getStoredInvestigationRecord(u32 place) const {
+        return mPlaceRecords[place < INVESTIGATION_PLACE_COUNT ? place : 0];
+    }
+    void loadInvestigationRecord() {
+        cInvestigationRecord& stored = mPlaceRecords[getScenePlace()];
+        mInvestigationRecord = stored;
+        stored = {};
+    }
+    const cInvestigationRecord& getInvestigationRecord() const { return mInvestigationRecord; }
+    // The reset also names the place it cleared last (-1 none); the
+    // investigation's end only marks that it ran.
+    void resetPlaceRecord(u32 place) {
+        if (place < INVESTIGATION_PLACE_COUNT) mPlaceRecords[place] = {};
+        mResetPlace = static_cast<s32>(place);
+    }
     void resetCurrentPlaceRecord() { resetPlaceRecord(getScenePlace()); }
     void endInvestigation() { mInvestigationEnded = true; }
     s32 mResetPlace = -1;
@@ -423,6 +450,8 @@ protected:
     u32 mMarkerIndex = 0;
     u32 mSavedStatement = 0;
     cPresentEntry mPresentEntries[PRESENT_COUNT];
+    cInvestigationRecord mPlaceRecords[INVESTIGATION_PLACE_COUNT];
+    cInvestigationRecord mInvestigationRecord;
     s32 mPresentedId = 0;
     s32 mPresentedKind = 0;
     struct cSpotFlag {

@@ -181,7 +181,10 @@ void indexOpenEntry(C& ctrl, u32 entry) {
     if (indexEventOf(entry) >= 0) return ctrl.setState(C::STATE_NONE);
     switch (entry) {
     case 0:
-        if (scenario != nullptr) scenario->setPresentedItem(-1, -1);
+        if (scenario != nullptr) {
+            scenario->setPresentedItem(-1, -1);
+            scenario->loadInvestigationRecord();
+        }
         ctrl.setState(C::STATE_INVESTIGATE);
         break;
     case 1: ctrl.setState(C::STATE_TALK); break;

@@ -156,6 +156,11 @@ public:
     // examined part) and the id.
     s32 getPresentedKind() const { return mPresentedKind; }
     s32 getPresentedId() const { return mPresentedId; }
+    // The court-record index of the item presented to the talk partner: the
+    // talk's present opens the record there again; the index menu's present
+    // entry starts it over from the first entry.
+    s32 getPresentCursor() const { return mPresentCursor; }
+    void setPresentCursor(s32 index) { mPresentCursor = index >= 0 ? index : 0; }
     s32 getChoiceIndex() const { return mChoiceIndex; }
     // The text number of choice entry n; 0 outside the four entries.
     s32 getChoiceTextNo(s32 n) const { return n >= 0 && n < static_cast<s32>(CHOICE_COUNT) ? mChoices[n].mValue : 0; }
@@ -454,6 +459,7 @@ protected:
     cInvestigationRecord mInvestigationRecord;
     s32 mPresentedId = 0;
     s32 mPresentedKind = 0;
+    s32 mPresentCursor = 0;
     struct cSpotFlag {
         s32 mEvidence;
         s32 mSpot;

@@ -189,7 +189,10 @@ void indexOpenEntry(C& ctrl, u32 entry) {
         break;
     case 1: ctrl.setState(C::STATE_TALK); break;
     case 2: ctrl.setState(C::STATE_MOVE); break;
-    case 3: ctrl.setState(C::STATE_TALK_PRESENT); break;
+    case 3:
+        if (scenario != nullptr) scenario->setPresentCursor(0);
+        ctrl.setState(C::STATE_TALK_PRESENT);
+        break;
     default: break;
     }
 }

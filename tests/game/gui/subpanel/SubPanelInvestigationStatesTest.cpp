@@ -159,7 +159,8 @@ TEST_F(SubPanelTalkStateTest, WithoutTheFadeBackFromATalkOfItsOwnReportsInTheSam
 // Entries 0-3 open the investigation, the talk, the move and the present;
 // an entry with a scenario event opens nothing: state 0 and its event bit.
 // The investigation clears the present record and works from the place's
-// investigation record, which the place gives up.
+// investigation record, which the place gives up; the present to the
+// partner starts the court record over at its first entry.
 TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnEvent) {
     struct Case {
         u32 entry;
@@ -171,6 +172,7 @@ TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnE
         SCOPED_TRACE(c.entry);
         mpScenario->setIndexEvent(c.entry, c.event);
         mpScenario->setPresentedItem(6, 0);
+        mpScenario->setPresentCursor(4);
         const s16 pointerX = s16(100 + c.entry * 10 + (c.event >= 0 ? 1 : 0));
         mpScenario->storeInvestigationRecord(place, {pointerX, 30, 2, false});
         enter(C::STATE_DETECTIVE_TOP);
@@ -189,6 +191,7 @@ TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnE
         const bool investigates = c.state == C::STATE_INVESTIGATE;
         EXPECT_EQ(mpScenario->getPresentedId(), investigates ? -1 : 6);
         EXPECT_EQ(mpScenario->getStoredInvestigationRecord(place).mKept, !investigates);
+        EXPECT_EQ(mpScenario->getPresentCursor(), c.state == C::STATE_TALK_PRESENT ? 0 : 4);
         if (investigates) {
             EXPECT_EQ(mpScenario->getInvestigationRecord().mPointerX, pointerX);
             EXPECT_TRUE(mpScenario->getInvestigationRecord().mKept);

@@ -181,6 +181,8 @@ void sScenario::reset() {
     mPlaceSet64 = 0;
     mPlaceSet32 = 0;
     clearMoves();
+    for (cInvestigationRecord& record : mPlaceRecords) record = {};
+    mInvestigationRecord = {};
     for (auto& point : mReturnPoints) point[0] = point[1] = 0;
     for (u32 i = 0; i < TEXT_SPEED_COUNT; ++i) mTextSpeed[i] = TEXT_SPEEDS[i];
     mPageProgress = 0.0f;

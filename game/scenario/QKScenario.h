@@ -156,6 +156,11 @@ public:
     // examined part) and the id.
     s32 getPresentedKind() const { return mPresentedKind; }
     s32 getPresentedId() const { return mPresentedId; }
+    // The court-record index of the item presented to the talk partner: the
+    // talk's present opens the record there again; the index menu's present
+    // entry starts it over from the first entry.
+    s32 getPresentCursor() const { return mPresentCursor; }
+    void setPresentCursor(s32 index) { mPresentCursor = index >= 0 ? index : 0; }
     s32 getChoiceIndex() const { return mChoiceIndex; }
     // The text number of choice entry n; 0 outside the four entries.
     s32 getChoiceTextNo(s32 n) const { return n >= 0 && n < static_cast<s32>(CHOICE_COUNT) ? mChoices[n].mValue : 0; }
@@ -269,10 +274,37 @@ public:
     s32 mSavePointRequest = 0;
     s32 mSkipMode = 0;
 
-    // ---- What the investigation sequence resets and ends (least form) ----
-    // The investigation record keeps only the place last reset (-1 none);
-    // the investigation's end only marks that it ran.
-    void resetPlaceRecord(u32 place) { mResetPlace = static_cast<s32>(place); }
+    // ---- The investigation records ----
+    // Where a place's examination stood when it was put away (the pointer
+    // and the view), kept per place until the place's investigation opens
+    // again from the index menu; that opening works from a copy, the working
+    // record, and the place's own is cleared.
+    struct cInvestigationRecord {
+        s16 mPointerX = 0;
+        s16 mPointerY = 0;
+        u8 mView = 0;
+        bool mKept = false;
+    };
+    // Place ids are bytes: every place has its record.
+    static constexpr u32 INVESTIGATION_PLACE_COUNT = 256;
+    void storeInvestigationRecord(u32 place, const cInvestigationRecord& record) {
+        if (place < INVESTIGATION_PLACE_COUNT) mPlaceRecords[place] = {record.mPointerX, record.mPointerY, record.mView, true};
+    }
+    const cInvestigationRecord& getStoredInvestigationRecord(u32 place) const {
+        return mPlaceRecords[place < INVESTIGATION_PLACE_COUNT ? place : 0];
+    }
+    void loadInvestigationRecord() {
+        cInvestigationRecord& stored = mPlaceRecords[getScenePlace()];
+        mInvestigationRecord = stored;
+        stored = {};
+    }
+    const cInvestigationRecord& getInvestigationRecord() const { return mInvestigationRecord; }
+    // The reset also names the place it cleared last (-1 none); the
+    // investigation's end only marks that it ran.
+    void resetPlaceRecord(u32 place) {
+        if (place < INVESTIGATION_PLACE_COUNT) mPlaceRecords[place] = {};
+        mResetPlace = static_cast<s32>(place);
+    }
     void resetCurrentPlaceRecord() { resetPlaceRecord(getScenePlace()); }
     void endInvestigation() { mInvestigationEnded = true; }
     s32 mResetPlace = -1;
@@ -423,8 +455,11 @@ protected:
     u32 mMarkerIndex = 0;
     u32 mSavedStatement = 0;
     cPresentEntry mPresentEntries[PRESENT_COUNT];
+    cInvestigationRecord mPlaceRecords[INVESTIGATION_PLACE_COUNT];
+    cInvestigationRecord mInvestigationRecord;
     s32 mPresentedId = 0;
     s32 mPresentedKind = 0;
+    s32 mPresentCursor = 0;
     struct cSpotFlag {
         s32 mEvidence;
         s32 mSpot;

@@ -279,6 +279,7 @@ void sScenario::resetPressData() {
     clearPressEntries();
     clearDefaultLabel();
     mPresentedId = mPresentedKind = 0;
+    mPresentCursor = 0;
 }
 
 void sScenario::setPressResult(s32 id, u32 label) {

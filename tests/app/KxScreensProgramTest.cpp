@@ -893,6 +893,10 @@ protected:
     u32 mTrialShift = 0;
     // The frame the lost trial's retry question took its answer.
     u32 mRetried = 0;
+    // From `from` on, the first frame past the movie's fade-in shows the
+    // picture of its frame code and each of the next four the next one,
+    // within 2 per channel; all before `to`.
+    void expectMovieOneFrameAStep(u32 from, u32 to);
     std::vector<FrameFacts> mFacts;
 };
 
@@ -1703,6 +1707,32 @@ int movieDifference(const std::vector<unsigned char>& pixels, int code) {
     return worst;
 }
 
+void KxScreensProgramTest::expectMovieOneFrameAStep(u32 from, u32 to) {
+    const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    u32 shown = from;
+    int code = -1;
+    for (; shown < to; ++shown) {
+        const std::vector<unsigned char> pixels = shot(shown);
+        code = movieCode(pixels);
+        if (code >= 0 && movieDifference(pixels, code) <= 2) break;
+    }
+    ASSERT_LT(shown + 4, to) << "the movie shows";
+    for (u32 k = 1; k <= 4; ++k) {
+        const std::vector<unsigned char> pixels = shot(shown + k);
+        EXPECT_EQ(movieCode(pixels), code + int(k)) << frameName(shown + k);
+        EXPECT_LE(movieDifference(pixels, code + int(k)), 2) << frameName(shown + k);
+    }
+}
+
+// The QK set's movie chapter (tests/app/data/screens_chapter_movie_qk.input):
+// its page's fade-in plays the movie with its three tracks from about frame
+// 1150, one movie frame a stepped frame.
+TEST_P(KxScreensProgramOneLanguageTest, TheQKSetsMovieChapterShowsOneMovieFrameAStep) {
+    constexpr u32 kFrames = 1320, kFrom = 1100;
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_movie_qk.input", kFrames));
+    expectMovieOneFrameAStep(kFrom, kFrames);
+}
+
 struct PixelCount {
     u32 mDiffering = 0;  // pixels not within 2 of the face
     u32 mLit = 0;        // pixels of the text box that are not the face
@@ -1753,21 +1783,7 @@ Rgb talkFace(u32 row) {
 TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsTalkComesBackOverFourTopics) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_detective.input", kDetectiveFrames));
     const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
-    // The first frame past the movie's fade-in shows the picture of its code.
-    u32 shown = kDetectiveMovieFrom;
-    int code = -1;
-    for (; shown < kDetectiveFrames; ++shown) {
-        const std::vector<unsigned char> pixels = shot(shown);
-        code = movieCode(pixels);
-        if (code >= 0 && movieDifference(pixels, code) <= 2) break;
-    }
-    ASSERT_LT(shown + 4, kDetectiveFrames) << "the movie shows";
-    // Each following frame shows the next movie frame.
-    for (u32 k = 1; k <= 4; ++k) {
-        const std::vector<unsigned char> pixels = shot(shown + k);
-        EXPECT_EQ(movieCode(pixels), code + int(k)) << frameName(shown + k);
-        EXPECT_LE(movieDifference(pixels, code + int(k)), 2) << frameName(shown + k);
-    }
+    ASSERT_NO_FATAL_FAILURE(expectMovieOneFrameAStep(kDetectiveMovieFrom, kDetectiveFrames));
 
     // The talk back over four topics: once its rows are in, each face is
     // its look's colour within 2 per channel (its text box aside), and

@@ -221,7 +221,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     if (index == pairChapter(qk)) fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kPairChapterPlace) + ">");
     // The evidence chapter too: only a stage camera shows the game's viewports.
     if (index == evidenceChapter(qk)) fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kEvidenceChapterPlace) + ">");
-    if (!qk && index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
+    if (index == (qk ? kMovieChapterQK : kMovieChapter)) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
     // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
     if (index == kTrialChapter) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");

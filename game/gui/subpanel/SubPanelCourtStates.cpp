@@ -851,7 +851,9 @@ void talkWritePresent() {
     sScenario* current = sScenario::getCurrent();
     if (record == nullptr || current == nullptr || !current->isKindOf(&nQK::sScenario::DTI)) return;
     const uCourtRecordGUI::cItem item = record->getSelectedItem();
-    static_cast<nQK::sScenario*>(current)->setPresentedItem(item.mId, item.mTab);
+    auto* scenario = static_cast<nQK::sScenario*>(current);
+    scenario->setPresentedItem(item.mId, item.mTab);
+    scenario->setPresentCursor(s32(record->getCursor()));
 }
 
 void talkWaitStep(C& ctrl) {

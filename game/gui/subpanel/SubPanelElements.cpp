@@ -17,6 +17,7 @@
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
+#include "game/scenario/QKScenario.h"
 
 namespace {
 
@@ -128,9 +129,11 @@ bool menuButtonHidden() { return nSubPanel::statusBit(31); }
 bool backLogButtonHidden() { return nSubPanel::statusBit(30); }
 bool talkBackHidden() { return nSubPanel::statusBit(26); }
 bool windowHiddenByCourt() { return nSubPanel::statusBit(1); }
-// The talk present's entry is the scenario's to keep; until it keeps one
-// the list opens at its first entry.
-s32 talkPresentCursor() { return 0; }
+// The talk present opens the record where the last one was presented.
+s32 talkPresentCursor() {
+    const nQK::sScenario* scenario = nSubPanel::setScenario();
+    return scenario != nullptr ? scenario->getPresentCursor() : 0;
+}
 bool windowClosedByCourt() { return nSubPanel::statusBit(6); }
 
 cSubPanelButton* elementButton(C& ctrl, s32 kind) {

@@ -181,12 +181,18 @@ void indexOpenEntry(C& ctrl, u32 entry) {
     if (indexEventOf(entry) >= 0) return ctrl.setState(C::STATE_NONE);
     switch (entry) {
     case 0:
-        if (scenario != nullptr) scenario->setPresentedItem(-1, -1);
+        if (scenario != nullptr) {
+            scenario->setPresentedItem(-1, -1);
+            scenario->loadInvestigationRecord();
+        }
         ctrl.setState(C::STATE_INVESTIGATE);
         break;
     case 1: ctrl.setState(C::STATE_TALK); break;
     case 2: ctrl.setState(C::STATE_MOVE); break;
-    case 3: ctrl.setState(C::STATE_TALK_PRESENT); break;
+    case 3:
+        if (scenario != nullptr) scenario->setPresentCursor(0);
+        ctrl.setState(C::STATE_TALK_PRESENT);
+        break;
     default: break;
     }
 }

@@ -394,6 +394,24 @@ TEST_F(QKScenarioTest, PressAndPresentAnswers) {
     EXPECT_EQ(s.getSelectedChoiceValue(), 0u);
 }
 
+// A place keeps its investigation record until a reset or a load of it
+// clears it; a place id past the byte range is no place.
+TEST_F(QKScenarioTest, InvestigationRecordsStayWithTheirPlaceUntilResetOrLoaded) {
+    nQK::sScenario& s = scenario();
+    s.storeInvestigationRecord(3, {40, 30, 2, false});
+    s.storeInvestigationRecord(4, {50, 20, 1, false});
+    s.storeInvestigationRecord(nQK::sScenario::INVESTIGATION_PLACE_COUNT, {9, 9, 9, false});
+    EXPECT_TRUE(s.getStoredInvestigationRecord(3).mKept) << "storing keeps it";
+    s.resetPlaceRecord(3);
+    EXPECT_FALSE(s.getStoredInvestigationRecord(3).mKept);
+    EXPECT_EQ(s.getStoredInvestigationRecord(4).mPointerX, 50) << "another place untouched";
+    EXPECT_EQ(s.getStoredInvestigationRecord(0).mPointerX, 0) << "the out-of-range store wrote nothing";
+    s.resetPlaceRecord(nQK::sScenario::INVESTIGATION_PLACE_COUNT + 4);
+    EXPECT_TRUE(s.getStoredInvestigationRecord(4).mKept);
+    s.reset();
+    EXPECT_FALSE(s.getStoredInvestigationRecord(4).mKept) << "a new game keeps none";
+}
+
 TEST_F(QKScenarioTest, PlaceTopicsKeyEntriesAndChainTheirSlots) {
     nQK::sScenario& s = scenario();
     s.clearPlaceTopics();

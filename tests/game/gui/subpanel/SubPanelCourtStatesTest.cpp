@@ -294,8 +294,11 @@ TEST_F(SubPanelCourtStatesTest, ThePointPresentLightsItsButtonAndRaisesItsEventO
     EXPECT_EQ(mpCtrl->mLocalRno, 1u) << "waits for the script";
 }
 
+// The presented item and its court-record index go to the scenario; the
+// next talk present opens the record at that index.
 TEST_F(SubPanelCourtStatesTest, TheTalkPresentWritesThePresentedItemAndRaisesItsEvent) {
     enter(C::STATE_TALK_PRESENT);
+    mpScenario->addEvidence(3);
     selectInCourtRecord(record(), 0, 7);
     ASSERT_TRUE(untilButton(1, B::PROC_IDLE));
     ASSERT_TRUE(until([&] { return !record().isBusy(); }));
@@ -304,6 +307,12 @@ TEST_F(SubPanelCourtStatesTest, TheTalkPresentWritesThePresentedItemAndRaisesIts
     EXPECT_NE(mpCtrl->getEpisodeEvent(true) & 0x1000u, 0u);
     EXPECT_EQ(mpScenario->getPresentedId(), 7);
     EXPECT_EQ(mpScenario->getPresentedKind(), 0);
+    EXPECT_EQ(mpScenario->getPresentCursor(), 1);
+    mpCtrl->setState(C::STATE_MESSAGE);
+    ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_MESSAGE && !mpCtrl->isChangingState(); }));
+    record().mCursor = 0;
+    enter(C::STATE_TALK_PRESENT);
+    EXPECT_EQ(record().getCursor(), 1u);
 }
 
 TEST_F(SubPanelCourtStatesTest, TheDetailButtonStateRaisesItsBitInTheQKWordInEitherSet) {

@@ -158,15 +158,23 @@ TEST_F(SubPanelTalkStateTest, WithoutTheFadeBackFromATalkOfItsOwnReportsInTheSam
 
 // Entries 0-3 open the investigation, the talk, the move and the present;
 // an entry with a scenario event opens nothing: state 0 and its event bit.
+// The investigation clears the present record and works from the place's
+// investigation record, which the place gives up; the present to the
+// partner starts the court record over at its first entry.
 TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnEvent) {
     struct Case {
         u32 entry;
         s32 event, state;
     };
+    const u32 place = mpScenario->getSceneTopicListId();
     for (Case c : {Case{0, -1, C::STATE_INVESTIGATE}, Case{1, -1, C::STATE_TALK}, Case{2, -1, C::STATE_MOVE},
-                   Case{3, -1, C::STATE_TALK_PRESENT}, Case{2, 7, C::STATE_NONE}}) {
+                   Case{3, -1, C::STATE_TALK_PRESENT}, Case{2, 7, C::STATE_NONE}, Case{0, 7, C::STATE_NONE}}) {
         SCOPED_TRACE(c.entry);
         mpScenario->setIndexEvent(c.entry, c.event);
+        mpScenario->setPresentedItem(6, 0);
+        mpScenario->setPresentCursor(4);
+        const s16 pointerX = s16(100 + c.entry * 10 + (c.event >= 0 ? 1 : 0));
+        mpScenario->storeInvestigationRecord(place, {pointerX, 30, 2, false});
         enter(C::STATE_DETECTIVE_TOP);
         EXPECT_TRUE((mpScenario->mStatus >> 8 & 1u) != 0) << "the index runs";
         uSubPanelDetectiveTopGUI* menu = mpCtrl->getDetectiveTopGUI();
@@ -180,6 +188,14 @@ TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnE
         EXPECT_FALSE((mpScenario->mStatus >> 8 & 1u) != 0);
         leave(C::STATE_DETECTIVE_TOP);
         EXPECT_EQ(mpCtrl->mEventFlagQK[0] & I::EVENT_INDEX_EVENT, c.event >= 0 ? I::EVENT_INDEX_EVENT : 0u);
+        const bool investigates = c.state == C::STATE_INVESTIGATE;
+        EXPECT_EQ(mpScenario->getPresentedId(), investigates ? -1 : 6);
+        EXPECT_EQ(mpScenario->getStoredInvestigationRecord(place).mKept, !investigates);
+        EXPECT_EQ(mpScenario->getPresentCursor(), c.state == C::STATE_TALK_PRESENT ? 0 : 4);
+        if (investigates) {
+            EXPECT_EQ(mpScenario->getInvestigationRecord().mPointerX, pointerX);
+            EXPECT_TRUE(mpScenario->getInvestigationRecord().mKept);
+        }
         mpScenario->setIndexEvent(c.entry, -1);
         mpCtrl->setState(C::STATE_NONE);
         settleController();

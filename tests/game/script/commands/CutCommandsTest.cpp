@@ -27,6 +27,11 @@
 #include "game/table/sAppTable.h"
 #include "game/gui/story/EventcutRows.h"
 #include "game/script/commands/InvestigationTestSupport.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "sampledata/EventcutSamples.h"
+#include "sampledata/TopViewSamples.h"
 
 namespace {
 
@@ -236,6 +241,55 @@ void runEventcutDemoRow(Fixture& f) {
     EXPECT_EQ(panel->mRow, -1);
     EXPECT_EQ(eventcut->getPictureId(0), -1);
 }
+// Over the generated demo layouts, as a chapter's script runs them: the
+// event picture's demo row shows the demo's first frame, still, in place of
+// a picture, and hiding the picture hides it; the scroll picture fades in,
+// pans across by its layout's scale, then fades out, each waited for.
+template <class Tables, class Fixture>
+void runDemoReplacingAPicture(Fixture& f) {
+    nEventcutRows::EventcutRows<Tables> rows;
+    rows.mpSet->mEVENTCUT->list[nSampleData::kEventcutTopViewRow].topview = 0;
+    for (const nSampleData::TopViewDemoRow& row : nSampleData::topViewDemoRows())
+        rows.mpSet->mDEMO->list[row.row].resPath = KxString(row.path);
+    std::vector<rGUI*> held;
+    for (const auto& [path, layout] : nSampleData::topViewLayouts())
+        held.push_back(nSubPanelTest::holdLayout(*sResource::getInstance(), path.c_str(), layout));
+    f.run("S300", (std::to_string(nSampleData::kEventcutTopViewRow) + " 0").c_str());
+    f.settle();
+    uTopViewGUI* view = f.template gui<uTopViewGUI>(18);
+    ASSERT_NE(view, nullptr);
+    uTopViewGUIImpl& panel = *view->getPanel(0);
+    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_FALSE(eventcut->isSlotShown(0, 0)) << "no picture of its own";
+    EXPECT_EQ(panel.mMode, uTopViewGUIImpl::MODE_DEMO);
+    ASSERT_NE(panel.mpInstDemo, nullptr) << "the layout bound";
+    EXPECT_EQ(panel.mpInstDemo->getSequenceId(), nSampleData::kTopViewDemoSequences[0]);
+    EXPECT_FLOAT_EQ(panel.mpInstDemo->getFrame(), 0.0f);
+    EXPECT_FLOAT_EQ(panel.mpInstDemo->getSpeed(), 0.0f);
+    f.run("S301", "0");
+    EXPECT_TRUE(panel.hasPendingHide()) << "hidden with the picture";
+    f.settle();
+
+    f.run("S174", "0 3");
+    EXPECT_GE(f.runToEnd("S177"), u32(cScriptPlayerCore::getFadeFrames(3)));
+    EXPECT_EQ(panel.mMode, uTopViewGUIImpl::MODE_SCROLL);
+    ASSERT_NE(panel.mpInstDemo, nullptr);
+    EXPECT_FLOAT_EQ(panel.mAlpha, 1.0f);
+    f.run("S176", "5 10 0");
+    EXPECT_GT(f.runToEnd("S177"), 0u) << "the pan is waited for";
+    EXPECT_FLOAT_EQ(panel.mpInstDemo->getPosX(), -5.0f * 4.8f * uTopViewGUI::PAN_SCALE);
+    f.run("S299", "2");
+    EXPECT_GE(f.runToEnd("S177"), u32(cScriptPlayerCore::getFadeFrames(2)));
+    EXPECT_FLOAT_EQ(panel.mAlpha, 0.0f);
+    f.run("S175", "0");
+    f.settle();
+    for (rGUI* layout : held)
+        if (layout != nullptr) sResource::getInstance()->release(layout);
+}
+TEST_F(QKGuiTest, ADemoReplacesAPicturePansAndFades) { runDemoReplacingAPicture<nQK::sAppTable>(*this); }
+TEST_F(VXGuiTest, ADemoReplacesAPicturePansAndFades) { runDemoReplacingAPicture<nVX::sAppTable>(*this); }
+
 TEST_F(QKGuiTest, EventcutRowNamingADemoPicture) { runEventcutDemoRow<nQK::sAppTable>(*this); }
 TEST_F(VXGuiTest, EventcutRowNamingADemoPicture) { runEventcutDemoRow<nVX::sAppTable>(*this); }
 

@@ -2458,14 +2458,15 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUp
 // then the pointer's tap on the box to the right, a spot of either set's
 // row, glides the cursor there, halving the way each frame until it is
 // within 0.025 x 720 pixels; the pick through the evidence camera into the
-// spot collision finds the box; the present decides it and
-// the script jumps on to the camera move, waited for, whose page is read.
+// spot collision finds the box; Enter checks it, and the check's reply,
+// the chapter's label that player 1 shows, goes on to the camera move,
+// waited for, whose page is read.
 // In the QK set the examination then ends and the dial lock opens on
 // viewport 1, six dials at 0, each drum's digit faces in their flat
 // colours; the keys set 3 1 4 0 2 5, and the present confirms them.
 constexpr u32 kEvidenceFrames = 1960, kVXEvidenceEarly = 50, kVXEvidenceFrames = 1560;
 constexpr u32 kEvidenceTurn = 1330, kEvidenceTap = 1360;
-constexpr u32 kEvidencePresent = 1400, kEvidenceReadMoved = 1520, kDialFirstKey = 1650, kDialPresent = 1830;
+constexpr u32 kEvidenceCheck = 1400, kEvidenceReadMoved = 1520, kDialFirstKey = 1650, kDialPresent = 1830;
 // The tapped point, right of the screen's centre, and the glide's last step.
 constexpr s32 kEvidenceTapRight = 173;
 constexpr f32 kEvidenceGlideSnap = 0.025f * 720.0f;
@@ -2569,6 +2570,23 @@ void expectEvidenceModel(const std::string& shots, u32 frame, const nModelPictur
     EXPECT_EQ(pixels.mWrong, 0u) << pixels.wrongText();
 }
 
+// Player 1's text line: its script instance, which no window places, types
+// at the top of the screen.
+constexpr Region kSecondPlayerText{0, 0, 400, 40};
+
+// The lit pixels of frame `frame` inside `region`.
+u32 litPixels(const std::string& shots, u32 frame, const Region& region) {
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(shots + "/" + frameName(frame));
+    if (shot.size() != size_t(kWidth) * kHeight * 4) return 0;
+    u32 lit = 0;
+    for (u32 y = region.mY; y < region.mY + region.mHeight; ++y)
+        for (u32 x = region.mX; x < region.mX + region.mWidth; ++x) {
+            const size_t p = (size_t(y) * kWidth + x) * 4;
+            lit += (shot[p] | shot[p + 1] | shot[p + 2]) != 0 ? 1 : 0;
+        }
+    return lit;
+}
+
 // Frame `frame`'s colours on a sparse grid over the 3D views, outside `covers`.
 std::vector<Rgb> viewSamples(const std::string& shots, u32 frame, const std::vector<Cover2D>& covers) {
     const std::vector<unsigned char> shot = nProgramRun::pngPixels(shots + "/" + frameName(frame));
@@ -2605,7 +2623,7 @@ void expectTheMoveTweens(const std::string& shots, u32 from, u32 last, const std
 }
 
 void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::string& set) {
-    const u32 turn = kEvidenceTurn - early, tap = kEvidenceTap - early, present = kEvidencePresent - early,
+    const u32 turn = kEvidenceTurn - early, tap = kEvidenceTap - early, check = kEvidenceCheck - early,
               readMoved = kEvidenceReadMoved - early;
     // At rest before the first turn: the cursor at the centre, over no spot.
     EXPECT_EQ(at(turn - 1).mPointerLeft, kPointerCentreLeft) << "the cursor at the centre";
@@ -2625,7 +2643,7 @@ void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::st
     // The glide after the tap: each frame's move halves the way left, the
     // last lands on the tapped point over the spot.
     std::vector<std::pair<s32, Rgb>> steps;
-    for (u32 frame = tap; frame < present; ++frame) {
+    for (u32 frame = tap; frame < check; ++frame) {
         const s32 left = at(frame).mPointerLeft;
         if (left != (steps.empty() ? kPointerCentreLeft : steps.back().first)) steps.push_back({left, at(frame).mPointerLook});
     }
@@ -2640,19 +2658,19 @@ void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::st
     EXPECT_EQ(steps.back().first, s32(target)) << "on the tapped point";
     EXPECT_EQ(at(tap - 1).mPointerLook, kPointerNormal) << "between the boxes before the tap";
     EXPECT_EQ(steps.back().second, kPointerOnSpot) << "over the box";
-    EXPECT_EQ(at(present - 1).mPointerLook, kPointerOnSpot);
-    keepFrame(present - 1, "evidence_" + set + "_on_spot.png");
-    // The present decides there; the camera move's page waits for its reading.
+    EXPECT_EQ(at(check - 1).mPointerLook, kPointerOnSpot);
+    keepFrame(check - 1, "evidence_" + set + "_on_spot.png");
+    // The check decides there; the camera move's page waits for its reading.
     EXPECT_EQ(at(readMoved - 1).mPointerLook, kPointerDecide) << "the decide look";
     EXPECT_EQ(at(readMoved - 1).mPointerLeft, steps.back().first) << "where the cursor was";
     keepFrame(readMoved - 1, "evidence_" + set + "_moved.png");
     // The move's view: the model turned a quarter shows its sides to the
     // camera, lit as the faces it showed before (the neutral sky is the
-    // same from every side), under the present's cut-in pictures.
+    // same from every side); a check shows no cut-in over it.
     expectEvidenceModel(mShots, readMoved - 1,
                         evidencePicture(nSampleData::kEvidenceMoveCam, nSampleData::kEvidenceMoveFov, nSampleData::kEvidenceMoveQuat),
-                        {kCutInPictures, cursorCover(at(readMoved - 1))});
-    expectTheMoveTweens(mShots, present, readMoved - 1, {kCutInPictures, cursorCover(at(readMoved - 1))});
+                        {cursorCover(at(readMoved - 1))});
+    expectTheMoveTweens(mShots, check, readMoved - 1, {cursorCover(at(readMoved - 1))});
     EXPECT_TRUE(black(centre(readMoved - 1, kChapter))) << "the window closed over the examination";
 }
 
@@ -2709,8 +2727,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKEvidenceChapterPointsAtASpotAndSets
 
     // The present confirms the solved lock: the script sets the lock's flag,
     // closes the lock, whose drums leave the screen to the stage coming back,
-    // and the flag's test leads on to the last page, which types in the
-    // window.
+    // and the flag's test leads on to the last page, which player 1 types.
     keepFrame(mFrames, "dial_lock_closed.png");
     const std::vector<unsigned char> away = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
     ASSERT_EQ(away.size(), size_t(kWidth) * kHeight * 4);
@@ -2723,16 +2740,18 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKEvidenceChapterPointsAtASpotAndSets
     }
     const u32 opened = firstFull(kChapter, kDialPresent);
     ASSERT_GT(opened, kDialPresent) << "the solved lock's last page opens the window";
-    EXPECT_GT(at(mFrames).mText, 50u) << "the last page typed";
+    EXPECT_EQ(litPixels(mShots, kDialPresent - 1, kSecondPlayerText), 0u) << "no line over the dials";
+    EXPECT_GT(litPixels(mShots, mFrames, kSecondPlayerText), 50u) << "the last page typed";
 }
 
 TEST_P(KxScreensProgramOneLanguageTest, TheVXEvidenceChapterPointsAtTheSameEvidence) {
     ASSERT_NO_FATAL_FAILURE(run("screens_evidence_vx.input", kVXEvidenceFrames));
     expectTheEvidenceExamination(kVXEvidenceEarly, "vx");
-    // Read, the move's page ends the examination; the last page types.
+    // Read, the move's label ends the examination; player 1 types the last
+    // page.
     const u32 opened = firstFull(kChapter, kEvidenceReadMoved - kVXEvidenceEarly);
     ASSERT_GT(opened, kEvidenceReadMoved - kVXEvidenceEarly) << "the last page's window opens";
-    EXPECT_GT(at(mFrames).mText, 50u) << "the last page typed";
+    EXPECT_GT(litPixels(mShots, mFrames, kSecondPlayerText), 50u) << "the last page typed by player 1";
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as

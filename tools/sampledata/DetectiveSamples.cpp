@@ -56,11 +56,14 @@ std::string evidenceChapterPassage(bool qk, const std::string& language) {
 std::vector<std::string> evidenceChapterLabelTexts(bool qk, const std::string& language) {
     const bool japanese = language == "jpn";
     const std::string end = std::string("<S041 1 1>") + (japanese ? "おわり。" : "The end.");
-    std::string moved = command(218, {kEvidenceMoveView, 1, 1, 0}) + "<S196><PAGE>" + command(291, {});
-    if (!qk) return {moved + end, command(563, {})};
-    moved += command(250, {}) + closedLine(japanese ? "どこ?" : "Where?") + command(251, {kDialFlagType, kDialFlagIndex}) +
-             command(252, {}) + command(30, {kDialFlagType, kDialFlagIndex, 0, kEvidenceLabelUnsolved}) + end;
-    return {moved, command(563, {})};
+    const std::string moved = command(218, {kEvidenceMoveView, 1, 1, 0});
+    // The reply ends its label with no page break: a page end of player 1,
+    // which the check leaves in sub-panel state 3, would never be read.
+    if (!qk) return {moved, command(291, {}) + end, command(563, {})};
+    const std::string ended = command(291, {}) + command(250, {}) + closedLine(japanese ? "どこ?" : "Where?") +
+                              command(251, {kDialFlagType, kDialFlagIndex}) + command(252, {}) +
+                              command(30, {kDialFlagType, kDialFlagIndex, 0, kEvidenceLabelUnsolved}) + end;
+    return {moved, ended, command(563, {})};
 }
 
 }  // namespace nSampleData

@@ -41,16 +41,19 @@ std::vector<std::string> detectivePassageTexts(bool qk, const std::string& langu
 // examines the sample evidence at once: set-up, spot row and show (292,
 // 275, 276), the line "Where?" whose window closes (563, the players'
 // stage with it, so that the 3D views show), then the examination (293).
-// Its present jumps to kEvidenceLabelMoved: the camera move to view
-// kEvidenceMoveView with the model turned (218, waited for), then a page
-// end that waits; read, the examination ends (291). In set nQK the dial
-// lock follows (250, the closed line "Where?", 251, 252), then a flag test
-// (30) on the lock's solved flag: unsolved, kEvidenceLabelUnsolved closes
-// the window (563); solved, the line "The end." opens it. In set nVX that
-// line follows the examination's end.
+// Its present jumps to kEvidenceLabelMoved, and its check has player 1
+// show that label as the check's reply (the chapter then plays on there,
+// in the second message window): the camera move to view kEvidenceMoveView
+// with the model turned (218, waited for), the label's end, which waits for
+// its reading as a page end would in any sub-panel state; read, the next
+// label ends the examination (291). In set nQK the dial lock follows (250,
+// the closed line "Where?", 251, 252), then a flag test (30) on the lock's
+// solved flag: unsolved, kEvidenceLabelUnsolved closes the window (563);
+// solved, the line "The end." opens it. In set nVX that line follows the
+// examination's end.
 inline constexpr uint32_t evidenceChapter(bool qk) { return qk ? 6 : 0; }
 inline constexpr uint32_t kEvidenceChapterPlace = 2;
-enum EvidenceChapterLabel : uint32_t { kEvidenceLabelMoved = 30, kEvidenceLabelUnsolved };
+enum EvidenceChapterLabel : uint32_t { kEvidenceLabelMoved = 30, kEvidenceLabelEnded, kEvidenceLabelUnsolved };
 // The commands and page that follow the chapter's naming page.
 std::string evidenceChapterPassage(bool qk, const std::string& language);
 // Its labels from kEvidenceLabelMoved on.

@@ -6,6 +6,8 @@
 // (292, 276, 293) puts it into state 39, whose present sets flag 31 and so
 // jumps on; in set nQK the dial lock (250, 251) puts it into state 42,
 // whose present with the dials zoomed ends the wait; the last page waits.
+// The evidence chapter's examination, checked instead, replies on player 1
+// from the chapter's own script.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +27,7 @@
 namespace {
 
 using C = uSubPanelCtrlGUI;
-constexpr u32 kKeyPresent = 2;
+constexpr u32 kKeyCheck = 0, kKeyPresent = 2;
 constexpr s32 kFlagPresented = 31;
 
 // The detective chapter's messages as its archive holds them: a page at 0,
@@ -37,6 +39,17 @@ nGuiTextFixture::MessageSet chapterMessages(bool qk) {
     nSampleData::addBackLogSystemTexts(set.messages, "jpn");
     for (std::string& label : nSampleData::talkLabelTexts("jpn")) set.messages.push_back(std::move(label));
     for (std::string& label : nSampleData::detectivePassageTexts(qk, "jpn")) set.messages.push_back(std::move(label));
+    return set;
+}
+
+// The evidence chapter's examination at message 0, the back log's texts and
+// the chapter's labels from 30, as its archive holds them.
+nGuiTextFixture::MessageSet evidenceChapterMessages(bool qk) {
+    nGuiTextFixture::MessageSet set;
+    set.name = "evidence_chapter";
+    set.messages = {nSampleData::evidenceChapterPassage(qk, "jpn")};
+    nSampleData::addBackLogSystemTexts(set.messages, "jpn");
+    for (std::string& label : nSampleData::evidenceChapterLabelTexts(qk, "jpn")) set.messages.push_back(std::move(label));
     return set;
 }
 
@@ -128,6 +141,56 @@ protected:
             << "back in the message state, not " << mpCtrl->mState;
     }
 
+    // The evidence chapter's examination checked (button 0): its reply is
+    // the chapter's label that player 1 shows, from player 3's script, and
+    // the chapter plays on from there on player 1.
+    template <class Scenario, class Player>
+    void checkTheEvidenceChapter() {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        Player* player = startSampleWith<Scenario, Player>(evidenceChapterMessages(qk));
+        ASSERT_NE(player, nullptr);
+        auto* scenario = static_cast<Scenario*>(sScenario::getCurrent());
+        Player* second = Player::create(1);
+        second->init();
+        scenario->setScriptPlayer(1, second);
+        mStop = [scenario, second, stop = mStop] {
+            scenario->setScriptPlayer(1, nullptr);
+            second->clear();
+            kxDelete(second);
+            stop();
+        };
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, 0, false));
+        u3DEvidenceThrustCtrl* thrust = mpCtrl->getEvidenceThrustCtrl();
+        ASSERT_NE(thrust, nullptr);
+        ASSERT_TRUE(until(*player, qk, 600, [&] { return resting(C::STATE_3D_EVIDENCE); })) << "sub-panel in " << mpCtrl->mState;
+
+        const auto both = [&](u32 key) {
+            frame(*player, key);
+            second->move();
+            second->update();
+        };
+        both(kKeyCheck);
+        for (u32 f = 0; f < 300 && !second->isRunning(); ++f) both(sAppPad::BUTTON_NUM);
+        ASSERT_TRUE(second->isRunning()) << "sub-panel in " << mpCtrl->mState;
+        EXPECT_EQ(second->mMessageFileNo, nScriptTest::kSampleFile) << "the reply comes from the chapter's script";
+        EXPECT_EQ(second->mLabelNo, nSampleData::kEvidenceLabelMoved);
+        EXPECT_EQ(scenario->getJumpRequest(), 0) << "the chapter plays on";
+        EXPECT_FALSE(mpFlag->getFlag(0, kFlagPresented)) << "a check, not a present";
+        // Player 1 reads on: past the camera move (218) its label waits at
+        // its end; read, the next ends the examination (291), and in set nQK
+        // the dial lock opens on its input (250, 251).
+        const auto waits = [&] { return second->mpScriptObj->getTypingState() == u32(nGUI::MessageText::IDLE); };
+        for (u32 f = 0; f < 300 && (f < 2 || !waits()); ++f) both(sAppPad::BUTTON_NUM);
+        ASSERT_TRUE(waits()) << "the camera move's label typed, at label " << second->mLabelNo;
+        EXPECT_EQ(second->mLabelNo, nSampleData::kEvidenceLabelMoved);
+        EXPECT_TRUE(thrust->isOpen());
+        both(kKeyCheck);
+        const auto done = [&] { return !thrust->isOpen() && (!qk || resting(C::STATE_DIAL_UNLOCK)); };
+        for (u32 f = 0; f < 600 && !done(); ++f) both(sAppPad::BUTTON_NUM);
+        EXPECT_FALSE(thrust->isOpen()) << "the examination ended";
+        if (qk) EXPECT_TRUE(resting(C::STATE_DIAL_UNLOCK)) << "the dial lock, not sub-panel state " << mpCtrl->mState;
+    }
+
     InMemoryResources mHits;
     nVX::sAppTable* mpVXTables = nullptr;
     nQK::sAppTable* mpQKTables = nullptr;
@@ -148,6 +211,14 @@ TEST_F(DetectivePassageTest, TheQKPassagesSavedAtThePointOutPlayOnInFreshUnits) 
 
 TEST_F(DetectivePassageTest, TheVXPassagesSavedAtThePointOutPlayOnInFreshUnits) {
     playThePassages<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(true);
+}
+
+TEST_F(DetectivePassageTest, TheQKEvidenceChaptersCheckRepliesOnPlayerOneAndPlaysOn) {
+    checkTheEvidenceChapter<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
+}
+
+TEST_F(DetectivePassageTest, TheVXEvidenceChaptersCheckRepliesOnPlayerOneAndPlaysOn) {
+    checkTheEvidenceChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
 }
 
 }  // namespace

@@ -1726,9 +1726,9 @@ void KxScreensProgramTest::expectMovieOneFrameAStep(u32 from, u32 to) {
 
 // The QK set's movie chapter (tests/app/data/screens_chapter_movie_qk.input):
 // its page's fade-in plays the movie with its three tracks from about frame
-// 1150, one movie frame a stepped frame.
+// 1165, one movie frame a stepped frame.
 TEST_P(KxScreensProgramOneLanguageTest, TheQKSetsMovieChapterShowsOneMovieFrameAStep) {
-    constexpr u32 kFrames = 1320, kFrom = 1100;
+    constexpr u32 kFrames = 1335, kFrom = 1115;
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_movie_qk.input", kFrames));
     expectMovieOneFrameAStep(kFrom, kFrames);
 }

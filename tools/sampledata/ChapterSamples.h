@@ -59,7 +59,7 @@ inline constexpr uint32_t kMovieChapter = 5;
 inline constexpr uint32_t kMovieChapterRow = 1;
 // The QK set plays that movie in a chapter of its own: the command closes
 // its sub-panel first, so the page after it is never read on.
-inline constexpr uint32_t kMovieChapterQK = 8;
+inline constexpr uint32_t kMovieChapterQK = 9;
 // Once the movie is over and the page read, the chapter talks at place
 // kTalkPlace: topics 1-3 (the incident, the victim, that night) lead to
 // labels kTalkLabelFirst + topic - 1; each label's page, read, opens the

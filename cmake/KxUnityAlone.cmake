@@ -19,6 +19,7 @@ set(KX_UNITY_ALONE
   game/gui/framework/uMsgWndGUI.cpp
   game/gui/framework/uObjectionGUI.cpp
   game/gui/investigation/uMoveSubGUI.cpp
+  game/gui/investigation/uSubPanelDetectiveTopGUI.cpp
   game/gui/framework/uSubTitlesWindowGUI.cpp
   game/gui/framework/uSwitchMedalGUI.cpp
   game/gui/front/uSysMsgGUI.cpp

@@ -199,7 +199,7 @@ void sAutoPlay::steerMenu(u32 item, f32 decideWait) {
     // The ring's short way, from 0 to 3 and from 3 to 0 across the join.
     bool forward = cursor < item;
     if ((cursor == 0 && item == 3) || (cursor == 3 && item == 0)) forward = !forward;
-    forward ? menu->nextItem() : menu->previousItem();
+    forward ? menu->selectNext() : menu->selectPrevious();
     mWait = mStepWait;
 }
 

@@ -77,7 +77,7 @@ void readSubPanel(Situation& s, sAppGUI& gui) {
     const cUnit* menu = panel->mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].get();
     if (menu == nullptr || !menu->isKindOf(&uSubPanelDetectiveTopGUI::DTI)) return;
     s.mMenuAnimating = static_cast<const uSubPanelDetectiveTopGUI*>(menu)->isAnimating();
-    s.mMenuPanelChanging = static_cast<const uSubPanelDetectiveTopGUI*>(menu)->isAnyPanelChanging();
+    s.mMenuPanelChanging = static_cast<const uSubPanelDetectiveTopGUI*>(menu)->isAnyClosing();
 }
 
 void readScenario(Situation& s) {

@@ -20,6 +20,7 @@
 //   "m_iconName" and "pg_hit".
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,5 +50,29 @@ inline constexpr float kIndexPanelSize = 300.0f, kIndexPanelPitch = 400.0f;
 // for a sequence the part does not have.
 uint32_t moveFaceColour(uint32_t part, uint32_t sequence);
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> moveScreenLayouts();
+
+// The move screen's three sample destinations of a set, each with its
+// `APP_TABLE_ID_PLACE` pictures (the texts the row's picPath and
+// colorPicPath hold) and the content and support message numbers its move
+// entry gives. Set nVX's places reach their entries through its one move
+// map, set nQK's through the map of scenario kMoveScenarioQK.
+struct MovePlace {
+    uint32_t place;
+    uint32_t content, support;
+    std::string picture, colourPicture;
+    // 0xAABBGGRR of the two pictures; the current place's is brighter.
+    uint32_t colour, currentColour;
+};
+inline constexpr uint32_t kMoveScenarioQK = 1;
+std::vector<MovePlace> movePlaces(bool qk);
+// The texture a table picture text names, under the set's folder.
+std::string movePicturePath(bool qk, const std::string& text);
+// The screen's own pictures, as (path, colour): the default place picture
+// and the character icons 00 (the default) and 01 (the partner).
+std::vector<std::pair<std::string, uint32_t>> moveDefaultPictures();
+// The numbered messages of "msg\explain_content_<language>" (`support`
+// false) or "msg\explain_support_<language>", in glyphs the chapter's
+// pages already take. Support message 0 is the fallback text.
+std::vector<std::pair<uint32_t, std::string>> moveExplainMessages(bool support, const std::string& language);
 
 }  // namespace nSampleData

@@ -714,6 +714,10 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
+    // The move screen's explanations.
+    for (const bool support : {false, true})
+        for (const auto& [number, message] : moveExplainMessages(support, language))
+            for (uint32_t code : codesOf(message)) codes.push_back(code);
     // The talk's topic captions.
     for (const auto& [number, caption] : topicMessages(language))
         for (uint32_t code : codesOf(caption)) codes.push_back(code);
@@ -1297,6 +1301,16 @@ bool writeVXStage(const std::string& dataDir, std::string& error) {
     return writeVXCourt(dataDir, error);
 }
 
+// The move screen's places show their pictures from their ID_PLACE rows.
+std::vector<nTableWriter::Row> withMovePlaceRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    const bool qk = tableClass == "nQK::APP_TABLE_ID_PLACE";
+    if (!qk && tableClass != "nVX::APP_TABLE_ID_PLACE") return rows;
+    std::vector<nTableWriter::Row> pictures;
+    for (const MovePlace& place : movePlaces(qk))
+        pictures.push_back({place.place, {{"picPath", place.picture}, {"colorPicPath", place.colourPicture}}});
+    return nTableWriter::withRows(std::move(rows), pictures);
+}
+
 // The VX court place 7 and its witnesses in the VX tables: ID_PLACE row 7
 // and ID_CHARACTER rows 70-74 and 66 in their archives.
 std::vector<nTableWriter::Row> withVXCourtRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
@@ -1543,6 +1557,19 @@ Archive msgWndArchive(const std::string& language) {
 }
 
 // A set's name and caption messages in its set folder.
+// A set's explanations of the move screen's places.
+std::function<Archive(const std::string&)> moveMessageArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        for (const bool support : {false, true}) {
+            const std::string name = std::string(support ? "explain_support_" : "explain_content_") + language;
+            archive.entries.push_back(messageFileEntry(set + "\\msg\\" + name, support ? "EXPLAIN_SUPPORT" : "EXPLAIN_CONTENT",
+                                                       moveExplainMessages(support, language)));
+        }
+        return archive;
+    };
+}
+
 std::function<Archive(const std::string&)> speakerMessageArchive(const std::string& set) {
     return [set](const std::string& language) {
         Archive archive;
@@ -1749,7 +1776,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 joined(checkMessageArchive("QK"),
                        joined(choiceMessageArchive("QK"),
                               joined(pairReasoningNameArchive("QK"),
-                                     joined(speakerMessageArchive("QK"), subtitleMessageArchive("QK"))))))},
+                                     joined(speakerMessageArchive("QK"), joined(moveMessageArchive("QK"), subtitleMessageArchive("QK")))))))},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
         {"archive\\VX\\msg_title_jpn",
@@ -1757,7 +1784,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 joined(checkMessageArchive("VX"),
                        joined(choiceMessageArchive("VX"),
                               joined(pairReasoningNameArchive("VX"),
-                                     joined(speakerMessageArchive("VX"), subtitleMessageArchive("VX"))))))},
+                                     joined(speakerMessageArchive("VX"), joined(moveMessageArchive("VX"), subtitleMessageArchive("VX")))))))},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)
@@ -1898,6 +1925,24 @@ bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
 
 // The court record's pictures of the sample lists and the talk portraits,
 // in each set's folder.
+// The move screen's pictures: its defaults in both sets' folders and each
+// set's place pictures.
+bool writeMovePictures(const std::string& dataDir, std::string& error) {
+    const uint16_t version = rTexture::expectedVersion();
+    for (const bool qk : {true, false}) {
+        const std::string set = qk ? "QK\\" : "VX\\";
+        std::vector<std::pair<std::string, uint32_t>> pictures = moveDefaultPictures();
+        for (const MovePlace& place : movePlaces(qk)) {
+            pictures.push_back({movePicturePath(qk, place.picture), place.colour});
+            pictures.push_back({movePicturePath(qk, place.colourPicture), place.currentColour});
+        }
+        for (const auto& [path, colour] : pictures)
+            if (!writeLooseFile(nativeFile(dataDir, set + path, ".tex"), eventcutFlatTexture(colour, 64, 64, version), error))
+                return false;
+    }
+    return true;
+}
+
 bool writeCourtRecordPictures(const std::string& dataDir, std::string& error) {
     const uint16_t version = rTexture::expectedVersion();
     for (const char* set : {"QK", "VX"}) {
@@ -2296,6 +2341,7 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
     // The sample chapter's speakers type with SE type 0.
     if (tableClass == "nQK::APP_TABLE_ID_NAMETAG" || tableClass == "nVX::APP_TABLE_ID_NAMETAG")
         return nTableWriter::withRows(std::move(rows), {{1, {{"seType", "0"}}}, {2, {{"seType", "0"}}}});
+    rows = withMovePlaceRows(tableClass, std::move(rows));
     // The QK sample place 2 (the filter chapter's) and the court place 7
     // with the jury's scales.
     if (tableClass == "nQK::APP_TABLE_ID_PLACE")
@@ -2481,7 +2527,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeEventcutPictures(dataDir, error) ||
-        !writeCourtRecordPictures(dataDir, error) ||
+        !writeCourtRecordPictures(dataDir, error) || !writeMovePictures(dataDir, error) ||
         !writeTopViewPictures(dataDir, error))
         return false;
     if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))

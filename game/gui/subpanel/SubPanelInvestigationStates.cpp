@@ -167,7 +167,12 @@ void indexPollInput(C& ctrl, uSubPanelDetectiveTopGUI& menu) {
         ctrl.mButtonDecType = kTalkKindCourtRecordAlt;
         ctrl.mLocalRno = 1;
     } else if (padTriggered(kPadDecide) || menu.mPointerDecided) {
-        menu.decideEntry();
+        menu.decideCurrent();
+        // A disabled panel is not decided: the menu keeps its input.
+        if (menu.getChosenEntry() >= uSubPanelDetectiveTopGUI::PANEL_NUM) {
+            menu.mPointerDecided = false;
+            return;
+        }
         ctrl.mLocalRno = 2;
     } else {
         return;
@@ -204,8 +209,8 @@ void indexRunStart(C&) { nSubPanel::setStatusBit(kIndexStatusBit, true); }
 void indexEnter(C& ctrl) {
     if (ctrl.mLocalRno != 0) return finishWhenIdle(ctrl);
     if (uSubPanelDetectiveTopGUI* menu = ctrl.getDetectiveTopGUI()) {
-        if (ctrl.mStatePrev == C::STATE_NONE) menu->selectEntry(0, false);
-        menu->show();
+        if (ctrl.mStatePrev == C::STATE_NONE) menu->select(0, false);
+        menu->open(false);
     }
     ctrl.showStatePanels();
     ctrl.mLocalRno = 1;
@@ -235,7 +240,7 @@ void indexLeave(C& ctrl) {
     uSubPanelDetectiveTopGUI* menu = ctrl.getDetectiveTopGUI();
     if (ctrl.mLocalRno == 0) {
         ctrl.hideStatePanels();
-        if (menu != nullptr) menu->close(true);
+        if (menu != nullptr) menu->close(false);
         ctrl.mLocalRno = 1;
         return;
     }

@@ -173,7 +173,7 @@ void uSubPanelCtrlGUI::restoreOwners(const u8* record, bool vx) {
     restoreOf(getButtonGUI(), record, D::BUTTONS);
     restoreOf(getChoiceGUI(), record, D::CHOICE);
     if (mState == STATE_DETECTIVE_TOP) {
-        if (uSubPanelDetectiveTopGUI* menu = getDetectiveTopGUI()) menu->show();
+        if (uSubPanelDetectiveTopGUI* menu = getDetectiveTopGUI()) menu->open(true);
     }
     mMoveBackHidden = record[D::MOVE_BACK_HIDDEN];
     if (uSubPanelTopicGUI* topic = getTopicGUI()) topic->restoreStateOf(record + D::TOPIC, vx);

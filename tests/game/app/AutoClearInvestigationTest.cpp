@@ -25,6 +25,7 @@ public:
         mpMenu = kxNew<uSubPanelDetectiveTopGUI>();
         EXPECT_TRUE(mSystems.mpUnit->addUnit(15, mpMenu, nullptr));
         panel().mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].set(mpMenu);
+        mpMenu->mCursor = 0;  // as an opening with every panel enabled leaves it
         manager().mPlaceId = kPlace;
     }
     ~AutoClearInvestigationTest() override {
@@ -119,7 +120,7 @@ TEST_F(AutoClearInvestigationTest, TheMenuAndTheMoveScreenHandTheirInputToAutoCl
     const Case cases[] = {{true, true, 2, true}, {false, true, 2, false}, {true, false, 2, false}, {true, true, 1, false}};
     for (const Case& c : cases) {
         mpMenu->mCursor = 0;
-        mpMenu->mTakingInput = c.input;
+        mpMenu->setRoutine(c.input ? uSubPanelDetectiveTopGUI::ROUTINE_RUNNING : uSubPanelDetectiveTopGUI::ROUTINE_CLOSED);
         autoPlay().mActive = c.active;
         mSystems.mpOption->mAutoMode = c.mode;
         autoPlay().mWait = -1.0f;
@@ -159,7 +160,7 @@ TEST_F(AutoClearInvestigationTest, ADisabledItemIsDoneWithoutAPress) {
     keyRow(spot);
     spot.bgId = kPlace;
     spot.isNeeded = 1;
-    mpMenu->mItemEnabled[0] = false;
+    mpMenu->mPanels[0].mEnabled = 0;
     autoPlay().stepDetectiveMenu();
     EXPECT_EQ(autoPlay().mInvestDone, 1);
     EXPECT_EQ(autoPlay().mInvestNeed, 0);
@@ -541,7 +542,7 @@ public:
     enum Screen { MENU, INVESTIGATION, MOVE, DONE };
     void open(Screen screen, u32 place = 0) {
         mScreen = screen;
-        mpMenu->mTakingInput = screen == MENU;
+        mpMenu->setRoutine(screen == MENU ? uSubPanelDetectiveTopGUI::ROUTINE_RUNNING : uSubPanelDetectiveTopGUI::ROUTINE_CLOSED);
         mpMoves->mWaitingInput = screen == MOVE;
         mScreens.push_back(screen);
         if (screen == DONE) mMovedTo = place;

@@ -243,14 +243,14 @@ TEST_F(AutoPlayTest, TheDetectiveMenuRefusesAutoClearWhileItMoves) {
     menu->setShown(true);
     using Guards = std::array<bool, 4>;
     EXPECT_EQ(guards(), (Guards{true, true, true, true})) << "at rest";
-    menu->mPanelSequence[2] = 2;
-    menu->mPanelFinished[2] = false;
+    menu->mPanels[2].mSequence = 2;
+    menu->mPanels[2].mFinished = false;
     EXPECT_EQ(guards(), (Guards{true, true, false, false})) << "animating";
     menu->setShown(false);
     EXPECT_EQ(guards(), (Guards{true, true, true, true})) << "a hidden menu does not animate";
     menu->setShown(true);
-    menu->mPanelSequence[2] = 3;
-    menu->mPanelFinished[2] = true;
+    menu->mPanels[2].mSequence = 3;
+    menu->mPanels[2].mFinished = true;
     EXPECT_EQ(guards(), (Guards{true, true, true, true})) << "a changing panel outside state 19";
     panel().mState = 19;
     EXPECT_EQ(guards(), (Guards{false, false, false, false})) << "a changing panel in state 19";

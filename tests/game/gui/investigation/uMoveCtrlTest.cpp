@@ -4,6 +4,7 @@
 // texts while it opens and the hint's 1.5 seconds at any frame rate.
 #include <gtest/gtest.h>
 
+#include "game/gui/investigation/MoveEntries.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/support/InvestigationPointerSupport.h"
 #include "game/support/MoveScreenTestSupport.h"
@@ -167,6 +168,45 @@ TEST(MoveCtrl, TheHintStaysOneAndAHalfSecondsAtAnyFrameRate) {
         EXPECT_NEAR(seconds, 1.5f, 1.5f / fps);
         for (u32 f = 0; f < 30 && screen.mMain->isHintShowing(); ++f) screen.step();
         EXPECT_EQ(screen.mMain->getState(), uMoveMainGUI::STATE_IDLE);
+    }
+}
+
+// The sample data's destinations, set as its script sets them, are three
+// entries of their own that can be chosen, each showing its explanations
+// from the sample files rather than a default.
+TEST(MoveCtrl, TheSamplePlacesShowTheirOwnExplanations) {
+    const auto texts = [](bool support) {
+        std::vector<std::string> list;
+        for (const auto& [number, text] : nSampleData::moveExplainMessages(support, "eng")) {
+            if (list.size() <= number) list.resize(number + 1);
+            list[number] = text;
+        }
+        return list;
+    };
+    for (const s32 set : {sLauncher::EPISODE_QK, sLauncher::EPISODE_VX}) {
+        const bool qk = set == sLauncher::EPISODE_QK;
+        SCOPED_TRACE(qk ? "QK" : "VX");
+        MoveCtrlScreen screen(set);
+        OwnedMessages contents{texts(false)}, supports{texts(true)};
+        screen.mCtrl.mpExplainContents = contents.get();
+        screen.mCtrl.mpExplainSupports = supports.get();
+        // Set nVX's scenario is built on set nQK's, whose moves it keeps.
+        auto& scenario = static_cast<nQK::sScenario&>(screen.scenario());
+        scenario.mScenarioNo = nSampleData::kMoveScenarioQK;
+        const std::vector<nSampleData::MovePlace> places = nSampleData::movePlaces(qk);
+        for (const nSampleData::MovePlace& place : places) scenario.addMove(place.place, 2, s32(place.content), s32(place.support));
+        ASSERT_EQ(scenario.getMoveCount(), places.size()) << "each place has an entry of its own";
+        screen.setCurrent(-1);
+        screen.openAll(false);
+        for (const nSampleData::MovePlace& place : places) {
+            s32 entry = 0;
+            while (entry < s32(nMoveEntries::limit()) && nMoveEntries::placeId(entry) != s32(place.place)) ++entry;
+            screen.mList->mSelected = u16(entry);
+            screen.step();
+            EXPECT_TRUE(screen.mCtrl.isSelectedMovable()) << place.place;
+            EXPECT_EQ(std::string(screen.shownContent()), texts(false).at(place.content)) << place.place;
+            EXPECT_EQ(std::string(screen.shownSupport()), texts(true).at(place.support)) << place.place;
+        }
     }
 }
 

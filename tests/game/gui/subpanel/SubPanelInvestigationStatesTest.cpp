@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "game/gui/investigation/uInvestigationGUIs.h"
@@ -19,6 +20,7 @@
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/gui/subpanel/SubPanelInvestigationCast.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/gui/subpanel/cSubPanelButtonTouch.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelTopicGUI.h"
 #include "game/screen/sAppFade.h"
@@ -34,6 +36,13 @@ namespace {
 using namespace nSubPanelTest;
 using C = uSubPanelCtrlGUI;
 namespace I = nSubPanelInvestigationStates;
+
+void allowEveryIndexPanel(nQK::sScenario& scenario) {
+    scenario.setDetectiveButton0(1);
+    scenario.setDetectiveButton1(1);
+    scenario.setDetectiveButton2(1);
+    scenario.setDetectiveButton3(1);
+}
 
 class SubPanelTalkStateTest : public SubPanelFixture {
 protected:
@@ -162,6 +171,9 @@ TEST_F(SubPanelTalkStateTest, WithoutTheFadeBackFromATalkOfItsOwnReportsInTheSam
 // investigation record, which the place gives up; the present to the
 // partner starts the court record over at its first entry.
 TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnEvent) {
+    mpScenario->mScenarioNo = 1;  // whose map gives place 9 a move entry
+    mpScenario->addMove(9, 0, 0, 0);
+    allowEveryIndexPanel(*mpScenario);
     struct Case {
         u32 entry;
         s32 event, state;
@@ -179,7 +191,7 @@ TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnE
         EXPECT_TRUE((mpScenario->mStatus >> 8 & 1u) != 0) << "the index runs";
         uSubPanelDetectiveTopGUI* menu = mpCtrl->getDetectiveTopGUI();
         ASSERT_NE(menu, nullptr);
-        menu->selectEntry(c.entry, false);
+        menu->select(c.entry, false);
         menu->mPointerDecided = true;
         mpCtrl->mEventFlagQK[0] = 0;
         frame();
@@ -407,11 +419,12 @@ TEST_F(SubPanelTalkStateTest, BothSetsWalkFromTheIndexThroughTalkPresentInvestig
         nQK::cPlaceTopics& list = mpScenario->getSceneTopicList();
         list.mSlots[0] = {12, 0, 40, 0, nQK::cTopicSlot::NEXT_END, 0, 0};
         mpScenario->addMove(9, 0, 0, 0);
+        allowEveryIndexPanel(*mpScenario);
         const auto fromIndex = [&](u32 entry, s32 state) {
             enter(C::STATE_DETECTIVE_TOP);
             uSubPanelDetectiveTopGUI* menu = mpCtrl->getDetectiveTopGUI();
             ASSERT_NE(menu, nullptr);
-            menu->selectEntry(entry, false);
+            menu->select(entry, false);
             menu->mPointerDecided = true;
             mpCtrl->mEventFlagQK[0] = mpCtrl->mEventFlagVX[0] = 0;
             frame();
@@ -462,3 +475,123 @@ TEST_F(SubPanelTalkStateTest, BothSetsWalkFromTheIndexThroughTalkPresentInvestig
 }
 
 }  // namespace
+
+// ---- The index menu over the generated "dtc_index_sub" ----
+
+using Menu = uSubPanelDetectiveTopGUI;
+
+class DetectiveIndexMenuTest : public SubPanelTalkStateTest {
+protected:
+    void SetUp() override {
+        SubPanelTalkStateTest::SetUp();
+        mpScenario->mScenarioNo = 1;
+        mpScenario->addMove(9, 0, 0, 0);  // the move panel has a destination
+        allow({true, true, true, true});
+        mpMenu = mpCtrl->getDetectiveTopGUI();
+        ASSERT_NE(mpMenu, nullptr);
+        mpLayout->loadImage(mImage.data(), u32(mImage.size()));
+        mpMenu->setResource(mpLayout);
+        mpMenu->setPlay(true);
+        mpMenu->bindParts();
+        activateAll(mpMenu);
+        place(mpMenu);
+    }
+    void TearDown() override {
+        mpMenu->setResource(nullptr);
+        kxDelete(mpLayout);
+        SubPanelTalkStateTest::TearDown();
+    }
+    void allow(std::array<bool, Menu::PANEL_NUM> panels) {
+        mpScenario->setDetectiveButton0(panels[0] ? 1 : 0);
+        mpScenario->setDetectiveButton1(panels[1] ? 1 : 0);
+        mpScenario->setDetectiveButton2(panels[2] ? 1 : 0);
+        mpScenario->setDetectiveButton3(panels[3] ? 1 : 0);
+    }
+    // Opened and run until it takes input.
+    void openMenu() {
+        mpMenu->open(false);
+        for (int f = 0; f < 60 && mpMenu->getRoutine() != Menu::ROUTINE_RUNNING; ++f) {
+            mpMenu->advanceFrame(1.0f);
+            mpMenu->move();
+        }
+        ASSERT_EQ(mpMenu->getRoutine(), Menu::ROUTINE_RUNNING);
+    }
+    // One frame of the menu alone with the pointer at panel `panel`'s centre.
+    void pointerFrame(u32 panel, bool on, bool pressed = false) {
+        const f32 x = 960.0f + (f32(panel) - 1.5f) * nSampleData::kIndexPanelPitch;
+        input(pointer(x, 540.0f, on, pressed));
+        mpMenu->move();
+    }
+    nMoveTest::ControllerLayouts mSystem;
+    std::vector<uint8_t> mImage = nMoveTest::layoutBytes(nSampleData::kDetectiveIndexLayout);
+    rGUI* mpLayout = kxNew<rGUI>();
+    Menu* mpMenu = nullptr;
+};
+
+TEST_F(DetectiveIndexMenuTest, WithEveryPanelDisabledTheCursorRestsOnPanel3WhichCannotBeDecided) {
+    allow({false, false, false, false});
+    openMenu();
+    EXPECT_EQ(mpMenu->getCursor(), 3u);
+    mpMenu->selectNext();
+    mpMenu->selectPrevious();
+    EXPECT_EQ(mpMenu->getCursor(), 3u);
+    mpMenu->decideCurrent();
+    EXPECT_EQ(mpMenu->getChosenEntry(), Menu::NONE);
+    EXPECT_EQ(mpMenu->getRoutine(), Menu::ROUTINE_RUNNING) << "still taking input";
+}
+
+// The cursor's panel disabled between two openings: the next opening
+// prefers panel 1, then 0, 2 and 3. The move panel (2, the one that opens
+// the move screen) also needs a destination; the talk panel does not.
+TEST_F(DetectiveIndexMenuTest, ADisabledCursorPanelMovesTheCursorByPreference) {
+    struct Case {
+        std::array<bool, 4> allowed;
+        bool destination;
+        u32 cursor;
+    };
+    for (Case c : {Case{{true, true, true, false}, true, 1}, Case{{true, false, true, false}, true, 0},
+                   Case{{false, false, true, false}, true, 2}, Case{{false, false, true, false}, false, 3},
+                   Case{{false, true, false, false}, false, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.allowed[0] << c.allowed[1] << c.allowed[2] << c.destination);
+        mpScenario->clearMoves();
+        if (c.destination) mpScenario->addMove(9, 0, 0, 0);
+        mpMenu->mCursor = 3;
+        allow(c.allowed);
+        openMenu();
+        EXPECT_EQ(mpMenu->getCursor(), c.cursor);
+        mpMenu->close(true);
+    }
+}
+
+TEST_F(DetectiveIndexMenuTest, APressOnAnotherPanelSelectsItAndAPressOnTheSelectedOneDecides) {
+    mpMenu->mCursor = 0;
+    openMenu();
+    ASSERT_EQ(mpMenu->getCursor(), 0u);
+    pointerFrame(2, true, true);
+    pointerFrame(2, false);
+    EXPECT_EQ(mpMenu->getCursor(), 2u);
+    EXPECT_FALSE(mpMenu->mPointerDecided) << "selected, not decided";
+    EXPECT_EQ(mpMenu->mPanels[2].getSequence(), 5u);
+    pointerFrame(2, true, true);
+    EXPECT_FALSE(mpMenu->mPointerDecided) << "not while held";
+    pointerFrame(2, false);
+    EXPECT_TRUE(mpMenu->mPointerDecided);
+}
+
+TEST_F(DetectiveIndexMenuTest, APressStartedOnTheSubPanelButtonsIsIgnoredUntilReleased) {
+    mpMenu->mCursor = 0;
+    openMenu();
+    cSubPanelButton* button = mpCtrl->getButtonGUI()->getButton(0);
+    ASSERT_NE(button, nullptr);
+    button->mTouch.mFlag[0] = cSubPanelButtonTouch::FLAG_HELD;
+    pointerFrame(0, true, true);
+    EXPECT_EQ(mpMenu->getPointerStep(), Menu::POINTER_ON_BUTTONS);
+    button->mTouch.mFlag[0] = 0;
+    pointerFrame(2, true);
+    pointerFrame(0, false);
+    EXPECT_EQ(mpMenu->getCursor(), 0u);
+    EXPECT_FALSE(mpMenu->mPointerDecided);
+    EXPECT_EQ(mpMenu->getPointerStep(), Menu::POINTER_NONE);
+    pointerFrame(2, true, true);
+    EXPECT_EQ(mpMenu->getCursor(), 2u) << "a new press counts";
+}

@@ -153,7 +153,7 @@ TEST_P(SubPanelSaveRecordTest, StoredInTheIndexStateTheMenuIsShownAtOnce) {
     std::vector<u8> room = store();
     setWord(room, D::STATE, C::STATE_DETECTIVE_TOP);
     setWord(room, D::STATE_NEXT, C::STATE_DETECTIVE_TOP);
-    menu->close(false);
+    menu->close(true);
     restore(room);
     EXPECT_TRUE(menu->isShown());
 }

@@ -12,9 +12,10 @@ namespace nSoftBodyCheckScene {
 inline constexpr const char* FOLDER = "softbody_check";
 inline constexpr const char* RESOURCE = "softbody_check\\strip";
 inline constexpr u32 SCENE_LINE = 2;
-// The camera: on +z in front of the strip's middle, looking down -z.
-inline constexpr f32 CAMERA_POS[3] = {1.55f, -0.05f, 4.0f};
-inline constexpr f32 CAMERA_TARGET[3] = {1.55f, -0.05f, 0.0f};
+// The camera: on +z close in front of the strip's middle, where it lies on
+// the sphere, looking down -z.
+inline constexpr f32 CAMERA_POS[3] = {1.55f, -0.1f, 1.0f};
+inline constexpr f32 CAMERA_TARGET[3] = {1.55f, -0.1f, 0.0f};
 inline constexpr f32 CAMERA_NEAR = 0.1f;
 inline constexpr f32 CAMERA_FAR = 100.0f;
 // The material's base colour (r, g, b).

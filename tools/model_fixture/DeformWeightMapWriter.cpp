@@ -147,7 +147,7 @@ SoftBodySample sampleSoftBody() {
     sample.map.settings[DWM_SETTING_VTX_COL_SIZE] = bitsOf(0.02f);
     sample.map.settings[DWM_SETTING_SIM_CULLING] = 0;
     sample.map.settings[DWM_SETTING_GRAVITY + 1] = bitsOf(-98.0f);
-    sample.sphereCentre = {1.55f, -0.16f, 0.0f};
+    sample.sphereCentre = {1.55f, -0.13f, 0.0f};
     sample.sphereRadius = 0.06f;
     return sample;
 }

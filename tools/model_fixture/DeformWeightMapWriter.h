@@ -80,8 +80,9 @@ DwmFile softStrip(uint32_t rows = 2, uint32_t primitives = 1, uint32_t softPrimi
 // The sample soft body: the two-row strip over the skinned arm's 64
 // vertices, its map set to a gravity of -98 along y, a vertex size of 0.02
 // and no culling, and a sphere collider under the strip's middle that the
-// hanging second row drapes over (the scene hands the sphere to the unit as
-// a collider shape).
+// hanging second row drapes over: its top lies 0.03 above that row's rest
+// height, so the row is lifted by a few texels' worth in a frame (the scene
+// hands the sphere to the unit as a collider shape).
 struct SoftBodySample {
     Model model;
     DwmFile map;

@@ -705,6 +705,40 @@ Model skinnedArm(bool extra) {
     return model;
 }
 
+Model skinnedStrip(uint32_t rows, float spacing) {
+    Model model = skinnedArm();
+    model.vertices.clear();
+    model.indices.clear();
+    for (uint32_t r = 0; r < rows; ++r) {
+        for (uint32_t c = 0; c < 32; ++c) {
+            appendRigidVertex(model.vertices, float(c) * spacing, -float(r) * spacing, 0, float(c) / 31.0f, float(r));
+            const uint8_t joints[4] = {0, 0, 0, 0};
+            const uint8_t weights[4] = {255, 0, 0, 0};
+            model.vertices.insert(model.vertices.end(), joints, joints + 4);
+            model.vertices.insert(model.vertices.end(), weights, weights + 4);
+        }
+    }
+    for (uint32_t r = 0; r + 1 < rows; ++r) {
+        for (uint32_t c = 0; c + 1 < 32; ++c) {
+            const uint16_t a = uint16_t(r * 32 + c), b = uint16_t(a + 1), d = uint16_t(a + 32), e = uint16_t(a + 33);
+            for (uint16_t index : {a, d, e, a, e, b}) model.indices.push_back(index);
+        }
+    }
+    model.vertexCount = 32 * rows;
+    model.polygonCount = uint32_t(model.indices.size() / 3);
+    model.materials = {"strip"};
+    model.primitives[0].indexCount = uint32_t(model.indices.size());
+    const float width = 31.0f * spacing, height = float(rows) * spacing;
+    const float radius = 0.5f * std::sqrt(width * width + height * height) + 1.0f;
+    model.bounds[0].sphere = {width / 2, -height / 2, 0, radius};
+    model.bounds[0].min = {-1, -height - 1, -1};
+    model.bounds[0].max = {width + 1, 1, 1};
+    model.sphere = model.bounds[0].sphere;
+    model.boxMin = model.bounds[0].min;
+    model.boxMax = model.bounds[0].max;
+    return model;
+}
+
 Model skinnedTail(uint32_t joints) {
     constexpr float kStep = 0.3f;
     Model model;

@@ -161,6 +161,12 @@ Model extraModel();
 // vertex block: the update texture 8 x 1, vertex i at texel (i, 0), and one
 // normal point per triangle (its three corners' texels in winding order).
 Model skinnedArm(bool extra = false);
+// The skinned arm's two joints under a grid of 32 x `rows` one-weight
+// vertices of the 36-byte format on joint 0, vertex 32 r + c at
+// (c x spacing, -r x spacing, 0), two triangles a cell; one material
+// "strip". A soft body's stream that gives vertex i texel (i mod 32, i / 32)
+// draws it as its simulated strip.
+Model skinnedStrip(uint32_t rows, float spacing);
 // A skinned tail of `joints` joints lying along +x, joint i at (0.3 i, 0, 0)
 // under joint i - 1: a bar 0.2 high from x = 0 to 0.3 x joints in one quad
 // per joint of one-weight vertices of the 36-byte format; one material "tail".

@@ -161,7 +161,6 @@ TEST_F(SoftBodyStepTest, PauseHoldsAndCullingOrMissingPartsIdle) {
 
 TEST_F(SoftBodyStepTest, TheSampleStripHangsOverItsSphereAsACpuRunOfTheSameProgramsAndRunsRepeatExactly) {
     const nModelFixture::SoftBodySample sample = nModelFixture::sampleSoftBody();
-    const DwmFile& file = sample.map;
     const KxVector3 centre{sample.sphereCentre[0], sample.sphereCentre[1], sample.sphereCentre[2], 0.0f};
     const f32 RADIUS = sample.sphereRadius;
     constexpr f32 SIZE = 0.02f, GRAVITY = -98.0f;
@@ -189,23 +188,10 @@ TEST_F(SoftBodyStepTest, TheSampleStripHangsOverItsSphereAsACpuRunOfTheSameProgr
     std::vector<Texel> start;
     const std::vector<Texel> hung = run(&start);
     ASSERT_EQ(hung.size(), size_t(TEXELS));
-    // The CPU run: the integration under gravity (the target stands still,
-    // so every frame matrix is the identity), the eight groups, the sphere;
-    // the resolve copies.
-    const f32 h2 = 1.0f / 3600.0f;
-    std::vector<Texel> previous = start, current = start;
-    for (u32 step = 0; step < STEPS; ++step) {
-        std::vector<Texel> next = current;
-        for (u32 t = 0; t < TEXELS; ++t) {
-            const f32 m = getTexel(file.levels[0], 13, t).v[3];
-            const KxVector3 c = xyzOf(current[t]);
-            const KxVector3 p = c + ((c - xyzOf(previous[t])) + KxVector3{0.0f, GRAVITY, 0.0f, 0.0f} * h2) * m;
-            next[t] = {{p.x, p.y, p.z, current[t].v[3]}};
-        }
-        previous = current;
-        for (u32 k = 0; k < 8; ++k) next = relaxTwin(next, start, file.levels[0], k, 1.0f, 0.0f);
-        current = sphereTwin(next, centre, RADIUS + SIZE);
-    }
+    // The initialised ring holds the map's rest positions and mobilities.
+    expectTexelsNear(start, sampleTwinStart(sample), 1e-6f);
+    // The CPU run of the same programs.
+    const std::vector<Texel> current = sampleTwinRun(sample, start, STEPS, GRAVITY, SIZE);
     const f32 length = 31.0f * 0.1f;
     expectTexelsNear(hung, current, 1e-3f * length);
     u32 draped = 0;

@@ -9,6 +9,7 @@
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/EventcutSamples.h"
+#include "sampledata/EvidenceSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
 #include "stage_writer/ExaminationSamples.h"
@@ -131,6 +132,13 @@ std::string courtRecordStartLists() {
     return text;
 }
 
+std::string courtRecordDetailStartLists(bool qk) {
+    std::string text = courtRecordStartLists();
+    // Set nVX's model evidence lies inside the sample lists.
+    if (qk) text += command(100, {0, evidenceSampleId(qk)});
+    return text;
+}
+
 std::vector<std::string> pairLabelTexts(const std::string& language) {
     const bool japanese = language == "jpn";
     return {// The judgement: the right spot jumps on; any other ends its page on
@@ -226,6 +234,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     // testimony caption has its sequence and the witness cameras are.
     if (index == kTrialChapter) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");
     if (index == courtRecordChapter(qk)) fadeIn.insert(0, courtRecordStartLists());
+    if (qk && index == kCourtRecordDetailChapterQK) fadeIn.insert(0, courtRecordDetailStartLists(qk));
     const bool japanese = language == "jpn";
     std::string text = fadeIn + setName(qk) +
                        (japanese ? "の第0話、第" + chapter + "章、場面" + scene + "。"

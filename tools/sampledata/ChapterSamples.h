@@ -127,6 +127,18 @@ enum PairLabel : uint32_t { kPairLabelJudge = 30, kPairLabelRight, kPairLabelEnd
 inline constexpr uint32_t courtRecordChapter(bool qk) { return qk ? 7 : 4; }
 // Those commands.
 std::string courtRecordStartLists();
+// The court-record detail chapter of each set: set nQK's index 8, whose
+// record starts with those lists and the sample evidence in 3D
+// (EvidenceSamples.h) after them, and set nVX's court-record chapter,
+// whose lists hold that evidence already. Either record holds evidence 4
+// (a picture and a text page), the model evidence and, in set nVX, the
+// blood sample 5 with its three sheet pages; the naming page waits at its
+// end, where the lower panel opens the record.
+inline constexpr uint32_t kCourtRecordDetailChapterQK = 8;
+inline constexpr uint32_t courtRecordDetailChapter(bool qk) { return qk ? kCourtRecordDetailChapterQK : courtRecordChapter(qk); }
+// The evidence of those roles.
+inline constexpr uint32_t kCourtRecordPictureEvidence = 4, kCourtRecordBloodSampleEvidence = 5;
+std::string courtRecordDetailStartLists(bool qk);
 // The notice pages: read, the naming page is followed by one announcing
 // evidence kCourtRecordNoticeEvidence (103), whose plate shows until that
 // page's court-record page end (104) is read; a last page waits.

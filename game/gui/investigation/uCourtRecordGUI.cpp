@@ -254,15 +254,9 @@ void uCourtRecordGUI::stepTabSwitch() {
     }
 }
 
-void uCourtRecordGUI::setDetailPage(u32 id, bool on) {
-    if (id >= DETAIL_ID_NUM) return;
-    const u32 bit = 1u << (id % 32);
-    mDetailPages[id / 32] = on ? mDetailPages[id / 32] | bit : mDetailPages[id / 32] & ~bit;
-}
-
 bool uCourtRecordGUI::hasDetail() const {
     const cItem item = getSelectedItem();
-    return mDetailAllowed && item.mTab == 0 && getState() == ROUTINE_BROWSE && hasDetailPage(item.mId);
+    return mDetailAllowed && item.mTab == 0 && getState() == ROUTINE_BROWSE && getDetailWord(0) != 0;
 }
 
 void uCourtRecordGUI::openDetailPage() {
@@ -271,6 +265,9 @@ void uCourtRecordGUI::openDetailPage() {
 }
 
 void uCourtRecordGUI::leaveDetail() {
+    // A detail still up closes through its own closing states.
+    const u32 state = getState();
+    if (state == ROUTINE_DETAIL_OPEN || state == ROUTINE_RUNNING || state == ROUTINE_SUSPENDED) requestDetailClose();
     mViewMode = 0;
     mDetail.mOpened = false;
 }

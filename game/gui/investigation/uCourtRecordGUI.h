@@ -781,15 +781,12 @@ public:
 
     // ---- What the sub-panel's court-record states ask of it (least form) ----
     static constexpr u32 ROUTINE_TAB_SWITCH = 5;
-    static constexpr u32 DETAIL_ID_NUM = 256;
-    // Evidence `id`'s row has a detail page.
-    void setDetailPage(u32 id, bool on);
-    bool hasDetailPage(u32 id) const { return id < DETAIL_ID_NUM && (mDetailPages[id / 32] >> (id % 32) & 1u) != 0; }
-    // The selected entry is evidence whose row has a detail page, the record
-    // is at rest (running) and the scenario lets the detail open.
+    // The selected entry is evidence whose row has a detail page (a first
+    // detail word), the record is at rest (running) and the scenario lets
+    // the detail open.
     bool hasDetail() const;
     // The detail page of the selected entry opens (view 3); leaving it goes
-    // back to the list.
+    // back to the list, closing a detail that is still up.
     void openDetailPage();
     void leaveDetail();
     // The routine kept while a check of the detail runs, and put back after.
@@ -802,7 +799,6 @@ public:
     bool mTabSwitch = false;
     bool mDetailAllowed = true;
     u32 mSavedRoutine = 0;
-    u32 mDetailPages[DETAIL_ID_NUM / 32] = {};
 
 private:
     // Routines 3 (opening), 4 (closing) and 5 (tab switch), one frame each.

@@ -6,7 +6,10 @@
 // saved there loads with the tab and the cursor, and the back key closes
 // the record with the page still waiting. Read on, the next page files a
 // tenth evidence with the new-entry plate, which closes when that page is
-// read.
+// read. In the detail chapter's record the detail button comes in only
+// for evidence with a detail page; it opens the picture evidence's detail
+// and set nVX's blood-sample pages from the list, and the back key closes
+// the detail onto the list at the same cursor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +25,9 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/CourtRecordSamples.h"
+#include "sampledata/EventcutSamples.h"
+#include "sampledata/OverlayLayouts.h"
+#include "sampledata/TextcutSamples.h"
 
 namespace {
 
@@ -33,6 +39,8 @@ constexpr u32 kChapterNoKey = sAppPad::BUTTON_NUM;
 // Right.
 constexpr u32 kChapterKeyRead = 0, kChapterKeyRecord = 7, kChapterKeyTab = 34, kChapterKeyBack = 1;
 constexpr u32 kChapterKeyDown = 12, kChapterKeyRight = 11;
+// The detail button (kind 24).
+constexpr u32 kChapterKeyDetail = 3;
 
 nGuiTextFixture::MessageSet courtRecordChapterMessages(bool qk) {
     nGuiTextFixture::MessageSet set;
@@ -56,6 +64,10 @@ protected:
     void addPanelLayouts() override {
         addLayout(nSampleData::kCourtRecordLayout, nSampleData::courtRecordLayout());
         addLayout(nSampleData::kDemoPlateLayout, nSampleData::demoPlateLayout());
+        addLayout(nSampleData::kPageNoLayout, nSampleData::pageNoLayout());
+        addLayout(nSampleData::kTextcutLayout, nSampleData::textcutLayout());
+        addLayout(nSampleData::kEventcutLayout, nSampleData::eventcutLayout());
+        addLayout(nSampleData::kSampleSheetLayout, nSampleData::sampleSheetLayout());
     }
     void TearDown() override {
         gui().close(kChapterRecordGUI);
@@ -92,9 +104,33 @@ public:
         for (u32 f = 0; f < limit && !done(); ++f) frame(player, kChapterNoKey);
         return done();
     }
+    // Frames without input until the message's last page is typed out to
+    // its end, where no page break waits (its typing stands idle there with
+    // the page still shown).
+    template <class Player>
+    bool untilTypedOut(Player& player, u32 limit) {
+        const auto typedOut = [&] {
+            return player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::IDLE) && player.mpScriptObj->getPageStart() != nullptr;
+        };
+        for (u32 f = 0; f < limit && !typedOut(); ++f) frame(player, kChapterNoKey);
+        return typedOut();
+    }
+    // The lower panel takes presses again: no state change under way and
+    // its buttons done coming in or going (the detail button follows the
+    // selected entry).
+    bool panelAtRest() const { return !mpCtrl->isChangingState() && !mpCtrl->isAnyPanelBusy(); }
+    // A frame more, then frames until the panel is at rest: a cursor move
+    // brings in or takes away the detail button in the frame after it.
+    template <class Player>
+    void settle(Player& player) {
+        frame(player, kChapterNoKey);
+        for (u32 f = 0; f < 120 && !panelAtRest(); ++f) frame(player, kChapterNoKey);
+    }
     template <class Player>
     bool untilBrowsing(Player& player, u32 key) {
-        return press(player, key, [&] { return record()->getState() == uCourtRecordGUI::ROUTINE_BROWSE && !mpCtrl->isChangingState(); });
+        const bool browsing = press(player, key, [&] { return record()->getState() == uCourtRecordGUI::ROUTINE_BROWSE && panelAtRest(); });
+        settle(player);
+        return browsing && panelAtRest();
     }
 
     template <class Scenario, class Player>
@@ -124,7 +160,7 @@ public:
             EXPECT_EQ(court->mPage, s32(expected / 8));
         }
 
-        ASSERT_TRUE(press(*player, kChapterKeyTab, [&] { return court->getTab() == 1 && court->getState() == uCourtRecordGUI::ROUTINE_BROWSE; }));
+        ASSERT_TRUE(press(*player, kChapterKeyTab, [&] { return court->getTab() == 1 && court->getState() == uCourtRecordGUI::ROUTINE_BROWSE && panelAtRest(); }));
         EXPECT_EQ(chapterListOf(*court), "1 2 3 ");
         for (u32 f = 0; f < 2; ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
         EXPECT_EQ(court->getCursor(), 2u);
@@ -173,6 +209,62 @@ public:
         EXPECT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_MESSAGE);
     }
 
+    // The detail chapter: from the list, each detail the record's evidence
+    // has opens and closes again onto the list at the same cursor.
+    template <class Scenario, class Player>
+    void openTheDetails() {
+        using Detail = uCourtRecordGUI::cDetail;
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        nGuiTextFixture::MessageSet messages;
+        messages.name = "court_record_chapter";
+        messages.messages = {nSampleData::chapterScriptText(qk, nSampleData::courtRecordDetailChapter(qk), "jpn")};
+        nSampleData::addBackLogSystemTexts(messages.messages, "jpn");
+        Player* player = startSampleWith<Scenario, Player>(messages);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, 0, false));
+        ASSERT_TRUE(untilTypedOut(*player, 4000));
+        for (u32 f = 0; f < 20; ++f) frame(*player, kChapterNoKey);
+        uCourtRecordGUI* court = record();
+        ASSERT_NE(court, nullptr);
+        ASSERT_TRUE(untilBrowsing(*player, kChapterKeyRecord)) << "state " << court->getState();
+        EXPECT_EQ(chapterListOf(*court), qk ? "1 2 3 4 5 6 7 8 9 14 " : "1 2 3 4 5 6 7 8 9 ") << "with the model evidence";
+
+        struct Case {
+            u32 evidence, kind;
+        };
+        // Evidence 2 has no detail page: no detail button comes in for it.
+        std::vector<Case> cases = {{2, Detail::KIND_NONE}, {nSampleData::kCourtRecordPictureEvidence, Detail::KIND_PICTURE}};
+        if (!qk) cases.push_back({nSampleData::kCourtRecordBloodSampleEvidence, Detail::KIND_PAGES});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "evidence " << c.evidence);
+            for (u32 f = 0; f < 20 && court->getSelectedItem().mId != s32(c.evidence); ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
+            ASSERT_EQ(court->getSelectedItem().mId, s32(c.evidence));
+            const cSubPanelButton* detail = mpCtrl->getButtonGUI()->getButtonOfKind(24);
+            ASSERT_NE(detail, nullptr);
+            const s32 wanted = c.kind == Detail::KIND_NONE ? cSubPanelButton::PROC_HIDDEN : cSubPanelButton::PROC_IDLE;
+            settle(*player);
+            for (u32 f = 0; f < 120 && !(detail->mProc == wanted && panelAtRest()); ++f) frame(*player, kChapterNoKey);
+            EXPECT_EQ(court->hasDetail(), c.kind != Detail::KIND_NONE);
+            ASSERT_EQ(detail->mProc, wanted);
+            if (c.kind == Detail::KIND_NONE) continue;
+            const u32 cursor = court->getCursor();
+            ASSERT_TRUE(press(*player, kChapterKeyDetail, [&] {
+                return court->getState() == uCourtRecordGUI::ROUTINE_RUNNING && court->mDetail.getScale() == 1.0f;
+            })) << "record " << court->getState() << ", panel " << mpCtrl->mState;
+            EXPECT_EQ(court->mDetail.getKind(), c.kind);
+            EXPECT_EQ(court->getViewMode(), 3) << "a detail view";
+            // The detail state takes its keys once the detail's opening is over.
+            const auto takesKeys = [&] { return mpCtrl->mState == uSubPanelCtrlGUI::STATE_DETAIL && mpCtrl->mLocalRno == 2 && panelAtRest(); };
+            for (u32 f = 0; f < 120 && !takesKeys(); ++f) frame(*player, kChapterNoKey);
+            ASSERT_TRUE(takesKeys()) << "panel " << mpCtrl->mState << " step " << mpCtrl->mLocalRno;
+            EXPECT_TRUE(press(*player, kChapterKeyBack, [&] { return court->getState() == uCourtRecordGUI::ROUTINE_BROWSE && panelAtRest(); }))
+                << "record " << court->getState() << ", panel " << mpCtrl->mState;
+            EXPECT_EQ(court->mDetail.getKind(), u32(Detail::KIND_NONE));
+            EXPECT_EQ(court->getCursor(), cursor) << "the list comes back as it was";
+            EXPECT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_CFILE);
+        }
+    }
+
     InMemoryResources mPictures;
 };
 
@@ -182,6 +274,14 @@ TEST_F(CourtRecordChapterTest, TheQKChapterFilesItsListsAndTheLowerPanelBrowsesT
 
 TEST_F(CourtRecordChapterTest, TheVXChapterFilesItsListsAndTheLowerPanelBrowsesThem) {
     readTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
+}
+
+TEST_F(CourtRecordChapterTest, TheQKDetailChapterOpensItsEvidenceDetailsFromTheList) {
+    openTheDetails<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
+}
+
+TEST_F(CourtRecordChapterTest, TheVXDetailChapterOpensItsEvidenceDetailsFromTheList) {
+    openTheDetails<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
 }
 
 }  // namespace

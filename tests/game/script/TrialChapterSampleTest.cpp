@@ -156,6 +156,18 @@ protected:
         for (u32 f = 0; f < limit && !done(); ++f) frame(player, kTrialNoKey);
         return done();
     }
+    // A frame, then frames until the panel's buttons rest: the detail
+    // button follows the selected item (the trial's items have a detail
+    // page) and comes in the frame after the selection.
+    template <class Player>
+    bool untilButtonsRest(Player& player) {
+        frame(player, kTrialNoKey);
+        return until(player, 120, [&] {
+            const cSubPanelButton* detail = mpCtrl->getButtonGUI()->getButtonOfKind(24);
+            const bool settled = detail == nullptr || detail->mProc == cSubPanelButton::PROC_IDLE || detail->mProc == cSubPanelButton::PROC_HIDDEN;
+            return settled && !mpCtrl->isAnyPanelBusy();
+        });
+    }
     // The page end of statement `label` waiting in step 1 with the
     // controller at rest in `state`.
     template <class Player>
@@ -224,6 +236,7 @@ protected:
         EXPECT_EQ(mpCtrl->mStateCFilePrev, TrialCtrl::STATE_CROSS_EXAM);
         EXPECT_FALSE(caption->isShown()) << "the court record hides the caption";
         frame(player, kTrialNoKey);  // the state's first run step
+        ASSERT_TRUE(untilButtonsRest(player));
         mStates.clear();
         mEvents = 0;
         ASSERT_TRUE(pressUntilLabel(player, kTrialKeyPresent, kTrialLabelRight)) << "at label " << player.mLabelNo;
@@ -326,6 +339,7 @@ protected:
         record->moveCursor(theOtherStatementsItem ? 0 : 1, false, false, true);
         ASSERT_EQ(record->getSelectedItem().mId, kWrongItem);
         frame(*player, kTrialNoKey);
+        ASSERT_TRUE(untilButtonsRest(*player));
         mLabels = {player->mLabelNo};
         ASSERT_TRUE(pressUntilLabel(*player, kTrialKeyPresent, kTrialLabelWrong)) << "at label " << player->mLabelNo;
         EXPECT_EQ(s.getPresentedId(), s32(kWrongItem));

@@ -37,6 +37,8 @@ constexpr u32 kKeyBack = 1;
 constexpr u32 kKeyDetail = 3;
 constexpr u32 kKeyBackPosition = 41;
 constexpr u32 kKeyTabEvidence = 34;
+// Set nQK's sample evidence with a picture and a text page.
+constexpr u32 kEvidenceWithDetail = 1;
 
 class SubPanelCourtStatesTest : public SubPanelFixture {
 protected:
@@ -109,8 +111,8 @@ protected:
 
 TEST_F(SubPanelCourtStatesTest, APresentFromTheCourtRecordLeavesInTheDecisionsFrame) {
     enter(C::STATE_CFILE_PRESENT);
-    record().setDetailPage(0, true);
-    ASSERT_TRUE(untilButton(24, B::PROC_IDLE)) << "evidence 0 has a detail page";
+    selectInCourtRecord(record(), 0, kEvidenceWithDetail);
+    ASSERT_TRUE(untilButton(24, B::PROC_IDLE)) << "the selected evidence has a detail page";
     ASSERT_TRUE(untilButton(1, B::PROC_IDLE));
     ASSERT_NE(record().getState(), 0u);
     frame(kKeyPresent);
@@ -261,7 +263,7 @@ TEST_F(SubPanelCourtStatesTest, TheScriptsPresentRaisesItsEventAndKind29TogglesT
     uEventcutGUIImpl* slot = pictures->getSlot(uEventcutGUI::SLOT_MAIN);
     ASSERT_NE(slot, nullptr);
     slot->setShown(true);
-    record().setDetailPage(0, true);
+    selectInCourtRecord(record(), 0, kEvidenceWithDetail);
     enter(C::STATE_PRESENT);
     ASSERT_TRUE(nSubPanelCourtStates::presentListShown());
     ASSERT_TRUE(untilButton(29, B::PROC_IDLE)) << "a picture shown: kind 29 offered";
@@ -301,7 +303,9 @@ TEST_F(SubPanelCourtStatesTest, TheTalkPresentWritesThePresentedItemAndRaisesIts
     mpScenario->addEvidence(3);
     selectInCourtRecord(record(), 0, 7);
     ASSERT_TRUE(untilButton(1, B::PROC_IDLE));
-    ASSERT_TRUE(until([&] { return !record().isBusy(); }));
+    // Evidence 7 has a detail page: its button comes in the next frame.
+    frame();
+    ASSERT_TRUE(until([&] { return !record().isBusy() && !mpCtrl->isAnyPanelBusy(); }));
     frame(kKeyPresent);
     ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 100; }));
     EXPECT_NE(mpCtrl->getEpisodeEvent(true) & 0x1000u, 0u);

@@ -3,6 +3,7 @@
 // switches of wind-animated draws.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <typeinfo>
 
 #include "app/unit/cUnit.h"
@@ -185,7 +186,13 @@ void sScene::setupWinds(cDraw& context, u32 max, const Box& box, u32 types, u32 
     block[0] = f32(directional);
     block[1] = f32(directional + points);
     block[2] = f32(n);
-    context.setConstants(kSlotWinds, block, kWindFloats, true);
+    // Draws gather the winds of every primitive, mostly the same ones: a
+    // block the context already holds word for word is kept (every block of
+    // the slot has at least its described 100 words).
+    const void* held = context.getSlot(kSlotWinds).mpValue;
+    if (held == nullptr || std::memcmp(held, block, sizeof(block)) != 0) {
+        context.setConstants(kSlotWinds, block, kWindFloats, true);
+    }
     const bool uber = mUberWindThreshold < s32(n);
     const bool present[3] = {directional != 0, points != 0, n != directional + points};
     for (u32 k = 0; k < 3; ++k) {

@@ -40,29 +40,9 @@ constexpr u32 kMaterials = 4;
 constexpr u32 kSize = 64;
 constexpr u32 kModelTechniqueSlot = 2938;
 
-// The cube's twelve triangles as 200 primitives of 6 indices each, over
-// four materials in runs of ten.
-nModelFixture::Model benchModel() {
-    nModelFixture::Model model = nModelFixture::cube();
-    model.materials = {"m0", "m1", "m2", "m3"};
-    const nModelFixture::Primitive base = model.primitives[0];
-    model.primitives.clear();
-    model.bounds.clear();
-    for (u32 i = 0; i < kPrimitives; ++i) {
-        nModelFixture::Primitive p = base;
-        p.firstIndex = 6 * (i % 6);
-        p.indexCount = 6;
-        p.material = (i / 10) % kMaterials;
-        model.primitives.push_back(p);
-        model.bounds.push_back(nModelFixture::Bound{});
-    }
-    return model;
-}
-
 struct ModelBench {
     BenchRenderSystems mSystems;
-    nDraw::Texture* mpTarget = nullptr;
-    nDraw::Texture* mpDepth = nullptr;
+    BenchTargets mTargets;
     rModel* mpModel = nullptr;
     nDraw::Material* mpMaterials[kMaterials] = {};
     uBaseModel* mpDirect = nullptr;
@@ -72,8 +52,7 @@ struct ModelBench {
 
     bool open() {
         if (!mSystems.open(1u << 20) || !loadModel(mSystems.mDataFolder)) return false;
-        mpTarget = makeTexture(7, u32(nDraw::kUsageRenderTarget));
-        mpDepth = makeTexture(15, u32(nDraw::kUsageDepthStencil));
+        mTargets.make(kSize);
         const u32 technique = mSystems.mpShader->getIdentity(kModelTechniqueSlot);
         for (u32 i = 0; i < kMaterials; ++i) mpMaterials[i] = benchFlatMaterial(technique, 0.25f * f32(i + 1), 0.5f, 0.25f);
         mpDirect = makeUnit(0);
@@ -86,7 +65,7 @@ struct ModelBench {
         const std::string folder = "model_bench_" + std::to_string(getpid());
         mScratch = data + "/nativeDX11x64/" + folder;
         std::filesystem::create_directories(mScratch);
-        const std::vector<uint8_t> bytes = nModelFixture::writeModel(benchModel());
+        const std::vector<uint8_t> bytes = nModelFixture::writeModel(benchPrimitiveRunsModel(kPrimitives, kMaterials));
         FILE* file = std::fopen((mScratch + "/bench.mod").c_str(), "wb");
         if (file == nullptr) return false;
         std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -104,10 +83,6 @@ struct ModelBench {
         unit->move();
         return unit;
     }
-    static nDraw::Texture* makeTexture(u32 format, u32 usage) {
-        return nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, format, usage, 0u, static_cast<nDraw::Texture*>(nullptr),
-                                               static_cast<const void*>(nullptr));
-    }
     void close() {
         if (mSystems.mpRender == nullptr) return;
         if (mSystems.mpRender->isFrameBegun()) mSystems.mpRender->endFrame();
@@ -118,36 +93,23 @@ struct ModelBench {
             if (material != nullptr) material->release();
         }
         if (mpModel != nullptr) mSystems.mpManager->release(mpModel);
-        for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
-            if (texture != nullptr) texture->release();
-        }
+        mTargets.release();
         mSystems.close();
         if (!mScratch.empty()) std::filesystem::remove_all(mScratch);
     }
 
-    struct Times {
-        f64 mDirectUs;
-        f64 mReplayUs;
-    };
-    // One frame with both units drawn in the scene pass; their recording times.
-    Times frame() {
+    // One frame with both units drawn in the scene pass; their recording
+    // times, the direct draw's first.
+    BenchDrawPair frame() {
         sRender& render = *mSystems.mpRender;
         mpCached->maintainDrawCache();
-        render.beginFrame();
-        render.openFrameReserve();
-        render.closeFrameReserve();
-        mDraw.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        benchSetCamera(mDraw, 0, kSize);
-        mDraw.setMaterialSelector(12);
-        mDraw.setPassMask(1);
+        benchBeginScenePass(render, mDraw, mTargets, kSize);
         const f64 start = benchThreadCpuUs();
         mpDirect->draw(mDraw);
         const f64 directDone = benchThreadCpuUs();
         mpCached->draw(mDraw);
         const f64 replayDone = benchThreadCpuUs();
-        render.setFrameItems(render.getParity(), mDraw.getItems(), mDraw.getItemCount());
-        render.endFrame();
+        benchEndFrame(render, mDraw);
         return {directDone - start, replayDone - directDone};
     }
 };
@@ -161,17 +123,7 @@ void BM_ModelDrawCached(benchmark::State& state) {
     }
     // The first frame records the cache.
     bench.frame();
-    f64 direct = 0;
-    f64 replay = 0;
-    for (auto _ : state) {
-        const ModelBench::Times times = bench.frame();
-        direct += times.mDirectUs;
-        replay += times.mReplayUs;
-    }
-    const f64 frames = f64(state.iterations());
-    state.counters["direct_us"] = direct / frames;
-    state.counters["replay_us"] = replay / frames;
-    state.counters["ratio"] = direct > 0 ? replay / direct : 0.0;
+    benchTimeDrawPair(state, [&] { return bench.frame(); }, "direct_us", "replay_us");
     bench.close();
 }
 

@@ -40,6 +40,9 @@ sScene::Box SwingBinder::primitiveBox(const rModel::Primitive& prim, const KxMat
     if (prim.mpBound == nullptr) return fallback;
     const KxVector4& lo = prim.mpBound->mMin;
     const KxVector4& hi = prim.mpBound->mMax;
+    if (world.m[0][3] == 0.0f && world.m[1][3] == 0.0f && world.m[2][3] == 0.0f && world.m[3][3] == 1.0f) {
+        return affineBox(lo, hi, world);
+    }
     constexpr f32 BIG = 3.4028235e38f;
     sScene::Box box{{BIG, BIG, BIG, 0.0f}, {-BIG, -BIG, -BIG, 0.0f}};
     for (u32 corner = 0; corner < 8; ++corner) {
@@ -54,6 +57,26 @@ sScene::Box SwingBinder::primitiveBox(const rModel::Primitive& prim, const KxMat
         box.maxpos = {std::max(box.maxpos.x, v.x), std::max(box.maxpos.y, v.y), std::max(box.maxpos.z, v.z), 0.0f};
     }
     return box;
+}
+
+// Without a projective part every corner has w 1, and each axis of the
+// moved box takes the smaller or larger product of each row on its own:
+// the corners' box without visiting the eight corners, summed in their order.
+sScene::Box SwingBinder::affineBox(const KxVector4& lo, const KxVector4& hi, const KxMatrix44& world) {
+    const f32 low[3] = {lo.x, lo.y, lo.z};
+    const f32 high[3] = {hi.x, hi.y, hi.z};
+    f32 lower[3] = {}, upper[3] = {};
+    for (u32 c = 0; c < 3; ++c) {
+        for (u32 r = 0; r < 3; ++r) {
+            const f32 a = low[r] * world.m[r][c];
+            const f32 b = high[r] * world.m[r][c];
+            lower[c] += std::min(a, b);
+            upper[c] += std::max(a, b);
+        }
+        lower[c] += world.m[3][c];
+        upper[c] += world.m[3][c];
+    }
+    return {{lower[0], lower[1], lower[2], 0.0f}, {upper[0], upper[1], upper[2], 0.0f}};
 }
 
 sScene::Box sphereBox(const KxVector4& sphere) {

@@ -22,6 +22,8 @@ public:
     // The box of a primitive's bounding record moved by `world`: its eight
     // corners as homogeneous points, each divided by its w (0: the origin).
     static sScene::Box primitiveBox(const rModel::Primitive& prim, const KxMatrix44& world, const sScene::Box& fallback);
+    // The same for a world matrix without a projective part.
+    static sScene::Box affineBox(const KxVector4& lo, const KxVector4& hi, const KxMatrix44& world);
 
 private:
     const cSwingModel& mSwing;

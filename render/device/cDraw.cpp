@@ -200,7 +200,10 @@ void cDraw::bindObject(u32 slot, Resource* object) {
 }
 
 void cDraw::setConstants(u32 slot, const void* words, u32 count, bool fromDefaults) {
-    f32* block = newBlock(slot, count, fromDefaults);
+    // A block the words fill whole needs no seed.
+    const nShader::ConstantBuffer* descriptor = blockDescriptor(slot);
+    const bool whole = count >= (descriptor != nullptr ? descriptor->mSize : 0);
+    f32* block = whole ? allocBlock(descriptor, count) : newBlock(slot, count, fromDefaults);
     if (block == nullptr) return;
     std::memcpy(block, words, 4 * count);
     pointSlotAt(slot, block);

@@ -2,6 +2,9 @@
 // local winds reaching a box by priority, with the constants and shader
 // switches of wind-animated draws.
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <typeinfo>
 
 #include "app/unit/cUnit.h"
 #include "core/object/KxDTI.h"
@@ -22,7 +25,33 @@ constexpr u32 kSwitchSlots[3] = {1284, 1285, 1286};
 constexpr u32 kSwitchSources[3] = {1281, 1282, 1283};
 constexpr u32 kSwitchWords[3] = {0x7D8501, 0x3E648502, 0x820A2503};
 
-cSceneWind* windOf(void* unit) { return unit != nullptr ? dynamic_cast<cSceneWind*>(static_cast<cUnit*>(unit)) : nullptr; }
+// The cross-cast from a unit to its wind side walks the class tree and
+// compares type names, and draws ask for the winds of every primitive. For
+// one dynamic type the wind side always lies at the same distance from the
+// unit, so each thread keeps that distance for the types it last met.
+struct WindSide {
+    const std::type_info* mpType = nullptr;
+    bool mIsWind = false;
+    std::ptrdiff_t mDistance = 0;
+};
+constexpr u32 kWindSideMemo = 4;
+
+cSceneWind* windOf(void* address) {
+    if (address == nullptr) return nullptr;
+    auto* unit = static_cast<cUnit*>(address);
+    thread_local WindSide memo[kWindSideMemo];
+    thread_local u32 next = 0;
+    const std::type_info* type = &typeid(*unit);
+    for (const WindSide& side : memo) {
+        if (side.mpType != type) continue;
+        return side.mIsWind ? reinterpret_cast<cSceneWind*>(reinterpret_cast<char*>(unit) + side.mDistance) : nullptr;
+    }
+    cSceneWind* wind = dynamic_cast<cSceneWind*>(unit);
+    const std::ptrdiff_t distance = wind != nullptr ? reinterpret_cast<char*>(wind) - reinterpret_cast<char*>(unit) : 0;
+    memo[next] = WindSide{type, wind != nullptr, distance};
+    next = (next + 1) % kWindSideMemo;
+    return wind;
+}
 const void* addressOf(const cSceneWind* wind) { return dynamic_cast<const void*>(wind); }
 
 bool boxesOverlap(const sScene::Box& a, const sScene::Box& b) {
@@ -157,7 +186,13 @@ void sScene::setupWinds(cDraw& context, u32 max, const Box& box, u32 types, u32 
     block[0] = f32(directional);
     block[1] = f32(directional + points);
     block[2] = f32(n);
-    context.setConstants(kSlotWinds, block, kWindFloats, true);
+    // Draws gather the winds of every primitive, mostly the same ones: a
+    // block the context already holds word for word is kept (every block of
+    // the slot has at least its described 100 words).
+    const void* held = context.getSlot(kSlotWinds).mpValue;
+    if (held == nullptr || std::memcmp(held, block, sizeof(block)) != 0) {
+        context.setConstants(kSlotWinds, block, kWindFloats, true);
+    }
     const bool uber = mUberWindThreshold < s32(n);
     const bool present[3] = {directional != 0, points != 0, n != directional + points};
     for (u32 k = 0; k < 3; ++k) {

@@ -296,3 +296,17 @@ TEST_F(SceneLookupTest, WindsComeDirectionalThenByPriority) {
         mUnits.clear();
     }
 }
+
+TEST_F(SceneLookupTest, AWindLeavingBeforeTheNextSortIsNoLongerGatheredAndOneComingInItsPlaceIs) {
+    add<uGrassWindDirection>();
+    mpScene->update();
+    const sScene::Box box{{-1, -1, -1, 0}, {1, 1, 1, 0}};
+    cSceneWind* out[8] = {};
+    ASSERT_EQ(mpScene->gatherWinds(8, box, out, ~0u, ~0u), 1u);
+    mUnits.clear();
+    EXPECT_EQ(mpScene->gatherWinds(8, box, out, ~0u, ~0u), 0u);
+    // Registered at the left unit's place, before any sort.
+    uGrassWindDirection* next = add<uGrassWindDirection>();
+    ASSERT_EQ(mpScene->gatherWinds(8, box, out, ~0u, ~0u), 1u);
+    EXPECT_EQ(out[0], static_cast<cSceneWind*>(next));
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "model/support/SkinPictureFixture.h"
 #include "model_fixture/SwingDataWriter.h"
@@ -271,6 +272,45 @@ TEST_F(SwingPictureTest, PointAndLineWindsMoveTheCubesTopWhereTheTwinPutsIt) {
         // The bottom (weight 0) stays.
         EXPECT_NEAR(redAt(picture, {-0.9f, -0.9f, 1.0f, 0.0f}, 0.0f, 0.0f), kCube, 2);
     }
+}
+
+// The swaying arm's programs also come with the joint attribute texture and
+// in the water's and the mirage's clip variants (slot 1570 bound to 2470
+// against texture parameter 1001, to 2691 against 1017): each such draw
+// finds its program, and a mask at depth 0 keeps the whole arm.
+TEST_F(SwingPictureTest, ASkinnedArmSwaysWithJointAttributesAndInTheClipPasses) {
+    uSwingJointModel* unit = swayingArm();
+    ASSERT_NE(unit, nullptr);
+    blowAlongX(mWind);
+    const std::vector<u32> depthZero(size_t(kSize) * kSize, 0u);
+    nDraw::Texture* mask = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageStatic), 0u,
+                                                           static_cast<nDraw::Texture*>(nullptr),
+                                                           static_cast<const void*>(depthZero.data()));
+    ASSERT_NE(mask, nullptr);
+    struct Clip {
+        const char* name;
+        u32 value, mask;
+    };
+    const Clip clips[] = {{"no clip", 1570, 0}, {"water", 2470, 1001}, {"mirage", 2691, 1017}};
+    for (bool attributes : {false, true}) {
+        unit->setShaderAttributes(attributes);
+        for (const Clip& clip : clips) {
+            SCOPED_TRACE(std::string(clip.name) + (attributes ? " with joint attributes" : ""));
+            mpScene->update();
+            beginFrame();
+            unit->move();
+            ASSERT_EQ(unit->getJointAttributeTexture(render().getParity()) != nullptr, attributes);
+            setCamera(kCameraZ);
+            mDraw.setShaderOption(1570, clip.value);
+            if (clip.mask != 0) mDraw.setTexture(clip.mask, mask);
+            unit->draw(mDraw);
+            EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the swaying arm's program is found";
+            mDraw.setShaderOption(1570, 1570);
+            if (clip.mask != 0) mDraw.setTexture(clip.mask, nullptr);
+            EXPECT_GT(pixelsOf(endFrame(), kCube, kClearRed), kSize * kSize / 25);
+        }
+    }
+    mask->release();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/property/KxPropertyList.h"
 #include "model/draw/ModelDrawSlots.h"
 #include "physics/secondary/SwingSlots.h"
@@ -225,6 +227,19 @@ TEST_F(SwingModelUnitTest, PrimitiveBoxesAreTheirCornersMoved) {
     EXPECT_EQ(box.minpos.x, 8.0f);
     EXPECT_EQ(box.maxpos.x, 12.0f);
     EXPECT_EQ(box.minpos.z, -3.0f);
+    // A quarter turn about z (x to y, y to -x) swaps and mirrors the extents.
+    world = KxMatrix44::identity();
+    world.m[0][0] = 0.0f;
+    world.m[0][1] = 1.0f;
+    world.m[1][0] = -1.0f;
+    world.m[1][1] = 0.0f;
+    world.m[3][1] = 5.0f;
+    bound.mMin = {0.0f, -2.0f, -3.0f, 0.0f};
+    bound.mMax = {1.0f, 1.0f, 3.0f, 0.0f};
+    box = nSwingDraw::SwingBinder::primitiveBox(prim, world, fallback);
+    EXPECT_EQ((std::vector<f32>{box.minpos.x, box.minpos.y, box.maxpos.x, box.maxpos.y}), (std::vector<f32>{-1.0f, 5.0f, 2.0f, 6.0f}));
+    bound.mMin = {-1.0f, -2.0f, -3.0f, 0.0f};
+    bound.mMax = {1.0f, 2.0f, 3.0f, 0.0f};
     // Homogeneous corners are divided by their w; w = 0 gives the origin.
     world = KxMatrix44::identity();
     world.m[3][3] = 2.0f;

@@ -3,12 +3,15 @@
 // 1629): skinned on the palette path (model_skin_common.glsl), then moved
 // in the world as model_swing_common.glsl says. The swing vertex follows
 // the model's vertex elements: location 6 (8 after the 44-byte format),
-// with TWO the next one.
+// with TWO the next one. With ATTRIBUTES the first joint's texel of the 1D
+// joint attribute texture (slot 933) goes to the pixel stage.
 //! resource CB377 cbuffer 0
 //! resource CB556 cbuffer 1
 //! resource CB603 cbuffer 2
 //! resource Param879 texture 0
 //! pair 0 255 0
+//! if ATTRIBUTES resource Param933 texture 1
+//! if ATTRIBUTES pair 1 255 1
 //! resource CB545 cbuffer 3
 //! if !TWO resource CB595 cbuffer 4
 //! if TWO resource CB596 cbuffer 4
@@ -34,6 +37,9 @@ layout(std140, row_major, binding = 0) uniform ViewBlock {
 #define SWING_WIND_BINDING 3
 #define SWING_VECTOR_BINDING 4
 #include "model_swing_common.glsl"
+#ifdef ATTRIBUTES
+layout(binding = 1) uniform sampler1D uAttributes;
+#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aNormal;
 layout(location = 2) in vec4 aTangent;
@@ -66,5 +72,9 @@ void main() {
     vClip = gl_Position;
     vNormal = s.normal + s.tangent * 0.0;
     vCoord = aCoord;
+#ifdef ATTRIBUTES
+    vAttribute = texelFetch(uAttributes, min(int(aJoints.x), 255), 0);
+#else
     vAttribute = vec4(1.0);
+#endif
 }

@@ -28,6 +28,7 @@
 #include "platform/ScratchDir.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/CourtRecordSamples.h"
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/DialLockSamples.h"
 #include "sampledata/EvidenceSamples.h"
@@ -882,6 +883,9 @@ protected:
     // `early` frames before the QK run's, its frames kept as
     // "evidence_<set>_*.png".
     void expectTheEvidenceExamination(u32 early, const std::string& set);
+    // The court-record chapter of a set whose presses come `early` frames
+    // before the QK run's, its frames kept as "court_record_<set>_*.png".
+    void expectTheCourtRecordChapter(u32 early, bool qk);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
@@ -2752,6 +2756,190 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXEvidenceChapterPointsAtTheSameEvide
     const u32 opened = firstFull(kChapter, kEvidenceReadMoved - kVXEvidenceEarly);
     ASSERT_GT(opened, kEvidenceReadMoved - kVXEvidenceEarly) << "the last page's window opens";
     EXPECT_GT(litPixels(mShots, mFrames, kSecondPlayerText), 50u) << "the last page typed by player 1";
+}
+
+// The court-record chapter's runs (screens_court_record_qk.input, and
+// screens_court_record_vx.input, whose presses come kVXCourtRecordEarly
+// frames sooner): the QK set's chapter index 7 or the VX set's index 4
+// starts with evidence 1-9 and profiles 1-3 filed, and its naming page
+// waits. The lower panel's key opens the record on the evidence, entry 0
+// selected on the first of two pages; Down turns to entry 8 on the second
+// and wraps back; the tab key switches to the profiles, the cursor moves
+// on to profile 3, and back closes the record over the waiting page. The
+// plate and the strip of each state against the picture the generated
+// layout's flat faces and the entries' flat pictures make under the screen
+// null's scale, the group lifted for the name tag, within 2 per channel.
+// In the QK set the next page files
+// evidence 10 with the new-entry plate, which stays up while that page
+// waits and closes once it is read; the last page types.
+constexpr u32 kCourtRecordFrames = 1620, kVXCourtRecordEarly = 80, kVXCourtRecordFrames = 1400;
+constexpr u32 kOpenTheRecord = 1230, kDownToPage2 = 1270, kDownToPage1 = 1300, kSwitchToProfiles = 1330;
+constexpr u32 kCloseTheRecord = 1400, kReadToTheNotice = 1440, kReadTheNotice = 1540;
+// Frames a record's or a plate's sequence takes, and a page's typing, with
+// room to spare.
+constexpr u32 kCourtRecordSettle = 20;
+// With the message window's name tag up, as over the chapter's pages, the
+// record lifts its group by 50 design units and its plate by 15 more.
+constexpr f32 kNameTagGroupLift = 50.0f, kNameTagPlateLift = 15.0f;
+
+// A flat face of a design-screen layout, by its edges in design units.
+struct DesignQuad {
+    f32 mLeft, mTop, mRight, mBottom;
+    u32 mColour;
+};
+DesignQuad quadAround(f32 x, f32 y, f32 width, f32 height, u32 colour) {
+    return {x - width / 2.0f, y - height / 2.0f, x + width / 2.0f, y + height / 2.0f, colour};
+}
+// The window pixels whose centres the quad covers, as the screen null
+// scales it: columns [left, right) and rows [top, bottom).
+std::array<s32, 4> coveredPixels(const DesignQuad& quad) {
+    return {firstCoveredPixel(kWidth / 2, quad.mLeft - 960.0f), firstCoveredPixel(kHeight / 2, quad.mTop - 540.0f),
+            firstCoveredPixel(kWidth / 2, quad.mRight - 960.0f), firstCoveredPixel(kHeight / 2, quad.mBottom - 540.0f)};
+}
+
+// Whether the frame shows the quad's colour just inside its corner.
+bool shownAtCorner(const std::vector<unsigned char>& shot, const DesignQuad& quad) {
+    const std::array<s32, 4> covered = coveredPixels(quad);
+    const size_t at = (size_t(covered[1] + 2) * kWidth + size_t(covered[0] + 2)) * 4;
+    return shot.size() == size_t(kWidth) * kHeight * 4 && near(Rgb{shot[at], shot[at + 1], shot[at + 2]}, rgbOf(quad.mColour));
+}
+// The record's strip base, its group lifted by the name tag.
+DesignQuad stripBaseQuad() {
+    using namespace nSampleData;
+    return quadAround(kStripX, kStripY - kNameTagGroupLift, kStripBaseWidth, kStripBaseHeight, kStripBaseColour);
+}
+
+// A plate `lift` units above its place with the picture of colour
+// `picture`: its base and picture, left of its texts.
+std::vector<DesignQuad> plateQuads(u32 picture, f32 lift) {
+    using namespace nSampleData;
+    const f32 x = kPlateX + kPlateBaseX, y = kPlateY - lift;
+    return {{x, y + kPlateBaseY, kPlateX + kPlateTextX, y + kPlateBaseY + kPlateBaseHeight, kPlateBaseColour},
+            {kPlateX + kPlatePictureX, y + kPlatePictureY, kPlateX + kPlatePictureX + kPlatePictureSize,
+             y + kPlatePictureY + kPlatePictureSize, picture}};
+}
+constexpr f32 kRecordPlateLift = kNameTagGroupLift + kNameTagPlateLift;
+
+// The record open on list `tab` of `count` sample entries (ids 1 on) with
+// the cursor on `cursor`: the plate with the selected entry's picture, the
+// strip's base, its ten slots on the cursor's page (slot 0 the entry before
+// the page, wrapping over the pages' whole span when there are more than
+// one; an empty slot shows nothing, the selected one its frame round the
+// picture) and, with more than one page, the arrows.
+std::vector<DesignQuad> courtRecordQuads(bool qk, u32 tab, u32 count, u32 cursor) {
+    using namespace nSampleData;
+    const std::string set = qk ? "QK" : "VX";
+    std::vector<DesignQuad> quads = plateQuads(courtRecordPictureColour(set, tab, cursor + 1), kRecordPlateLift);
+    quads.push_back(stripBaseQuad());
+    const f32 y = kStripY - kNameTagGroupLift;
+    const s32 pages = s32(count + 7) / 8, span = pages * 8, first = s32(cursor) / 8 * 8 - 1;
+    for (s32 slot = 0; slot <= 9; ++slot) {
+        s32 entry = first + slot;
+        if (pages > 1) entry = (entry + span) % span;
+        if (entry < 0 || entry >= s32(count)) continue;
+        const f32 x = kStripX + (f32(slot) - 1.0f) * kStripStep - 3.5f * kStripStep;
+        if (slot == s32(cursor) % 8 + 1)
+            quads.push_back(quadAround(x, y, kThumbnailFrameSize, kThumbnailFrameSize, kThumbnailFrameColour));
+        quads.push_back(quadAround(x, y, kThumbnailSize, kThumbnailSize, courtRecordPictureColour(set, tab, u32(entry) + 1)));
+    }
+    if (pages > 1)
+        for (f32 x : {kArrowLeftX, kArrowRightX}) quads.push_back(quadAround(x, y, kArrowWidth, kArrowHeight, kArrowColour));
+    return quads;
+}
+
+// The frame against the picture the quads make, drawn in order: every
+// pixel whose centre one of the `regions` covers shows the last quad
+// covering it. Returns the pixels that differ by more than 2 in a channel.
+u32 differingFromQuads(const std::vector<unsigned char>& shot, const std::vector<DesignQuad>& quads,
+                       const std::vector<DesignQuad>& regions, std::string& first) {
+    u32 differing = 0;
+    for (const DesignQuad& part : regions) {
+        const std::array<s32, 4> region = coveredPixels(part);
+        for (s32 y = std::max(region[1], 0); y < std::min(region[3], s32(kHeight)); ++y) {
+            for (s32 x = std::max(region[0], 0); x < std::min(region[2], s32(kWidth)); ++x) {
+                u32 colour = 0;
+                for (const DesignQuad& quad : quads) {
+                    const std::array<s32, 4> covered = coveredPixels(quad);
+                    if (x >= covered[0] && x < covered[2] && y >= covered[1] && y < covered[3]) colour = quad.mColour;
+                }
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                const Rgb seen{shot[at], shot[at + 1], shot[at + 2]};
+                if (near(seen, rgbOf(colour))) continue;
+                if (differing++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + text(seen) + " for " + text(rgbOf(colour));
+            }
+        }
+    }
+    return differing;
+}
+
+void KxScreensProgramTest::expectTheCourtRecordChapter(u32 early, bool qk) {
+    const auto when = [&](u32 frame) { return frame - early; };
+    const std::string set = qk ? "qk" : "vx";
+    const u32 chapter = firstFull(kChapter, when(kOpenTheRecord) - 200);
+    ASSERT_GT(chapter, when(kOpenTheRecord) - 200) << "the chapter starts";
+    ASSERT_LT(chapter + kChapterTyped, when(kOpenTheRecord));
+    const u32 naming = at(when(kOpenTheRecord) - 1).mText;
+    EXPECT_GT(naming, 50u) << "the naming page typed";
+    EXPECT_EQ(at(chapter + kChapterTyped).mText, naming) << "the naming page waits";
+
+    const DesignQuad stripBase = stripBaseQuad(), plateBase = plateQuads(0, kRecordPlateLift).front();
+    const auto stripShown = [&](u32 frame) { return shownAtCorner(nProgramRun::pngPixels(mShots + "/" + frameName(frame)), stripBase); };
+    EXPECT_FALSE(stripShown(when(kOpenTheRecord) - 1)) << "closed until the panel opens it";
+    struct View {
+        const char* mName;
+        u32 mFrame, mTab, mCount, mCursor;
+    };
+    for (const View& view : {View{"evidence_0", kDownToPage2 - 1, 0, nSampleData::kCourtRecordSampleEvidence, 0},
+                             View{"evidence_8", kDownToPage1 - 1, 0, nSampleData::kCourtRecordSampleEvidence, 8},
+                             View{"evidence_wrapped", kSwitchToProfiles - 1, 0, nSampleData::kCourtRecordSampleEvidence, 0},
+                             View{"profiles_2", kCloseTheRecord - 1, 1, nSampleData::kCourtRecordSampleProfiles, 2}}) {
+        SCOPED_TRACE(std::string(view.mName) + " at " + frameName(when(view.mFrame)));
+        keepFrame(when(view.mFrame), "court_record_" + set + "_" + view.mName + ".png");
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(when(view.mFrame)));
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+        std::string first;
+        EXPECT_EQ(differingFromQuads(shot, courtRecordQuads(qk, view.mTab, view.mCount, view.mCursor), {plateBase, stripBase}, first), 0u)
+            << "first " << first;
+    }
+    // Back closes it over the naming page, which still waits.
+    const u32 gone = when(kCloseTheRecord) + kCourtRecordSettle;
+    EXPECT_FALSE(stripShown(gone)) << frameName(gone);
+    EXPECT_EQ(at(when(kReadToTheNotice) - 1).mText, naming) << "the naming page waits";
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordChapterBrowsesItsListsAndAnnouncesNewEvidenceWithThePlate) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_court_record_qk.input", kCourtRecordFrames));
+    expectTheCourtRecordChapter(0, true);
+
+    // The notice page: the plate with evidence 10's picture while the page
+    // waits, the record closed.
+    const u32 waiting = kReadTheNotice - 1;
+    keepFrame(waiting, "court_record_qk_plate.png");
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(waiting));
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+    const std::vector<DesignQuad> plate =
+        plateQuads(nSampleData::courtRecordPictureColour("QK", 0, nSampleData::kCourtRecordNoticeEvidence), 0.0f);
+    std::string first;
+    EXPECT_EQ(differingFromQuads(shot, plate, {plate.front()}, first), 0u) << "first " << first;
+    EXPECT_FALSE(shownAtCorner(shot, stripBaseQuad())) << "the record stays closed";
+    const u32 notice = at(waiting).mText;
+    EXPECT_GT(notice, 0u) << "the notice page typed";
+    EXPECT_NE(notice, at(kReadToTheNotice - 1).mText);
+    EXPECT_EQ(at(waiting - kCourtRecordSettle).mText, notice) << "and waits";
+    // Read, the plate closes and the last page types.
+    u32 closed = 0;
+    for (u32 frame = kReadTheNotice; frame <= kReadTheNotice + kCourtRecordSettle && closed == 0; ++frame)
+        if (!shownAtCorner(nProgramRun::pngPixels(mShots + "/" + frameName(frame)), plate.front())) closed = frame;
+    EXPECT_GT(closed, 0u) << "the plate closes once the page is read";
+    EXPECT_FALSE(shownAtCorner(nProgramRun::pngPixels(mShots + "/" + frameName(mFrames)), plate.front()));
+    EXPECT_GT(at(mFrames).mText, 0u) << "the last page typed";
+    EXPECT_NE(at(mFrames).mText, notice);
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterBrowsesItsLists) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_court_record_vx.input", kVXCourtRecordFrames));
+    expectTheCourtRecordChapter(kVXCourtRecordEarly, false);
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as

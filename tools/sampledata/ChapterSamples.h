@@ -15,6 +15,7 @@
 
 #include "archive/ArchiveFixture.h"
 #include "gui_text/GuiTextFixture.h"
+#include "sampledata/CourtRecordSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -140,9 +141,8 @@ inline constexpr uint32_t courtRecordDetailChapter(bool qk) { return qk ? kCourt
 inline constexpr uint32_t kCourtRecordPictureEvidence = 4, kCourtRecordBloodSampleEvidence = 5;
 std::string courtRecordDetailStartLists(bool qk);
 // The notice pages: read, the naming page is followed by one announcing
-// evidence kCourtRecordNoticeEvidence (103), whose plate shows until that
+// evidence kCourtRecordNoticeEvidence (103, CourtRecordSamples.h), whose plate shows until that
 // page's court-record page end (104) is read; a last page waits.
-inline constexpr uint32_t kCourtRecordNoticeEvidence = 10;
 std::string courtRecordNoticePages(const std::string& language);
 // The pages of the passage from kPairLabelJudge on.
 std::vector<std::string> pairLabelTexts(const std::string& language);

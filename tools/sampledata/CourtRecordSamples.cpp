@@ -75,21 +75,22 @@ Layout screenOf(std::vector<Animation> animations, std::vector<Instance> instanc
 }
 
 // The plate of both layouts: base, picture (hidden while the plate is),
-// name, the two captions and the loupe.
+// name, the two captions and the loupe, kPlateY below the instance's
+// origin (the record moves the instance to follow the name tag).
 Animation plateAnimation(const std::vector<uint32_t>& sequences, uint32_t hidden, uint32_t entry, const char* loupeClass) {
     Animation plate = animationOf(1, "plate", sequences, kCourtRecordSequenceFrames);
     const size_t sets = sequences.size();
     Object root = objectOf(0, "root", "cGUIObjRoot", sets);
     showIn(root, [&](size_t i) { return sequences[i] != hidden; });
     Object loupe = objectOf(7, "t_loupe", loupeClass, sets);
-    loupe.statics = {vectorParam("Size", {48, 48, 0, 0}), floatParam("PosX", 320), floatParam("PosY", 90),
+    loupe.statics = {vectorParam("Size", {48, 48, 0, 0}), floatParam("PosX", 320), floatParam("PosY", kPlateY + 90),
                      colourParam(0xFF20C0E0)};
     plate.objects = {root,
-                     colouredPolygon(2, "evi_base", 800, 300, -400, -150, 0xFF303848, sets),
-                     textureOf(3, "pg_evi", entry, kPlatePictureSize, kPlatePictureX, kPlatePictureY, sets),
-                     messageOf(4, "m_name", -100, -120, 480, 40, 24, sets),
-                     messageOf(5, "m_ex_jpn", -100, -60, 480, 160, 20, sets),
-                     messageOf(6, "m_ex_eng", -100, -60, 480, 160, 20, sets),
+                     colouredPolygon(2, "evi_base", kPlateBaseWidth, kPlateBaseHeight, kPlateBaseX, kPlateY + kPlateBaseY, kPlateBaseColour, sets),
+                     textureOf(3, "pg_evi", entry, kPlatePictureSize, kPlatePictureX, kPlateY + kPlatePictureY, sets),
+                     messageOf(4, "m_name", kPlateTextX, kPlateY - 120, 480, 40, 24, sets),
+                     messageOf(5, "m_ex_jpn", kPlateTextX, kPlateY - 60, 480, 160, 20, sets),
+                     messageOf(6, "m_ex_eng", kPlateTextX, kPlateY - 60, 480, 160, 20, sets),
                      loupe};
     linkUnderRoot(plate.objects);
     return plate;
@@ -101,8 +102,8 @@ Animation thumbnailChildAnimation() {
     const std::vector<uint32_t> sequences = {1, 5, 7};
     Animation child = animationOf(2, "thumbnail_child", sequences, 1);
     const size_t sets = sequences.size();
-    Object frame = colouredPolygon(1, "pg_frame", kThumbnailSize + 12, kThumbnailSize + 12, -(kThumbnailSize + 12) / 2,
-                                   -(kThumbnailSize + 12) / 2, 0xFFF0D040, sets);
+    Object frame = colouredPolygon(1, "pg_frame", kThumbnailFrameSize, kThumbnailFrameSize, -kThumbnailFrameSize / 2,
+                                   -kThumbnailFrameSize / 2, kThumbnailFrameColour, sets);
     showIn(frame, [&](size_t i) { return sequences[i] == 5; });
     Object picture = textureOf(2, "pg_image", kSlotEntries[0], kThumbnailSize, -kThumbnailSize / 2, -kThumbnailSize / 2, sets);
     showIn(picture, [&](size_t i) { return sequences[i] != 7; });
@@ -120,7 +121,8 @@ Animation stripAnimation() {
     Animation strip = animationOf(3, "thumbnail", sequences, kCourtRecordSequenceFrames);
     const size_t sets = sequences.size();
     Object root = objectOf(0, "root", "cGUIObjRoot", sets);
-    Object base = colouredPolygon(1, "base", 1280, 140, -640, -70, 0xFF202028, sets);
+    Object base = colouredPolygon(1, "base", kStripBaseWidth, kStripBaseHeight, -kStripBaseWidth / 2, -kStripBaseHeight / 2,
+                                  kStripBaseColour, sets);
     Object null = objectOf(2, "Null", "cGUIObjNull", sets);
     root.child = 1;
     base.next = 2;
@@ -143,9 +145,11 @@ Animation arrowAnimation() {
     const std::vector<uint32_t> sequences = {1, 7, 10009};
     Animation arrow = animationOf(4, "cursor", sequences, kCourtRecordSequenceFrames);
     const size_t sets = sequences.size();
-    Object root = objectOf(0, "root", "cGUIObjRoot", sets);
-    showIn(root, [&](size_t i) { return sequences[i] != 7; });
-    arrow.objects = {root, colouredPolygon(1, "pg_face", 60, 100, -30, -50, 0xFFE0E0E0, sets)};
+    // The face hides, not the root: a layout root's own visibility does not
+    // keep its tree from the draw list.
+    Object face = colouredPolygon(1, "pg_face", kArrowWidth, kArrowHeight, -kArrowWidth / 2, -kArrowHeight / 2, kArrowColour, sets);
+    showIn(face, [&](size_t i) { return sequences[i] != 7; });
+    arrow.objects = {objectOf(0, "root", "cGUIObjRoot", sets), face};
     linkUnderRoot(arrow.objects);
     return arrow;
 }
@@ -193,7 +197,7 @@ Layout courtRecordLayout() {
     Layout layout = screenOf({plateAnimation(plateSequences, 10012, kPlateEntry, "cGUIObjPolygon"), thumbnailChildAnimation(),
                      stripAnimation(), arrowAnimation(), indicatorAnimation()},
                     {Instance{2, "Null_alpha", "cGUIInstNull", NONE, 1, {}, {}},
-                     animationInstance(3, "i_plate", 1, 2, 1, kPlateX, kPlateY),
+                     animationInstance(3, "i_plate", 1, 2, 1, kPlateX, 0),
                      animationInstance(4, "i_thumbnail", 3, 3, 1, kStripX, kStripY),
                      animationInstance(5, "i_cursor_L", 4, 4, 1, kArrowLeftX, kStripY),
                      animationInstance(6, "i_cursor_R", 4, 5, 1, kArrowRightX, kStripY),
@@ -255,7 +259,7 @@ Layout demoPlateLayout() {
     Param event = typedParam("Event00", 15);
     event.keys = {Key{kCourtRecordEventFrame, 2, {}}};
     plate.objects[0].sets[4].keyed = {event};
-    return screenOf({plate}, {animationInstance(2, "i_plate", 1, NONE, 10012, kPlateX, kPlateY)}, {kDemoPlateEntry});
+    return screenOf({plate}, {animationInstance(2, "i_plate", 1, NONE, 10012, kPlateX, 0)}, {kDemoPlateEntry});
 }
 
 namespace {
@@ -370,36 +374,51 @@ std::vector<CourtRecordFile> courtRecordAddOnFiles(const std::string& contentId)
             {folder + "cast_caption_dlc_jpn", "CAST_CAPTION", courtRecordMessages("Tsuika shoukai ", 32)}};
 }
 
-// The paths follow the tables' rows for these ids: set nQK's first items in
-// the common folder (4 and 5 without picture), item 9 in its own.
+namespace {
+
+// The picture path of a sample entry, as the tables' rows give it: set
+// nQK's first items in the common folder (4 and 5 without picture), those
+// from 9 in its own; "" for none.
+std::string entryPicturePath(const std::string& set, uint32_t tab, uint32_t id) {
+    char path[96];
+    const bool qk = set == "QK";
+    if (tab == 1)
+        std::snprintf(path, sizeof path, qk ? "UI\\2_doc\\21_cast_QK\\tex\\chr%03u_00_BM_NOMIP_HQ" : "UI\\2_doc\\21_cast\\tex\\chr%03u_00_BM_NOMIP_HQ",
+                      qk ? id - 1 : 29 + id);
+    else if (!qk)
+        std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi\\tex\\item6_%02u_00_BM_NOMIP", id - 1);
+    else if (id == 4 || id == 5)
+        return "";
+    else if (id <= 8)
+        std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi\\tex\\item0_%02u_00_BM_NOMIP", id);
+    else
+        std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi_QK\\tex\\item1_%02u_01_BM_NOMIP", id - 8);
+    return path;
+}
+
+}  // namespace
+
 std::vector<CourtRecordPicture> courtRecordPictures(const std::string& set) {
     std::vector<std::string> paths = {"UI\\2_doc\\20_evi\\tex\\dummy0_BM_NOMIP"};
-    char path[96];
-    for (uint32_t id = 1; id <= kCourtRecordSampleEvidence; ++id) {
-        if (set == "QK") {
-            if (id == 4 || id == 5) continue;
-            if (id <= 8)
-                std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi\\tex\\item0_%02u_00_BM_NOMIP", id);
-            else
-                std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi_QK\\tex\\item1_%02u_01_BM_NOMIP", id - 8);
-        } else {
-            std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi\\tex\\item6_%02u_00_BM_NOMIP", id - 1);
-        }
-        paths.push_back(path);
-    }
-    for (uint32_t id = 1; id <= kCourtRecordSampleProfiles; ++id) {
-        if (set == "QK")
-            std::snprintf(path, sizeof path, "UI\\2_doc\\21_cast_QK\\tex\\chr%03u_00_BM_NOMIP_HQ", id - 1);
-        else
-            std::snprintf(path, sizeof path, "UI\\2_doc\\21_cast\\tex\\chr%03u_00_BM_NOMIP_HQ", 29 + id);
-        paths.push_back(path);
-    }
+    for (uint32_t id = 1; id <= kCourtRecordSampleEvidence; ++id)
+        if (std::string path = entryPicturePath(set, 0, id); !path.empty()) paths.push_back(path);
+    for (uint32_t id = 1; id <= kCourtRecordSampleProfiles; ++id) paths.push_back(entryPicturePath(set, 1, id));
+    paths.push_back(entryPicturePath(set, 0, kCourtRecordNoticeEvidence));
     std::vector<CourtRecordPicture> pictures;
     for (size_t k = 0; k < paths.size(); ++k) {
-        const uint32_t r = 40 + uint32_t(k) * 17 % 200, g = 200 - uint32_t(k) * 23 % 160, b = set == "QK" ? 90 : 170;
+        // The placeholder, common to the sets, looks alike in both.
+        const uint32_t r = 40 + uint32_t(k) * 17 % 200, g = 200 - uint32_t(k) * 23 % 160, b = k == 0 ? 130 : set == "QK" ? 90 : 170;
         pictures.push_back({paths[k], 0xFF000000u | b << 16 | g << 8 | r});
     }
     return pictures;
+}
+
+uint32_t courtRecordPictureColour(const std::string& set, uint32_t tab, uint32_t id) {
+    const std::vector<CourtRecordPicture> pictures = courtRecordPictures(set);
+    const std::string path = entryPicturePath(set, tab, id);
+    for (const CourtRecordPicture& picture : pictures)
+        if (picture.path == path) return picture.colour;
+    return pictures.front().colour;
 }
 
 std::vector<TalkPortrait> talkPortraits(const std::string& set) {

@@ -1453,8 +1453,11 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : moveScreenLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
-    archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(courtRecordLayout()).bytes)));
-    archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(demoPlateLayout()).bytes)));
+    // The court record and its new-entry plate are laid out on the design screen.
+    archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(courtRecordLayout())).bytes)));
+    archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(demoPlateLayout())).bytes)));
     archive.entries.push_back(entryOf(kThumbnailLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(thumbnailLayout()).bytes)));
     // The talk portraits' layout joins the set with the detective chapter's run that shows them: until
     // then the portraits GUI would draw its empty frame over every chapter's message window.
@@ -1923,32 +1926,34 @@ bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-// The court record's pictures of the sample lists and the talk portraits,
-// in each set's folder.
-// The move screen's pictures: its defaults in both sets' folders and each
-// set's place pictures.
+// The move screen's pictures where the game reads them: "UI\\" paths are
+// common to the sets, so the data root holds its defaults (written once)
+// and each set's place pictures (the sets' paths differ).
 bool writeMovePictures(const std::string& dataDir, std::string& error) {
     const uint16_t version = rTexture::expectedVersion();
+    std::vector<std::pair<std::string, uint32_t>> pictures = moveDefaultPictures();
     for (const bool qk : {true, false}) {
-        const std::string set = qk ? "QK\\" : "VX\\";
-        std::vector<std::pair<std::string, uint32_t>> pictures = moveDefaultPictures();
         for (const MovePlace& place : movePlaces(qk)) {
             pictures.push_back({movePicturePath(qk, place.picture), place.colour});
             pictures.push_back({movePicturePath(qk, place.colourPicture), place.currentColour});
         }
-        for (const auto& [path, colour] : pictures)
-            if (!writeLooseFile(nativeFile(dataDir, set + path, ".tex"), eventcutFlatTexture(colour, 64, 64, version), error))
-                return false;
     }
+    for (const auto& [path, colour] : pictures)
+        if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), eventcutFlatTexture(colour, 64, 64, version), error))
+            return false;
     return true;
 }
 
+// The court record's pictures of the sample lists, where the game reads
+// them: "UI\\" paths are common to the sets, so the data root holds them
+// (the sets' paths differ but for the placeholder's, which both write
+// alike). The talk portraits in each set's folder.
 bool writeCourtRecordPictures(const std::string& dataDir, std::string& error) {
     const uint16_t version = rTexture::expectedVersion();
     for (const char* set : {"QK", "VX"}) {
         for (const CourtRecordPicture& picture : courtRecordPictures(set)) {
             const std::vector<uint8_t> bytes = eventcutFlatTexture(picture.colour, 64, 64, version);
-            if (!writeLooseFile(nativeFile(dataDir, std::string(set) + "\\" + picture.path, ".tex"), bytes, error)) return false;
+            if (!writeLooseFile(nativeFile(dataDir, picture.path, ".tex"), bytes, error)) return false;
         }
         for (const TalkPortrait& portrait : talkPortraits(set)) {
             const std::vector<uint8_t> bytes = eventcutFlatTexture(portrait.picture.colour, 64, 64, version);

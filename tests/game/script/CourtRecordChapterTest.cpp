@@ -162,6 +162,9 @@ public:
 
         ASSERT_TRUE(press(*player, kChapterKeyTab, [&] { return court->getTab() == 1 && court->getState() == uCourtRecordGUI::ROUTINE_BROWSE && panelAtRest(); }));
         EXPECT_EQ(chapterListOf(*court), "1 2 3 ");
+        for (u32 f = 0; f < 20; ++f) frame(*player, kChapterNoKey);
+        for (const uCourtRecordGUI::cToggleButton& arrow : court->mArrows)
+            EXPECT_EQ(arrow.mpInstance->getSequenceId(), uCourtRecordGUI::cToggleButton::SEQ_HIDDEN) << "one page of profiles";
         for (u32 f = 0; f < 2; ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
         EXPECT_EQ(court->getCursor(), 2u);
         EXPECT_EQ(court->getSelectedItem().mTab, 1);

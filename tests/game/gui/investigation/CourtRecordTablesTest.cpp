@@ -132,6 +132,8 @@ TEST(CourtRecordTables, TheSampleFilesMatchTheTables) {
         }
         for (u32 id = 1; id <= nSampleData::kCourtRecordSampleProfiles; ++id)
             expected.push_back(qk ? profileQK(id)->mPicture : profileVX(id)->mPicture);
+        const u32 notice = nSampleData::kCourtRecordNoticeEvidence;
+        expected.push_back(qk ? evidenceQK(notice)->mPicture : evidenceVX(notice)->mPicture);
         std::vector<std::string> written;
         for (const nSampleData::CourtRecordPicture& picture : nSampleData::courtRecordPictures(set)) written.push_back(picture.path);
         EXPECT_EQ(written, expected);

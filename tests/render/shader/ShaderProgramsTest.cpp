@@ -148,17 +148,19 @@ TEST_F(ShaderProgramsTest, TheEncodedTargetsOfAnHdrSceneHaveTheirClearCopyAndGui
 }
 
 // A session's program list holds PROGRAM_NUM programs, fewer than the package
-// has, so the requests are built from their cache files in four sessions.
+// has, so the requests are built from their cache files in sessions of at
+// most PROGRAM_NUM requests each (a request builds at most one program).
 TEST_F(ShaderProgramsTest, DynamicModeBuildsTheSameProgramsFromTheirCacheFiles) {
-    const size_t quarter = (mRequests.size() + 3) / 4;
-    for (size_t begin = 0; begin < mRequests.size(); begin += quarter) {
+    const size_t sessions = (mRequests.size() + sShader2::PROGRAM_NUM - 1) / sShader2::PROGRAM_NUM;
+    const size_t share = (mRequests.size() + sessions - 1) / sessions;
+    for (size_t begin = 0; begin < mRequests.size(); begin += share) {
         if (begin > 0) startShaderSession();
         mShader->setPackageSlot(0, nullptr);
         mShader->setDynamicShaderLoading(true);
-        const size_t programs = expectEveryRequestResolves(begin, begin + quarter);
+        const size_t programs = expectEveryRequestResolves(begin, begin + share);
         EXPECT_EQ(mShader->mShaderNum, programs);
         // Found again by key: no further programs.
-        expectEveryRequestResolves(begin, begin + quarter);
+        expectEveryRequestResolves(begin, begin + share);
         EXPECT_EQ(mShader->mShaderNum, programs);
     }
 }

@@ -10,6 +10,7 @@
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/EvidenceSamples.h"
+#include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
 #include "stage_writer/ExaminationSamples.h"
@@ -58,10 +59,13 @@ nArchiveFixture::Entry trialChapterEntry(bool qk, const std::string& language) {
 
 std::string command(uint32_t code, std::initializer_list<uint32_t> words) { return scriptCommand(code, words); }
 
+// A move entry's mode that offers the destination on the move screen.
+constexpr uint32_t kMoveShown = 2;
+
 // Sets the talk's result value and opens it (376, 371).
 const char* const kOpenTalk = "<S376><S371>";
 
-std::string talkStart() { return "<S196><PAGE>" + talkPassageStart(); }
+std::string talkStart(bool qk) { return "<S196><PAGE>" + talkPassageStart(qk); }
 
 // The examination's set-up, then the examination (324); `subView` starts
 // it in the sub-view of cut 2 from cut 0. The page that leads into it is
@@ -152,10 +156,13 @@ std::vector<std::string> pairLabelTexts(const std::string& language) {
 }
 
 // The detective tables cleared and the part started (369, 370) at the
-// talk's place (123), its three topics (377), answer and end labels (383,
-// 380), then the talk.
-std::string talkPassageStart() {
+// talk's place (123), the index menu's four panels offered (373, 372, 374,
+// 375) with the set's three move destinations (386, each shown), its three
+// topics (377), answer and end labels (383, 380), then the talk.
+std::string talkPassageStart(bool qk) {
     std::string text = command(123, {kTalkPlace}) + "<S369><S370>";
+    for (const uint32_t code : {372u, 373u, 374u, 375u}) text += command(code, {1});
+    for (const MovePlace& place : movePlaces(qk)) text += command(386, {place.place, kMoveShown, place.content, place.support});
     for (const uint32_t topic : kTalkTopics) text += command(377, {kTalkPlace, topic, kTalkLabelFirst + topic - 1});
     return text + command(383, {kTalkLabelEnd, kTalkLabelEnd}) + command(380, {kTalkLabelEnd}) + kOpenTalk;
 }
@@ -247,7 +254,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     }
     // The trial chapter's page, once read, goes on to the trial.
     if (index == kTrialChapter) return text + "<S196><PAGE><S4 " + std::to_string(kTrialLabelTrial) + ">";
-    if (index == kMovieChapter) return text + talkStart();
+    if (index == kMovieChapter) return text + talkStart(qk);
     if (index == pairChapter(qk)) return text + "<S196><PAGE>" + pairPassage(japanese);
     if (index == evidenceChapter(qk)) return text + "<S196><PAGE>" + evidenceChapterPassage(qk, language);
     if (qk && index == courtRecordChapter(qk)) return text + courtRecordNoticePages(language);

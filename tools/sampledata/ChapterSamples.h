@@ -150,8 +150,12 @@ std::vector<std::string> pairLabelTexts(const std::string& language);
 std::string scriptCommand(uint32_t code, std::initializer_list<uint32_t> words);
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
-// The commands of the movie chapter's second page, which open the talk.
-std::string talkPassageStart();
+// The commands of the movie chapter's second page, which open the talk; the
+// talk's back leads to the index menu, all four panels offered, whose move
+// panel opens the move screen over the set's move destinations
+// (MoveScreenSamples.h; set nQK's scenario 0 has no move map, so there
+// the move panel stays disabled).
+std::string talkPassageStart(bool qk);
 // The talk's and the examination's label pages of the movie chapter, from
 // kTalkLabelFirst on.
 std::vector<std::string> talkLabelTexts(const std::string& language);

@@ -2,36 +2,48 @@
 // script player over the real sub-panel from the page that opens it: the
 // talk (state 20) lists topics 1-3; topic 3, heard, gives it the follow-up
 // topic 6 and the new topic 4, so the talk comes back over 1, 2, 6 and 4;
-// topic 4, heard, leaves the talk for the examination.
+// topic 4, heard, leaves the talk for the examination. Back from the talk
+// is the index menu with its four panels offered; in set nVX its move panel
+// opens the move screen over the chapter's destinations.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/gui/investigation/MoveEntries.h"
+#include "game/gui/investigation/uMoveCtrl.h"
+#include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/gui/subpanel/uSubPanelTopicGUI.h"
+#include "game/support/MoveScreenTestSupport.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/setvx/stage/uScene.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/MoveScreenSamples.h"
 
 namespace {
 
 using C = uSubPanelCtrlGUI;
 constexpr u32 kNoKey = sAppPad::BUTTON_NUM;
 constexpr u32 kKeyDecide = 0;
+constexpr u32 kKeyBack = 1;
 constexpr u32 kKeyDown = 12;
+constexpr u32 kKeyNextPanel = 11;
+// The index menu's panel that opens the move screen.
+constexpr u32 kMovePanel = 2;
 // The script's topic selection waits for the player's choice in this step.
 constexpr u32 kTopicChoiceStep = 2;
 using Topics = std::vector<std::pair<s32, s32>>;
 
 // The chapter's messages as its archive holds them: the page that opens
 // the talk at 0, the back log's texts and the talk's labels.
-nGuiTextFixture::MessageSet talkMessages() {
+nGuiTextFixture::MessageSet talkMessages(bool qk) {
     nGuiTextFixture::MessageSet set;
     set.name = "talk_chapter";
-    set.messages = {"<S041 1 1>はなし。<S196><PAGE>" + nSampleData::talkPassageStart()};
+    set.messages = {"<S041 1 1>はなし。<S196><PAGE>" + nSampleData::talkPassageStart(qk)};
     nSampleData::addBackLogSystemTexts(set.messages, "jpn");
     for (std::string& label : nSampleData::talkLabelTexts("jpn")) set.messages.push_back(std::move(label));
     return set;
@@ -42,6 +54,12 @@ protected:
     void TearDown() override {
         if (mpScene != nullptr) scenario().setScene(nullptr);
         kxDelete(mpScene);
+        // The screens let go of the layouts before the units go.
+        if (uSubPanelDetectiveTopGUI* menu = mpCtrl != nullptr ? mpCtrl->getDetectiveTopGUI() : nullptr) menu->setResource(nullptr);
+        kxDelete(mpMenuLayout);
+        mMoveLayouts.reset();
+        if (uMoveCtrl* move = mpCtrl != nullptr ? mpCtrl->getMoveCtrl() : nullptr)
+            move->mpExplainContents = move->mpExplainSupports = nullptr;
         SamplePassageFixture::TearDown();
     }
     nQK::sScenario& scenario() { return *static_cast<nQK::sScenario*>(sScenario::getCurrent()); }
@@ -96,7 +114,7 @@ protected:
     template <class Scenario, class Player>
     void playTheTalk(bool saved) {
         using namespace nSampleData;
-        Player* player = startSampleWith<Scenario, Player>(talkMessages());
+        Player* player = startSampleWith<Scenario, Player>(talkMessages(std::is_same_v<Player, nQK::uScriptPlayer>));
         ASSERT_NE(player, nullptr);
         ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, 0, false));
         ASSERT_TRUE(untilTheTalkWaits(*player, 3)) << "at label " << player->mLabelNo << ", sub-panel in " << mpCtrl->mState
@@ -129,7 +147,86 @@ protected:
         EXPECT_EQ(player->mLabelNo, u32(kTalkLabelNew));
     }
 
+    // The index menu and the move screens on the generated layouts with the
+    // explanations of the chapter's destinations.
+    void holdTheMoveScreens() {
+        uSubPanelDetectiveTopGUI* menu = mpCtrl->getDetectiveTopGUI();
+        uMoveCtrl* move = mpCtrl->getMoveCtrl();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(move, nullptr);
+        ASSERT_NE(move->getListGUI(), nullptr);
+        ASSERT_NE(move->getMainGUI(), nullptr);
+        mpMenuLayout->loadImage(mMenuImage.data(), u32(mMenuImage.size()));
+        menu->setResource(mpMenuLayout);
+        menu->setPlay(true);
+        menu->bindParts();
+        mMoveLayouts.emplace().attach(*move->getListGUI(), *move->getMainGUI());
+        move->mpExplainContents = mContents.get();
+        move->mpExplainSupports = mSupports.get();
+    }
+    static std::vector<std::string> explanations(bool support) {
+        std::vector<std::string> texts;
+        for (const auto& [number, text] : nSampleData::moveExplainMessages(support, "jpn")) {
+            if (texts.size() <= number) texts.resize(number + 1);
+            texts[number] = text;
+        }
+        return texts;
+    }
+
+    // Back from the talk over its three topics: the index menu at rest with
+    // all four panels offered but, without a move map (set nQK's scenario
+    // 0), the move panel; in set nVX the move panel opens the move screen
+    // over the chapter's three destinations, whose cursor the keys move to a
+    // destination that shows its explanations.
+    template <class Scenario, class Player>
+    void leaveTheTalkForTheMoveScreen() {
+        using namespace nSampleData;
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        Player* player = startSampleWith<Scenario, Player>(talkMessages(qk));
+        ASSERT_NE(player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(holdTheMoveScreens());
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, 0, false));
+        ASSERT_TRUE(untilTheTalkWaits(*player, 3)) << "sub-panel in " << mpCtrl->mState;
+
+        uSubPanelDetectiveTopGUI& menu = *mpCtrl->getDetectiveTopGUI();
+        frame(*player, kKeyBack);
+        ASSERT_TRUE(until(*player, 600, [&] {
+            return mpCtrl->mState == C::STATE_DETECTIVE_TOP && !mpCtrl->isChangingState() &&
+                   menu.getRoutine() == uSubPanelDetectiveTopGUI::ROUTINE_RUNNING;
+        })) << "the index menu, sub-panel in " << mpCtrl->mState << ", menu routine " << u32(menu.getRoutine());
+        for (u32 panel = 0; panel < uSubPanelDetectiveTopGUI::PANEL_NUM; ++panel)
+            EXPECT_EQ(menu.isItemEnabled(panel), !qk || panel != kMovePanel) << "panel " << panel;
+        if (qk) return;
+
+        while (menu.getCursor() != kMovePanel) {
+            const u32 was = menu.getCursor();
+            frame(*player, kNoKey, kKeyNextPanel);
+            frame(*player, kNoKey);
+            ASSERT_NE(menu.getCursor(), was) << "the cursor moves";
+        }
+        frame(*player, kKeyDecide);
+        uMoveCtrl& move = *mpCtrl->getMoveCtrl();
+        ASSERT_TRUE(until(*player, 600, [&] { return mpCtrl->mState == C::STATE_MOVE && !mpCtrl->isChangingState() && !move.isBusy(); }))
+            << "the move screen, sub-panel in " << mpCtrl->mState;
+        EXPECT_EQ(nMoveEntries::count(), movePlaces(qk).size()) << "the chapter's three destinations";
+
+        // The cursor down to the first destination away from the talk's place.
+        const MovePlace target = movePlaces(qk).at(1);
+        const auto selectedPlace = [&] { return nMoveEntries::placeId(move.getSelectedEntry()); };
+        for (u32 f = 0; f < 120 && selectedPlace() != s32(target.place); ++f) frame(*player, kNoKey, kKeyDown);
+        ASSERT_EQ(selectedPlace(), s32(target.place));
+        for (u32 f = 0; f < 120 && move.isBusy(); ++f) frame(*player, kNoKey);
+        EXPECT_TRUE(move.isSelectedMovable());
+        const uMoveMainGUI& main = *move.getMainGUI();
+        EXPECT_STREQ(main.mpShownContent, explanations(false).at(target.content).c_str());
+        EXPECT_STREQ(main.mpShownSupport, explanations(true).at(target.support).c_str());
+    }
+
     cUnit* mpScene = nullptr;
+    std::vector<uint8_t> mMenuImage = nMoveTest::layoutBytes(nSampleData::kDetectiveIndexLayout);
+    rGUI* mpMenuLayout = kxNew<rGUI>();
+    std::optional<nMoveTest::ControllerLayouts> mMoveLayouts;
+    nMoveTest::OwnedMessages mContents{explanations(false)}, mSupports{explanations(true)};
 };
 
 TEST_F(TalkPassageTest, TheQKTalkComesBackOverItsNewTopicsAndEndsInTheExamination) {
@@ -146,6 +243,14 @@ TEST_F(TalkPassageTest, TheQKTalkSavedOverItsFourTopicsPlaysOnInFreshUnits) {
 
 TEST_F(TalkPassageTest, TheVXTalkSavedOverItsFourTopicsPlaysOnInFreshUnits) {
     playTheTalk<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(true);
+}
+
+TEST_F(TalkPassageTest, TheVXTalksBackOpensTheIndexMenuWhoseMovePanelShowsTheDestinations) {
+    leaveTheTalkForTheMoveScreen<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
+}
+
+TEST_F(TalkPassageTest, TheQKTalksBackOpensTheIndexMenuWithoutAMoveInScenarioZero) {
+    leaveTheTalkForTheMoveScreen<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
 }
 
 }  // namespace

@@ -3030,16 +3030,14 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordDetailChapterShowsThePic
                         "court_record_qk_detail_picture.png", {picture, plate}, {insideTheEdges(picture)}});
 }
 
-// In set nVX the blood sample's first sheet page (row 53) shows with the
-// sheet, whose base covers its right part from x 1080: the part of the
-// page left of the base.
+// In set nVX the blood sample's first sheet page (row 53) shows whole, the
+// sheet beside it at the screen's right edge.
 TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kBloodSampleColours[0]);
-    const f32 sheetLeft = nSampleData::kSampleSheetX - 320.0f;
     expectTheDetailRun({false, "screens_court_record_detail_vx.input", 1400, 1150, 1255, 1335,
                         nSampleData::kCourtRecordSampleEvidence, nSampleData::kCourtRecordBloodSampleEvidence - 1,
                         "court_record_vx_blood_sample.png", {picture},
-                        {insideTheEdges({picture.mLeft, picture.mTop, sheetLeft, picture.mBottom, picture.mColour})}});
+                        {insideTheEdges(picture)}});
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as

@@ -533,6 +533,9 @@ std::string text(const Rgb& a) {
     return "(" + std::to_string(a[0]) + ", " + std::to_string(a[1]) + ", " + std::to_string(a[2]) + ")";
 }
 
+// A court-record detail chapter's run, below.
+struct DetailRun;
+
 class KxScreensProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -886,6 +889,7 @@ protected:
     // The court-record chapter of a set whose presses come `early` frames
     // before the QK run's, its frames kept as "court_record_<set>_*.png".
     void expectTheCourtRecordChapter(u32 early, bool qk);
+    void expectTheDetailRun(const DetailRun& detail);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
@@ -2940,6 +2944,100 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordChapterBrowsesItsListsAn
 TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterBrowsesItsLists) {
     ASSERT_NO_FATAL_FAILURE(run("screens_court_record_vx.input", kVXCourtRecordFrames));
     expectTheCourtRecordChapter(kVXCourtRecordEarly, false);
+}
+
+// The detail chapters' runs (screens_court_record_detail_qk.input, QK
+// chapter index 8, and screens_court_record_detail_vx.input, VX chapter
+// index 4): the chapter starts with the sample evidence filed and its
+// naming page waits. The record opens on the evidence, Right selects the
+// evidence and the detail button opens its detail; back closes it onto the
+// list, the cursor where it was, and the record stays open. The event
+// picture's slot ("pg_texsize") shows a picture over its 1024 x 512 design
+// units in the middle of the 1920 x 1080 screen.
+DesignQuad detailPictureQuad(u32 colour) { return {448.0f, 284.0f, 1472.0f, 796.0f, colour}; }
+// Its texels blend with the texture's border in the pixels along its
+// edges: the part compared lies a window pixel and a half inside them.
+DesignQuad insideTheEdges(const DesignQuad& quad) {
+    constexpr f32 inset = 1.5f * 1080.0f / f32(kHeight);
+    return {quad.mLeft + inset, quad.mTop + inset, quad.mRight - inset, quad.mBottom - inset, quad.mColour};
+}
+
+struct DetailRun {
+    bool mQK;
+    const char* mScript;
+    u32 mFrames, mOpenTheRecord, mOpenTheDetail, mBack;
+    u32 mEntries, mCursor;
+    const char* mKept;
+    // The detail's picture as the layouts draw it, and the regions compared.
+    std::vector<DesignQuad> mQuads, mRegions;
+};
+
+void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
+    ASSERT_NO_FATAL_FAILURE(run(detail.mScript, detail.mFrames));
+    const u32 naming = at(detail.mOpenTheRecord - 1).mText;
+    EXPECT_GT(naming, 50u) << "the naming page typed";
+    const auto shot = [&](u32 frame) {
+        std::vector<unsigned char> pixels = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        EXPECT_EQ(pixels.size(), size_t(kWidth) * kHeight * 4) << frameName(frame);
+        pixels.resize(size_t(kWidth) * kHeight * 4);
+        return pixels;
+    };
+    const DesignQuad& picture = detail.mQuads.front();
+    const std::vector<DesignQuad> list = courtRecordQuads(detail.mQK, 0, detail.mEntries, detail.mCursor);
+    const std::vector<DesignQuad> listRegions = {plateQuads(0, kRecordPlateLift).front(), stripBaseQuad()};
+    const auto expectTheList = [&](u32 frame) {
+        std::string first;
+        const std::vector<unsigned char> pixels = shot(frame);
+        EXPECT_EQ(differingFromQuads(pixels, list, listRegions, first), 0u) << frameName(frame) << ", first " << first;
+        EXPECT_FALSE(shownAtCorner(pixels, picture)) << "no picture at " << frameName(frame);
+    };
+    expectTheList(detail.mOpenTheDetail - 1);
+
+    // The detail comes in behind the fade: the first frame showing the
+    // whole picture, which holds until back, with nothing of its colour
+    // just outside it.
+    u32 shown = 0;
+    std::string first;
+    for (u32 frame = detail.mOpenTheDetail; frame < detail.mBack && shown == 0; ++frame)
+        if (differingFromQuads(shot(frame), detail.mQuads, detail.mRegions, first) == 0) shown = frame;
+    ASSERT_GT(shown, detail.mOpenTheDetail) << "the picture shows whole, last " << first;
+    EXPECT_LE(shown, detail.mOpenTheDetail + 2 * kCourtRecordSettle);
+    keepFrame(shown, detail.mKept);
+    for (const u32 frame : {shown, detail.mBack - 1}) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        EXPECT_EQ(differingFromQuads(pixels, detail.mQuads, detail.mRegions, first), 0u) << frameName(frame) << ", first " << first;
+        const std::array<s32, 4> covered = coveredPixels(picture);
+        const s32 midY = (covered[1] + covered[3]) / 2;
+        for (const std::array<s32, 2> outside : {std::array<s32, 2>{covered[0] - 2, midY}, {covered[0] + 8, covered[1] - 2}}) {
+            const size_t at = (size_t(outside[1]) * kWidth + size_t(outside[0])) * 4;
+            EXPECT_FALSE(near(Rgb{pixels[at], pixels[at + 1], pixels[at + 2]}, rgbOf(picture.mColour)))
+                << "(" << outside[0] << ", " << outside[1] << ") at " << frameName(frame);
+        }
+    }
+
+    // Back: the picture goes and the list comes back as it was.
+    expectTheList(detail.mBack + 2 * kCourtRecordSettle);
+    expectTheList(detail.mFrames);
+}
+
+// In set nQK evidence 4's picture (row 4) shows under the point-out plate,
+// "i_plate" 600 x 160 units 300 below the screen's middle.
+TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSelectedEvidenceAndBacksOutToTheList) {
+    const DesignQuad picture = detailPictureQuad(nSampleData::kEvidencePictureColour4);
+    const DesignQuad plate = quadAround(960.0f, 840.0f, 600.0f, 160.0f, nSampleData::investigationFaceColour(2, 1));
+    expectTheDetailRun({true, "screens_court_record_detail_qk.input", 1480, 1245, 1340, 1420,
+                        nSampleData::kCourtRecordSampleEvidence + 1, nSampleData::kCourtRecordPictureEvidence - 1,
+                        "court_record_qk_detail_picture.png", {picture, plate}, {insideTheEdges(picture)}});
+}
+
+// In set nVX the blood sample's first sheet page (row 53) shows whole, the
+// sheet beside it at the screen's right edge.
+TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
+    const DesignQuad picture = detailPictureQuad(nSampleData::kBloodSampleColours[0]);
+    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 1400, 1150, 1255, 1335,
+                        nSampleData::kCourtRecordSampleEvidence, nSampleData::kCourtRecordBloodSampleEvidence - 1,
+                        "court_record_vx_blood_sample.png", {picture},
+                        {insideTheEdges(picture)}});
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as

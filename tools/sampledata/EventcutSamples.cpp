@@ -34,9 +34,10 @@ const std::vector<EventcutPicture>& eventcutPictures() {
         {kEventcutGradientRow, 0, 1024, 512, 0, false, true},
         // The court record's sample evidence details: the pictures of
         // evidence 4 and 7 and the three blood-sample pages of set nVX.
-        {4, 0, 512, 256, 0xFF6080A0, false}, {7, 0, 512, 256, 0xFFA06080, false},
-        {53, 0, 1024, 512, 0xFF802020, false}, {56, 0, 1024, 512, 0xFF208020, false},
-        {67, 0, 1024, 512, 0xFF202080, false},
+        {4, 0, 512, 256, kEvidencePictureColour4, false}, {7, 0, 512, 256, kEvidencePictureColour7, false},
+        {kBloodSampleRows[0], 0, 1024, 512, kBloodSampleColours[0], false},
+        {kBloodSampleRows[1], 0, 1024, 512, kBloodSampleColours[1], false},
+        {kBloodSampleRows[2], 0, 1024, 512, kBloodSampleColours[2], false},
     };
     return pictures;
 }

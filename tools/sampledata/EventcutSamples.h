@@ -36,6 +36,13 @@ inline constexpr uint32_t kPairStillColourVX = 0xFF8040A0, kPairStillColourQK = 
 // resource is what the picture shows; each set's folder holds its own
 // still picture's file there.
 inline bool isPairStillRow(uint32_t row) { return row == kPairStillRowVX || row == kPairStillRowQK; }
+// The court record's sample evidence details: the 512 x 256 pictures of
+// rows 4 and 7 (evidence 4 and 7) and set nVX's 1024 x 512 blood-sample
+// pages, rows 53, 56 and 67, flat in these colours; inline as the still
+// pictures' are.
+inline constexpr uint32_t kEvidencePictureColour4 = 0xFF6080A0, kEvidencePictureColour7 = 0xFFA06080;
+inline constexpr uint32_t kBloodSampleRows[] = {53, 56, 67};
+inline constexpr uint32_t kBloodSampleColours[] = {0xFF802020, 0xFF208020, 0xFF202080};
 // Rows 0-2 of kinds 0-2, the pair reasoning's still pictures 91 and 124,
 // and the cut chapter's picture, a gradient whose texels tell the shown
 // rectangle.

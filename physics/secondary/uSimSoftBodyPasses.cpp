@@ -121,13 +121,14 @@ u32 uSimSoftBody::getPoseVariant() {
 }
 
 void uSimSoftBody::writeSkinBlock(cDraw& ctx) {
-    // The program reads no matrix past the count: the 12 KB block starts
-    // as zeros, not as a copy of the last one.
-    f32* block = ctx.setZeroedConstantBuffer(BLOCK_SKIN.mSlot, BLOCK_SKIN.mWords);
-    if (block == nullptr) return;
     const u32 variant = getPoseVariant();
     // Joints past the block's matrices are read as its last one.
     const u32 count = variant == VARIANT_RIGID ? 0 : std::min(getJointNum(), SKIN_MATRICES);
+    // The program reads no matrix past the count (the rigid variant reads
+    // one): of the 12 KB block only the header and those matrices are
+    // written, the rest is neither copied nor cleared.
+    f32* block = ctx.setZeroedConstantBuffer(BLOCK_SKIN.mSlot, 4 + 12 * std::max(count, 1u));
+    if (block == nullptr) return;
     block[0] = static_cast<f32>(variant);
     block[1] = static_cast<f32>(count != 0 ? count : 1);
     getSkinMatrices(block + 4, count);

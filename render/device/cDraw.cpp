@@ -23,6 +23,18 @@ using namespace nDraw;
 
 constexpr u32 roundUp(u32 value, u32 unit) { return (value + unit - 1) / unit * unit; }
 
+// `size` bytes of the command page, a new page first when this one lacks
+// them; left as the page holds them.
+template <class NewPage>
+void* takeCommandMemory(u8*& cursor, const u8* const& end, u32 size, NewPage&& newPage) {
+    if (cursor == nullptr || u64(end - cursor) < size) {
+        if (!newPage()) return nullptr;
+    }
+    void* record = cursor;
+    cursor += size;
+    return record;
+}
+
 // Slots whose defaults follow the colour target: slot, alternate.
 constexpr u32 kTargetDefaults[8][2] = {{402, 445}, {408, 446}, {432, 445}, {514, 445},
                                        {513, 446}, {527, 445}, {526, 446}, {400, 401}};
@@ -80,12 +92,8 @@ bool cDraw::newVertexPage(u32 size) {
 
 void* cDraw::allocCommand(u32 bytes) {
     const u32 size = roundUp(bytes, 16);
-    if (mpCommandCursor == nullptr || u64(mpCommandEnd - mpCommandCursor) < size) {
-        if (!newCommandPage(size)) return nullptr;
-    }
-    void* record = mpCommandCursor;
-    mpCommandCursor += size;
-    std::memset(record, 0, size);
+    void* record = takeCommandMemory(mpCommandCursor, mpCommandEnd, size, [&] { return newCommandPage(size); });
+    if (record != nullptr) std::memset(record, 0, size);
     return record;
 }
 
@@ -244,6 +252,18 @@ f32* cDraw::allocBlock(const nShader::ConstantBuffer* descriptor, u32 words) {
     // The larger of the described size and the words written, so fixed
     // word positions never run past a small descriptor.
     return static_cast<f32*>(allocCommand(4 * std::max({described, words, 4u})));
+}
+
+f32* cDraw::setZeroedConstantBuffer(u32 slot, u32 words) {
+    const nShader::ConstantBuffer* descriptor = blockDescriptor(slot);
+    const u32 described = descriptor != nullptr ? descriptor->mSize : 0;
+    const u32 size = roundUp(4 * std::max({described, words, 4u}), 16);
+    auto* block = static_cast<f32*>(
+        takeCommandMemory(mpCommandCursor, mpCommandEnd, size, [&] { return newCommandPage(size); }));
+    if (block == nullptr) return nullptr;
+    std::memset(block, 0, 4 * size_t(words));
+    pointSlotAt(slot, block);
+    return block;
 }
 
 f32* cDraw::newBlock(u32 slot, u32 words, bool fromDefaults) {

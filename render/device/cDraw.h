@@ -394,9 +394,9 @@ public:
     // a texture object; a parameter set to the value object `value` (its
     // own number: its default).
     f32* setConstantBuffer(u32 slot, bool copyDefaults, u32 words);
-    // The same block holding zeros instead of the slot's current words, for
-    // a caller that writes every word its program reads: a large block's
-    // copy is then not paid for.
+    // The same block with its first `words` zero and the rest neither
+    // copied nor cleared, for a caller whose program reads no word past
+    // those: a large, mostly unread block's copy and clear are not paid.
     f32* setZeroedConstantBuffer(u32 slot, u32 words);
     void setTexture(u32 slot, nDraw::Texture* texture);
     // A texture bound to an unordered-access object: compute programs

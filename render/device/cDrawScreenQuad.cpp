@@ -123,12 +123,6 @@ f32* cDraw::setConstantBuffer(u32 slot, bool copyDefaults, u32 words) {
     return block;
 }
 
-f32* cDraw::setZeroedConstantBuffer(u32 slot, u32 words) {
-    f32* block = allocBlock(blockDescriptor(slot), words);
-    if (block != nullptr) pointSlotAt(slot, block);
-    return block;
-}
-
 void cDraw::setTexture(u32 slot, nDraw::Texture* texture) { bindObject(slot, texture); }
 
 void cDraw::setUnorderedAccess(u32 slot, nDraw::Texture* texture) { bindObject(slot, texture); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzLayouts.h"
 #include "GameFuzzSystems.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
@@ -35,7 +36,7 @@ void check(bool condition) {
 
 struct Systems : GameFuzzSystems {
     Systems() {
-        holdLayout(nSampleData::kCourtRecordLayout, nSampleData::courtRecordLayout());
+        holdLayout(*mpResources, nSampleData::kCourtRecordLayout, nSampleData::courtRecordLayout());
         mpCtrl = kxNew<uSubPanelCtrlGUI>();
         mpGUI->setGUI(33, mpCtrl);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzSeeds.h"
+#include "FuzzLayouts.h"
 #include "GameFuzzSystems.h"
 #include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/investigation/uThumbnailGUI.h"
@@ -27,8 +28,8 @@ void check(bool condition) {
 
 struct Systems : GameFuzzSystems {
     Systems() {
-        holdLayout(nSampleData::kThumbnailLayout, nSampleData::thumbnailLayout());
-        holdLayout(nSampleData::kTalkLayout, nSampleData::talkLayout());
+        holdLayout(*mpResources, nSampleData::kThumbnailLayout, nSampleData::thumbnailLayout());
+        holdLayout(*mpResources, nSampleData::kTalkLayout, nSampleData::talkLayout());
     }
     void frame() {
         mpUnits->update();

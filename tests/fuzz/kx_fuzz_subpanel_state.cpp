@@ -47,6 +47,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/layout/rGUI.h"
+#include "FuzzLayouts.h"
 #include "GameFuzzSystems.h"
 #include "gui/instance/cGUIInstance.h"
 #include "platform/win/WindowSystem.h"
@@ -76,10 +77,10 @@ T* panelOf(uSubPanelCtrlGUI* ctrl) {
 struct Systems : GameFuzzSystems {
     Systems() {
         mpScenario = kxNew<nQK::sScenario>();
-        holdLayout(uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
-        holdLayout(uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
+        holdLayout(*mpResources, uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
+        holdLayout(*mpResources, uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
         for (s32 kind = 0; kind < uSubPanelPageClearGUI::KIND_NUM; ++kind)
-            holdLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
+            holdLayout(*mpResources, uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
         mpCtrl = kxNew<uSubPanelCtrlGUI>();
         mpGUI->setGUI(33, mpCtrl);
         mpButtons = panelOf<uSubPanelButtonGUI>(mpCtrl);
@@ -88,8 +89,8 @@ struct Systems : GameFuzzSystems {
         mpPageClear = panelOf<uSubPanelPageClearGUI>(mpCtrl);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mpPageClear);
         for (u32 i = 0; i < 4; ++i) mpScenario->addChoice(s32(i), i);
-        for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) holdLayout(path, layout);
-        for (const auto& [path, layout] : nSampleData::juryLayouts()) holdLayout(path, layout);
+        for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) holdLayout(*mpResources, path, layout);
+        for (const auto& [path, layout] : nSampleData::juryLayouts()) holdLayout(*mpResources, path, layout);
         mpMulti = panelOf<uSubPanelExamMultiGUI>(mpCtrl);
         mpPursue = panelOf<uSubPanelPursueGUI>(mpCtrl);
         mpCancel = panelOf<uSubPanelMimawasuCancelGUI>(mpCtrl);

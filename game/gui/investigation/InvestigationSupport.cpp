@@ -1,6 +1,8 @@
 #include "game/gui/investigation/InvestigationSupport.h"
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
 #include "game/sound/sAppSound.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
@@ -52,6 +54,12 @@ u32 sequenceOf(const cGUIInstAnimation* instance) { return instance != nullptr ?
 bool isJapaneseGUI() {
     const sGUI* gui = sGUI::getInstance();
     return gui == nullptr || gui->getLanguage(0) == 0;
+}
+
+bool autoPlayDrives() {
+    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    const sOption* option = sOption::getInstance();
+    return autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode != 1;
 }
 
 }  // namespace nInvestigation

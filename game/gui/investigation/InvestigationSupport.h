@@ -30,5 +30,7 @@ f32 sceneRotationSpeed();
 u32 sequenceOf(const cGUIInstAnimation* instance);
 // Language 0 is shown (also before the GUI system exists).
 bool isJapaneseGUI();
+// Auto-play is on and drives the screens (not the option that leaves them to the player).
+bool autoPlayDrives();
 
 }  // namespace nInvestigation

@@ -65,11 +65,7 @@ bool heldBefore(u32 button) {
 
 using nInvestigation::isJapaneseGUI;
 
-bool autoPlayDrives() {
-    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
-    const sOption* option = sOption::getInstance();
-    return autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode != 1;
-}
+using nInvestigation::autoPlayDrives;
 
 bool optionsOpen() {
     const sOption* option = sOption::getInstance();

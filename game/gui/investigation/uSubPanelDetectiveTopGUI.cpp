@@ -39,10 +39,7 @@ constexpr s32 SE_MOVE = 17;
 constexpr u32 BUTTON_PREVIOUS = 13, BUTTON_NEXT = 11;
 constexpr u32 PRIORITY = 390;
 
-bool isJapaneseGUI() {
-    const sGUI* gui = sGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0;
-}
+using nInvestigation::isJapaneseGUI;
 
 uSubPanelCtrlGUI* subPanelCtrl() {
     sAppGUI* gui = sAppGUI::getInstance();
@@ -50,11 +47,7 @@ uSubPanelCtrlGUI* subPanelCtrl() {
     return panel != nullptr && panel->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(panel) : nullptr;
 }
 
-bool autoPlayDrives() {
-    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
-    const sOption* option = sOption::getInstance();
-    return autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode != 1;
-}
+using nInvestigation::autoPlayDrives;
 
 bool inputBlocked() {
     const sOption* option = sOption::getInstance();

@@ -889,6 +889,8 @@ protected:
     // The court-record chapter of a set whose presses come `early` frames
     // before the QK run's, its frames kept as "court_record_<set>_*.png".
     void expectTheCourtRecordChapter(u32 early, bool qk);
+    void expectTheNoticePlate(u32 early, bool qk);
+    void expectTheRecordSavedOpen(u32 early, bool qk);
     void expectTheDetailRun(const DetailRun& detail);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
@@ -2773,10 +2775,10 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXEvidenceChapterPointsAtTheSameEvide
 // plate and the strip of each state against the picture the generated
 // layout's flat faces and the entries' flat pictures make under the screen
 // null's scale, the group lifted for the name tag, within 2 per channel.
-// In the QK set the next page files
-// evidence 10 with the new-entry plate, which stays up while that page
-// waits and closes once it is read; the last page types.
-constexpr u32 kCourtRecordFrames = 1620, kVXCourtRecordEarly = 80, kVXCourtRecordFrames = 1400;
+// Then the next page files evidence 10 with the new-entry plate, which
+// stays up while that page waits and closes once it is read; the last page
+// types.
+constexpr u32 kCourtRecordFrames = 1620, kVXCourtRecordEarly = 80;
 constexpr u32 kOpenTheRecord = 1230, kDownToPage2 = 1270, kDownToPage1 = 1300, kSwitchToProfiles = 1330;
 constexpr u32 kCloseTheRecord = 1400, kReadToTheNotice = 1440, kReadTheNotice = 1540;
 // Frames a record's or a plate's sequence takes, and a page's typing, with
@@ -2912,28 +2914,26 @@ void KxScreensProgramTest::expectTheCourtRecordChapter(u32 early, bool qk) {
     EXPECT_EQ(at(when(kReadToTheNotice) - 1).mText, naming) << "the naming page waits";
 }
 
-TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordChapterBrowsesItsListsAndAnnouncesNewEvidenceWithThePlate) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_court_record_qk.input", kCourtRecordFrames));
-    expectTheCourtRecordChapter(0, true);
-
-    // The notice page: the plate with evidence 10's picture while the page
-    // waits, the record closed.
-    const u32 waiting = kReadTheNotice - 1;
-    keepFrame(waiting, "court_record_qk_plate.png");
+// The notice page after the record's run: the plate with evidence 10's
+// picture while the page waits, the record closed; read, the plate closes
+// and the last page types.
+void KxScreensProgramTest::expectTheNoticePlate(u32 early, bool qk) {
+    const auto when = [&](u32 frame) { return frame - early; };
+    const u32 waiting = when(kReadTheNotice) - 1;
+    keepFrame(waiting, std::string("court_record_") + (qk ? "qk" : "vx") + "_plate.png");
     const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(waiting));
     ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
     const std::vector<DesignQuad> plate =
-        plateQuads(nSampleData::courtRecordPictureColour("QK", 0, nSampleData::kCourtRecordNoticeEvidence), 0.0f);
+        plateQuads(nSampleData::courtRecordPictureColour(qk ? "QK" : "VX", 0, nSampleData::kCourtRecordNoticeEvidence), 0.0f);
     std::string first;
     EXPECT_EQ(differingFromQuads(shot, plate, {plate.front()}, first), 0u) << "first " << first;
     EXPECT_FALSE(shownAtCorner(shot, stripBaseQuad())) << "the record stays closed";
     const u32 notice = at(waiting).mText;
     EXPECT_GT(notice, 0u) << "the notice page typed";
-    EXPECT_NE(notice, at(kReadToTheNotice - 1).mText);
+    EXPECT_NE(notice, at(when(kReadToTheNotice) - 1).mText);
     EXPECT_EQ(at(waiting - kCourtRecordSettle).mText, notice) << "and waits";
-    // Read, the plate closes and the last page types.
     u32 closed = 0;
-    for (u32 frame = kReadTheNotice; frame <= kReadTheNotice + kCourtRecordSettle && closed == 0; ++frame)
+    for (u32 frame = when(kReadTheNotice); frame <= when(kReadTheNotice) + kCourtRecordSettle && closed == 0; ++frame)
         if (!shownAtCorner(nProgramRun::pngPixels(mShots + "/" + frameName(frame)), plate.front())) closed = frame;
     EXPECT_GT(closed, 0u) << "the plate closes once the page is read";
     EXPECT_FALSE(shownAtCorner(nProgramRun::pngPixels(mShots + "/" + frameName(mFrames)), plate.front()));
@@ -2941,9 +2941,72 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordChapterBrowsesItsListsAn
     EXPECT_NE(at(mFrames).mText, notice);
 }
 
-TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterBrowsesItsLists) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_court_record_vx.input", kVXCourtRecordFrames));
+TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordChapterBrowsesItsListsAndAnnouncesNewEvidenceWithThePlate) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_court_record_qk.input", kCourtRecordFrames));
+    expectTheCourtRecordChapter(0, true);
+    expectTheNoticePlate(0, true);
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterBrowsesItsListsAndAnnouncesNewEvidenceWithThePlate) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_court_record_vx.input", kCourtRecordFrames - kVXCourtRecordEarly));
     expectTheCourtRecordChapter(kVXCourtRecordEarly, false);
+    expectTheNoticePlate(kVXCourtRecordEarly, false);
+}
+
+// The court-record chapter's save runs (screens_court_record_save_qk.input,
+// and screens_court_record_save_vx.input, whose presses on the chapter come
+// kVXCourtRecordEarly frames sooner): read on past the notice pages to the
+// present page, whose record opens on the profiles; the cursor moved on to
+// profile 3, the menu key opens the in-game menu over the record (the
+// scenario is presenting, which lets the menu open while the record is),
+// the game is saved into slot 0 and the title left for; the launcher's
+// continue brings the game back with the record open on the profiles at
+// cursor 2: the plate and the strip against the picture the generated
+// layout and pictures make, before the save and once loaded.
+constexpr u32 kRecordSaveFrames = 2600, kRecordSaveMenu = 1520, kRecordSaveTitle = 2050, kRecordSaveContinue = 2300;
+
+void KxScreensProgramTest::expectTheRecordSavedOpen(u32 early, bool qk) {
+    const auto when = [&](u32 frame) { return frame - early; };
+    const std::vector<DesignQuad> regions = {plateQuads(0, kRecordPlateLift).front(), stripBaseQuad()};
+    const std::vector<DesignQuad> profile3 = courtRecordQuads(qk, 1, nSampleData::kCourtRecordSampleProfiles, 2);
+    const auto expectProfile3 = [&](u32 frame, const char* name) {
+        SCOPED_TRACE(std::string(name) + " at " + frameName(frame));
+        keepFrame(frame, std::string("court_record_") + (qk ? "qk_" : "vx_") + name + ".png");
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+        std::string first;
+        EXPECT_EQ(differingFromQuads(shot, profile3, regions, first), 0u) << "first " << first;
+    };
+    const u32 menu = when(kRecordSaveMenu);
+    expectProfile3(menu - 1, "before_the_save");
+    // The menu key fades the chapter out to the menu.
+    const u32 out = firstDimmed(kChapter, menu);
+    ASSERT_GT(out, menu) << "the menu opens over the record";
+    EXPECT_LE(out, menu + 2 * kAnswerFrames);
+    // Left for the title, the launcher comes back; its continue loads the
+    // saved game, whose record comes back as it was saved, and with it the
+    // whole frame: the present page under it and the panel's buttons.
+    const u32 launcher = firstFull(kLauncher, when(kRecordSaveTitle));
+    ASSERT_GT(launcher, when(kRecordSaveTitle)) << "the launcher comes back";
+    ASSERT_LT(launcher, when(kRecordSaveContinue));
+    for (u32 frame = launcher; frame < when(kRecordSaveContinue); ++frame)
+        EXPECT_TRUE(black(centre(frame, kChapter))) << frameName(frame);
+    const u32 resumed = firstFull(kChapter, when(kRecordSaveContinue));
+    ASSERT_GT(resumed, when(kRecordSaveContinue)) << "the continued game's chapter";
+    EXPECT_LE(resumed, when(kRecordSaveContinue) + kContinueFrames);
+    expectProfile3(mFrames, "loaded");
+    expectFramesAlike(mFrames, menu - 1);
+    EXPECT_EQ(readSlot("gear_game00.dat").size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 0 written";
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, AQKGameSavedWithTheCourtRecordOpenOnTheProfilesComesBackSo) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_court_record_save_qk.input", kRecordSaveFrames));
+    expectTheRecordSavedOpen(0, true);
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, AVXGameSavedWithTheCourtRecordOpenOnTheProfilesComesBackSo) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_court_record_save_vx.input", kRecordSaveFrames - kVXCourtRecordEarly));
+    expectTheRecordSavedOpen(kVXCourtRecordEarly, false);
 }
 
 // The detail chapters' runs (screens_court_record_detail_qk.input, QK

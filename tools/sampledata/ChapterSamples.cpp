@@ -129,6 +129,11 @@ std::string courtRecordNoticePages(const std::string& language) {
            "<S104><PAGE><S041 1 1>" + (japanese ? "おわり。" : "The end.");
 }
 
+std::string courtRecordPresentPage(const std::string& language) {
+    const bool japanese = language == "jpn";
+    return "<S196><PAGE><S041 1 1>" + std::string(japanese ? "だれ?" : "Who?") + command(224, {1, kCourtRecordPresentList});
+}
+
 std::string courtRecordStartLists() {
     std::string text = command(102, {});
     for (uint32_t id = 1; id <= kCourtRecordSampleEvidence; ++id) text += command(100, {0, id});
@@ -257,7 +262,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     if (index == kMovieChapter) return text + talkStart(qk);
     if (index == pairChapter(qk)) return text + "<S196><PAGE>" + pairPassage(japanese);
     if (index == evidenceChapter(qk)) return text + "<S196><PAGE>" + evidenceChapterPassage(qk, language);
-    if (qk && index == courtRecordChapter(qk)) return text + courtRecordNoticePages(language);
+    if (index == courtRecordChapter(qk)) return text + courtRecordNoticePages(language) + courtRecordPresentPage(language);
     if (!qk || index != kChapterOfThreePagesQK) return text;
     // Three ordinary pages, the second and third by speaker 2, whose reading
     // files three back-log lines; a last page of speaker 1 waits at its end.

@@ -122,9 +122,10 @@ enum PairLabel : uint32_t { kPairLabelJudge = 30, kPairLabelRight, kPairLabelEnd
 // before its fade-in the record is emptied (102) and given the sample
 // lists (100), evidence 1-9 and profiles 1-3 (CourtRecordSamples.h), so
 // that its evidence makes two pages; its naming page waits at its end,
-// where the lower panel opens the record. In set nQK the notice pages
-// follow; set nVX's chapter is also the chapter-choice run's, whose naming
-// page waits at the end of its text.
+// where the lower panel opens the record. Read, the notice pages follow,
+// then the present page. (Set nVX's chapter is also the chapter-choice
+// run's, which reads only the naming page: its text and its wait are the
+// same with the pages after it.)
 inline constexpr uint32_t courtRecordChapter(bool qk) { return qk ? 7 : 4; }
 // Those commands.
 std::string courtRecordStartLists();
@@ -144,6 +145,12 @@ std::string courtRecordDetailStartLists(bool qk);
 // evidence kCourtRecordNoticeEvidence (103, CourtRecordSamples.h), whose plate shows until that
 // page's court-record page end (104) is read; a last page waits.
 std::string courtRecordNoticePages(const std::string& language);
+// The present page: read, the last notice page is followed by a question
+// to present from list kCourtRecordPresentList (224), the profiles, which
+// the record opens on; the in-game menu may open over it (the scenario is
+// presenting), so a game can be saved with the record open.
+inline constexpr uint32_t kCourtRecordPresentList = 1;
+std::string courtRecordPresentPage(const std::string& language);
 // The pages of the passage from kPairLabelJudge on.
 std::vector<std::string> pairLabelTexts(const std::string& language);
 // A script control code with its words: "<Scode w0 w1 ...>".

@@ -45,10 +45,7 @@ constexpr u32 kChapterKeyDetail = 3;
 nGuiTextFixture::MessageSet courtRecordChapterMessages(bool qk) {
     nGuiTextFixture::MessageSet set;
     set.name = "court_record_chapter";
-    // Set nVX's chapter stops at its naming page; its notice pages follow
-    // here as set nQK's chapter has them.
-    set.messages = {nSampleData::chapterScriptText(qk, nSampleData::courtRecordChapter(qk), "jpn") +
-                    (qk ? "" : nSampleData::courtRecordNoticePages("jpn"))};
+    set.messages = {nSampleData::chapterScriptText(qk, nSampleData::courtRecordChapter(qk), "jpn")};
     nSampleData::addBackLogSystemTexts(set.messages, "jpn");
     return set;
 }
@@ -104,13 +101,15 @@ public:
         for (u32 f = 0; f < limit && !done(); ++f) frame(player, kChapterNoKey);
         return done();
     }
-    // Frames without input until the message's last page is typed out to
-    // its end, where no page break waits (its typing stands idle there with
-    // the page still shown).
+    // Frames without input until the page is typed out: to its page break,
+    // or to the message's end where no page break waits (its typing stands
+    // idle there with the page still shown).
     template <class Player>
     bool untilTypedOut(Player& player, u32 limit) {
         const auto typedOut = [&] {
-            return player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::IDLE) && player.mpScriptObj->getPageStart() != nullptr;
+            const u32 typing = player.mpScriptObj->getTypingState();
+            return typing == u32(nGUI::MessageText::WAIT_PAGE) ||
+                   (typing == u32(nGUI::MessageText::IDLE) && player.mpScriptObj->getPageStart() != nullptr);
         };
         for (u32 f = 0; f < limit && !typedOut(); ++f) frame(player, kChapterNoKey);
         return typedOut();

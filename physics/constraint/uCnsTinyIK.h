@@ -46,6 +46,10 @@ public:
     // target T with bend direction N.
     static void twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& bend, f32 l1,
                                  f32 l2, bool otherSide, KxVector3* joint1, KxVector3* joint2);
+    // The same with the solve's own d = T - R and |d|, which it has worked out already.
+    static void twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& d, f32 dist,
+                                 const KxVector3& bend, f32 l1, f32 l2, bool otherSide, KxVector3* joint1,
+                                 KxVector3* joint2);
     // The polynomial slerp from the identity toward q at t (not normalised).
     static KxQuaternion approxSlerp(const KxQuaternion& q, f32 t);
 

@@ -29,6 +29,33 @@ void writeRotation(KxMatrix44& m, const KxQuaternion& q) { nCnsIK::writeRotation
 // Rotation rows of a (x) quat(rows): the current rotation turned by a.
 void turnRows(KxMatrix44& m, const KxQuaternion& a) { writeRotation(m, nMotionMath::multiply(a, rotationOf(m))); }
 
+// turnRows by the shortest arc from the direction `from` to the direction `to`
+// (neither need be unit). Each rotation row is the image of a basis axis, so
+// the arc turns the rows themselves. In Rodrigues' form, with k = from x to,
+// d = from . to and n = |from| |to|, the turn of v is
+//     (d v + k x v) / n + k (k . v) / (n (n + d)):
+// one square root and one division, where normalising both directions, the
+// arc's quaternion and the quaternion round trip take four roots and several
+// divisions. Short or nearly opposite directions take the arc's own path,
+// which keeps its choice of axis.
+void turnRowsByArc(KxMatrix44& m, const KxVector3& from, const KxVector3& to) {
+    const f32 fromSq = from.dot(from), toSq = to.dot(to);
+    const f32 shortest = KX_NORMALIZE_EPSILON * KX_NORMALIZE_EPSILON;
+    const f32 n = std::sqrt(fromSq * toSq);
+    const f32 d = from.dot(to);
+    if (!(fromSq >= shortest && toSq >= shortest && d >= -0.999f * n)) {
+        turnRows(m, nChain::shortestArc(from.normalized(), to.normalized()));
+        return;
+    }
+    const KxVector3 k = from.cross(to);
+    const f32 outer = 1.0f / (n * (n + d));
+    const f32 inverse = (n + d) * outer;
+    for (u32 r = 0; r < 3; ++r) {
+        const KxVector3 v = row(m, r);
+        setRow(m, r, (v * d + k.cross(v)) * inverse + k * (k.dot(v) * outer));
+    }
+}
+
 // The signed axis of m for a code 1-7 (zero for 0 and 4).
 KxVector3 signedAxis(const KxMatrix44& m, u32 code) {
     if ((code & 3) == 0) return {};
@@ -46,10 +73,10 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
     for (u32 i = 0; i < bones; ++i) {
         KxMatrix44& m = joints[i]->mWorldMatrix;
         if (getJntRotMode() == 1) {
-            const KxVector3 to = (mSolvedPos[i + 1] - mSolvedPos[i]).normalized();
-            const KxVector3 from = (nCnsIK::jointPosition(joints[i + 1]) - nCnsIK::jointPosition(joints[i])).normalized();
+            const KxVector3 to = mSolvedPos[i + 1] - mSolvedPos[i];
+            const KxVector3 from = nCnsIK::jointPosition(joints[i + 1]) - nCnsIK::jointPosition(joints[i]);
             if (scaled) scaleRows(m, 1.0f / s);
-            turnRows(m, nChain::shortestArc(from, to));
+            turnRowsByArc(m, from, to);
             setTranslation(m, mSolvedPos[i]);
         } else {
             makeAxisMatrix(&m, getIKDir(), getBendAxisCode(), mSolvedPos[i + 1] - mSolvedPos[i], planeNormal,
@@ -95,13 +122,21 @@ void uCnsTinyIK::fitEffector(u32 bones, uModel::Joint** joints, const KxVector3&
     case 0: {
         KxMatrix44 m = KxMatrix44::identity();
         makeAxisMatrix(&m, getFitDir(), getFitAxisCode(), ground, planeNormal, origin);
-        writeRotation(e, r == 1.0f ? rotationOf(m) : nMotionMath::blendShorter(rotationOf(e), rotationOf(m), r));
+        if (r == 1.0f) {
+            // The axis matrix is a rotation already: its rows are the fitted rotation.
+            for (u32 i = 0; i < 3; ++i) setRow(e, i, row(m, i));
+        } else {
+            writeRotation(e, nMotionMath::blendShorter(rotationOf(e), rotationOf(m), r));
+        }
         break;
     }
     case 1: {
-        KxQuaternion a = nChain::shortestArc(signedAxis(e, getFitDir()).normalized(), ground);
-        if (r != 1.0f) a = nMotionMath::partOfIdentity(a, r);
-        turnRows(e, a);
+        const KxVector3 axis = signedAxis(e, getFitDir());
+        if (r == 1.0f) {
+            turnRowsByArc(e, axis, ground);
+        } else {
+            turnRows(e, nMotionMath::partOfIdentity(nChain::shortestArc(axis.normalized(), ground), r));
+        }
         break;
     }
     default: {

@@ -35,7 +35,12 @@ KxQuaternion uCnsTinyIK::approxSlerp(const KxQuaternion& q, f32 t) {
 void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& bend, f32 l1,
                                   f32 l2, bool otherSide, KxVector3* joint1, KxVector3* joint2) {
     const KxVector3 d = target - root;
-    const f32 dist = d.length();
+    twoBonePositions(root, target, d, d.length(), bend, l1, l2, otherSide, joint1, joint2);
+}
+
+void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& d, f32 dist,
+                                  const KxVector3& bend, f32 l1, f32 l2, bool otherSide, KxVector3* joint1,
+                                  KxVector3* joint2) {
     const KxVector3 u = d * (1.0f / dist);
     if (dist >= l1 + l2) {
         *joint1 = root + u * l1;
@@ -106,8 +111,8 @@ void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
     const f32 s = frame.scale;
     const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s;
     if (bones == 2) {
-        twoBonePositions(frame.root, frame.target, frame.normal, l1, l2, (getAttr() & ATTR_BEND_OTHER_SIDE) != 0,
-                         &mSolvedPos[1], &mSolvedPos[2]);
+        twoBonePositions(frame.root, frame.target, frame.d, frame.dist, frame.normal, l1, l2,
+                         (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
     } else if (frame.dist >= l1 + l2 + mBoneLength[2] * s) {
         const KxVector3 u = frame.d * (1.0f / frame.dist);
         mSolvedPos[1] = frame.root + u * l1;

@@ -355,6 +355,18 @@ TEST_F(TinyIKSolveTest, PoseModesOrientTheChainAndTheEffector) {
     EXPECT_TRUE(ikNear3(worldPosition(limb, 2), ikVec(0, 0, -7)));
     EXPECT_TRUE(sameRotation(limb->findJoint(2)->mWorldMatrix, limb->findJoint(1)->mWorldMatrix));
 
+    // Out of reach straight up, against the rest pose: the half turn still leaves rotations.
+    limb = makeLimb();
+    reachFor(limb, 3, ikVec(0, 20, 0));
+    update(limb);
+    EXPECT_TRUE(ikNear3(worldPosition(limb, 1), ikVec(0, 3, 0)));
+    EXPECT_TRUE(ikNear3(worldPosition(limb, 2), ikVec(0, 7, 0)));
+    for (u32 j = 0; j < 2; ++j) {
+        const KxMatrix44& bone = limb->findJoint(j)->mWorldMatrix;
+        EXPECT_TRUE(ikNear3(ikVec(-bone.m[1][0], -bone.m[1][1], -bone.m[1][2]), ikVec(0, 1, 0))) << j;
+        for (u32 r = 0; r < 3; ++r) EXPECT_NEAR(rowLength(bone, r), 1.0f, 1e-5f) << j;
+    }
+
     // Model scale 2: rows of length 2 and the solved (scaled) positions.
     limb = makeLimb();
     limb->mScale = ikVec(2, 2, 2);

@@ -7,9 +7,11 @@
 // the record with the page still waiting. Read on, the next page files a
 // tenth evidence with the new-entry plate, which closes when that page is
 // read. In the detail chapter's record the detail button comes in only
-// for evidence with a detail page; it opens the picture evidence's detail
-// and set nVX's blood-sample pages from the list, and the back key closes
-// the detail onto the list at the same cursor.
+// for evidence with a detail page; it opens the picture evidence's detail,
+// set nVX's blood-sample pages and
+// evidence 6's two text pages from the list, whose page keys turn them on
+// and back over the wrap, and the back key closes the detail onto the list
+// as it was.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +21,7 @@
 #include "game/gui/investigation/CourtRecordTables.h"
 #include "game/gui/investigation/CourtRecordTestSupport.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/investigation/uCourtRecordSampleGUI.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
@@ -39,8 +42,13 @@ constexpr u32 kChapterNoKey = sAppPad::BUTTON_NUM;
 // Right.
 constexpr u32 kChapterKeyRead = 0, kChapterKeyRecord = 7, kChapterKeyTab = 34, kChapterKeyBack = 1;
 constexpr u32 kChapterKeyDown = 12, kChapterKeyRight = 11;
-// The detail button (kind 24).
+// The detail button (kind 24); in the detail the page keys.
 constexpr u32 kChapterKeyDetail = 3;
+constexpr u32 kChapterKeyPageOn = 11, kChapterKeyPageBack = 13;
+// The evidence whose two text pages turn.
+constexpr u32 kChapterTextEvidence = 6;
+// The event-picture and text-page GUIs the detail shows its pages in.
+constexpr u32 kChapterPictureGUI = 4, kChapterTextGUI = 5;
 
 nGuiTextFixture::MessageSet courtRecordChapterMessages(bool qk) {
     nGuiTextFixture::MessageSet set;
@@ -70,7 +78,7 @@ protected:
         addLayout(nSampleData::kSampleSheetLayout, nSampleData::sampleSheetLayout());
     }
     void TearDown() override {
-        gui().close(kChapterRecordGUI);
+        for (const u32 id : {kChapterRecordGUI, kChapterTextGUI, kChapterPictureGUI}) gui().close(id);
         mpUnits->update();
         mpUnits->update();
         mPictures.releaseAll(*mpResource);
@@ -87,7 +95,20 @@ protected:
                 if (picture[0] != '\0') holdLoadedTexture(*mpResource, mPictures, picture);
             }
         }
+        // The blood-sample sheet's texts, which it gets as it starts.
+        nGuiTextFixture::MessageSet sheet;
+        sheet.name = "BLOOD_SAMPLE";
+        for (const auto& [n, text] : nSampleData::bloodSampleMessages("jpn")) sheet.messages.push_back(text);
+        if (mPictures.loadMapped(*mpResource, &rGUIMessage::DTI, "msg\\blood_sample_jpn", nGuiTextFixture::writeGmd(sheet)) == nullptr)
+            return false;
+        // The story GUIs the details show their pictures and text pages in.
+        gui().open(kChapterPictureGUI);
+        gui().open(kChapterTextGUI);
         gui().open(kChapterRecordGUI);
+        mpUnits->update();
+        // The lower panel made the record before the set was chosen: the
+        // detail's panels of the chapter's set.
+        if (record() != nullptr) record()->mDetail.setup(record());
         mpUnits->update();
         return record() != nullptr;
     }
@@ -238,6 +259,7 @@ public:
         // Evidence 2 has no detail page: no detail button comes in for it.
         std::vector<Case> cases = {{2, Detail::KIND_NONE}, {nSampleData::kCourtRecordPictureEvidence, Detail::KIND_PICTURE}};
         if (!qk) cases.push_back({nSampleData::kCourtRecordBloodSampleEvidence, Detail::KIND_PAGES});
+        cases.push_back({kChapterTextEvidence, Detail::KIND_TEXT});
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "evidence " << c.evidence);
             for (u32 f = 0; f < 20 && court->getSelectedItem().mId != s32(c.evidence); ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
@@ -260,11 +282,52 @@ public:
             const auto takesKeys = [&] { return mpCtrl->mState == uSubPanelCtrlGUI::STATE_DETAIL && mpCtrl->mLocalRno == 2 && panelAtRest(); };
             for (u32 f = 0; f < 120 && !takesKeys(); ++f) frame(*player, kChapterNoKey);
             ASSERT_TRUE(takesKeys()) << "panel " << mpCtrl->mState << " step " << mpCtrl->mLocalRno;
+            const s32 page = court->mPage, tab = court->getTab();
+            if (c.kind == Detail::KIND_TEXT) turnThePages(*player, court->mDetail, {6, 7});
+            if (c.kind == Detail::KIND_PAGES) turnThePages(*player, court->mDetail, {53, 56, 67});
             EXPECT_TRUE(press(*player, kChapterKeyBack, [&] { return court->getState() == uCourtRecordGUI::ROUTINE_BROWSE && panelAtRest(); }))
                 << "record " << court->getState() << ", panel " << mpCtrl->mState;
             EXPECT_EQ(court->mDetail.getKind(), u32(Detail::KIND_NONE));
             EXPECT_EQ(court->getCursor(), cursor) << "the list comes back as it was";
+            EXPECT_EQ(court->mPage, page);
+            EXPECT_EQ(court->getTab(), tab);
+            EXPECT_EQ(chapterListOf(*court), qk ? "1 2 3 4 5 6 7 8 9 14 " : "1 2 3 4 5 6 7 8 9 ");
             EXPECT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_CFILE);
+        }
+    }
+
+    // The page key turns on and wraps at the last page; the back key turns
+    // back and, from page 0, to the last page. `rows` are the detail
+    // indexes of the pages in order, whose sheet rows the blood sample's
+    // sheet follows.
+    template <class Player>
+    void turnThePages(Player& player, uCourtRecordGUI::cDetail& detail, const std::vector<s32>& rows) {
+        const bool text = detail.getKind() == uCourtRecordGUI::cDetail::KIND_TEXT;
+        const s32 count = s32(rows.size());
+        ASSERT_EQ(detail.getPage(), 0);
+        // On through every page to page 0 again, then back over the wrap.
+        std::vector<std::pair<u32, s32>> turns;
+        for (s32 n = 1; n <= count; ++n) turns.push_back({kChapterKeyPageOn, n % count});
+        turns.push_back({kChapterKeyPageBack, count - 1});
+        turns.push_back({kChapterKeyPageBack, count - 2});
+        for (const auto& [key, page] : turns) {
+            SCOPED_TRACE(testing::Message() << "key " << key << " to page " << page);
+            frame(player, key, key);
+            for (u32 f = 0; f < 60 && detail.mSlideState != uCourtRecordGUI::cDetail::SLIDE_IDLE; ++f) frame(player, kChapterNoKey);
+            EXPECT_EQ(detail.mSlideState, u32(uCourtRecordGUI::cDetail::SLIDE_IDLE));
+            EXPECT_EQ(detail.getPage(), page);
+            EXPECT_EQ(detail.getKind(), text ? u32(uCourtRecordGUI::cDetail::KIND_TEXT) : u32(uCourtRecordGUI::cDetail::KIND_PAGES));
+            if (!text) {
+                const auto* sample = detail.getSample();
+                ASSERT_NE(sample, nullptr);
+                const auto* row = uCourtRecordGUI::cDetail::uSampleGUI::findRow(u32(rows[size_t(page)]));
+                ASSERT_NE(row, nullptr);
+                const std::string name = " " + std::to_string(uCourtRecordGUI::cDetail::uSampleGUI::nameMessage(*row));
+                EXPECT_TRUE(sample->mNameText.size() > name.size() &&
+                            sample->mNameText.compare(sample->mNameText.size() - name.size(), name.size(), name) == 0)
+                    << "the sheet follows: " << sample->mNameText;
+            }
+            frame(player, kChapterNoKey);
         }
     }
 

@@ -3014,7 +3014,11 @@ TEST_P(KxScreensProgramOneLanguageTest, AVXGameSavedWithTheCourtRecordOpenOnTheP
 // index 4): the chapter starts with the sample evidence filed and its
 // naming page waits. The record opens on the evidence, Right selects the
 // evidence and the detail button opens its detail; back closes it onto the
-// list, the cursor where it was, and the record stays open. The event
+// list, the cursor where it was, and the record stays open. The picture
+// holds whole while the keys zoom it in and pan it; set nVX's blood-sample
+// pages open again and turn, each page whole; evidence 6's two text pages
+// turn on, back and back over the wrap with the list gone; the model
+// evidence opens in 3D; each closes onto the list as it was. The event
 // picture's slot ("pg_texsize") shows a picture over its 1024 x 512 design
 // units in the middle of the 1920 x 1080 screen.
 DesignQuad detailPictureQuad(u32 colour) { return {448.0f, 284.0f, 1472.0f, 796.0f, colour}; }
@@ -3025,6 +3029,26 @@ DesignQuad insideTheEdges(const DesignQuad& quad) {
     return {quad.mLeft + inset, quad.mTop + inset, quad.mRight - inset, quad.mBottom - inset, quad.mColour};
 }
 
+// What the run does after the first back, each closed onto the list with
+// its cursor: a frame of the picture zoomed in and panned (0 none); the
+// paged pictures opened again and turned, the colour each frame before a
+// key and before back shows; the text pages, a frame before each key and
+// before back; the model, the frame it opens, the one before back and the
+// close.
+struct DetailPages {
+    u32 mCursor;
+    std::vector<std::pair<u32, u32>> mShown;  // frame, colour
+    u32 mClose;
+};
+struct DetailTexts {
+    u32 mCursor;
+    std::array<u32, 4> mPages;
+    u32 mClose;
+};
+struct DetailModel {
+    u32 mOpen, mShown, mClose;
+};
+
 struct DetailRun {
     bool mQK;
     const char* mScript;
@@ -3033,7 +3057,14 @@ struct DetailRun {
     const char* mKept;
     // The detail's picture as the layouts draw it, and the regions compared.
     std::vector<DesignQuad> mQuads, mRegions;
+    // The frame to which the list stays as it was after back.
+    u32 mListUntil;
+    u32 mPanned;
+    std::vector<DetailPages> mPages;
+    DetailTexts mTexts;
+    DetailModel mModel;
 };
+
 
 void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
     ASSERT_NO_FATAL_FAILURE(run(detail.mScript, detail.mFrames));
@@ -3046,14 +3077,15 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
         return pixels;
     };
     const DesignQuad& picture = detail.mQuads.front();
-    const std::vector<DesignQuad> list = courtRecordQuads(detail.mQK, 0, detail.mEntries, detail.mCursor);
     const std::vector<DesignQuad> listRegions = {plateQuads(0, kRecordPlateLift).front(), stripBaseQuad()};
-    const auto expectTheList = [&](u32 frame) {
+    const auto expectTheListAt = [&](u32 frame, u32 cursor) {
         std::string first;
         const std::vector<unsigned char> pixels = shot(frame);
+        const std::vector<DesignQuad> list = courtRecordQuads(detail.mQK, 0, detail.mEntries, cursor);
         EXPECT_EQ(differingFromQuads(pixels, list, listRegions, first), 0u) << frameName(frame) << ", first " << first;
         EXPECT_FALSE(shownAtCorner(pixels, picture)) << "no picture at " << frameName(frame);
     };
+    const auto expectTheList = [&](u32 frame) { expectTheListAt(frame, detail.mCursor); };
     expectTheList(detail.mOpenTheDetail - 1);
 
     // The detail comes in behind the fade: the first frame showing the
@@ -3078,9 +3110,49 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
         }
     }
 
+    // Zoomed in and panned by the keys, the picture still shows whole.
+    if (detail.mPanned != 0) {
+        EXPECT_EQ(differingFromQuads(shot(detail.mPanned), detail.mQuads, detail.mRegions, first), 0u)
+            << "zoomed and panned at " << frameName(detail.mPanned) << ", first " << first;
+        keepFrame(detail.mPanned, std::string("panned_") + detail.mKept);
+    }
+
     // Back: the picture goes and the list comes back as it was.
     expectTheList(detail.mBack + 2 * kCourtRecordSettle);
-    expectTheList(detail.mFrames);
+    expectTheList(detail.mListUntil);
+
+    // The paged pictures turned: each page shows whole as its picture
+    // computes, the sheet beside it.
+    for (const DetailPages& pages : detail.mPages) {
+        for (const auto& [frame, colour] : pages.mShown) {
+            const DesignQuad page = detailPictureQuad(colour);
+            EXPECT_EQ(differingFromQuads(shot(frame), {page}, {insideTheEdges(page)}, first), 0u)
+                << "the page at " << frameName(frame) << ", first " << first;
+        }
+        keepFrame(pages.mShown.back().first, "court_record_vx_blood_sample_turned.png");
+        expectTheListAt(pages.mClose + 2 * kCourtRecordSettle, pages.mCursor);
+    }
+
+    // The text pages: the list goes while they are up, turned on, back and
+    // back over the wrap, and comes back as it was when they close.
+    const DetailTexts& texts = detail.mTexts;
+    const u32 beforeTheTexts = texts.mPages[0] - 50;
+    expectTheListAt(beforeTheTexts, texts.mCursor);
+    for (const u32 frame : texts.mPages) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        EXPECT_FALSE(shownAtCorner(pixels, stripBaseQuad())) << "no list at " << frameName(frame);
+    }
+    keepFrame(texts.mPages[1], std::string(detail.mQK ? "court_record_qk" : "court_record_vx") + "_text_page.png");
+    expectTheListAt(texts.mClose + 2 * kCourtRecordSettle, texts.mCursor);
+
+    // The model in 3D: the list goes while it is up.
+    const DetailModel& model = detail.mModel;
+    keepFrame(model.mShown, std::string(detail.mQK ? "court_record_qk" : "court_record_vx") + "_model.png");
+    EXPECT_FALSE(shownAtCorner(shot(model.mShown), stripBaseQuad())) << "no list at " << frameName(model.mShown);
+    // Back, the record is as it was before the model opened (its list on
+    // the model's page) to the run's end.
+    expectFramesAlike(model.mClose + 2 * kCourtRecordSettle, model.mOpen - 1);
+    expectFramesAlike(detail.mFrames, model.mOpen - 1);
 }
 
 // In set nQK evidence 4's picture (row 4) shows under the point-out plate,
@@ -3088,19 +3160,23 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
 TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSelectedEvidenceAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kEvidencePictureColour4);
     const DesignQuad plate = quadAround(960.0f, 840.0f, 600.0f, 160.0f, nSampleData::investigationFaceColour(2, 1));
-    expectTheDetailRun({true, "screens_court_record_detail_qk.input", 1480, 1245, 1340, 1420,
+    expectTheDetailRun({true, "screens_court_record_detail_qk.input", 1930, 1245, 1340, 1420,
                         nSampleData::kCourtRecordSampleEvidence + 1, nSampleData::kCourtRecordPictureEvidence - 1,
-                        "court_record_qk_detail_picture.png", {picture, plate}, {insideTheEdges(picture)}});
+                        "court_record_qk_detail_picture.png", {picture, plate}, {insideTheEdges(picture)}, 1480, 1399, {},
+                        {5, {1579, 1619, 1659, 1699}, 1700}, {1800, 1869, 1870}});
 }
 
 // In set nVX the blood sample's first sheet page (row 53) shows whole, the
 // sheet beside it at the screen's right edge.
 TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kBloodSampleColours[0]);
-    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 1400, 1150, 1255, 1335,
+    using nSampleData::kBloodSampleColours;
+    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 2030, 1150, 1255, 1335,
                         nSampleData::kCourtRecordSampleEvidence, nSampleData::kCourtRecordBloodSampleEvidence - 1,
-                        "court_record_vx_blood_sample.png", {picture},
-                        {insideTheEdges(picture)}});
+                        "court_record_vx_blood_sample.png", {picture}, {insideTheEdges(picture)}, 1399, 0,
+                        {{4, {{1449, kBloodSampleColours[0]}, {1489, kBloodSampleColours[1]}, {1529, kBloodSampleColours[2]},
+                              {1569, kBloodSampleColours[1]}}, 1570}},
+                        {5, {1699, 1739, 1779, 1819}, 1820}, {1900, 1969, 1970}});
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as

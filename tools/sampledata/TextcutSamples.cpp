@@ -1,6 +1,7 @@
 #include "sampledata/TextcutSamples.h"
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/ScriptSample.h"
 
 namespace nSampleData {
 
@@ -62,6 +63,9 @@ Layout textcutLayout() {
         textcutArrow(5, "i_arrow_L", kTextcutArrowLeftX, 4),
         textcutArrow(6, "i_arrow_R", kTextcutArrowRightX, NONE),
     };
+    // As in the game's data, the layout's start makes its instances active;
+    // inactive instances draw nothing.
+    addShowFlow(layout);
     return layout;
 }
 

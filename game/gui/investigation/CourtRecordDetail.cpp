@@ -175,6 +175,8 @@ u32 uCourtRecordGUI::cDetail::open(u32 page) {
             break;
         case TYPE_TEXT:
             if (texts != nullptr) {
+                // The page arrows come with a text of more than one page.
+                texts->setArrowsShown(last, TEXT_SLOT);
                 if (vx) texts->showTextPageVX(index, TEXT_SLOT);
                 else texts->showTextPageQK(index, TEXT_SLOT);
             }

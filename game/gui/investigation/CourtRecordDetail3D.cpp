@@ -178,7 +178,14 @@ void uCourtRecordGUI::cDetail::createCamera() {
     camera->mTargetPos = {0.0f, 0.0f, 0.0f, 0.0f};
     camera->moveBaseFov(row.mLevel, 1.0f, 0, true);
     mBaseFov = camera->getFov();
-    if (sCamera* system = sCamera::getInstance()) system->setViewportCamera(VIEWPORT, camera);
+    sCamera* system = sCamera::getInstance();
+    if (system == nullptr) return;
+    system->setViewportCamera(VIEWPORT, camera);
+    // A screen without a stage (the launcher's hides the scene viewports)
+    // would show nothing of the model: the viewport shows while the model
+    // does and goes back to hidden with it.
+    mViewportShownByModel = system->getViewport(VIEWPORT).mVisible ? 0 : 1;
+    system->setViewportVisible(VIEWPORT, true);
 }
 
 void uCourtRecordGUI::cDetail::destroy3D() {
@@ -188,7 +195,11 @@ void uCourtRecordGUI::cDetail::destroy3D() {
     if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->hideAll();
     const sAppCamera* appCameras = sAppCamera::getInstance();
     uCamera* stage = appCameras != nullptr ? nInvestigation::kindOf<uCamera>(appCameras->getStageCamera()) : nullptr;
-    if (sCamera* cameras = sCamera::getInstance()) cameras->setViewportCamera(VIEWPORT, stage);
+    if (sCamera* cameras = sCamera::getInstance()) {
+        cameras->setViewportCamera(VIEWPORT, stage);
+        if (mViewportShownByModel != 0) cameras->setViewportVisible(VIEWPORT, false);
+    }
+    mViewportShownByModel = 0;
     modelDestroyUnit(mCamera);
     modelDestroyUnit(mCursor);
     modelDestroyUnit(mBackground);

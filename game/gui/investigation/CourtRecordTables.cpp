@@ -20,11 +20,13 @@ void copyPath(char (&out)[N], const char* path) {
     std::snprintf(out, N, "%s", path);
 }
 
-// Evidence detail words of the sample rows: a third have one text page, a
-// third a picture and a text page, a third none; the sample evidence in 3D
-// (set nQK's 14, set nVX's 8) opens its model.
+// Evidence detail words of the sample rows: a third have text pages (one,
+// or every sixth two: its own and the next, so that a text turns), a third
+// a picture and a text page, a third none; the sample evidence in 3D (set
+// nQK's 14, set nVX's 8) opens its model.
 void fillDetails(cEvidenceRow& row, u32 id) {
     if (id % 3 == 0) row.mDetails[0] = DETAIL_TEXT | id;
+    if (id % 6 == 0) row.mDetails[1] = DETAIL_TEXT | (id + 1);
     if (id % 3 == 1) {
         row.mDetails[0] = DETAIL_PICTURE | id;
         row.mDetails[1] = DETAIL_TEXT | id;

@@ -480,6 +480,8 @@ public:
         sCollision::Param mSubtitleParam;
         s32 mSpotIds[SPOT_ENTRIES] = {EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT};
         u8 mSpotRowApplied = 0;
+        // Viewport 2 was hidden until the model's camera came on it.
+        u8 mViewportShownByModel = 0;
         u8 mOrbitView = 0;
         u8 mFreeLook = 0;
         u8 mZoomTargetSet = 0;

@@ -7,9 +7,12 @@
 // the record with the page still waiting. Read on, the next page files a
 // tenth evidence with the new-entry plate, which closes when that page is
 // read. In the detail chapter's record the detail button comes in only
-// for evidence with a detail page; it opens the picture evidence's detail
-// and set nVX's blood-sample pages from the list, and the back key closes
-// the detail onto the list at the same cursor.
+// for evidence with a detail page; it opens the picture evidence's detail,
+// set nVX's blood-sample pages and
+// evidence 6's two text pages from the list, whose page keys turn them on
+// and back over the wrap, and the model evidence in 3D, where a check
+// script's 780 waits only once the cursor lies on the right spot; the back
+// key closes each detail onto the list as it was.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,13 +22,24 @@
 #include "game/gui/investigation/CourtRecordTables.h"
 #include "game/gui/investigation/CourtRecordTestSupport.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/investigation/uCourtRecordSampleGUI.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
+#include "game/script/commands/CommandTestSupport.h"
+#include "game/support/EvidenceRowsSupport.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/gui/investigation/uCursorGUI.h"
+#include "game/gui/investigation/uEvidenceModel.h"
+#include "physics/collision/sCollision.h"
+#include "physics/collision/rCollision.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/EventcutSamples.h"
+#include "sampledata/InvestigationSamples.h"
 #include "sampledata/OverlayLayouts.h"
 #include "sampledata/TextcutSamples.h"
 
@@ -39,8 +53,15 @@ constexpr u32 kChapterNoKey = sAppPad::BUTTON_NUM;
 // Right.
 constexpr u32 kChapterKeyRead = 0, kChapterKeyRecord = 7, kChapterKeyTab = 34, kChapterKeyBack = 1;
 constexpr u32 kChapterKeyDown = 12, kChapterKeyRight = 11;
-// The detail button (kind 24).
+// The detail button (kind 24); in the detail the page keys.
 constexpr u32 kChapterKeyDetail = 3;
+constexpr u32 kChapterKeyPageOn = 11, kChapterKeyPageBack = 13;
+// The evidence whose two text pages turn.
+constexpr u32 kChapterTextEvidence = 6;
+// The event-picture and text-page GUIs the detail shows its pages in.
+constexpr u32 kChapterPictureGUI = 4, kChapterTextGUI = 5;
+// The screen the model detail's cursor and picks are placed on.
+constexpr u32 kChapterScreenW = 1920, kChapterScreenH = 1080;
 
 nGuiTextFixture::MessageSet courtRecordChapterMessages(bool qk) {
     nGuiTextFixture::MessageSet set;
@@ -65,14 +86,21 @@ protected:
         addLayout(nSampleData::kTextcutLayout, nSampleData::textcutLayout());
         addLayout(nSampleData::kEventcutLayout, nSampleData::eventcutLayout());
         addLayout(nSampleData::kSampleSheetLayout, nSampleData::sampleSheetLayout());
+        // The model detail's examine cursor.
+        for (auto& [path, layout] : nSampleData::investigationLayouts())
+            if (std::string(path) == nSampleData::kInvestCursorLayout) addLayout(path, layout);
     }
     void TearDown() override {
-        gui().close(kChapterRecordGUI);
+        for (const u32 id : {kChapterRecordGUI, kChapterTextGUI, kChapterPictureGUI}) gui().close(id);
         mpUnits->update();
         mpUnits->update();
+        mpCollision->applyReservedRequests();
         mPictures.releaseAll(*mpResource);
+        nEvidenceRows::stopUsingSampleTables();
         SamplePassageFixture::TearDown();
     }
+    // The detail's collisions are filed as the frame's units have asked.
+    void afterUnits() override { mpCollision->applyReservedRequests(); }
     // The record made as a scenario start makes it, the pictures of the
     // sample lists at hand (so that a page turn finds them loaded).
     bool prepareSample() override {
@@ -84,7 +112,33 @@ protected:
                 if (picture[0] != '\0') holdLoadedTexture(*mpResource, mPictures, picture);
             }
         }
+        // The sample evidence in 3D on the screen, its rows in the set's tables.
+        mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kChapterScreenW), s32(kChapterScreenH)};
+        const bool qk = sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK;
+        nEvidenceRows::useSampleEvidenceTables(*mpQKTables, *mpVXTables, qk);
+        // At the paths the game's resource manager maps them to (the set's
+        // folder); a Japanese GUI reads no subtitles.
+        const std::pair<KxDTI*, std::pair<const char*, std::vector<uint8_t>>> evidence[] = {
+            {&rModel::DTI, {nSampleData::kEvidenceModel, nSampleData::evidenceModel()}},
+            {&rMotionList::DTI, {nSampleData::kEvidenceMotionList, nSampleData::evidenceMotionList()}},
+            {&rCollision::DTI, {nSampleData::kEvidenceCollision, nModelFixture::sbcFile(nSampleData::evidenceSpotMesh(qk))}}};
+        for (const auto& [record, file] : evidence)
+            if (mPictures.loadMapped(*mpResource, record, file.first, file.second) == nullptr) return false;
+        if (testing::Test::HasFatalFailure()) return false;
+        // The blood-sample sheet's texts, which it gets as it starts.
+        nGuiTextFixture::MessageSet sheet;
+        sheet.name = "BLOOD_SAMPLE";
+        for (const auto& [n, text] : nSampleData::bloodSampleMessages("jpn")) sheet.messages.push_back(text);
+        if (mPictures.loadMapped(*mpResource, &rGUIMessage::DTI, "msg\\blood_sample_jpn", nGuiTextFixture::writeGmd(sheet)) == nullptr)
+            return false;
+        // The story GUIs the details show their pictures and text pages in.
+        gui().open(kChapterPictureGUI);
+        gui().open(kChapterTextGUI);
         gui().open(kChapterRecordGUI);
+        mpUnits->update();
+        // The lower panel made the record before the set was chosen: the
+        // detail's panels of the chapter's set.
+        if (record() != nullptr) record()->mDetail.setup(record());
         mpUnits->update();
         return record() != nullptr;
     }
@@ -237,6 +291,8 @@ public:
         // Evidence 2 has no detail page: no detail button comes in for it.
         std::vector<Case> cases = {{2, Detail::KIND_NONE}, {nSampleData::kCourtRecordPictureEvidence, Detail::KIND_PICTURE}};
         if (!qk) cases.push_back({nSampleData::kCourtRecordBloodSampleEvidence, Detail::KIND_PAGES});
+        cases.push_back({kChapterTextEvidence, Detail::KIND_TEXT});
+        cases.push_back({nSampleData::evidenceSampleId(qk), Detail::KIND_MODEL});
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "evidence " << c.evidence);
             for (u32 f = 0; f < 20 && court->getSelectedItem().mId != s32(c.evidence); ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
@@ -254,20 +310,112 @@ public:
                 return court->getState() == uCourtRecordGUI::ROUTINE_RUNNING && court->mDetail.getScale() == 1.0f;
             })) << "record " << court->getState() << ", panel " << mpCtrl->mState;
             EXPECT_EQ(court->mDetail.getKind(), c.kind);
-            EXPECT_EQ(court->getViewMode(), 3) << "a detail view";
+            EXPECT_EQ(court->getViewMode(), c.kind == Detail::KIND_MODEL ? 1 : 3) << "a detail view";
             // The detail state takes its keys once the detail's opening is over.
             const auto takesKeys = [&] { return mpCtrl->mState == uSubPanelCtrlGUI::STATE_DETAIL && mpCtrl->mLocalRno == 2 && panelAtRest(); };
             for (u32 f = 0; f < 120 && !takesKeys(); ++f) frame(*player, kChapterNoKey);
             ASSERT_TRUE(takesKeys()) << "panel " << mpCtrl->mState << " step " << mpCtrl->mLocalRno;
+            const s32 page = court->mPage, tab = court->getTab();
+            if (c.kind == Detail::KIND_MODEL) examineTheModel(*player, court->mDetail, c.evidence);
+            if (c.kind == Detail::KIND_TEXT) turnThePages(*player, court->mDetail, {6, 7});
+            if (c.kind == Detail::KIND_PAGES) turnThePages(*player, court->mDetail, {53, 56, 67});
             EXPECT_TRUE(press(*player, kChapterKeyBack, [&] { return court->getState() == uCourtRecordGUI::ROUTINE_BROWSE && panelAtRest(); }))
                 << "record " << court->getState() << ", panel " << mpCtrl->mState;
             EXPECT_EQ(court->mDetail.getKind(), u32(Detail::KIND_NONE));
             EXPECT_EQ(court->getCursor(), cursor) << "the list comes back as it was";
+            EXPECT_EQ(court->mPage, page);
+            EXPECT_EQ(court->getTab(), tab);
+            EXPECT_EQ(chapterListOf(*court), qk ? "1 2 3 4 5 6 7 8 9 14 " : "1 2 3 4 5 6 7 8 9 ");
             EXPECT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_CFILE);
         }
     }
 
+    // The page key turns on and wraps at the last page; the back key turns
+    // back and, from page 0, to the last page. `rows` are the detail
+    // indexes of the pages in order, whose sheet rows the blood sample's
+    // sheet follows.
+    template <class Player>
+    void turnThePages(Player& player, uCourtRecordGUI::cDetail& detail, const std::vector<s32>& rows) {
+        const bool text = detail.getKind() == uCourtRecordGUI::cDetail::KIND_TEXT;
+        const s32 count = s32(rows.size());
+        ASSERT_EQ(detail.getPage(), 0);
+        // On through every page to page 0 again, then back over the wrap.
+        std::vector<std::pair<u32, s32>> turns;
+        for (s32 n = 1; n <= count; ++n) turns.push_back({kChapterKeyPageOn, n % count});
+        turns.push_back({kChapterKeyPageBack, count - 1});
+        turns.push_back({kChapterKeyPageBack, count - 2});
+        for (const auto& [key, page] : turns) {
+            SCOPED_TRACE(testing::Message() << "key " << key << " to page " << page);
+            frame(player, key, key);
+            for (u32 f = 0; f < 60 && detail.mSlideState != uCourtRecordGUI::cDetail::SLIDE_IDLE; ++f) frame(player, kChapterNoKey);
+            EXPECT_EQ(detail.mSlideState, u32(uCourtRecordGUI::cDetail::SLIDE_IDLE));
+            EXPECT_EQ(detail.getPage(), page);
+            EXPECT_EQ(detail.getKind(), text ? u32(uCourtRecordGUI::cDetail::KIND_TEXT) : u32(uCourtRecordGUI::cDetail::KIND_PAGES));
+            if (!text) {
+                const auto* sample = detail.getSample();
+                ASSERT_NE(sample, nullptr);
+                const auto* row = uCourtRecordGUI::cDetail::uSampleGUI::findRow(u32(rows[size_t(page)]));
+                ASSERT_NE(row, nullptr);
+                const std::string name = " " + std::to_string(uCourtRecordGUI::cDetail::uSampleGUI::nameMessage(*row));
+                EXPECT_TRUE(sample->mNameText.size() > name.size() &&
+                            sample->mNameText.compare(sample->mNameText.size() - name.size(), name.size(), name) == 0)
+                    << "the sheet follows: " << sample->mNameText;
+            }
+            frame(player, kChapterNoKey);
+        }
+    }
+
+    // The model through the evidence row's start view on viewport 2. A check
+    // script's 780 on the evidence waits only while the cursor lies on a
+    // spot, any or the one it names, and asks the zoom every time.
+    template <class Player>
+    void examineTheModel(Player& player, uCourtRecordGUI::cDetail& detail, u32 evidence) {
+        using Detail = uCourtRecordGUI::cDetail;
+        const uAppMotionCamera* camera = detail.getCamera();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(detail.getModel(), nullptr);
+        EXPECT_EQ(mpCameras->getViewportCamera(Detail::VIEWPORT), camera);
+        EXPECT_EQ(camera->mCameraPos.x, 0.0f);
+        EXPECT_EQ(camera->mCameraPos.y, 0.0f);
+        EXPECT_EQ(camera->mCameraPos.z, nSampleData::kEvidenceCamZ);
+        EXPECT_EQ(camera->mTargetPos.z, 0.0f);
+        EXPECT_FLOAT_EQ(detail.getModel()->mScale.x, 1.0f) << "grown";
+        const bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        const s32 spot = nSampleData::evidenceSpotPart(qk, 0), other = nSampleData::evidenceSpotPart(qk, 1);
+        const nModelFixture::FlatBox box = nSampleData::evidenceBox(0);
+        struct Case {
+            const char* what;
+            f32 x, y, z;
+            s32 wanted;
+            bool waits;
+        };
+        const f32 boxX = (box.low[0] + box.high[0]) / 2.0f;
+        for (const Case& c : {Case{"the gap", 0.0f, 0.0f, 0.0f, -1, false}, Case{"box 0, another spot named", boxX, 0.0f, box.low[2], other, false},
+                              Case{"box 0, any spot", boxX, 0.0f, box.low[2], -1, true},
+                              Case{"box 0, its spot named", boxX, 0.0f, box.low[2], spot, true}}) {
+            SCOPED_TRACE(c.what);
+            f32 x = 0.0f, y = 0.0f;
+            nEvidenceRows::screenPointOf(*camera, c.x, c.y, c.z, kChapterScreenW, kChapterScreenH, x, y);
+            detail.getCursor()->setScreenX(x);
+            detail.getCursor()->setScreenY(y);
+            detail.mSpotCache = -999;
+            detail.mExamineRequested = 0;
+            // Each check starts afresh; a wait it raised is dropped after, so
+            // that the chapter's page does not jump.
+            player.mExtendRoutine = 0;
+            const std::string words = std::to_string(evidence) + " " + std::to_string(c.wanted) + " 0";
+            detail.mSpotCache = -999;
+            player.execCommand(nCommandTest::parse("S780", words.c_str()));
+            EXPECT_EQ(player.mExtendRoutine != 0, c.waits);
+            EXPECT_EQ(detail.mExamineRequested, 1);
+            player.mExtendRoutine = 0;
+        }
+    }
+
     InMemoryResources mPictures;
+    nAreaTest::Owned<nQK::sAppTable> mpQKTables{kxNew<nQK::sAppTable>()};
+    nAreaTest::Owned<nVX::sAppTable> mpVXTables{kxNew<nVX::sAppTable>()};
+    nAreaTest::Owned<sCollision> mpCollision{sCollision::create()};
 };
 
 TEST_F(CourtRecordChapterTest, TheQKChapterFilesItsListsAndTheLowerPanelBrowsesThem) {

@@ -18,6 +18,7 @@
 #include "game/gui/story/uEventcutGUIImpl.h"
 #include "game/gui/story/uPageNoGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/story/EventcutRows.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
@@ -198,6 +199,26 @@ TEST_F(CourtRecordDetailTest, WithOnePageNothingTurnsAndNoNumberShows) {
     EXPECT_EQ(detail().getPage(), 0);
     detail().close();
     EXPECT_EQ(detail().mPage, 0u);
+}
+
+// A text of more than one page shows its page arrows, which a tap can
+// turn by; one of a single page, opened after it, shows none.
+TEST_F(CourtRecordDetailTest, OnlyATextOfMoreThanOnePageShowsItsPageArrows) {
+    nEventcutRows::EventcutRows<nQK::sAppTable> rows;
+    for (const auto& [id, shown] : {std::pair{kThreeTexts, true}, std::pair{kOneText, false}}) {
+        SCOPED_TRACE(testing::Message() << "evidence " << id);
+        select(id);
+        ASSERT_EQ(detail().open(0), u32(Detail::KIND_TEXT));
+        detail().start();
+        const uTextcutGUIImpl* slot = texts()->getSlot(Detail::TEXT_SLOT);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_TRUE(texts()->mPages[Detail::TEXT_SLOT].mShown);
+        for (const cGUIInstAnimation* arrow : slot->mpArrows) {
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_EQ(arrow->getVisible(), shown);
+        }
+        detail().close();
+    }
 }
 
 // Three text pages: back from page 0 goes to the last, on from the last to

@@ -165,6 +165,22 @@ TEST_P(ModelDetailTest, SetUpPutsTheCameraOnViewportTwoAndTearDownGivesItBack) {
     EXPECT_EQ(detail().pickSpot(), -1) << "no camera, no pick";
 }
 
+// A screen that has hidden viewport 2 (as the launcher leaves it without a
+// stage) shows it while the model is up and hides it again after; one
+// that shows it keeps it shown.
+TEST_P(ModelDetailTest, TheModelShowsOnViewportTwoEvenWhereTheScreenHidItAndLeavesItAsItWas) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown before" : "hidden before");
+        mpCameras->setViewportVisible(Detail::VIEWPORT, shown);
+        ASSERT_NO_FATAL_FAILURE(openModel());
+        EXPECT_TRUE(mpCameras->getViewport(Detail::VIEWPORT).mVisible);
+        mCursorLayout.detach();
+        detail().destroy3D();
+        EXPECT_EQ(mpCameras->getViewport(Detail::VIEWPORT).mVisible, shown);
+        mSystems.step(2);
+    }
+}
+
 // The spot boxes answer their ids and make the model ready; set nQK's
 // plate (row entry -3) blocks the box behind it and answers -3, so the
 // cursor shows no spot and the record does not count the model ready.

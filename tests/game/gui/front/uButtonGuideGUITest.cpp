@@ -23,6 +23,7 @@
 #include "game/support/AppResourceFixture.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/object/cGUIObjTexture.h"
+#include "platform/win/WindowSystem.h"
 #include "sampledata/OverlayLayouts.h"
 
 namespace {
@@ -186,6 +187,9 @@ TEST_F(ButtonGuideBarTest, AutoPlayKeepsOnlyTheAssistItemUnlessTheSubPanelScreen
 }
 
 TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Scripted;
+    const std::unique_ptr<nWin::System> windows = nWin::System::create(config);
     Owned<sAppPad> pads{kxNew<sAppPad>()};
     mRequest = requestOf({1, 70});
     mBar->setGuide(mRequest);
@@ -219,6 +223,15 @@ TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
     // Cancel's key Z is entry 29 of the keyboard sheet: column 5, row 3.
     EXPECT_EQ(icon->getTextureRect().x, 320.0f);
     EXPECT_EQ(icon->getTextureRect().y, 192.0f);
+    // The first sheet ends with entry 62 (numpad 3); numpad 4 opens the second.
+    for (const auto& [key, mode] : {std::pair<u32, s32>{99, 3}, {100, 4}}) {
+        pads->mKey[1] = key;
+        mInput->mInputMode = sInputAction::MODE_PAD;
+        frames(1);
+        mInput->mInputMode = sInputAction::MODE_KEYBOARD;
+        frames(1);
+        EXPECT_EQ(mBar->getShownPart(0).mTextureMode, mode) << key;
+    }
 }
 
 TEST_F(ButtonGuideBarTest, HitsAnswerOnceThePointerIsReadyAndStopWhenHidden) {

@@ -48,7 +48,6 @@ enum KeySequence : u32 {
 };
 
 constexpr u32 kGuideBarGUI = 72;
-constexpr s32 kYesNoMode = 4;
 constexpr u32 BUTTON_DECIDE = 0, BUTTON_CANCEL = 1, BUTTON_UP = 10, BUTTON_DOWN = 12;
 constexpr f32 kTrackLength = 260.0f, kContentRows = 21.0f, kViewRows = 8.0f;
 
@@ -507,6 +506,7 @@ void cKeyConfig::leave() {
     refreshRows();
     mTouch.clear();
     showPart(mpDefaultPanel, true);
+    mpOwner->refreshHighlights();
 }
 
 // ---- Capture ----
@@ -591,13 +591,12 @@ void cKeyConfig::stepScrolling() {
 
 // ---- Dialogs ----
 
-// Opens the system dialog on `message` with its yes and no answers (the
-// dialog's two-answer mode: a single-answer question could never discard);
-// false without a dialog.
+// Opens the system dialog on `message` with its yes and no answers; false
+// without a dialog.
 bool cKeyConfig::ask(s32 message) {
     uSysMsgGUI* question = uVaskOptionGUI::dialog();
     if (question == nullptr) return false;
-    question->open(message, kYesNoMode, 1, true, false);
+    question->open(message, uVaskOptionGUI::YES_NO_MODE, 1, true, false);
     showButtonGuide(false);
     mDialogStep = 1;
     return true;

@@ -68,6 +68,9 @@ public:
     static constexpr f32 INPUT_WAIT = 0.05f;
     // The input wait counts down by the frame delta over this rate.
     static constexpr f32 FRAME_RATE = 60.0f;
+    // The system dialog's mode with a yes and a no answer; every question
+    // of this screen can be declined.
+    static constexpr s32 YES_NO_MODE = 4;
     static constexpr const char* MESSAGES = "msgCommon\\Option_jpn";
     // Row sequences: plain, selected, the menu entry whose page has focus,
     // decided, and the value marks at and short of the ends.

@@ -476,6 +476,35 @@ TEST_F(OptionsScreenTest, TheQuestionsWaitForTheSystemDialog) {
     EXPECT_EQ(options->mSaveChoice, 1);
 }
 
+// Each question can be declined: "no" keeps the values and the screen open.
+TEST_F(OptionsScreenTest, ADeclinedQuestionKeepsTheScreenAsItWas) {
+    auto* question = static_cast<uSysMsgGUI*>(gui().getGUI(20));
+    ASSERT_NE(question, nullptr);
+    mpUnits->update();
+    mpOption->mBgmSetting = 1;
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    enterEntry(1);
+    frame({Options::BUTTON_UP});
+    frame({Options::BUTTON_DECIDE});
+    ASSERT_TRUE(question->isBusy());
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    EXPECT_EQ(mpOption->mBgmSetting, 1) << "the defaults were declined";
+
+    frame({Options::BUTTON_CANCEL});
+    presses(Options::BUTTON_DOWN, 5);
+    ASSERT_EQ(options->getPage(), Options::PAGE_TITLE);
+    frame({Options::BUTTON_DECIDE});
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});  // not saving first
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});  // and not leaving either
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    EXPECT_FALSE(mpOption->mQuit);
+}
+
 // The key list: entry 4 of a game's menu.
 class OptionsKeyListTest : public OptionsScreenTest {
 public:

@@ -7,6 +7,7 @@
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/AppKeyTable.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
@@ -118,44 +119,19 @@ void sAppPad::getPadWords(u32& on, u32& trigger, u32& repeat) const {
 
 // ---- The key configuration ----
 
-namespace {
+using nAppKeyTable::kKeyRows;
 
-// The buttons the twenty assignments set, in the key configuration's order.
-constexpr u32 kKeyAssignButtons[sAppPad::KEY_ASSIGN_NUM] = {0,  1,  2,  5,  6,  7,  8,  9,  17, 18,
-                                                            19, 20, 52, 53, 54, 55, 43, 48, 59, 60};
+u32 sAppPad::keyAssignButton(u32 index) { return index < KEY_ASSIGN_NUM ? kKeyRows[index].mButton : N; }
 
-bool isAssignedButton(u32 button) {
-    for (u32 assigned : kKeyAssignButtons) {
-        if (assigned == button) return true;
-    }
-    return false;
-}
+u32 sAppPad::defaultKeyAssign(u32 index) { return index < KEY_ASSIGN_NUM ? kKeyRows[index].mDefaultKey : 0; }
 
-// Assignment 0 and 2-11 are shared: every other button whose first key is
-// the assignment's default takes the same key.
-bool isSharedAssignment(u32 index) { return index == 0 || (index >= 2 && index <= 11); }
-
-}  // namespace
-
-u32 sAppPad::keyAssignButton(u32 index) { return index < KEY_ASSIGN_NUM ? kKeyAssignButtons[index] : N; }
-
-u32 sAppPad::defaultKeyAssign(u32 index) { return index < KEY_ASSIGN_NUM ? kFirstKeys[kKeyAssignButtons[index]] : 0; }
-
-bool sAppPad::isAssignableKey(u32 key) {
-    for (const nInput::ScanPair& pair : nInput::kScanPairs) {
-        if (pair.mVirtualKey == key) return key != 0;
-    }
-    return false;
-}
+bool sAppPad::isAssignableKey(u32 key) { return nAppKeyTable::findKeyIndex(key) >= 0; }
 
 void sAppPad::assignKey(u32 index, u32 key) {
     if (index >= KEY_ASSIGN_NUM) return;
-    const u32 button = kKeyAssignButtons[index];
-    mKey[button] = key;
-    if (!isSharedAssignment(index)) return;
-    for (u32 other = 0; other < N; ++other) {
-        if (other != button && !isAssignedButton(other) && kFirstKeys[other] == kFirstKeys[button]) mKey[other] = key;
-    }
+    const nAppKeyTable::cKeyRow& row = kKeyRows[index];
+    mKey[row.mButton] = key;
+    for (u32 i = 0; i < row.mFurtherNum; ++i) mKey[row.mFurther[i]] = key;
 }
 
 u32 sAppPad::getKey(u32 button, u32 slot) const {

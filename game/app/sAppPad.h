@@ -132,14 +132,15 @@ public:
     u32 getKey(u32 button, u32 slot) const;
 
     // ---- The key configuration ----
-    // Twenty assignments, each the configurable key of one button; some
-    // further buttons share assignment 0 or one of 2-11 and take a copy.
+    // Twenty assignments in the key configuration's row order, each the
+    // configurable key of one button and of the further buttons its row
+    // lists.
     static constexpr u32 KEY_ASSIGN_NUM = 20;
     // The button assignment `index` sets; BUTTON_NUM past the table.
     static u32 keyAssignButton(u32 index);
     // The key assignment `index` has before the player changes it.
     static u32 defaultKeyAssign(u32 index);
-    // Whether the keyboard has the virtual key (a stored assignment is
+    // Whether the key is one a player may bind (a stored assignment is
     // taken only then).
     static bool isAssignableKey(u32 key);
     // Sets the assignment's button and the buttons that copy it.

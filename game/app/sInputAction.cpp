@@ -5,7 +5,7 @@
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppPad.h"
-#include "game/gui/front/AppKeyTable.h"
+#include "game/app/AppKeyTable.h"
 #include "game/gui/front/cTouchBuffer.h"
 
 KX_DEFINE_CLASS(sInputAction, cSystem, 0);
@@ -102,10 +102,7 @@ bool sInputAction::isPadTriggered() {
 bool sInputAction::isKeyDown() {
     const sKeyboard* keyboard = sKeyboard::getInstance();
     if (keyboard == nullptr) return false;
-    for (u8 key : nAppKeyTable::kKeys) {
-        if (keyboard->isOn(key)) return true;
-    }
-    return keyboard->isOn(KEY_ENTER) || keyboard->isOn(KEY_ESCAPE);
+    return nAppKeyTable::isAnyKeyOn() || keyboard->isOn(KEY_ENTER) || keyboard->isOn(KEY_ESCAPE);
 }
 
 void sInputAction::update() {

@@ -145,14 +145,30 @@ void sOption::applyDefaults() {
     mAssist = mDefaultValue[5][0];
 }
 
-// A stored key that the keyboard does not have keeps the default.
+// The system file is outside input: a stored key that is not assignable, or
+// that an earlier row already holds, restores the row's default. Defaults
+// may then meet a key kept by another row; should any key still sit on two
+// rows, every row takes its default (the defaults are all different).
 void sOption::applyKeyAssignments(const u8* system) {
-    sAppPad* pad = sAppPad::getInstance();
     for (u32 i = 0; i < KEY_ASSIGN_NUM; ++i) {
-        const u8 stored = system[OPTION_KEY_ASSIGN + i];
-        mKeyAssign[i] = sAppPad::isAssignableKey(stored) ? stored : sAppPad::defaultKeyAssign(i);
-        if (pad != nullptr) pad->assignKey(i, mKeyAssign[i]);
+        const u32 stored = system[OPTION_KEY_ASSIGN + i];
+        mKeyAssign[i] = sAppPad::isAssignableKey(stored) && !isKeyHeldBefore(stored, i) ? stored
+                                                                                        : sAppPad::defaultKeyAssign(i);
     }
+    for (u32 i = 0; i < KEY_ASSIGN_NUM; ++i) {
+        if (!isKeyHeldBefore(mKeyAssign[i], i)) continue;
+        for (u32 k = 0; k < KEY_ASSIGN_NUM; ++k) mKeyAssign[k] = sAppPad::defaultKeyAssign(k);
+        break;
+    }
+    sAppPad* pad = sAppPad::getInstance();
+    if (pad == nullptr) return;
+    for (u32 i = 0; i < KEY_ASSIGN_NUM; ++i) pad->assignKey(i, mKeyAssign[i]);
+}
+
+bool sOption::isKeyHeldBefore(u32 key, u32 row) const {
+    for (u32 i = 0; i < row; ++i)
+        if (mKeyAssign[i] == key) return true;
+    return false;
 }
 
 bool sOption::applyLanguage() {

@@ -78,5 +78,7 @@ public:
 private:
     void applyDefaults();
     void applyKeyAssignments(const u8* system);
+    // A row before `row` holds `key`.
+    bool isKeyHeldBefore(u32 key, u32 row) const;
     static sOption* mpInstance;
 };

@@ -1,12 +1,14 @@
 // Takes fuzzer bytes as loaded save blocks: the first byte picks the live
 // episode set and whether the bytes form a system block (then accepted,
-// restored into the flag store and the options, and asked for progress) or
+// restored into the flag store and the options, whose keys must come out
+// assignable and distinct, and asked for progress) or
 // a game block (then its summary copied and its game flags made live). The
 // header is made sound for half the inputs so the readers behind the
 // validity tests are reached.
 #include <cstdint>
 #include <cstring>
 
+#include "game/app/AppKeyTable.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppSaveData.h"
@@ -37,6 +39,16 @@ void fill(u8* block, u32 bytes, const uint8_t* data, size_t size, bool sound, u3
     if (signature == nSaveBlock::SIGNATURE_SYSTEM) nSaveBlock::writeU32(block, nSaveBlock::sys::BODY_TAG, nSaveBlock::BODY_TAG_SYSTEM);
 }
 
+// Whatever the file holds, the restored keys are assignable and no key sits
+// on two rows.
+void expectDistinctAssignableKeys(const sOption& option) {
+    for (u32 row = 0; row < sOption::KEY_ASSIGN_NUM; ++row) {
+        if (nAppKeyTable::findKeyIndex(option.mKeyAssign[row]) < 0) __builtin_trap();
+        for (u32 other = 0; other < row; ++other)
+            if (option.mKeyAssign[other] == option.mKeyAssign[row]) __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (save.acceptLoadedSystem()) {
             harness.mpOption->applyFromSystem();
             harness.mpOption->applyLanguage();
+            expectDistinctAssignableKeys(*harness.mpOption);
         }
         u32 count = 0, scene = 0;
         for (s32 set = 0; set < 4; ++set) save.getResumePoint(set, &count, &scene);

@@ -510,7 +510,7 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\40_title\\title_top_main_jpn", 1240, 680, 0xFFFFFF00u},
     {"UI\\4_menu\\40_title\\title_scenario", 624, 680, 0xFFFF00FFu},
     {"UI\\4_menu\\40_title\\title_chapter_jpn", 8, 344, 0xFF808000u},
-    {"UI\\4_menu\\41_option\\option", 1240, 344, 0xFF008080u},
+    {"UI\\7_mp\\70_option\\mp_option", 1240, 344, 0xFF008080u},
     {kExtrasMenuLayout, 316, 8, 0xFF8000FFu},
     {kExtrasDressingLayout, 936, 8, 0xFFFF8000u},
     {kExtrasMedalLayout, 316, 680, 0xFF00FF80u},
@@ -1770,7 +1770,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 titleSelectTexts)},
         // The launcher with the option screen it opens, and its texts.
         {"archive\\title_launcher_jpn",
-         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\4_menu\\41_option\\option"}),
+         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\7_mp\\70_option\\mp_option"}),
                 launcherTexts)},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
-#include "game/app/AppKeyIcons.h"
+#include "game/app/AppKeyTable.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
@@ -161,12 +161,13 @@ void uButtonGuideGUI::applyIconRule(cButtonGuideParts& part) {
     if (pad) {
         part.mTextureMode = 2;
     } else {
-        const s32 index = appKeyIconIndex(part.mAction, DEVICE_KEYBOARD);
-        part.mTextureMode = index >= 0 && index < 62 ? 3 : 4;
+        const s32 index = nAppKeyTable::getButtonIconIndex(part.mAction, DEVICE_KEYBOARD);
+        part.mTextureMode = index <= nAppKeyTable::KEYBOARD_FIRST_SHEET_LAST ? 3 : 4;
     }
     // Actions past the table keep their previous rectangle.
     if (part.mAction >= 0 && part.mAction < ACTION_NUM)
-        appKeyIconRect(appKeyIconIndex(part.mAction, part.mDevice), part.mDevice, part.mIconRect);
+        nAppKeyTable::getButtonIconRect(part.mIconRect, nAppKeyTable::getButtonIconIndex(part.mAction, part.mDevice),
+                                        part.mDevice);
     if (part.mpIcon != nullptr) {
         part.mpIcon->setTexture(iconTextureOf(part.mTextureMode));
         const f32* r = part.mIconRect;
@@ -238,7 +239,7 @@ void uButtonGuideGUI::setGuide(cButtonGuideRequest& request) {
         std::memcpy(item.mBar, &part.mDevice, sizeof(part.mDevice));
         if (item.mCaption == -1) item.mCaption = item.mAction;
         part.mCaptionId = item.mCaption;
-        part.mMessage = appGuideMessageOf(item.mCaption);
+        part.mMessage = nAppKeyTable::getButtonCaption(item.mCaption);
         setCaptionText(part);
         measure(part);
         mRequestCount = i + 1;
@@ -369,7 +370,7 @@ void uButtonGuideGUI::reloadCaptions() {
     loadMessages();
     for (u32 i = 0; i < mShownCount; ++i) {
         cButtonGuideParts& part = mShownParts[i];
-        part.mMessage = appGuideMessageOf(part.mCaptionId);
+        part.mMessage = nAppKeyTable::getButtonCaption(part.mCaptionId);
         setCaptionText(part);
     }
 }

@@ -15,6 +15,7 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/VaskOptionKeyConfig.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"
@@ -68,7 +69,6 @@ constexpr const char* kRowPatterns[uVaskOptionGUI::PAGE_NUM] = {
 constexpr const char* kDefaultButtons[uVaskOptionGUI::PAGE_NUM] = {
     nullptr, "i_panel_is", "i_panel_i_m", "i_panel_i_l_1", "i_panel_i", nullptr, "i_panel_io"};
 
-constexpr f32 kFrameRate = 60.0f;
 constexpr u32 kSaveDataGUI = 19;
 constexpr u32 kSysMsgGUI = 20;
 constexpr u32 kSaveLoadGUI = 54;
@@ -88,7 +88,12 @@ f32 gain(u8 value) { return value == 0 ? 1.0f : 0.0f; }
 
 }  // namespace
 
-uVaskOptionGUI::uVaskOptionGUI() : uAppGUI(nGameGUILayout::VASK_OPTION) {}
+uVaskOptionGUI::uVaskOptionGUI()
+    : uAppGUI(nGameGUILayout::VASK_OPTION), mpKeyConfig(kxNew<cVaskOptionKeyConfig>()) {}
+
+uVaskOptionGUI::~uVaskOptionGUI() {
+    if (mpKeyConfig != nullptr) kxDelete(mpKeyConfig);
+}
 
 void uVaskOptionGUI::buildPropertyList(KxPropertyList& list) {
     uAppGUI::buildPropertyList(list);
@@ -104,6 +109,7 @@ void uVaskOptionGUI::init() {
     uAppGUI::init();
     setShown(false);
     bindLayout();
+    if (mpKeyConfig != nullptr) mpKeyConfig->setup(*this);
     if (const sOption* option = sOption::getInstance()) setPageTime(option->mPageTimeSetting);
 }
 
@@ -187,6 +193,7 @@ bool uVaskOptionGUI::isSpecialContents() const {
 }
 
 bool uVaskOptionGUI::isAnyItemChanged(s32 page) const {
+    if (page == PAGE_KEYS) return mpKeyConfig != nullptr && mpKeyConfig->isChanged();
     if (!hasItems(page)) return false;
     for (u32 item = 0; item < kItemCounts[page]; ++item) {
         if (mValues[page][item] != mOpenValues[kOpenBase[page] + item]) return true;
@@ -292,7 +299,10 @@ void uVaskOptionGUI::open() {
     mChanged = 0;
     mLanguageSwitched = 0;
     mLoadChosen = 0;
+    mPointerMenu = 0;
+    mMessages.load(MESSAGES);
     setupPages();
+    if (mpKeyConfig != nullptr) mpKeyConfig->setup(*this);
     mFocus = FOCUS_MENU;
     mMenuCursor = 0;
     mItemCursor = 0;
@@ -308,11 +318,13 @@ void uVaskOptionGUI::open() {
 }
 
 void uVaskOptionGUI::selectPage(s32 page) {
+    if (mPage == PAGE_KEYS && page != PAGE_KEYS && mpKeyConfig != nullptr) mpKeyConfig->hideBar();
     mPage = page;
     for (s32 each = 0; each < PAGE_NUM; ++each) {
         if (mpContainers[each] != nullptr) mpContainers[each]->setActive(false);
     }
     if (page >= 0 && page <= PAGE_OKUNOTE && mpContainers[page] != nullptr) mpContainers[page]->setActive(true);
+    if (page == PAGE_KEYS && mpKeyConfig != nullptr) mpKeyConfig->show();
 }
 
 void uVaskOptionGUI::refreshHighlights() {
@@ -432,7 +444,7 @@ void uVaskOptionGUI::decide() {
     if (mPage == PAGE_TITLE) return setRoutine(QUIT, TITLE_ASK);
     nTitleGUI::setSequence(*this, mpMenuPanels[mMenuCursor], SEQ_DECIDED);
     if (mPage == PAGE_QUIT) return setRoutine(QUIT_DIALOG, QUIT_ASK);
-    if (mPage == PAGE_KEYS) return;
+    if (mPage == PAGE_KEYS && mpKeyConfig != nullptr) mpKeyConfig->enter();
     mFocus = FOCUS_ITEMS;
     mItemCursor = 0;
     refreshHighlights();
@@ -453,9 +465,12 @@ void uVaskOptionGUI::cancel() {
 
 void uVaskOptionGUI::stepMain() {
     if (const uSysMsgGUI* question = dialog(); question != nullptr && question->isBusy()) return;
+    // The key list runs its own input while it has the focus.
+    if (mPage == PAGE_KEYS && mFocus == FOCUS_ITEMS && mpKeyConfig != nullptr) return mpKeyConfig->update();
     const sAppPad::cPad* pad = sAppPad::getReader();
-    mInputWait -= mDeltaTime / kFrameRate;
+    mInputWait -= mDeltaTime / FRAME_RATE;
     if (pad == nullptr) return;
+    if (mPage == PAGE_KEYS && mpKeyConfig != nullptr && stepKeyListBar()) return;
     if (pad->isRepeat(BUTTON_UP)) cursorPrev(pad->isOn(BUTTON_UP) && !pad->isTrigger(BUTTON_UP));
     else if (pad->isRepeat(BUTTON_DOWN)) cursorNext(pad->isOn(BUTTON_DOWN) && !pad->isTrigger(BUTTON_DOWN));
     if (pad->isTrigger(BUTTON_LEFT)) valueDown();
@@ -468,6 +483,17 @@ void uVaskOptionGUI::stepMain() {
         cancel();
         mInputWait = INPUT_WAIT;
     }
+}
+
+// Dragging the key list's bar from the main menu enters the list.
+bool uVaskOptionGUI::stepKeyListBar() {
+    mpKeyConfig->updateScroll();
+    if (!mpKeyConfig->isBarDragged()) return false;
+    mFocus = FOCUS_ITEMS;
+    mItemCursor = 0;
+    mpKeyConfig->enter();
+    playSound(SOUND_CURSOR);
+    return true;
 }
 
 // In a game the screen fades to black and the save/load screen takes over
@@ -525,7 +551,7 @@ s32 uVaskOptionGUI::answerOf(uSysMsgGUI& question) {
 void uVaskOptionGUI::ask(s32 message, u32 next) {
     uSysMsgGUI* question = dialog();
     if (question == nullptr) return setRoutine(SHOWN);
-    question->open(message, 1, 1, true, false);
+    question->open(message, YES_NO_MODE, 1, true, false);
     setRoutine(getRoutine(), next);
 }
 

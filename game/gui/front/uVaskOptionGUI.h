@@ -10,6 +10,7 @@
 // defaults once the system dialog's question is answered. Closing after a
 // change writes the system file, filing a failed write again.
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/front/TitleGUIParts.h"
 
 class cGUIInstance;
 class uSaveDataGUI;
@@ -19,6 +20,9 @@ class uVaskOptionGUI : public uAppGUI {
     KX_DECLARE_CLASS(uVaskOptionGUI)
 
 public:
+    // Page 5, the key configuration.
+    class cVaskOptionKeyConfig;
+
     enum Routine : u32 {
         IDLE = 0,
         OPEN = 1,
@@ -62,6 +66,12 @@ public:
     // Seconds after an accepted decide, cancel or move before the next
     // decide or cancel is taken.
     static constexpr f32 INPUT_WAIT = 0.05f;
+    // The input wait counts down by the frame delta over this rate.
+    static constexpr f32 FRAME_RATE = 60.0f;
+    // The system dialog's mode with a yes and a no answer; every question
+    // of this screen can be declined.
+    static constexpr s32 YES_NO_MODE = 4;
+    static constexpr const char* MESSAGES = "msgCommon\\Option_jpn";
     // Row sequences: plain, selected, the menu entry whose page has focus,
     // decided, and the value marks at and short of the ends.
     enum Sequence : u32 {
@@ -76,6 +86,9 @@ public:
     };
 
     uVaskOptionGUI();
+    ~uVaskOptionGUI() override;
+    uVaskOptionGUI(const uVaskOptionGUI&) = delete;
+    uVaskOptionGUI& operator=(const uVaskOptionGUI&) = delete;
     void buildPropertyList(KxPropertyList& list) override;
     // Hidden until opened; binds the layout's panels.
     void init() override;
@@ -141,6 +154,7 @@ public:
     // the items); null when the layout has none.
     cGUIInstance* rowPanel(s32 page, u32 row) const;
     cGUIInstance* menuPanel(u32 entry) const { return entry < MENU_PANEL_NUM ? mpMenuPanels[entry] : nullptr; }
+    cVaskOptionKeyConfig* getKeyConfig() const { return mpKeyConfig; }
     cGUIInstance* pageContainer(s32 page) const { return page >= 0 && page < PAGE_NUM ? mpContainers[page] : nullptr; }
 
     // The save/load flag: set while the save/load screen this screen started
@@ -162,6 +176,10 @@ public:
     f32 mInputWait = 0.0f;
     // Set while the game page shows its rows 1-6 rather than 0-5.
     u8 mGameRowsShifted = 0;
+    // Set when the pointer left the key list for a main-menu entry.
+    u8 mPointerMenu = 0;
+    // The option texts in the text language (empty without the file).
+    cGUIMessageFile mMessages;
 
 private:
     void bindLayout();
@@ -170,6 +188,7 @@ private:
     void setupPages();
     void open();
     void stepMain();
+    bool stepKeyListBar();
     // Closing's steps (sub-routines of routine 3).
     enum CloseStep : u32 { CLOSE_BEGIN = 0, CLOSE_STORE = 2, CLOSE_FILE = 3, CLOSE_WAIT = 4, CLOSE_FILE_AGAIN = 10 };
     void stepClose();
@@ -211,4 +230,5 @@ private:
     cGUIInstance* mpContainers[PAGE_NUM] = {};
     cGUIInstance* mpRows[PAGE_NUM][ITEM_MAX + 1] = {};
     u32 mRefreshCount = 0;
+    cVaskOptionKeyConfig* mpKeyConfig = nullptr;
 };

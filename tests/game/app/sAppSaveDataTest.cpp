@@ -15,6 +15,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
+#include "game/app/sAppPad.h"
 #include "game/app/sOption.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/MemorySaveStorage.h"
@@ -312,6 +313,27 @@ TEST_F(AppSaveDataTest, OptionsComeFromTheSystemBlockCutToTheirRanges) {
     EXPECT_EQ(system()[sys::OPTION_PAGE_TIME], 5);
     EXPECT_EQ(system()[sys::OPTION_KEY_ASSIGN], 'K');
     EXPECT_EQ(system()[sys::OPTION_TRUMP_CARD], 1);
+}
+
+TEST_F(AppSaveDataTest, StoredKeysThatAreNotAssignableOrHeldTwiceRestoreTheirRowsDefault) {
+    struct Case {
+        std::vector<std::pair<u32, u8>> stored;  // row, key
+        std::vector<std::pair<u32, u32>> expected;
+    };
+    const Case cases[] = {
+        {{{0, 13}, {1, 27}, {2, 123}, {3, 0xBA}}, {{0, 32}, {1, 'Z'}, {2, 'R'}, {3, 'T'}}},  // not assignable
+        {{{2, 'K'}, {6, 'K'}}, {{2, 'K'}, {6, 'G'}}},            // the later row of a pair restores
+        {{{3, 'Q'}, {5, 'Q'}}, {{3, 'T'}, {5, 'Q'}, {0, 32}}},   // its default meets a kept key: all defaults
+        {{{8, 'I'}, {12, 105}}, {{8, 'I'}, {12, 105}, {9, 'S'}}},
+    };
+    for (const Case& c : cases) {
+        validSystem();
+        for (u32 row = 0; row < sOption::KEY_ASSIGN_NUM; ++row)
+            system()[sys::OPTION_KEY_ASSIGN + row] = u8(sAppPad::defaultKeyAssign(row));
+        for (const auto& [row, key] : c.stored) system()[sys::OPTION_KEY_ASSIGN + row] = key;
+        mpOption->applyFromSystem();
+        for (const auto& [row, key] : c.expected) EXPECT_EQ(mpOption->mKeyAssign[row], key) << "row " << row;
+    }
 }
 
 // Blocks laid out by the writer, apart from the game's code, read as meant.

@@ -12,7 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game/app/AppKeyIcons.h"
+#include "game/app/AppKeyTable.h"
+#include "game/app/sAppPad.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/support/GUIDrawPicture.h"
 #include "game/app/sInputAction.h"
@@ -80,7 +81,7 @@ protected:
     }
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
-        appResetGuideMessages();
+        nAppKeyTable::resetCaptions();
         if (mpGUI != nullptr) mpGUI->setGUI(72, nullptr);
         for (KxObject* object : {static_cast<KxObject*>(mpBar), static_cast<KxObject*>(mpColumn), static_cast<KxObject*>(mpOwner)})
             if (object != nullptr) kxDelete(object);
@@ -117,18 +118,21 @@ protected:
         mpBar->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
     }
     std::vector<u8> draw(uAppGUI& gui) { return drawFrame(*mpGUI, gui, kWidth, kHeight, 2 * kItems, true); }
-    // The bar's shown items as they compute: each icon the flat cell of its
-    // action in the pad grid at the item's place (its edge pixels either
-    // way), each caption's glyphs right of its icon, on black.
+    // The bar's shown items as they compute: each icon the flat cell, in the
+    // pad grid, of the lowest pad bit its action is bound to, at the item's
+    // place (its edge pixels either way), each caption's glyphs right of its
+    // icon, on black.
     nTextPicture::Picture barPicture() const {
         nTextPicture::Picture expected(kWidth, kHeight, 0xFF000000);
         for (u32 i = 0; i < mpBar->getShownCount(); ++i) {
             const auto& part = mpBar->getShownPart(i);
             EXPECT_NE(part.mpCaption, nullptr) << "item " << i;
             if (part.mpCaption == nullptr) continue;
-            const u32 cell = u32(part.mAction);
+            f32 cell[4];
+            nAppKeyTable::getButtonIconRect(cell, nAppKeyTable::getButtonIconIndex(part.mAction, uButtonGuideGUI::DEVICE_PAD),
+                                            uButtonGuideGUI::DEVICE_PAD);
             paintFace(expected, s32(part.mPos.x), s32(part.mPos.y), s32(sample::kGuideIconSize), s32(sample::kGuideIconSize),
-                      sample::guideIconColour(kPadGrid, cell % sample::kGuideGridCells, cell / sample::kGuideGridCells));
+                      sample::guideIconColour(kPadGrid, u32(cell[0] / 64.0f), u32(cell[1] / 64.0f)));
             nTextPicture::paintShown(expected, *part.mpCaption, mFonts.back(), part.mPos.x + sample::kGuideIconSize,
                                      part.mPos.y + 4.0f);
         }
@@ -152,9 +156,9 @@ protected:
 }  // namespace
 
 TEST_F(ButtonGuideDrawTest, TheBarOfTheChoiceColumnShowsTheIconCellsAndCaptionsOfItsItems) {
-    appSetGuideMessage(28, 3);
-    appSetGuideMessage(56, 5);
-    appSetGuideMessage(9, 1);
+    nAppKeyTable::overrideCaption(28, 3);
+    nAppKeyTable::overrideCaption(56, 5);
+    nAppKeyTable::overrideCaption(9, 1);
     mpBar = kxNew<uButtonGuideGUI>();
     mpBar->init();
     ASSERT_NE(mpBar->getLayout(), nullptr);
@@ -247,11 +251,11 @@ TEST_F(ButtonGuideDrawTest, TheTrialStatesRequestsShowTheirIconCellsAndCaptions)
 TEST(ButtonGuideSampleCaptions, EveryPadButtonFindsAWrittenCaptionInBothLanguages) {
     // A caption number the generated messages leave out draws no text and
     // measures 0 wide.
-    appResetGuideMessages();
+    nAppKeyTable::resetCaptions();
     for (const char* language : {"jpn", "eng"}) {
         const sample::Messages messages = sample::guideMessages(language);
-        for (s32 button = 0; button < APP_KEY_ICON_ACTION_NUM; ++button) {
-            const s32 number = appGuideMessageOf(button);
+        for (s32 button = 0; button < s32(sAppPad::BUTTON_NUM); ++button) {
+            const s32 number = nAppKeyTable::getButtonCaption(button);
             bool written = false;
             for (const auto& [at, text] : messages) written |= s32(at) == number && !text.empty();
             EXPECT_TRUE(written) << language << " button " << button << " message " << number;

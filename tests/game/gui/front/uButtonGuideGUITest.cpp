@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/app/AppKeyIcons.h"
+#include "game/app/AppKeyTable.h"
+#include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
@@ -22,6 +23,7 @@
 #include "game/support/AppResourceFixture.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/object/cGUIObjTexture.h"
+#include "platform/win/WindowSystem.h"
 #include "sampledata/OverlayLayouts.h"
 
 namespace {
@@ -185,6 +187,10 @@ TEST_F(ButtonGuideBarTest, AutoPlayKeepsOnlyTheAssistItemUnlessTheSubPanelScreen
 }
 
 TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Scripted;
+    const std::unique_ptr<nWin::System> windows = nWin::System::create(config);
+    Owned<sAppPad> pads{kxNew<sAppPad>()};
     mRequest = requestOf({1, 70});
     mBar->setGuide(mRequest);
     frames(1);
@@ -193,12 +199,13 @@ TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
     EXPECT_EQ(mRequest.mItems[0].mBar[0], uButtonGuideGUI::DEVICE_PAD) << "the kind is written into the request";
     EXPECT_EQ(mRequest.mItems[0].mCaption, 1) << "a caption of -1 becomes the action";
     const f32 rect70 = mBar->getShownPart(1).mIconRect[0];
-    // The icon object draws the pad grid's cell of action 1: column 1, row 0.
+    // The icon object draws the pad grid's cell of the bit cancel is bound
+    // to, 13: column 0, row 0.
     const cGUIObjTexture* icon = mBar->getShownPart(0).mpIcon;
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->getTexture(), 18u);
-    EXPECT_EQ(icon->getTextureRect().x, 64.0f);
-    EXPECT_EQ(icon->getTextureRect().z, 128.0f);
+    EXPECT_EQ(icon->getTextureRect().x, 0.0f);
+    EXPECT_EQ(icon->getTextureRect().z, 64.0f);
     EXPECT_EQ(icon->getTextureRect().w, 64.0f);
 
     mInput->mInputMode = sInputAction::MODE_KEYBOARD;
@@ -213,6 +220,18 @@ TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
     EXPECT_EQ(mBar->getShownPart(1).mIconRect[0], rect70) << "actions past the table keep their rectangle";
     EXPECT_EQ(icon->getTexture(), 20u) << "the keyboard grid at once";
     EXPECT_EQ(mBar->getShownPart(1).mpIcon->getTexture(), 20u);
+    // Cancel's key Z is entry 29 of the keyboard sheet: column 5, row 3.
+    EXPECT_EQ(icon->getTextureRect().x, 320.0f);
+    EXPECT_EQ(icon->getTextureRect().y, 192.0f);
+    // The first sheet ends with entry 62 (numpad 3); numpad 4 opens the second.
+    for (const auto& [key, mode] : {std::pair<u32, s32>{99, 3}, {100, 4}}) {
+        pads->mKey[1] = key;
+        mInput->mInputMode = sInputAction::MODE_PAD;
+        frames(1);
+        mInput->mInputMode = sInputAction::MODE_KEYBOARD;
+        frames(1);
+        EXPECT_EQ(mBar->getShownPart(0).mTextureMode, mode) << key;
+    }
 }
 
 TEST_F(ButtonGuideBarTest, HitsAnswerOnceThePointerIsReadyAndStopWhenHidden) {
@@ -359,33 +378,33 @@ TEST_F(ButtonGuideBarTest, RequestsAreCutTo16ItemsAndHighPrioritiesClamped) {
 }
 
 TEST_F(ButtonGuideBarTest, CaptionsTakeTheGuideMessageOfTheirIdAndReloadIt) {
-    appSetGuideMessage(7, 42);
+    nAppKeyTable::overrideCaption(7, 42);
     mRequest = requestOf({7, 8});
     mRequest.mItems[1].mCaption = 9;
     mBar->setGuide(mRequest);
     EXPECT_EQ(mBar->getShownPart(0).mMessage, 42) << "caption -1 is the action's own";
     EXPECT_EQ(mBar->getShownPart(1).mMessage, 0) << "button 9's pair is message 0";
-    appSetGuideMessage(9, 5);
+    nAppKeyTable::overrideCaption(9, 5);
     mBar->reloadCaptions();
     EXPECT_EQ(mBar->getShownPart(1).mMessage, 5);
-    appResetGuideMessages();
+    nAppKeyTable::resetCaptions();
 }
 
 TEST(ButtonGuideCaptionTable, ButtonsLookUpTheirPairAndButtonsWithoutOneGiveMessage0) {
-    appResetGuideMessages();
+    nAppKeyTable::resetCaptions();
     // Pairs from the front, the back and the middle, the buttons that share
     // message 12, and buttons with no pair.
     const std::pair<s32, s32> cases[] = {{9, 0},   {1, 1},   {7, 2},   {6, 10},  {52, 12}, {53, 12}, {60, 12},
                                          {59, 12}, {28, 14}, {48, 15}, {0, 24},  {56, 25}, {50, 26}, {51, 27},
                                          {4, 0},   {32, 0},  {61, 0},  {-1, 0},  {100000, 0}};
-    for (const auto& [button, message] : cases) EXPECT_EQ(appGuideMessageOf(button), message) << button;
+    for (const auto& [button, message] : cases) EXPECT_EQ(nAppKeyTable::getButtonCaption(button), message) << button;
     // A test's own caption for a button with a pair, none for one without.
-    appSetGuideMessage(56, 3);
-    appSetGuideMessage(4, 3);
-    EXPECT_EQ(appGuideMessageOf(56), 3);
-    EXPECT_EQ(appGuideMessageOf(4), 0);
-    appResetGuideMessages();
-    EXPECT_EQ(appGuideMessageOf(56), 25);
+    nAppKeyTable::overrideCaption(56, 3);
+    nAppKeyTable::overrideCaption(4, 3);
+    EXPECT_EQ(nAppKeyTable::getButtonCaption(56), 3);
+    EXPECT_EQ(nAppKeyTable::getButtonCaption(4), 0);
+    nAppKeyTable::resetCaptions();
+    EXPECT_EQ(nAppKeyTable::getButtonCaption(56), 25);
 }
 
 }  // namespace

@@ -18,12 +18,16 @@
 
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
+#include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAppSystems.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/VaskOptionKeyConfig.h"
+#include "game/sound/sAppSound.h"
+#include "app/input/sKeyboard.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
@@ -124,12 +128,13 @@ public:
     void frame(std::initializer_list<u32> buttons = {}, bool held = false) {
         for (u32 b : buttons) {
             pad().mOn[b] = true;
+            pad().mWasOn[b] = held;
             pad().mTrigger[b] = !held;
             pad().mRepeat[b].mRepeat = true;
         }
         mpUnits->update();
         for (u32 b : buttons) {
-            pad().mOn[b] = pad().mTrigger[b] = false;
+            pad().mOn[b] = pad().mTrigger[b] = pad().mWasOn[b] = false;
             pad().mRepeat[b].mRepeat = false;
         }
         mpUnits->update();  // the input wait runs out again
@@ -469,4 +474,203 @@ TEST_F(OptionsScreenTest, TheQuestionsWaitForTheSystemDialog) {
     EXPECT_EQ(options->getRoutine(), Options::FINISHED);
     EXPECT_TRUE(mpOption->mQuit) << "the owner saves and leaves";
     EXPECT_EQ(options->mSaveChoice, 1);
+}
+
+// Each question can be declined: "no" keeps the values and the screen open.
+TEST_F(OptionsScreenTest, ADeclinedQuestionKeepsTheScreenAsItWas) {
+    auto* question = static_cast<uSysMsgGUI*>(gui().getGUI(20));
+    ASSERT_NE(question, nullptr);
+    mpUnits->update();
+    mpOption->mBgmSetting = 1;
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    enterEntry(1);
+    frame({Options::BUTTON_UP});
+    frame({Options::BUTTON_DECIDE});
+    ASSERT_TRUE(question->isBusy());
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    EXPECT_EQ(mpOption->mBgmSetting, 1) << "the defaults were declined";
+
+    frame({Options::BUTTON_CANCEL});
+    presses(Options::BUTTON_DOWN, 5);
+    ASSERT_EQ(options->getPage(), Options::PAGE_TITLE);
+    frame({Options::BUTTON_DECIDE});
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});  // not saving first
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});  // and not leaving either
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    EXPECT_FALSE(mpOption->mQuit);
+}
+
+// The key list: entry 4 of a game's menu.
+class OptionsKeyListTest : public OptionsScreenTest {
+public:
+    using KeyList = Options::cVaskOptionKeyConfig;
+    void SetUp() override {
+        OptionsScreenTest::SetUp();
+        mpKeyboard = kxNew<sKeyboard>();
+        mpQuestion = static_cast<uSysMsgGUI*>(gui().getGUI(20));
+        mpUnits->update();
+    }
+    void TearDown() override {
+        kxDelete(mpKeyboard);
+        OptionsScreenTest::TearDown();
+    }
+    KeyList* openList() {
+        Options* options = open(sLauncher::EPISODE_QK);
+        if (options == nullptr) return nullptr;
+        mpOptions = options;
+        enterEntry(4);
+        return options->getPage() == Options::PAGE_KEYS ? options->getKeyConfig() : nullptr;
+    }
+    // One frame in which `key` is newly pressed on the keyboard.
+    void keyFrame(u8 key) {
+        mpKeyboard->On[key / 32] |= 1u << (key % 32);
+        mpKeyboard->Trg[key / 32] |= 1u << (key % 32);
+        mpUnits->update();
+        for (u32 i = 0; i < 8; ++i) mpKeyboard->On[i] = mpKeyboard->Trg[i] = 0;
+        frame();
+    }
+    // The system dialog's first (yes) or second (no) answer.
+    void answer(bool yes) {
+        if (!yes) frame({uSysMsgGUI::BUTTON_RIGHT});
+        frame({uSysMsgGUI::BUTTON_DECIDE});
+    }
+
+    sKeyboard* mpKeyboard = nullptr;
+    uSysMsgGUI* mpQuestion = nullptr;
+    Options* mpOptions = nullptr;
+};
+
+TEST_F(OptionsKeyListTest, AKeyHeldByAnotherRowSwapsAndAppliesToThePadOnlyWhenAccepted) {
+    KeyList* list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(mpQuestion, nullptr);
+    EXPECT_EQ(list->getState(), KeyList::NAVIGATING);
+    EXPECT_EQ(mpOptions->mFocus, Options::FOCUS_ITEMS);
+    frame({Options::BUTTON_DECIDE});
+    ASSERT_EQ(list->getState(), KeyList::CAPTURING);
+    keyFrame('Q');  // row 5's key
+    EXPECT_EQ(list->getState(), KeyList::NAVIGATING);
+    EXPECT_EQ(list->getKey(0), u32('Q'));
+    EXPECT_EQ(list->getKey(5), u32(' ')) << "row 5 takes row 0's old key";
+    EXPECT_EQ(mpPad->getKey(0, 0), u32(' ')) << "nothing applied yet";
+    EXPECT_TRUE(mpOptions->isAnyItemChanged(Options::PAGE_KEYS));
+
+    frame({Options::BUTTON_CANCEL});
+    EXPECT_EQ(list->getState(), KeyList::APPLY_DIALOG);
+    EXPECT_TRUE(mpQuestion->isBusy());
+    answer(true);
+    EXPECT_EQ(list->getState(), KeyList::IDLE);
+    EXPECT_EQ(mpOptions->mFocus, Options::FOCUS_MENU);
+    EXPECT_EQ(mpOption->mKeyAssign[0], u32('Q'));
+    EXPECT_EQ(mpOption->mKeyAssign[5], u32(' '));
+    for (u32 button : {0u, 3u, 27u, 51u}) EXPECT_EQ(mpPad->getKey(button, 0), u32('Q')) << button;
+    for (u32 button : {6u, 36u, 41u, 42u}) EXPECT_EQ(mpPad->getKey(button, 0), u32(' ')) << button;
+}
+
+TEST_F(OptionsKeyListTest, CancelWithoutChangesLeavesAtOnceAndADiscardRestoresTheStoredKeys) {
+    std::unique_ptr<sAppSound, void (*)(sAppSound*)> sound{kxNew<sAppSound>(), [](sAppSound* s) { kxDelete(s); }};
+    KeyList* list = openList();
+    ASSERT_NE(list, nullptr);
+    frame({Options::BUTTON_CANCEL});
+    EXPECT_EQ(list->getState(), KeyList::IDLE);
+    EXPECT_FALSE(mpQuestion->isBusy()) << "no question without a change";
+    EXPECT_EQ(mpOptions->mFocus, Options::FOCUS_MENU);
+
+    frame({Options::BUTTON_DECIDE});
+    frame({Options::BUTTON_DOWN});
+    frame({Options::BUTTON_DECIDE});
+    ASSERT_EQ(list->getState(), KeyList::CAPTURING);
+    // Enter, Escape and F12 are scanned but not assignable.
+    for (u8 key : {u8(13), u8(27), u8(123)}) {
+        keyFrame(key);
+        EXPECT_EQ(list->getState(), KeyList::CAPTURING) << int(key);
+        EXPECT_EQ(sound->getLastRequest(), sAppSound::SYSTEM_SE_REQUESTS[KeyList::SOUND_REFUSED]) << int(key);
+    }
+    keyFrame(105);
+    EXPECT_EQ(list->getKey(1), 105u);
+    frame({Options::BUTTON_CANCEL});
+    ASSERT_EQ(list->getState(), KeyList::APPLY_DIALOG);
+    answer(false);
+    EXPECT_EQ(list->getState(), KeyList::IDLE);
+    EXPECT_EQ(list->getKey(1), u32('Z'));
+    EXPECT_EQ(mpOption->mKeyAssign[1], u32('Z'));
+    EXPECT_FALSE(mpOptions->isAnyItemChanged(Options::PAGE_KEYS));
+}
+
+TEST_F(OptionsKeyListTest, OnlyAFreshPressWrapsBetweenTheFirstRowAndTheDefaultButton) {
+    KeyList* list = openList();
+    ASSERT_NE(list, nullptr);
+    frame({Options::BUTTON_UP}, true);
+    EXPECT_EQ(list->getCursorRow(), 0) << "a repeat stays on row 0";
+    frame({Options::BUTTON_UP});
+    EXPECT_TRUE(list->isOnDefault());
+    EXPECT_EQ(list->getTop(), KeyList::TOP_LAST);
+    EXPECT_EQ(list->getBottomMode(), KeyList::BOTTOM_SLOT8);
+    frame({Options::BUTTON_DOWN}, true);
+    EXPECT_TRUE(list->isOnDefault()) << "a repeat stays on the default button";
+    frame({Options::BUTTON_UP});
+    EXPECT_EQ(list->getCursorRow(), 19);
+    frame({Options::BUTTON_DOWN});
+    frame({Options::BUTTON_DOWN});
+    EXPECT_EQ(list->getCursorRow(), 0);
+    EXPECT_EQ(list->getBottomMode(), KeyList::BOTTOM_HIDDEN);
+
+    // Past slot 8 the list scrolls a row and shows rows 1-8.
+    presses(Options::BUTTON_DOWN, 8);
+    for (u32 i = 0; i < 8 && list->getState() == KeyList::SCROLLING; ++i) mpUnits->update();
+    EXPECT_EQ(list->getState(), KeyList::NAVIGATING);
+    EXPECT_EQ(list->getTop(), 1);
+    EXPECT_EQ(list->getCursorRow(), 8);
+    EXPECT_EQ(list->slotRow(1), 1);
+    EXPECT_EQ(list->slotRow(0), 0);
+}
+
+TEST_F(OptionsKeyListTest, RestoreDefaultsChangesOnlyTheWorkingKeys) {
+    mpOption->mKeyAssign[2] = 'K';
+    mpPad->assignKey(2, 'K');
+    KeyList* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getKey(2), u32('K'));
+    frame({Options::BUTTON_UP});
+    frame({Options::BUTTON_DECIDE});
+    ASSERT_EQ(list->getState(), KeyList::RESTORE_DIALOG);
+    answer(true);
+    EXPECT_EQ(list->getState(), KeyList::NAVIGATING);
+    EXPECT_EQ(list->getKey(2), u32('R'));
+    EXPECT_EQ(mpOption->mKeyAssign[2], u32('K')) << "stored only by the apply question";
+    EXPECT_EQ(mpPad->getKey(2, 0), u32('K'));
+}
+
+// Accepted keys reach the system file when the screen closes.
+TEST_F(OptionsKeyListTest, ClosingAfterAcceptedKeysWritesThemIntoTheSystemFile) {
+    MemorySaveStorage storage;
+    auto* save = kxNew<sAppSaveData>();
+    save->setStorage(&storage);
+    save->setup();
+    gui().getGUI(19);
+    mpUnits->update();
+    KeyList* list = openList();
+    ASSERT_NE(list, nullptr);
+    frame({Options::BUTTON_DECIDE});
+    keyFrame('P');
+    frame({Options::BUTTON_CANCEL});
+    answer(true);
+    ASSERT_EQ(mpOptions->mFocus, Options::FOCUS_MENU);
+    frame({Options::BUTTON_CANCEL});
+    for (u32 i = 0; i < 400 && mpOptions->getRoutine() != Options::FINISHED; ++i) {
+        mpUnits->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(mpOptions->getRoutine(), Options::FINISHED);
+    EXPECT_TRUE(storage.exists("gear_sys.dat"));
+    EXPECT_EQ(save->getSystem()[nSaveBlock::sys::OPTION_KEY_ASSIGN], 'P');
+    gui().closeAll();
+    mpUnits->update();
+    mpUnits->update();
+    kxDelete(save);
 }

@@ -15,11 +15,15 @@
 #include "game/gui/investigation/MoveEntries.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelTopicGUI.h"
 #include "game/support/MoveScreenTestSupport.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/setvx/stage/uScene.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
+#include "game/support/InMemoryResources.h"
+#include "game/table/sAppTable.h"
+#include "render/texture/rTexture.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/MoveScreenSamples.h"
@@ -34,6 +38,8 @@ constexpr u32 kKeyDown = 12;
 constexpr u32 kKeyNextPanel = 11;
 // The index menu's panel that opens the move screen.
 constexpr u32 kMovePanel = 2;
+// The lower panel's button that confirms a travel.
+constexpr s32 kTravelKind = 20;
 // The script's topic selection waits for the player's choice in this step.
 constexpr u32 kTopicChoiceStep = 2;
 using Topics = std::vector<std::pair<s32, s32>>;
@@ -49,6 +55,25 @@ nGuiTextFixture::MessageSet talkMessages(bool qk) {
     return set;
 }
 
+// Set nVX's place table with the destinations' picture rows as the sample
+// data writes them, the scenario's tables while this lives.
+struct MovePlaceTablesVX {
+    MovePlaceTablesVX() {
+        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(false)) {
+            mPlaces.list[place.place].picPath = KxString(place.picture.c_str());
+            mPlaces.list[place.place].colorPicPath = KxString(place.colourPicture.c_str());
+        }
+        mTables.mID_PLACE = &mPlaces;
+        nVX::sScenario::useVXTables(&mTables);
+    }
+    ~MovePlaceTablesVX() {
+        nVX::sScenario::useVXTables(nullptr);
+        mTables.mID_PLACE = nullptr;
+    }
+    nVX::sAppTable mTables;
+    nVX::APP_TABLE_ID_PLACE mPlaces{};
+};
+
 class TalkPassageTest : public nScriptTest::SamplePassageFixture {
 protected:
     void TearDown() override {
@@ -58,6 +83,7 @@ protected:
         if (uSubPanelDetectiveTopGUI* menu = mpCtrl != nullptr ? mpCtrl->getDetectiveTopGUI() : nullptr) menu->setResource(nullptr);
         kxDelete(mpMenuLayout);
         mMoveLayouts.reset();
+        mPictures.releaseAll(*mpResource);
         if (uMoveCtrl* move = mpCtrl != nullptr ? mpCtrl->getMoveCtrl() : nullptr)
             move->mpExplainContents = move->mpExplainSupports = nullptr;
         SamplePassageFixture::TearDown();
@@ -164,6 +190,36 @@ protected:
         move->mpExplainContents = mContents.get();
         move->mpExplainSupports = mSupports.get();
     }
+    // The destinations' pictures as loaded entries at the paths the game's
+    // resource manager maps their table texts to (language and set folder):
+    // the screen only swaps the layout's entry, how it looks is the capture
+    // run's.
+    static const char* mappedPath(bool qk, const std::string& text, char* buffer, KxString& mapped) {
+        return sAppResource::resolvePath(&rTexture::DTI, nSampleData::movePicturePath(qk, text).c_str(), buffer, mapped);
+    }
+    void holdThePlacePictures(bool qk) {
+        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(qk)) {
+            for (const std::string* text : {&place.picture, &place.colourPicture}) {
+                char buffer[sAppResource::PATH_SIZE];
+                KxString mapped;
+                const char* path = mappedPath(qk, *text, buffer, mapped);
+                ASSERT_NE(path, nullptr) << *text;
+                cResource* texture = mpResource->createEntry(&rTexture::DTI, path, 0, 0);
+                ASSERT_NE(texture, nullptr) << path;
+                texture->addState(cResource::STATE_LOADED);
+                mPictures.hold(texture);
+            }
+        }
+    }
+    // The held entry of the picture `text` names.
+    cResource* placePicture(bool qk, const std::string& text) {
+        char buffer[sAppResource::PATH_SIZE];
+        KxString mapped;
+        const char* path = mappedPath(qk, text, buffer, mapped);
+        cResource* found = path != nullptr ? mpResource->getResource(&rTexture::DTI, path, sResource::OPTION_FIND_ONLY) : nullptr;
+        if (found != nullptr) mpResource->release(found);
+        return found;
+    }
     static std::vector<std::string> explanations(bool support) {
         std::vector<std::string> texts;
         for (const auto& [number, text] : nSampleData::moveExplainMessages(support, "jpn")) {
@@ -182,9 +238,12 @@ protected:
     void leaveTheTalkForTheMoveScreen() {
         using namespace nSampleData;
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        std::optional<MovePlaceTablesVX> placeTables;
+        if (!qk) placeTables.emplace();
         Player* player = startSampleWith<Scenario, Player>(talkMessages(qk));
         ASSERT_NE(player, nullptr);
         ASSERT_NO_FATAL_FAILURE(holdTheMoveScreens());
+        ASSERT_NO_FATAL_FAILURE(holdThePlacePictures(qk));
         ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, 0, false));
         ASSERT_TRUE(untilTheTalkWaits(*player, 3)) << "sub-panel in " << mpCtrl->mState;
 
@@ -220,6 +279,27 @@ protected:
         const uMoveMainGUI& main = *move.getMainGUI();
         EXPECT_STREQ(main.mpShownContent, explanations(false).at(target.content).c_str());
         EXPECT_STREQ(main.mpShownSupport, explanations(true).at(target.support).c_str());
+        const cResource* picture = placePicture(qk, target.picture);
+        ASSERT_NE(picture, nullptr);
+        const nGUI::Texture* entry = main.getLayout()->findTexture(nSampleData::kMovePictureEntry);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->mpTexture, picture) << "the destination's picture";
+
+        // On a destination the travel button comes in, and the confirm key
+        // presses it: the sub-panel reports the travel, and the script fades
+        // out and moves the scene to the destination.
+        uSubPanelButtonGUI& buttons = *mpCtrl->getButtonGUI();
+        const cSubPanelButton& travel = *buttons.getButtonOfKind(kTravelKind);
+        for (u32 f = 0; f < 60 && travel.mProc != cSubPanelButton::PROC_IDLE; ++f) frame(*player, kNoKey);
+        ASSERT_EQ(travel.mProc, cSubPanelButton::PROC_IDLE) << "the travel button is shown";
+        EXPECT_EQ(travel.getKind(), kTravelKind);
+        const s32 chosen = move.getSelectedEntry();
+        frame(*player, kKeyDecide);
+        const auto place = [&] { return static_cast<const nVX::uScene*>(mpScene)->getPlace(); };
+        EXPECT_TRUE(until(*player, 600, [&] { return place() == s32(target.place); }))
+            << "the scene stands at place " << place() << ", sub-panel in " << mpCtrl->mState << " step " << mpCtrl->mLocalRno
+            << ", script step " << player->mRoutineNo;
+        EXPECT_EQ(scenario().getMoveCursor(), chosen) << "the scenario keeps the chosen entry";
     }
 
     cUnit* mpScene = nullptr;
@@ -227,6 +307,7 @@ protected:
     rGUI* mpMenuLayout = kxNew<rGUI>();
     std::optional<nMoveTest::ControllerLayouts> mMoveLayouts;
     nMoveTest::OwnedMessages mContents{explanations(false)}, mSupports{explanations(true)};
+    InMemoryResources mPictures;
 };
 
 TEST_F(TalkPassageTest, TheQKTalkComesBackOverItsNewTopicsAndEndsInTheExamination) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "sampledata/ChapterSamples.h"
 #include "sampledata/LayoutParts.h"
 #include "sampledata/ScriptSample.h"
 
@@ -207,16 +208,40 @@ std::vector<std::pair<std::string, uint32_t>> moveDefaultPictures() {
             {"UI\\1_ig\\13_dtc\\tex\\dtc_move_chr_icon01_BM_NOMIP_HQ", 0xFFE0A040u}};
 }
 
+namespace {
+
+// What the destination with content number k + 1 is called.
+std::string destinationName(uint32_t k, bool japanese) {
+    const char* const names[3][2] = {{"いし", "stone"}, {"はし", "bridge"}, {"つき", "moon"}};
+    return k < 3 ? names[k][japanese ? 0 : 1] : "";
+}
+
+}  // namespace
+
 std::vector<std::pair<uint32_t, std::string>> moveExplainMessages(bool support, const std::string& language) {
     const bool japanese = language == "jpn";
-    const char* const names[3][2] = {{"いし", "stone"}, {"はし", "bridge"}, {"つき", "moon"}};
     std::vector<std::pair<uint32_t, std::string>> messages = {{0, japanese ? "なし。" : "There is nothing."}};
     for (uint32_t k = 0; k < 3; ++k) {
-        const std::string name = names[k][japanese ? 0 : 1];
+        const std::string name = destinationName(k, japanese);
         if (japanese) messages.push_back({k + 1, name + (support ? "のつづき。" : "のはなし。")});
         else messages.push_back({k + 1, (support ? "More of the " : "About the ") + name + "."});
     }
     return messages;
+}
+
+std::string moveArrivalScript(bool qk, const MovePlace& place) {
+    char name[32];
+    std::snprintf(name, sizeof name, "move_%s_arrival_%02u", qk ? "qk" : "vx", place.content);
+    return name;
+}
+
+// The master fader, faded out by the travel, comes back over 8 frames and is
+// waited for before the window opens for speaker 1.
+std::string moveArrivalText(const MovePlace& place, const std::string& language) {
+    const bool japanese = language == "jpn";
+    const std::string name = destinationName(place.content - 1, japanese);
+    return "<S070 0 1 1><S071><S041 1 1>" + (japanese ? name + "についた。" : "At the " + name + ".") + "<S196><PAGE>" +
+           scriptCommand(398, {kArrivalResult}) + "<S371>";
 }
 
 }  // namespace nSampleData

@@ -4,7 +4,9 @@
 // topic 6 and the new topic 4, so the talk comes back over 1, 2, 6 and 4;
 // topic 4, heard, leaves the talk for the examination. Back from the talk
 // is the index menu with its four panels offered; in set nVX its move panel
-// opens the move screen over the chapter's destinations.
+// opens the move screen over the chapter's destinations, and one decided
+// there is travelled to: the scene changes place and the destination's
+// arrival script brings the menu back.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/app/area/cScriptFileName.h"
 #include "game/gui/investigation/MoveEntries.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
@@ -55,23 +58,28 @@ nGuiTextFixture::MessageSet talkMessages(bool qk) {
     return set;
 }
 
-// Set nVX's place table with the destinations' picture rows as the sample
-// data writes them, the scenario's tables while this lives.
+// Set nVX's place and background-script tables with the destinations'
+// picture and arrival rows as the sample data writes them, the scenario's
+// tables while this lives.
 struct MovePlaceTablesVX {
     MovePlaceTablesVX() {
         for (const nSampleData::MovePlace& place : nSampleData::movePlaces(false)) {
             mPlaces.list[place.place].picPath = KxString(place.picture.c_str());
             mPlaces.list[place.place].colorPicPath = KxString(place.colourPicture.c_str());
+            mScripts.list[place.content].script = KxString(nSampleData::moveArrivalScript(false, place).c_str());
         }
         mTables.mID_PLACE = &mPlaces;
+        mTables.mID_BG_SCRIPT = &mScripts;
         nVX::sScenario::useVXTables(&mTables);
     }
     ~MovePlaceTablesVX() {
         nVX::sScenario::useVXTables(nullptr);
         mTables.mID_PLACE = nullptr;
+        mTables.mID_BG_SCRIPT = nullptr;
     }
     nVX::sAppTable mTables;
     nVX::APP_TABLE_ID_PLACE mPlaces{};
+    nVX::APP_TABLE_ID_BG_SCRIPT mScripts{};
 };
 
 class TalkPassageTest : public nScriptTest::SamplePassageFixture {
@@ -211,6 +219,25 @@ protected:
             }
         }
     }
+    // The destinations' arrival scripts, where the game's resource manager
+    // finds them.
+    void holdTheArrivalScripts(bool qk) {
+        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(qk)) {
+            nGuiTextFixture::MessageSet set;
+            set.name = nSampleData::moveArrivalScript(qk, place);
+            set.messages = {nSampleData::moveArrivalText(place, "jpn")};
+            char path[cScriptFileName::PATH_SIZE];
+            ASSERT_TRUE(cScriptFileName::makeDataPathStatic(set.name.c_str(), path));
+            ASSERT_NE(mPictures.loadMapped(*mpResource, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)), nullptr) << path;
+        }
+    }
+    // The scene's place loading runs while the travel's test asks for it
+    // (the places have no stage here, so it ends at once).
+    void afterUnits() override {
+        if (!mStepScene || mpScene == nullptr) return;
+        if (mpLauncher->getEpisodeSet() == sLauncher::EPISODE_QK) static_cast<nQK::uScene*>(mpScene)->moveLate();
+        else static_cast<nVX::uScene*>(mpScene)->moveLate();
+    }
     // The held entry of the picture `text` names.
     cResource* placePicture(bool qk, const std::string& text) {
         char buffer[sAppResource::PATH_SIZE];
@@ -244,6 +271,7 @@ protected:
         ASSERT_NE(player, nullptr);
         ASSERT_NO_FATAL_FAILURE(holdTheMoveScreens());
         ASSERT_NO_FATAL_FAILURE(holdThePlacePictures(qk));
+        ASSERT_NO_FATAL_FAILURE(holdTheArrivalScripts(qk));
         ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, 0, false));
         ASSERT_TRUE(untilTheTalkWaits(*player, 3)) << "sub-panel in " << mpCtrl->mState;
 
@@ -300,6 +328,19 @@ protected:
             << "the scene stands at place " << place() << ", sub-panel in " << mpCtrl->mState << " step " << mpCtrl->mLocalRno
             << ", script step " << player->mRoutineNo;
         EXPECT_EQ(scenario().getMoveCursor(), chosen) << "the scenario keeps the chosen entry";
+
+        // The destination's stage stands, and the travel loads its arrival
+        // script: its page read, the index menu comes back at the
+        // destination, whose move panel leads on to the other two.
+        mStepScene = true;
+        ASSERT_TRUE(until(*player, 900, [&] {
+            return mpCtrl->mState == C::STATE_DETECTIVE_TOP && !mpCtrl->isChangingState() &&
+                   menu.getRoutine() == uSubPanelDetectiveTopGUI::ROUTINE_RUNNING;
+        })) << "the index menu at the destination, sub-panel in " << mpCtrl->mState << ", script step " << player->mRoutineNo;
+        ASSERT_NE(player->mpMsgRes, nullptr);
+        EXPECT_STREQ(player->mpMsgRes->getMessage(0), nSampleData::moveArrivalText(target, "jpn").c_str()) << "the arrival script";
+        EXPECT_EQ(place(), s32(target.place));
+        EXPECT_TRUE(menu.isItemEnabled(kMovePanel));
     }
 
     cUnit* mpScene = nullptr;
@@ -308,6 +349,7 @@ protected:
     std::optional<nMoveTest::ControllerLayouts> mMoveLayouts;
     nMoveTest::OwnedMessages mContents{explanations(false)}, mSupports{explanations(true)};
     InMemoryResources mPictures;
+    bool mStepScene = false;
 };
 
 TEST_F(TalkPassageTest, TheQKTalkComesBackOverItsNewTopicsAndEndsInTheExamination) {

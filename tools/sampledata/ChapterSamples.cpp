@@ -25,8 +25,12 @@ namespace {
 s32 setIndexOf(bool qk) { return qk ? 1 : 0; }
 const char* setName(bool qk) { return qk ? "QK" : "VX"; }
 
+std::string scriptFilePath(bool qk, const std::string& name, const std::string& language) {
+    return std::string(setName(qk)) + "\\script\\output\\_" + name + "_" + language;
+}
+
 std::string scriptPath(bool qk, uint32_t index, const std::string& language) {
-    return std::string(setName(qk)) + "\\script\\output\\_" + chapterScriptName(qk, index) + "_" + language;
+    return scriptFilePath(qk, chapterScriptName(qk, index), language);
 }
 
 // A chapter script: its page at message 0, the back log's system texts and
@@ -322,6 +326,10 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
                 for (std::string& label : detectivePassageTexts(qk, language)) labels.push_back(std::move(label));
             archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language, labels));
         }
+    // The move destinations' arrival scripts.
+    for (const MovePlace& place : movePlaces(qk))
+        archive.entries.push_back(
+            messageEntry(scriptFilePath(qk, moveArrivalScript(qk, place), language), moveArrivalText(place, language), language, {}));
     archive.entries.push_back(trialChapterEntry(qk, language));
     return archive;
 }

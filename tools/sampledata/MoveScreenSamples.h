@@ -75,4 +75,15 @@ std::vector<std::pair<std::string, uint32_t>> moveDefaultPictures();
 // pages already take. Support message 0 is the fallback text.
 std::vector<std::pair<uint32_t, std::string>> moveExplainMessages(bool support, const std::string& language);
 
+// The background script a travel to `place` loads: the row of its set's
+// ID_BG_SCRIPT table is the destination's content number (the move entry's
+// value) and names the script "move_<set>_arrival_NN", which the episode's
+// scripts hold in each language; its page fades the scene in at the
+// destination, says where the player stands and brings the index menu back
+// (investigation result kArrivalResult: none of the talk, the move or the
+// present).
+inline constexpr uint32_t kArrivalResult = 4;
+std::string moveArrivalScript(bool qk, const MovePlace& place);
+std::string moveArrivalText(const MovePlace& place, const std::string& language);
+
 }  // namespace nSampleData

@@ -718,6 +718,8 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (const bool support : {false, true})
         for (const auto& [number, message] : moveExplainMessages(support, language))
             for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (const MovePlace& place : movePlaces(false))
+        for (uint32_t code : codesOf(moveArrivalText(place, language))) codes.push_back(code);
     // The talk's topic captions.
     for (const auto& [number, caption] : topicMessages(language))
         for (uint32_t code : codesOf(caption)) codes.push_back(code);
@@ -1301,8 +1303,16 @@ bool writeVXStage(const std::string& dataDir, std::string& error) {
     return writeVXCourt(dataDir, error);
 }
 
-// The move screen's places show their pictures from their ID_PLACE rows.
+// The move screen's places show their pictures from their ID_PLACE rows;
+// a travel to one loads the arrival script its ID_BG_SCRIPT row names.
 std::vector<nTableWriter::Row> withMovePlaceRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    const bool scriptsQK = tableClass == "nQK::APP_TABLE_ID_BG_SCRIPT";
+    if (scriptsQK || tableClass == "nVX::APP_TABLE_ID_BG_SCRIPT") {
+        std::vector<nTableWriter::Row> scripts;
+        for (const MovePlace& place : movePlaces(scriptsQK))
+            scripts.push_back({place.content, {{"script", moveArrivalScript(scriptsQK, place)}}});
+        return nTableWriter::withRows(std::move(rows), scripts);
+    }
     const bool qk = tableClass == "nQK::APP_TABLE_ID_PLACE";
     if (!qk && tableClass != "nVX::APP_TABLE_ID_PLACE") return rows;
     std::vector<nTableWriter::Row> pictures;

@@ -12,6 +12,7 @@
 #include "game/gui/investigation/MoveEntries.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uMoveSubGUI.h"
+#include "game/scenario/sScenario.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/message/rGUIMessage.h"
 
@@ -127,8 +128,11 @@ void uMoveCtrl::markChosen() {
     if (uMoveSubGUI* list = getListGUI()) list->markChosen();
 }
 
+// The scenario's move cursor is what the script's travel reads: the place
+// it changes to and the background script it loads.
 void uMoveCtrl::commitChoice() {
     mSelection = getSelectedEntry();
+    if (sScenario* scenario = sScenario::getCurrent()) scenario->setMoveCursor(mSelection);
     mSwipeRequest = SWIPE_LOCKED;
     markChosen();
 }

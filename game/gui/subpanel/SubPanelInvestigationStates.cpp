@@ -536,8 +536,14 @@ void moveWatch(C& ctrl, uMoveCtrl& m) {
     cSubPanelButton* travel = kindButton(ctrl, kKindTravel);
     if (!m.isConfirmRequested() || !m.isSelectedMovable() || m.mWait > 0) {
         if (travel == nullptr) return;
-        if (m.isSelectedMovable() && !travel->isVisible() && !travel->isAppearing()) travel->mProc = cSubPanelButton::PROC_APPEAR;
-        else if (!m.isSelectedMovable() && travel->mProc == cSubPanelButton::PROC_IDLE) travel->mProc = cSubPanelButton::PROC_LEAVE;
+        if (m.isSelectedMovable() && !travel->isVisible() && !travel->isAppearing()) {
+            // Its entry serves other kinds too: it comes in as the travel,
+            // or no confirm key would ever press it.
+            travel->setKind(kKindTravel);
+            travel->mProc = cSubPanelButton::PROC_APPEAR;
+        } else if (!m.isSelectedMovable() && travel->mProc == cSubPanelButton::PROC_IDLE) {
+            travel->mProc = cSubPanelButton::PROC_LEAVE;
+        }
         return;
     }
     if (travel == nullptr || travel->getKind() != kKindTravel) return;

@@ -33,6 +33,7 @@
 #include "sampledata/LayoutParts.h"
 #include "physics/collision/rCollision.h"
 #include "sampledata/MenuPlaces.h"
+#include "sampledata/MoveScreenSamples.h"
 #include "sampledata/OverlayLayouts.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
@@ -576,6 +577,54 @@ TEST_F(AppDataSetGUITest, EveryChapterStartOfEpisodeZeroFindsItsScriptInBothLang
                 const std::string page = messages->getMessage(0);
                 EXPECT_NE(page.find(std::to_string(start.mChapter)), std::string::npos) << page;
                 EXPECT_EQ(page, nSampleData::chapterScriptText(qk, u32(index), language));
+                mpResource->release(messages);
+            }
+            mpResource->releaseList(sAppResource::LIST_SCENARIO);
+        }
+        tables->requestLoad();
+        kxDelete(tables);
+    }
+}
+
+// A travel to a sample destination loads the script its ID_BG_SCRIPT row
+// names (the row of the destination's content number): the episode's
+// scripts hold it in each language, a page that ends in the index menu.
+TEST_F(AppDataSetGUITest, EachMoveDestinationsArrivalScriptIsNamedByItsRowAndHeldInBothLanguages) {
+    for (const s32 set : {s32(sLauncher::EPISODE_VX), s32(sLauncher::EPISODE_QK)}) {
+        SCOPED_TRACE(set);
+        const bool qk = set == sLauncher::EPISODE_QK;
+        if (mpLauncher->getEpisodeSet() != sLauncher::EPISODE_NONE) mpLauncher->resetEpisodeSet();
+        mpLauncher->setEpisodeSet(set);
+        mpResource->resetTitlePhase();
+        ASSERT_TRUE(loadStartPhases());
+        nQK::sAppTable* qkTables = qk ? kxNew<nQK::sAppTable>() : nullptr;
+        nVX::sAppTable* vxTables = qk ? nullptr : kxNew<nVX::sAppTable>();
+        sAppTable* tables = qk ? static_cast<sAppTable*>(qkTables) : vxTables;
+        ASSERT_NE(tables, nullptr);
+        while (!tables->pollLoad()) {
+        }
+        for (const char* language : {"jpn", "eng"}) {
+            SCOPED_TRACE(language);
+            mpGUI->setLanguage(std::string(language) == "jpn" ? 0 : 1, 0);
+            qk ? mpResource->requestQKScenarioArchives(0) : mpResource->requestVXScenarioArchives(0);
+            ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+            for (const nSampleData::MovePlace& place : nSampleData::movePlaces(qk)) {
+                const KxString* named = nullptr;
+                if (qk) {
+                    if (const auto* row = kxTableRow(qkTables->mID_BG_SCRIPT, place.content)) named = &row->script;
+                } else if (const auto* row = kxTableRow(vxTables->mID_BG_SCRIPT, place.content)) {
+                    named = &row->script;
+                }
+                ASSERT_NE(named, nullptr) << "no row for place " << place.place;
+                EXPECT_EQ(std::string(named->text()), nSampleData::moveArrivalScript(qk, place));
+                char path[cScriptFileName::PATH_SIZE];
+                ASSERT_TRUE(cScriptFileName::makeDataPathStatic(named->text(), path));
+                auto* messages =
+                    static_cast<rGUIMessage*>(mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
+                ASSERT_NE(messages, nullptr) << path;
+                const std::string page = messages->getMessage(0);
+                EXPECT_EQ(page, nSampleData::moveArrivalText(place, language));
+                EXPECT_NE(page.find("<S371>"), std::string::npos) << "the page goes back to the index menu";
                 mpResource->release(messages);
             }
             mpResource->releaseList(sAppResource::LIST_SCENARIO);

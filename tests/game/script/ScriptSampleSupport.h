@@ -25,18 +25,24 @@ namespace nScriptTest {
 
 inline constexpr s32 kSampleFile = 5;
 
+// A set's manager whose file 5 is the sample script; other files are named
+// by the set's tables, as the manager names them.
 class sSampleScenarioQK : public nQK::sScenario {
     KX_DECLARE_CLASS(sSampleScenarioQK)
 
 public:
-    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptQK : ""; }
+    const char* getScriptNameText(s32 file) const override {
+        return file == kSampleFile ? nSampleData::kSampleScriptQK : nQK::sScenario::getScriptNameText(file);
+    }
 };
 
 class sSampleScenarioVX : public nVX::sScenario {
     KX_DECLARE_CLASS(sSampleScenarioVX)
 
 public:
-    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptVX : ""; }
+    const char* getScriptNameText(s32 file) const override {
+        return file == kSampleFile ? nSampleData::kSampleScriptVX : nVX::sScenario::getScriptNameText(file);
+    }
 };
 
 // The sample font, loaded, in slot 0 of `gui`, which draws with its slot

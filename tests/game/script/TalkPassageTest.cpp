@@ -4,7 +4,9 @@
 // topic 6 and the new topic 4, so the talk comes back over 1, 2, 6 and 4;
 // topic 4, heard, leaves the talk for the examination. Back from the talk
 // is the index menu with its four panels offered; in set nVX its move panel
-// opens the move screen over the chapter's destinations.
+// opens the move screen over the chapter's destinations, and one decided
+// there is travelled to: the scene changes place and the destination's
+// arrival script brings the menu back.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,14 +14,19 @@
 #include <utility>
 #include <vector>
 
+#include "game/app/area/cScriptFileName.h"
 #include "game/gui/investigation/MoveEntries.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelTopicGUI.h"
 #include "game/support/MoveScreenTestSupport.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/setvx/stage/uScene.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
+#include "game/support/InMemoryResources.h"
+#include "game/table/sAppTable.h"
+#include "render/texture/rTexture.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/MoveScreenSamples.h"
@@ -34,6 +41,8 @@ constexpr u32 kKeyDown = 12;
 constexpr u32 kKeyNextPanel = 11;
 // The index menu's panel that opens the move screen.
 constexpr u32 kMovePanel = 2;
+// The lower panel's button that confirms a travel.
+constexpr s32 kTravelKind = 20;
 // The script's topic selection waits for the player's choice in this step.
 constexpr u32 kTopicChoiceStep = 2;
 using Topics = std::vector<std::pair<s32, s32>>;
@@ -49,6 +58,30 @@ nGuiTextFixture::MessageSet talkMessages(bool qk) {
     return set;
 }
 
+// Set nVX's place and background-script tables with the destinations'
+// picture and arrival rows as the sample data writes them, the scenario's
+// tables while this lives.
+struct MovePlaceTablesVX {
+    MovePlaceTablesVX() {
+        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(false)) {
+            mPlaces.list[place.place].picPath = KxString(place.picture.c_str());
+            mPlaces.list[place.place].colorPicPath = KxString(place.colourPicture.c_str());
+            mScripts.list[place.content].script = KxString(nSampleData::moveArrivalScript(false, place).c_str());
+        }
+        mTables.mID_PLACE = &mPlaces;
+        mTables.mID_BG_SCRIPT = &mScripts;
+        nVX::sScenario::useVXTables(&mTables);
+    }
+    ~MovePlaceTablesVX() {
+        nVX::sScenario::useVXTables(nullptr);
+        mTables.mID_PLACE = nullptr;
+        mTables.mID_BG_SCRIPT = nullptr;
+    }
+    nVX::sAppTable mTables;
+    nVX::APP_TABLE_ID_PLACE mPlaces{};
+    nVX::APP_TABLE_ID_BG_SCRIPT mScripts{};
+};
+
 class TalkPassageTest : public nScriptTest::SamplePassageFixture {
 protected:
     void TearDown() override {
@@ -58,6 +91,7 @@ protected:
         if (uSubPanelDetectiveTopGUI* menu = mpCtrl != nullptr ? mpCtrl->getDetectiveTopGUI() : nullptr) menu->setResource(nullptr);
         kxDelete(mpMenuLayout);
         mMoveLayouts.reset();
+        mPictures.releaseAll(*mpResource);
         if (uMoveCtrl* move = mpCtrl != nullptr ? mpCtrl->getMoveCtrl() : nullptr)
             move->mpExplainContents = move->mpExplainSupports = nullptr;
         SamplePassageFixture::TearDown();
@@ -164,6 +198,55 @@ protected:
         move->mpExplainContents = mContents.get();
         move->mpExplainSupports = mSupports.get();
     }
+    // The destinations' pictures as loaded entries at the paths the game's
+    // resource manager maps their table texts to (language and set folder):
+    // the screen only swaps the layout's entry, how it looks is the capture
+    // run's.
+    static const char* mappedPath(bool qk, const std::string& text, char* buffer, KxString& mapped) {
+        return sAppResource::resolvePath(&rTexture::DTI, nSampleData::movePicturePath(qk, text).c_str(), buffer, mapped);
+    }
+    void holdThePlacePictures(bool qk) {
+        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(qk)) {
+            for (const std::string* text : {&place.picture, &place.colourPicture}) {
+                char buffer[sAppResource::PATH_SIZE];
+                KxString mapped;
+                const char* path = mappedPath(qk, *text, buffer, mapped);
+                ASSERT_NE(path, nullptr) << *text;
+                cResource* texture = mpResource->createEntry(&rTexture::DTI, path, 0, 0);
+                ASSERT_NE(texture, nullptr) << path;
+                texture->addState(cResource::STATE_LOADED);
+                mPictures.hold(texture);
+            }
+        }
+    }
+    // The destinations' arrival scripts, where the game's resource manager
+    // finds them.
+    void holdTheArrivalScripts(bool qk) {
+        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(qk)) {
+            nGuiTextFixture::MessageSet set;
+            set.name = nSampleData::moveArrivalScript(qk, place);
+            set.messages = {nSampleData::moveArrivalText(place, "jpn")};
+            char path[cScriptFileName::PATH_SIZE];
+            ASSERT_TRUE(cScriptFileName::makeDataPathStatic(set.name.c_str(), path));
+            ASSERT_NE(mPictures.loadMapped(*mpResource, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)), nullptr) << path;
+        }
+    }
+    // The scene's place loading runs while the travel's test asks for it
+    // (the places have no stage here, so it ends at once).
+    void afterUnits() override {
+        if (!mStepScene || mpScene == nullptr) return;
+        if (mpLauncher->getEpisodeSet() == sLauncher::EPISODE_QK) static_cast<nQK::uScene*>(mpScene)->moveLate();
+        else static_cast<nVX::uScene*>(mpScene)->moveLate();
+    }
+    // The held entry of the picture `text` names.
+    cResource* placePicture(bool qk, const std::string& text) {
+        char buffer[sAppResource::PATH_SIZE];
+        KxString mapped;
+        const char* path = mappedPath(qk, text, buffer, mapped);
+        cResource* found = path != nullptr ? mpResource->getResource(&rTexture::DTI, path, sResource::OPTION_FIND_ONLY) : nullptr;
+        if (found != nullptr) mpResource->release(found);
+        return found;
+    }
     static std::vector<std::string> explanations(bool support) {
         std::vector<std::string> texts;
         for (const auto& [number, text] : nSampleData::moveExplainMessages(support, "jpn")) {
@@ -182,9 +265,13 @@ protected:
     void leaveTheTalkForTheMoveScreen() {
         using namespace nSampleData;
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        std::optional<MovePlaceTablesVX> placeTables;
+        if (!qk) placeTables.emplace();
         Player* player = startSampleWith<Scenario, Player>(talkMessages(qk));
         ASSERT_NE(player, nullptr);
         ASSERT_NO_FATAL_FAILURE(holdTheMoveScreens());
+        ASSERT_NO_FATAL_FAILURE(holdThePlacePictures(qk));
+        ASSERT_NO_FATAL_FAILURE(holdTheArrivalScripts(qk));
         ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, 0, false));
         ASSERT_TRUE(untilTheTalkWaits(*player, 3)) << "sub-panel in " << mpCtrl->mState;
 
@@ -220,6 +307,40 @@ protected:
         const uMoveMainGUI& main = *move.getMainGUI();
         EXPECT_STREQ(main.mpShownContent, explanations(false).at(target.content).c_str());
         EXPECT_STREQ(main.mpShownSupport, explanations(true).at(target.support).c_str());
+        const cResource* picture = placePicture(qk, target.picture);
+        ASSERT_NE(picture, nullptr);
+        const nGUI::Texture* entry = main.getLayout()->findTexture(nSampleData::kMovePictureEntry);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->mpTexture, picture) << "the destination's picture";
+
+        // On a destination the travel button comes in, and the confirm key
+        // presses it: the sub-panel reports the travel, and the script fades
+        // out and moves the scene to the destination.
+        uSubPanelButtonGUI& buttons = *mpCtrl->getButtonGUI();
+        const cSubPanelButton& travel = *buttons.getButtonOfKind(kTravelKind);
+        for (u32 f = 0; f < 60 && travel.mProc != cSubPanelButton::PROC_IDLE; ++f) frame(*player, kNoKey);
+        ASSERT_EQ(travel.mProc, cSubPanelButton::PROC_IDLE) << "the travel button is shown";
+        EXPECT_EQ(travel.getKind(), kTravelKind);
+        const s32 chosen = move.getSelectedEntry();
+        frame(*player, kKeyDecide);
+        const auto place = [&] { return static_cast<const nVX::uScene*>(mpScene)->getPlace(); };
+        EXPECT_TRUE(until(*player, 600, [&] { return place() == s32(target.place); }))
+            << "the scene stands at place " << place() << ", sub-panel in " << mpCtrl->mState << " step " << mpCtrl->mLocalRno
+            << ", script step " << player->mRoutineNo;
+        EXPECT_EQ(scenario().getMoveCursor(), chosen) << "the scenario keeps the chosen entry";
+
+        // The destination's stage stands, and the travel loads its arrival
+        // script: its page read, the index menu comes back at the
+        // destination, whose move panel leads on to the other two.
+        mStepScene = true;
+        ASSERT_TRUE(until(*player, 900, [&] {
+            return mpCtrl->mState == C::STATE_DETECTIVE_TOP && !mpCtrl->isChangingState() &&
+                   menu.getRoutine() == uSubPanelDetectiveTopGUI::ROUTINE_RUNNING;
+        })) << "the index menu at the destination, sub-panel in " << mpCtrl->mState << ", script step " << player->mRoutineNo;
+        ASSERT_NE(player->mpMsgRes, nullptr);
+        EXPECT_STREQ(player->mpMsgRes->getMessage(0), nSampleData::moveArrivalText(target, "jpn").c_str()) << "the arrival script";
+        EXPECT_EQ(place(), s32(target.place));
+        EXPECT_TRUE(menu.isItemEnabled(kMovePanel));
     }
 
     cUnit* mpScene = nullptr;
@@ -227,6 +348,8 @@ protected:
     rGUI* mpMenuLayout = kxNew<rGUI>();
     std::optional<nMoveTest::ControllerLayouts> mMoveLayouts;
     nMoveTest::OwnedMessages mContents{explanations(false)}, mSupports{explanations(true)};
+    InMemoryResources mPictures;
+    bool mStepScene = false;
 };
 
 TEST_F(TalkPassageTest, TheQKTalkComesBackOverItsNewTopicsAndEndsInTheExamination) {

@@ -14,6 +14,7 @@
 
 #include "core/object/KxObject.h"
 #include "render/device/DrawCommand.h"
+#include "render/shader/cProgramMemo.h"
 #include "render/shader/sShader2.h"
 
 namespace nDraw {
@@ -589,6 +590,8 @@ private:
         BranchEntry mBranchEntries[STACK_DEPTH];
         const nDraw::BranchCommand* mBranches[BRANCH_MAX];
         LogEntry mLog[STATE_LOG_MAX];
+        // The programs this context's draws resolved, kept across frames.
+        cProgramMemo mProgramMemo;
     };
     static constexpr u32 CAMERA_SLOTS[6] = {377, 378, 380, 381, 385, 386};
     // The scene settings that choose target flags; the scene system does

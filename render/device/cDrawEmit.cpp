@@ -151,7 +151,7 @@ const KxShaderProgram* cDraw::resolveProgram(u32 encoding) {
     if (shader == nullptr) return nullptr;
     const u32 fallback = (mRecordFlags & REC_CAPTURING) != 0 ? 0 : mState.mFallback;
     return shader->resolveProgram(mState.mTechnique, mState.mPassWord >> 16, mpStore->mSlots, mState.mLayouts,
-                                  encoding, fallback);
+                                  encoding, fallback, &mpStore->mProgramMemo);
 }
 
 const ShaderBinding* cDraw::writeShaderRecord(const KxShaderProgram* program, const ShaderBinding* previous) {

@@ -11,6 +11,7 @@
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "platform/gpu/Shader.h"
+#include "render/shader/cProgramMemo.h"
 #include "render/shader/sShader2.h"
 
 KX_DEFINE_CLASS(rShaderPackage, cResource, 0);
@@ -302,7 +303,11 @@ const KxShaderProgram* rShaderPackage::findByKey64(u64 key) const {
 void rShaderPackage::unload() { freeTable(); }
 
 void rShaderPackage::freeTable() {
-    if (mpTable != nullptr) releaseDeviceObjects();
+    if (mpTable != nullptr) {
+        // The draw contexts' memos may point into the table.
+        cProgramMemo::forgetAll();
+        releaseDeviceObjects();
+    }
     KxAllocator* allocator = kxAllocatorOf(&DTI);
     if (mpTable != nullptr) allocator->free(mpTable);
     if (mpUsable != nullptr) allocator->free(mpUsable);

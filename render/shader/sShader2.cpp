@@ -25,6 +25,7 @@
 #include "render/objects/DrawInputLayout.h"
 #include "render/objects/DrawState.h"
 #include "render/shader/ShaderStateCheck.h"
+#include "render/shader/cProgramMemo.h"
 #include "render/shader/rShader2.h"
 #include "render/shader/rShaderPackage.h"
 
@@ -538,6 +539,7 @@ bool sameProgram(const KxShaderProgram& a, const KxShaderProgram& b) {
 // A 32-bit key that two packages answer with different programs, or that
 // one package holds only for its 64-bit look-up, is decided by whole keys.
 void sShader2::scanPackageConflicts() {
+    cProgramMemo::forgetAll();
     std::memset(mConflictSID, 0, sizeof(mConflictSID));
     mConflictSIDNum = 0;
     mDuplicatedShader = 0;
@@ -569,9 +571,11 @@ void sShader2::setPackageSlot(u32 index, cResource* package) {
     sResource* manager = sResource::getInstance();
     if (mpPackages[index] != nullptr && manager != nullptr) manager->release(mpPackages[index]);
     mpPackages[index] = package;
+    cProgramMemo::forgetAll();
 }
 
 void sShader2::releasePackages() {
+    cProgramMemo::forgetAll();
     sResource* manager = sResource::getInstance();
     for (cResource*& package : mpPackages) {
         if (package != nullptr && manager != nullptr) manager->release(package);

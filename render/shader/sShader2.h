@@ -13,6 +13,7 @@
 #include "render/shader/ShaderObject.h"
 
 class cArea;
+class cProgramMemo;
 struct KxShaderProgram;
 class cResource;
 class rShader2;
@@ -221,8 +222,9 @@ public:
     // The program of a technique's pass for the slot table, stream layouts
     // and output encoding, else the fallback technique's pass 0; null when
     // neither is found. `slots` is changed during the call and restored.
+    // A draw context hands in its memo of earlier answers.
     const KxShaderProgram* resolveProgram(u32 technique, u32 pass, Slot* slots, const u32 layouts[STREAM_NUM],
-                                          u32 encoding, u32 fallback);
+                                          u32 encoding, u32 fallback, cProgramMemo* memo = nullptr);
     // The first hit of the root, area and further packages, in that order.
     const KxShaderProgram* findProgramInPackages(u64 key) const;
     const KxShaderProgram* findProgramInPackages32(u32 key) const;
@@ -284,6 +286,8 @@ private:
     void releasePackages();
     const KxShaderProgram* findWithReferenceTargets(const nShader::Pass& pass, Slot* slots,
                                                     const u32 layouts[STREAM_NUM], u32 encoding, u64 key) const;
+    // The packages' answer for a key, through the memo when there is one.
+    const KxShaderProgram* searchPackages(cProgramMemo* memo, u64 key, bool whole) const;
     void* findCached(u32 kind, u32 id, bool area) const;
     void* enterCached(u32 kind, u32 id, bool area, void* object);
     void* cachedShader(u32 stage, const nShader::CodeRecord* record, bool area);

@@ -7,6 +7,7 @@
 
 #include "app/resource/sResource.h"
 #include "core/system/KxThread.h"
+#include "render/shader/cProgramMemo.h"
 #include "render/shader/rShaderCache.h"
 
 #include "core/math/KxCrc32.h"
@@ -154,18 +155,28 @@ const KxShaderProgram* sShader2::findWithReferenceTargets(const Pass& pass, Slot
     return reference.mValid && reference.whole() != key ? findProgramInPackages(reference.whole()) : nullptr;
 }
 
+const KxShaderProgram* sShader2::searchPackages(cProgramMemo* memo, u64 key, bool whole) const {
+    if (memo != nullptr) {
+        if (const KxShaderProgram* program = memo->find(key, whole)) return program;
+    }
+    const KxShaderProgram* program = whole ? findProgramInPackages(key) : findProgramInPackages32(u32(key));
+    if (memo != nullptr) memo->keep(key, whole, program);
+    return program;
+}
+
 const KxShaderProgram* sShader2::resolveProgram(u32 technique, u32 passIndex, Slot* slots,
-                                                const u32 layouts[STREAM_NUM], u32 encoding, u32 fallback) {
+                                                const u32 layouts[STREAM_NUM], u32 encoding, u32 fallback,
+                                                cProgramMemo* memo) {
     if (slots == nullptr) return nullptr;
     if (mDynamicShaderLoading) return resolveDynamic(technique, passIndex, slots, layouts, encoding, fallback);
     if (const Pass* pass = findPass(technique, passIndex)) {
         const ProgramKey fnv = computeProgramKey(*pass, slots, layouts, encoding, false);
         if (fnv.mValid && !isConflict(fnv.mFnv)) {
-            if (const KxShaderProgram* program = findProgramInPackages32(fnv.mFnv)) return program;
+            if (const KxShaderProgram* program = searchPackages(memo, fnv.mFnv, false)) return program;
         }
         const ProgramKey own = computeProgramKey(*pass, slots, layouts, encoding, true);
         if (own.mValid) {
-            if (const KxShaderProgram* program = findProgramInPackages(own.whole())) return program;
+            if (const KxShaderProgram* program = searchPackages(memo, own.whole(), true)) return program;
             if (const KxShaderProgram* program = findWithReferenceTargets(*pass, slots, layouts, encoding, own.whole())) {
                 return program;
             }

@@ -519,6 +519,76 @@ TEST_F(SoftBodyDrawTest, ASoftPrimitiveDrawsTheMotionOfItsSimulatedPositionsInto
     }
 }
 
+// A scene's main pass copies every depth-writing draw into its depth
+// prepass (scene target 3), whose dummy colour target writes no encoding:
+// the soft strip's copy finds its program there and writes the strip's
+// depth where its simulated positions put it, and nowhere else.
+TEST_F(SoftBodyDrawTest, TheSoftStripsCopyIntoTheScenesDepthPrepassFindsItsProgramAndWritesItsDepth) {
+    uSimSoftBody* body = simulating(nModelFixture::softStrip(2, 1, 0), 1);
+    const Corners corners[2] = {
+        {{{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}}},
+        {{{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}}},
+    };
+    fillRing(*body, 1, corners);
+    if (HasFatalFailure()) return;
+    body->mDrawRingIndex = 1;
+    constexpr u32 kNoEncodingFlags = 0xD00000;
+    nDraw::Texture* dummy = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageRenderTarget),
+                                                            kNoEncodingFlags, static_cast<nDraw::Texture*>(nullptr),
+                                                            static_cast<const void*>(nullptr));
+    nDraw::Texture* depth = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
+                                                            static_cast<nDraw::Texture*>(nullptr),
+                                                            static_cast<const void*>(nullptr));
+    ASSERT_NE(dummy, nullptr);
+    ASSERT_NE(depth, nullptr);
+    nDraw::Scene scene;
+    scene.mColorTargets[12][0] = mpTarget;
+    scene.mDepthTargets[12] = mpDepth;
+    scene.mColorTargets[3][0] = dummy;
+    scene.mDepthTargets[3] = depth;
+    beginFrame();
+    const f32 clear[4] = {};
+    mDraw.setRenderTarget(dummy->getRenderTargetView(0), depth->getDepthStencilView(0), 0);
+    mDraw.clear(0x31, clear, 1.0f, 0);
+    mDraw.setScene(&scene);
+    mDraw.setSceneTarget(12, true);
+    const u32 first = mDraw.getItemCount();
+    body->drawTarget(mDraw);
+    // A copy without a program is dropped.
+    std::vector<const nDraw::DrawCommand*> copies;
+    for (u32 i = first; i < mDraw.getItemCount(); ++i) {
+        const nDraw::SortItem* item = mDraw.getItem(i);
+        if (item->mKey >> 27 == 3) copies.push_back(static_cast<const nDraw::DrawCommand*>(item->mpCommand));
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->mpVertices->mpStreams[1], body->getResWeightMap()->getLevel(0)->mpVertexBuffer);
+    mDraw.setScene(nullptr);
+    endFrame();
+    // The staging copy keeps GL's packing: the depth in bits 8-31.
+    const std::vector<u8> texels = readBack(depth->getDepthStencil(), 0, kSize * 4, kSize);
+    dummy->release();
+    depth->release();
+    ASSERT_EQ(texels.size(), size_t(kSize) * kSize * 4);
+    const auto depthAt = [&](u32 x, u32 y) {
+        u32 word;
+        std::memcpy(&word, &texels[(size_t(y) * kSize + x) * 4], 4);
+        return word >> 8;
+    };
+    const u32 far = depthAt(2, 2);
+    const KxMatrix44 viewProjection = fixtureViewProjection();
+    for (u32 quad = 0; quad < 2; ++quad) {
+        SCOPED_TRACE(quad);
+        const f32 cx = (corners[quad][0][0] + corners[quad][3][0]) * 0.5f;
+        const f32 cy = (corners[quad][0][1] + corners[quad][3][1]) * 0.5f;
+        const std::array<f32, 4> clip = timesMatrix({cx, cy, 0.0f, 1.0f}, viewProjection);
+        const u32 x = u32((clip[0] / clip[3] * 0.5f + 0.5f) * kSize);
+        const u32 y = u32((0.5f - clip[1] / clip[3] * 0.5f) * kSize);
+        EXPECT_LT(depthAt(x, y), far) << x << "," << y;
+    }
+    EXPECT_EQ(depthAt(32, 32), far);
+    EXPECT_EQ(depthAt(60, 60), far);
+}
+
 // The skin-update viewport: the target's GPU skin update runs through
 // drawTarget as through the model's own draw, so after the forearm bends
 // the skinned target draws the bent arm, pixel for pixel the model's.

@@ -18,6 +18,7 @@
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/support/FileTestSupport.h"
 #include "platform/ScratchDir.h"
+#include "render/shader/cProgramMemo.h"
 #include "render/shader/sShader2.h"
 #include "platform/gpu/ShaderWriter.h"
 #include "render/support/HeadlessRender.h"
@@ -253,6 +254,32 @@ TEST_F(ShaderResolveTest, ProgramsAreFoundByKeyElseByTheFallbackTechniquesFirstP
     EXPECT_EQ(mShader->resolveProgram(technique, 2, mSlots.data(), layouts, 0, technique), fallen);
     // Not a technique: nothing.
     EXPECT_EQ(mShader->resolveProgram(mShader->getIdentity(4), 0, mSlots.data(), layouts, 3, 0), nullptr);
+}
+
+// A draw context's memo answers what a package answered before, and only
+// that: a fallback's answer is not remembered for the request, and once a
+// package slot changes the memo answers the new package's program, never
+// a pointer into the old one's table.
+TEST_F(ShaderResolveTest, AMemoAnswersThePackagesOwnProgramUntilAPackageSlotChanges) {
+    const u32 technique = mShader->getIdentity(10);
+    mSlots[3].mWord = 9;
+    const u32 layouts[4] = {0xABEE5001, 0, 0, 0};
+    const u64 drawKey = keyOf(technique, 0, layouts, 3);
+    const u64 fallbackKey = keyOf(technique, 0, layouts, 0);
+    install(0, writeCompiledPackage(packageOf({programOf(drawKey, 1), programOf(fallbackKey, 2)})));
+    cProgramMemo memo;
+    const KxShaderProgram* drawn = mShader->resolveProgram(technique, 0, mSlots.data(), layouts, 3, 0, &memo);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->mFlags, 1u);
+    EXPECT_EQ(mShader->resolveProgram(technique, 0, mSlots.data(), layouts, 3, 0, &memo), drawn);
+    const KxShaderProgram* fallen = mShader->resolveProgram(technique, 1, mSlots.data(), layouts, 0, technique, &memo);
+    ASSERT_NE(fallen, nullptr);
+    EXPECT_EQ(fallen->mFlags, 2u);
+    EXPECT_EQ(mShader->resolveProgram(technique, 1, mSlots.data(), layouts, 0, 0, &memo), nullptr);
+    install(0, writeCompiledPackage(packageOf({programOf(drawKey, 7)})));
+    const KxShaderProgram* replaced = mShader->resolveProgram(technique, 0, mSlots.data(), layouts, 3, 0, &memo);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->mFlags, 7u);
 }
 
 TEST_F(ShaderResolveTest, ReferenceTargetsAreTriedWhenTheExactProgramIsMissing) {

@@ -345,7 +345,7 @@ std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableCla
                              {"cameraList", kCommonCameraList},
                              {"cut", "0"},
                              {"mode", scene ? "1" : "2"},
-                             {"chrId", scene ? "-1" : "1"},
+                             {"chrId", scene ? "-1" : std::to_string(kPairPartnerCharacter)},
                              {"start", "0"},
                              {"msg", pairHitMessagePath(number)},
                              {"rotVUpper", scene ? "0" : "30"},

@@ -102,6 +102,8 @@ inline constexpr uint32_t kPairCaptionSequences[] = {10012, 1000000, 1000001, 10
 // ("msg\\pr_hit00n_<language>"). (Spot 0 is not used: in mode 2 its
 // attribute word 0 passes no collision filter.)
 inline constexpr uint32_t kPairSceneNumber = 0, kPairPartnerNumber = 1;
+// The partner row's character (chrId), whom its spots follow.
+inline constexpr int32_t kPairPartnerCharacter = 1;
 inline constexpr uint32_t kPairWrongSpot = 1, kPairRightSpot = 2;
 inline constexpr uint32_t kPairSpotLineCount = 3;
 // Rows 0-7 of the hit tables (the nVX tables' size) are written, those

@@ -100,7 +100,8 @@ nGuiLayoutFixture::Animation pairSubName() {
 }
 
 // The label hangs under "Null_name", which the sub panel does not look up:
-// its own PosY (-69 or 87) is a place above that anchor, on the screen.
+// its own PosY (-69, or 87 in the special scenes) is a place beside that
+// anchor, on the screen.
 Layout pairSubLayout() {
     Layout layout = pairLayoutOf(
         {pairSubPlate(), pairSubName()},

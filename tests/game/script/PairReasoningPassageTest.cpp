@@ -14,7 +14,8 @@
 // RIGHT, which waits for the result, in which the glass breaks over its
 // timeline, and ends the reasoning (511).
 // Set nQK's check reasoning (number 15) points in state 43 and ends on
-// its right present.
+// its right present. The pointing tests, last, point for real, with no
+// spot set by hand: the camera turned, the cursor moved by the input.
 //
 // The pointing wait of 510 goes on once the sub-panel's state makes the
 // choice in the frame after a present; nothing here sets it by hand.

@@ -2139,14 +2139,17 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialIsLostRetriedAndWonAsTheVXOnes
 // the pointer's face (sequence 1, kPairCursorSize square) rests on the
 // screen's centre; five presses of the left key from kStepPointerLeft move
 // it left one key step each (0.015 of the 720 rows a frame, rounded away
-// from zero: 11 pixels). Then the present on the wrong spot (at
+// from zero: 11 pixels). On the wrong spot the pointer takes its look over
+// a spot and the name label comes up with the spot's line, both where and
+// as the layouts give them. Then the present on the wrong spot (at
 // kWrongPresent) freezes the scene into the still picture: the display stays
 // covered until the screen filter is ready, and the frame that uncovers it is
 // the one captured. The picture shows that frame over the event picture's
 // 1024 x 512 design rectangle while the wrong present's talk plays over it,
 // and the pointing comes back on it with the pointer centred; the present on
 // the right spot (at kRightPresent) breaks the picture with the glass and the
-// reasoning ends. No check reads a text of the language.
+// reasoning ends. No check reads a text of the language (the label's
+// glyphs count only as grey over its face).
 constexpr u32 kPairFrames = 1930;
 constexpr u32 kReadPairPage = 1150;
 constexpr u32 kStepPointerLeft = 1700, kPointerStepsDone = 1730;
@@ -2155,6 +2158,14 @@ constexpr u32 kPointerKeyStep = 11;
 constexpr u32 kPointerX = 640, kPointerY = 360;
 constexpr u32 kWrongPresent = 1766, kSecondStepsFrom = 1830, kRightPresent = 1860;
 constexpr u32 kPairJudgeFrames = 60;
+// The pointer stands on the wrong spot (nine steps right and nineteen down
+// after the five to the left) from the frame that shows the last of those
+// steps (pressed at 1758), and the name label rests a frame later.
+constexpr u32 kOnWrongSpot = 1761;
+constexpr u32 kWrongSpotX = kPointerX + 4 * kPointerKeyStep, kWrongSpotY = kPointerY + 19 * kPointerKeyStep;
+// The pointer's look over a spot; the name label's rest while the pointer
+// is in the lower half.
+constexpr u32 kPointerOverSpot = 1000000, kNameRestLower = 1000023;
 // The still picture's quad on the window (as the cut chapter's picture), and
 // its rectangle inside its edges.
 constexpr f32 kStillScale = f32(kHeight) / 1080.0f;
@@ -2172,6 +2183,64 @@ constexpr f32 kCapturedTexelX = f32(kWidth) / (2048.0f * 1920.0f / 2048.0f);
 constexpr f32 kCapturedTexelY = f32(kHeight) / (1024.0f * 1080.0f / 2048.0f);
 
 Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
+
+// A flat face of a layout over [x0, x1) x [y0, y1) in `look`; over its text
+// box [tx0, tx1) x [ty0, ty1) (empty without one) the glyphs, grey (a white
+// fill inside a dark edge), blend over the look by their coverage.
+struct PairFace {
+    s32 x0, y0, x1, y1;
+    Rgb look;
+    s32 tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+};
+
+// The coverage a (0..1) of a grey glyph over `look` that gives `shown`,
+// shown = look (1 - a) + a g for one grey g in every channel, or -1 when no
+// grey and coverage give it within 2 per channel.
+f32 greyCoverage(const Rgb& shown, const Rgb& look) {
+    // The line through (look, shown) of the three channels: slope 1 - a,
+    // offset a g.
+    f32 meanLook = 0.0f, meanShown = 0.0f;
+    for (u32 c = 0; c < 3; ++c) meanLook += f32(look[c]) / 3.0f, meanShown += f32(shown[c]) / 3.0f;
+    f32 spread = 0.0f, along = 0.0f;
+    for (u32 c = 0; c < 3; ++c) {
+        spread += (f32(look[c]) - meanLook) * (f32(look[c]) - meanLook);
+        along += (f32(look[c]) - meanLook) * (f32(shown[c]) - meanShown);
+    }
+    const f32 kept = std::clamp(spread > 0.0f ? along / spread : 1.0f, 0.0f, 1.0f);
+    const f32 offset = std::clamp(meanShown - kept * meanLook, 0.0f, 255.0f * (1.0f - kept));
+    for (u32 c = 0; c < 3; ++c)
+        if (std::fabs(f32(look[c]) * kept + offset - f32(shown[c])) > 2.0f) return -1.0f;
+    return 1.0f - kept;
+}
+
+// The pixels of the faces that `shot` shows otherwise than the faces
+// compute, within 2 per channel, and those of the ring a pixel wide around
+// each that show its look; the text boxes' pixels that a glyph covers for
+// the most part go to `glyphs`.
+u32 pairFaceMismatches(const std::vector<unsigned char>& shot, const std::vector<PairFace>& faces, u32& glyphs) {
+    u32 wrong = 0;
+    glyphs = 0;
+    for (const PairFace& face : faces) {
+        for (s32 y = face.y0 - 1; y <= face.y1; ++y) {
+            for (s32 x = face.x0 - 1; x <= face.x1; ++x) {
+                if (x < 0 || y < 0 || x >= s32(kWidth) || y >= s32(kHeight)) continue;
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                const Rgb shown{shot[at], shot[at + 1], shot[at + 2]};
+                const bool covered = x >= face.x0 && x < face.x1 && y >= face.y0 && y < face.y1;
+                if (!covered) {
+                    wrong += near(shown, face.look) ? 1 : 0;
+                } else if (!(x >= face.tx0 && x < face.tx1 && y >= face.ty0 && y < face.ty1)) {
+                    wrong += near(shown, face.look) ? 0 : 1;
+                } else {
+                    const f32 coverage = greyCoverage(shown, face.look);
+                    wrong += coverage < 0.0f ? 1 : 0;
+                    glyphs += coverage > 0.5f ? 1 : 0;
+                }
+            }
+        }
+    }
+    return wrong;
+}
 
 // Whether the quad's pixels over columns x0..x1 and rows y0..y1 show
 // `frame` as the quad scales it. The capture and the picture each sample
@@ -2282,6 +2351,30 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPointerStepsOnTheKeysAndI
     keepFrame(pointing, "pair_pointing.png");
     expectFaceAt(kStepPointerLeft, kPointerX, kPointerY);
     expectFaceAt(kPointerStepsDone, kPointerX - kPointerSteps * kPointerKeyStep, kPointerY);
+
+    // On the wrong spot to its present: the pointer's face in its look over
+    // a spot, and the name label up in its rest below the middle with the
+    // spot's line, as the layouts place and colour them (the label hangs
+    // under its anchor, its face and text box centred on it).
+    const f32 nameX = nSampleData::kPairSubNameAnchorX + nSampleData::kPairSubNameX;
+    const f32 nameY = nSampleData::kPairSubNameAnchorY + nSampleData::kPairSubNameY;
+    const auto boxOf = [&](f32 width, f32 height) {
+        return std::array<s32, 4>{s32(nameX - width / 2.0f), s32(nameY - height / 2.0f), s32(nameX + width / 2.0f),
+                                  s32(nameY + height / 2.0f)};
+    };
+    const auto label = boxOf(nSampleData::kPairSubNameWidth, nSampleData::kPairSubNameHeight);
+    const auto text = boxOf(nSampleData::kPairSubNameTextWidth, nSampleData::kPairSubNameTextHeight);
+    const std::vector<PairFace> named = {
+        {s32(kWrongSpotX), s32(kWrongSpotY), s32(kWrongSpotX + size), s32(kWrongSpotY + size),
+         rgbOf(nSampleData::pairReasoningFaceColour(kPointerOverSpot))},
+        {label[0], label[1], label[2], label[3], rgbOf(nSampleData::pairSubFaceColour(1, kNameRestLower)), text[0], text[1],
+         text[2], text[3]}};
+    for (u32 frame = kOnWrongSpot + 1; frame < kWrongPresent; ++frame) {
+        u32 glyphs = 0;
+        EXPECT_EQ(pairFaceMismatches(shotOf(frame), named, glyphs), 0u) << frameName(frame);
+        EXPECT_GT(glyphs, 20u) << "the label shows the spot's line in " << frameName(frame);
+    }
+    keepFrame(kWrongPresent - 1, "pair_named.png");
 
     // The wrong present: the pointing comes back, the pointer centred, over
     // the still picture, which shows alone once the pointer steps into the

@@ -82,11 +82,13 @@ nGuiLayoutFixture::Animation pairSubPlate() {
 // keys event 14 on the root.
 nGuiLayoutFixture::Animation pairSubName() {
     const std::vector<uint32_t> sequences(std::begin(kPairSubNameSequences), std::end(kPairSubNameSequences));
+    // The face is centred on the label, as its text is.
     nGuiLayoutFixture::Animation name =
         nLayoutParts::faceAnimation(2, "i_name", sequences, kPairReasoningSequenceFrames, kPairSubNameWidth,
-                                    kPairSubNameHeight, 0, 0, false, [](uint32_t s) { return pairSubFaceColour(1, s); });
+                                    kPairSubNameHeight, -kPairSubNameWidth / 2.0f, -kPairSubNameHeight / 2.0f, false,
+                                    [](uint32_t s) { return pairSubFaceColour(1, s); });
     const size_t sets = sequences.size();
-    name.objects.push_back(textObjectOf(3, "m_name", "cGUIObjMessage", kPairSubNameWidth - 40.0f, sets));
+    name.objects.push_back(textObjectOf(3, "m_name", "cGUIObjMessage", kPairSubNameTextWidth, sets));
     name.objects.push_back(nullObjectOf(4, "Null", sets));
     nLayoutParts::linkUnderRoot(name.objects);
     size_t switchSet = 0;
@@ -97,13 +99,21 @@ nGuiLayoutFixture::Animation pairSubName() {
     return name;
 }
 
+// The label hangs under "Null_name", which the sub panel does not look up:
+// its own PosY (-69, or 87 in the special scenes) is a place beside that
+// anchor, on the screen.
 Layout pairSubLayout() {
-    return pairLayoutOf(
+    Layout layout = pairLayoutOf(
         {pairSubPlate(), pairSubName()},
         {Instance{10, "i_plate", "cGUIInstAnimation", 1, NONE,
                   {intParam("AnimationId", 1), floatParam("PosX", kPairSubPlateX), floatParam("PosY", kPairSubPlateY)}, {}},
+         Instance{12, "Null_name", "cGUIInstNull", NONE, 2,
+                  {floatParam("PosX", kPairSubNameAnchorX), floatParam("PosY", kPairSubNameAnchorY)}, {}},
          Instance{11, "i_name", "cGUIInstAnimation", NONE, NONE,
-                  {intParam("AnimationId", 2), floatParam("PosX", kPairSubNameX), floatParam("PosY", -69.0f)}, {}}});
+                  {intParam("AnimationId", 2), floatParam("PosX", kPairSubNameX), floatParam("PosY", kPairSubNameY)}, {}}});
+    // The name's glyphs and the plate's texts come from the window's font.
+    layout.fonts = {{0, kMsgWndFont}};
+    return layout;
 }
 
 // One topic row: its face, plate, title, base text and answer (the face
@@ -345,7 +355,7 @@ std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableCla
                              {"cameraList", kCommonCameraList},
                              {"cut", "0"},
                              {"mode", scene ? "1" : "2"},
-                             {"chrId", scene ? "-1" : "1"},
+                             {"chrId", scene ? "-1" : std::to_string(kPairPartnerCharacter)},
                              {"start", "0"},
                              {"msg", pairHitMessagePath(number)},
                              {"rotVUpper", scene ? "0" : "30"},
@@ -369,17 +379,6 @@ std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableCla
     return pair.empty() ? rows : nTableWriter::withRows(std::move(rows), pair);
 }
 
-uint32_t pairSubFaceColour(uint32_t part, uint32_t sequence) {
-    if (sequence == 10012) return 0;
-    const uint32_t* first = part == 0 ? std::begin(kPairSubPlateSequences) : std::begin(kPairSubNameSequences);
-    const uint32_t* last = part == 0 ? std::end(kPairSubPlateSequences) : std::end(kPairSubNameSequences);
-    uint32_t index = 0;
-    while (first + index != last && first[index] != sequence) ++index;
-    if (first + index == last) return 0;
-    // Opaque; the plate's greens and the label's reds step apart per sequence.
-    return part == 0 ? 0xFF000000u | 0x20u << 16 | (0x40u + 0x10u * index) << 8 | 0x80u
-                     : 0xFF000000u | (0x50u + 0x14u * index) << 16 | 0x30u << 8 | 0x40u;
-}
 
 std::vector<std::string> pairTopicTextures() {
     std::vector<std::string> paths(std::begin(kPairTopicPictures), std::end(kPairTopicPictures));

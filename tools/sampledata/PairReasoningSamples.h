@@ -32,11 +32,17 @@ inline constexpr uint32_t kPairSubPlateSequences[] = {1,       2,       3,      
 inline constexpr uint32_t kPairSubNameSequences[] = {1, 2, 3, 7, 10012, 1000018, 1000023, 1000024, 1000025};
 inline constexpr uint32_t kPairSubNameEventFrame = 2;
 inline constexpr uint32_t kPairSubNameEvent = 14;
-// Instance places and face sizes (design units, from the layout's centre).
+// Instance places and face sizes (layout units, one a pixel: the plate's
+// face from its place, the name label's centred on the label, which stands
+// at (kPairSubNameX, kPairSubNameY) from its anchor "Null_name"; the name's
+// text box, kPairSubNameTextWidth x kPairSubNameTextHeight, is centred on
+// it too).
 inline constexpr float kPairSubPlateX = -560.0f, kPairSubPlateY = 300.0f;
 inline constexpr float kPairSubPlateWidth = 600.0f, kPairSubPlateHeight = 160.0f;
-inline constexpr float kPairSubNameX = 0.0f;
+inline constexpr float kPairSubNameAnchorX = 640.0f, kPairSubNameAnchorY = 200.0f;
+inline constexpr float kPairSubNameX = 0.0f, kPairSubNameY = -69.0f;
 inline constexpr float kPairSubNameWidth = 480.0f, kPairSubNameHeight = 60.0f;
+inline constexpr float kPairSubNameTextWidth = kPairSubNameWidth - 40.0f, kPairSubNameTextHeight = 40.0f;
 
 // The topic banner ("together_topic_<language>"): the root null "Null" over
 // the rows "i_topic01" and "i_topic02" (each with "pg_number", "m_title",
@@ -102,6 +108,8 @@ inline constexpr uint32_t kPairCaptionSequences[] = {10012, 1000000, 1000001, 10
 // ("msg\\pr_hit00n_<language>"). (Spot 0 is not used: in mode 2 its
 // attribute word 0 passes no collision filter.)
 inline constexpr uint32_t kPairSceneNumber = 0, kPairPartnerNumber = 1;
+// The partner row's character (chrId), whom its spots follow.
+inline constexpr int32_t kPairPartnerCharacter = 1;
 inline constexpr uint32_t kPairWrongSpot = 1, kPairRightSpot = 2;
 inline constexpr uint32_t kPairSpotLineCount = 3;
 // Rows 0-7 of the hit tables (the nVX tables' size) are written, those
@@ -159,8 +167,19 @@ constexpr uint32_t pairReasoningFaceColour(uint32_t sequence) {
     // Opaque, one channel step per sequence.
     return 0xFF000000u | (0x30u + 0x28u * index) << 16 | 0x60u << 8 | (0xC0u - 0x20u * index);
 }
-// The sub panel's faces: part 0 the plate, 1 the name label.
-uint32_t pairSubFaceColour(uint32_t part, uint32_t sequence);
+// The sub panel's faces: part 0 the plate, 1 the name label (0 for a
+// sequence the part does not have, and 10012); inline like the pointer's.
+constexpr uint32_t pairSubFaceColour(uint32_t part, uint32_t sequence) {
+    if (sequence == 10012) return 0;
+    const uint32_t* first = part == 0 ? std::begin(kPairSubPlateSequences) : std::begin(kPairSubNameSequences);
+    const uint32_t* last = part == 0 ? std::end(kPairSubPlateSequences) : std::end(kPairSubNameSequences);
+    uint32_t index = 0;
+    while (first + index != last && first[index] != sequence) ++index;
+    if (first + index == last) return 0;
+    // Opaque; the plate's greens and the label's reds step apart per sequence.
+    return part == 0 ? 0xFF000000u | 0x20u << 16 | (0x40u + 0x10u * index) << 8 | 0x80u
+                     : 0xFF000000u | (0x50u + 0x14u * index) << 16 | 0x30u << 8 | 0x40u;
+}
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> pairReasoningLayouts();
 
 }  // namespace nSampleData

@@ -14,12 +14,17 @@
 // RIGHT, which waits for the result, in which the glass breaks over its
 // timeline, and ends the reasoning (511).
 // Set nQK's check reasoning (number 15) points in state 43 and ends on
-// its right present.
+// its right present. The pointing tests, last, point for real, with no
+// spot set by hand: the camera turned, the cursor moved by the input.
 //
 // The pointing wait of 510 goes on once the sub-panel's state makes the
 // choice in the frame after a present; nothing here sets it by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,12 +32,20 @@
 #include <vector>
 
 #include "app/unit/rScheduler.h"
+#include "app/unit/uCoord.h"
+#include "core/object/KxDefineClass.h"
 #include "model_fixture/CollisionWriter.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
+#include "physics/static/uScrollCollisionSbc.h"
+#include "render/device/sRender.h"
 #include "render/camera/rCameraList.h"
 #include "core/io/KxMemoryStream.h"
 #include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/gui/pairreasoning/PairReasoningRows.h"
+#include "game/gui/pairreasoning/uPairReasoningCursorGUI.h"
+#include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uPairReasoningMessageGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningTopicGUI.h"
@@ -56,6 +69,12 @@
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/ScheduleFile.h"
+
+// The partner of the reasoning on the partner: only placed.
+class uPairPartnerStandIn : public uCoord {
+    KX_DECLARE_CLASS(uPairPartnerStandIn)
+};
+KX_DEFINE_CLASS(uPairPartnerStandIn, uCoord, 0);
 
 namespace {
 
@@ -294,6 +313,12 @@ protected:
         uPairReasoningCtrl* ctrl = pair();
         ctrl->setMove(false);
         ctrl->mHitNo = spot;
+        presentHere(player);
+        ctrl->setMove(true);
+    }
+    // The player decides the present once the sub-panel offers it.
+    template <class Player>
+    void presentHere(Player& player) {
         const cSubPanelButton* present = nullptr;
         ASSERT_TRUE(until(player, 60, [&] {
             present = mpCtrl->getButtonGUI()->getButtonOfKind(PassageStates::KIND_PRESENT);
@@ -301,7 +326,6 @@ protected:
         })) << "the present is offered on a hit";
         frame(player, kPassageKeyPresent);
         note();
-        ctrl->setMove(true);
         EXPECT_NE(mpCtrl->getEpisodeEvent(std::is_same_v<Player, nQK::uScriptPlayer>) & PassageStates::EVENT_PAIR_REASONING, 0u);
     }
 
@@ -447,6 +471,345 @@ TEST_F(PairReasoningPassageTest, TheQKCheckReasoningPointsInStateFortyThree) {
     ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kRightLabel; })) << "at label " << player->mLabelNo;
     ASSERT_TRUE(until(*player, 600, [] { return pair() == nullptr; })) << "511 ends the reasoning";
     EXPECT_TRUE(mLog.correctJudged);
+}
+
+// ---- Pointing by the pad and the pointer ----
+// The chapter's reasoning (row 0, mode 1, started by the chapter's 508) and
+// the partner's (row 1, mode 2, by a passage of the test's own) on a
+// 1280 x 720 viewport: the pad's direction buttons, pressed by program,
+// and pointer drags turn the camera; the cursor stick and a tap, whose
+// glide ends on the tapped pixel, bring the cursor onto a spot, which the
+// name label names with its line; the present, decided through the
+// sub-panel's state, judges the wrong spot and then the right one.
+
+constexpr s32 kPointWidth = 1280, kPointHeight = 720;
+constexpr u32 kPointUp = 17, kPointRight = 18, kPointDown = 19, kPointLeft = 20, kPointStick = 25;
+constexpr f32 kPointCutStep = 0.075f;
+constexpr f32 kPointDegrees = 57.295776f;
+// The partner stands off the world's origin, so that its spots follow it.
+constexpr KxVector3 kPartnerPlace{40.0f, 0.0f, 10.0f, 0.0f};
+
+using ScreenPoint = std::array<f32, 2>;
+
+// Where world point `p` shows through `camera` on the viewport.
+ScreenPoint screenOf(uAppMotionCamera& camera, const KxVector3& p) {
+    const KxMatrix44 view = camera.getViewMatrix(), projection = camera.getProjectionMatrix();
+    const f32 world[4] = {p.x, p.y, p.z, 1.0f};
+    f32 eye[4] = {}, clip[4] = {};
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) eye[c] += world[r] * view.m[r][c];
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) clip[c] += eye[r] * projection.m[r][c];
+    return {(clip[0] / clip[3] + 1.0f) * 0.5f * f32(kPointWidth), (1.0f - clip[1] / clip[3]) * 0.5f * f32(kPointHeight)};
+}
+
+// The centre of `mode`'s spot `spot` where the spots stand at `origin`.
+KxVector3 spotCentre(u32 mode, u32 spot, const KxVector3& origin = {}) {
+    for (const nSampleData::PairSpotPlace& place : nSampleData::pairSpotPlaces(mode))
+        if (place.attribute == (mode == 1 ? 64 + spot : spot))
+            return {origin.x + place.x, origin.y + place.y, origin.z + nSampleData::kPairSpotDepth, 0.0f};
+    return origin;
+}
+
+nGuiTextFixture::MessageSet partnerMessages() {
+    nGuiTextFixture::MessageSet set;
+    set.name = "pair_partner";
+    set.messages.resize(kPassageLabel);
+    nSampleData::addBackLogSystemTexts(set.messages, "jpn");
+    const std::string judge = std::to_string(kJudgeLabel), right = std::to_string(kRightLabel);
+    set.messages.push_back("<S508 " + std::to_string(nSampleData::kPairPartnerNumber) + "><S510 4 0 " + judge + ">あ");
+    set.messages.push_back("<S589 0 " + std::to_string(nSampleData::kPairRightSpot) + " " + right + "><S612>い<S510 4 0 " +
+                           judge + ">う");
+    set.messages.push_back("<S612><S511>え");
+    set.labels = {{"PASSAGE", kPassageLabel}, {"JUDGE", kJudgeLabel}, {"RIGHT", kRightLabel}};
+    return set;
+}
+
+class PairReasoningPointingTest : public PairReasoningPassageTest {
+protected:
+    void SetUp() override {
+        PairReasoningPassageTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (u32 viewport : {0u, 1u}) mpCameras->getViewport(viewport).mRegion = KxRect{0, 0, kPointWidth, kPointHeight};
+    }
+    void TearDown() override {
+        if (mpPartner != nullptr) mpPartner->requestDelete();
+        PairReasoningPassageTest::TearDown();
+    }
+    bool prepareSample() override {
+        using nSampleData::kPairPartnerNumber;
+        return PairReasoningPassageTest::prepareSample() &&
+               holdResource(&rCollision::DTI, nSampleData::pairSpotCollisionPath(kPairPartnerNumber),
+                            nModelFixture::sbcFile(nSampleData::pairSpotMesh(2))) &&
+               holdMessages(nSampleData::pairHitMessagePath(kPairPartnerNumber) + "_jpn",
+                            nSampleData::pairHitLines(kPairPartnerNumber, "jpn"));
+    }
+    // The pad's buttons of mHeld and the cursor stick of mStick, pressed by
+    // program; the collision's frame around the units, as the program runs it.
+    void afterInput() override {
+        for (u32 button : mHeld) reader().mForcedOn[button] = true;
+        const bool stick = mStick[0] != 0 || mStick[1] != 0;
+        reader().mForcedOn[kPointStick] = stick;
+        mpPad->mPad[0].Lx = mStick[0];
+        mpPad->mPad[0].Ly = mStick[1];
+        mpCollisions->preUpdate();
+    }
+    void afterUnits() override {
+        PairReasoningPassageTest::afterUnits();
+        mpCollisions->update();
+        mpCollisions->postUpdate();
+    }
+
+    template <class Player>
+    void idle(Player& player, u32 frames) {
+        for (u32 f = 0; f < frames; ++f) {
+            frame(player, kPassageNoKey);
+            note();
+        }
+    }
+    template <class Player>
+    void holdFor(Player& player, std::initializer_list<u32> buttons, u32 frames) {
+        mHeld = buttons;
+        idle(player, frames);
+        mHeld.clear();
+    }
+    // The pointer pressed at `from`, moved by `step` in each of `steps`
+    // frames, and released where it ends.
+    template <class Player>
+    void drag(Player& player, ScreenPoint from, ScreenPoint step, u32 steps) {
+        mPointer = nSubPanelTest::pointer(from[0], from[1], true, true);
+        idle(player, 1);
+        for (u32 i = 1; i <= steps; ++i) {
+            mPointer = nSubPanelTest::pointer(from[0] + f32(i) * step[0], from[1] + f32(i) * step[1], true);
+            idle(player, 1);
+        }
+        mPointer = nSubPanelTest::pointer(from[0] + f32(steps) * step[0], from[1] + f32(steps) * step[1], false);
+        idle(player, 1);
+        mPointer = nSubPanelTest::noPointer();
+    }
+    // A tap on `at`: the cursor glides there.
+    template <class Player>
+    void tap(Player& player, ScreenPoint at) {
+        drag(player, at, {0.0f, 0.0f}, 0);
+        uPairReasoningCursorGUI* cursor = pair()->getCursorGUI();
+        ASSERT_TRUE(until(player, 30, [&] { return pair()->rnoByte(1) == uPairReasoningCtrl::POINTER_IDLE; }));
+        // Each step of the glide is rounded away from zero to whole pixels.
+        EXPECT_NEAR(cursor->getScreenX(), at[0], 5.0f) << "the glide ends at the tap";
+        EXPECT_NEAR(cursor->getScreenY(), at[1], 5.0f);
+    }
+    // The cursor stick deflected towards `target` until the cursor stands
+    // within a few pixels of it (full deflection moves 24.3 pixels a frame
+    // here, the least past the dead zone, half of it, 12.15).
+    template <class Player>
+    void steerTo(Player& player, ScreenPoint target) {
+        const uPairReasoningCursorGUI* cursor = pair()->getCursorGUI();
+        for (u32 f = 0; f < 120; ++f) {
+            const f32 dx = target[0] - cursor->getScreenX(), dy = target[1] - cursor->getScreenY();
+            const f32 distance = std::hypot(dx, dy);
+            if (distance < 6.0f) break;
+            const f32 scale = std::clamp(distance / 24.3f, 0.5f, 1.0f) * 32767.0f / distance;
+            mStick = {s32(dx * scale), s32(-dy * scale)};
+            idle(player, 1);
+        }
+        mStick = {0, 0};
+        EXPECT_LT(std::hypot(target[0] - cursor->getScreenX(), target[1] - cursor->getScreenY()), 6.0f);
+    }
+    // The spot under the cursor and the name label showing its line.
+    template <class Player>
+    void expectNamed(Player& player, u32 number, u32 spot) {
+        idle(player, 1);
+        EXPECT_EQ(pair()->getHitIndex(), s32(spot));
+        const std::string line = nSampleData::pairHitLine(number, spot, "jpn");
+        const uPairReasoningSubGUI* sub = pair()->getSubGUI();
+        EXPECT_TRUE(until(player, 30, [&] { return sub->mNameShown && sub->getNameText() == line; }))
+            << "the label shows \"" << sub->getNameText() << "\"";
+        EXPECT_EQ(pair()->getCursorGUI()->getCursorSequence(), uPairReasoningCursorGUI::SEQUENCE_OVER);
+    }
+    static bool onViewport(ScreenPoint p) {
+        return p[0] >= 0.0f && p[0] < f32(kPointWidth) && p[1] >= 0.0f && p[1] < f32(kPointHeight);
+    }
+    // The orbit's elevation and azimuth (degrees) of mode 2.
+    static f32 elevation() {
+        const KxVector3& e = pair()->mEye;
+        const KxVector3& c = pair()->mPivot;
+        const f32 dx = e.x - c.x, dy = e.y - c.y, dz = e.z - c.z;
+        return std::asin(dy / std::sqrt(dx * dx + dy * dy + dz * dz)) * kPointDegrees;
+    }
+    static f32 azimuth() { return std::atan2(pair()->mEye.x - pair()->mPivot.x, pair()->mEye.z - pair()->mPivot.z) * kPointDegrees; }
+
+    // The present decided on the spot under the cursor; the script goes on
+    // at `label`.
+    template <class Player>
+    void presentAndGoTo(Player& player, u32 label) {
+        presentHere(player);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(until(player, 300, [&] { return player.mLabelNo == label; })) << "at label " << player.mLabelNo;
+    }
+    // The wrong spot's present judged wrong, the script pointing again in
+    // sub-panel state `state`.
+    template <class Player>
+    void expectJudgedWrong(Player& player, u32 label, s32 state) {
+        presentAndGoTo(player, label);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(untilPointing(player, state)) << "sub-panel in " << mpCtrl->mState;
+        EXPECT_TRUE(mLog.lineShown) << "the spot's line came up";
+        EXPECT_FALSE(mLog.correctJudged);
+        EXPECT_FALSE(pair()->isCorrect());
+    }
+    // The right spot's present judged right; the reasoning ends.
+    template <class Player>
+    void expectJudgedRight(Player& player, u32 label) {
+        presentAndGoTo(player, label);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(until(player, 600, [] { return pair() == nullptr; })) << "511 ends the reasoning";
+        EXPECT_TRUE(mLog.correctJudged);
+    }
+
+    template <class Scenario, class Player, class Tables, class Scene, class Layout>
+    void pointTheChapter() {
+        using nSampleData::kPairRightSpot;
+        using nSampleData::kPairSceneNumber;
+        using nSampleData::kPairWrongSpot;
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        const Passage passage = chapterPassage(qk);
+        Player* player = startSampleWith<Scenario, Player>(passage.messages);
+        ASSERT_NE(player, nullptr);
+        stageTheSet<Tables, Scene, Layout>();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, passage.start, false));
+        ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING)) << "sub-panel in " << mpCtrl->mState;
+        uPairReasoningCtrl* ctrl = pair();
+        EXPECT_EQ(ctrl->getNumber(), s32(kPairSceneNumber)) << "the chapter's 508 started its row";
+        ASSERT_EQ(ctrl->mPointMode, 1);
+        uAppMotionCamera* camera = ctrl->getCamera();
+        ASSERT_NE(camera, nullptr);
+        const uPairReasoningCursorGUI* cursor = ctrl->getCursorGUI();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(camera->getCutProgress(), 0.0f) << "the row's start";
+
+        // The pad turns along the cut a fixed step a frame, and not below
+        // its start; a drag to the left turns on a step a frame it moves,
+        // and leaves the cursor where it stands.
+        holdFor(*player, {kPointRight}, 3);
+        EXPECT_NEAR(camera->getCutProgress(), 3.0f * kPointCutStep, 1e-5f);
+        holdFor(*player, {kPointLeft}, 5);
+        EXPECT_EQ(camera->getCutProgress(), 0.0f);
+        const ScreenPoint before{cursor->getScreenX(), cursor->getScreenY()};
+        drag(*player, {300.0f, 200.0f}, {-40.0f, 0.0f}, 2);
+        EXPECT_NEAR(camera->getCutProgress(), 2.0f * kPointCutStep, 1e-5f);
+        EXPECT_EQ(cursor->getScreenX(), before[0]);
+        EXPECT_EQ(cursor->getScreenY(), before[1]);
+
+        // The stick brings the cursor onto the wrong spot, which its line
+        // names; presented, it is judged wrong and the script points again
+        // on the fixed cut, which the pad no longer turns.
+        idle(*player, 1);
+        const ScreenPoint wrong = screenOf(*camera, spotCentre(1, kPairWrongSpot));
+        ASSERT_TRUE(onViewport(wrong)) << wrong[0] << ", " << wrong[1];
+        steerTo(*player, wrong);
+        expectNamed(*player, kPairSceneNumber, kPairWrongSpot);
+        expectJudgedWrong(*player, passage.judge, PassagePanel::STATE_PAIR_REASONING_BACK);
+        if (HasFatalFailure()) return;
+        const f32 fixed = camera->getCutProgress();
+        holdFor(*player, {kPointRight}, 2);
+        EXPECT_EQ(camera->getCutProgress(), fixed) << "the fixed cut takes no turn";
+
+        // A tap on the right spot glides the cursor there; presented, it is
+        // judged right and the reasoning ends.
+        idle(*player, 1);
+        const ScreenPoint right = screenOf(*camera, spotCentre(1, kPairRightSpot));
+        ASSERT_TRUE(onViewport(right)) << right[0] << ", " << right[1];
+        tap(*player, right);
+        if (HasFatalFailure()) return;
+        expectNamed(*player, kPairSceneNumber, kPairRightSpot);
+        expectJudgedRight(*player, passage.right);
+    }
+
+    template <class Scenario, class Player, class Tables, class Scene, class Layout>
+    void pointOnThePartner() {
+        using nSampleData::kPairPartnerNumber;
+        using nSampleData::kPairRightSpot;
+        using nSampleData::kPairWrongSpot;
+        Player* player = startSampleWith<Scenario, Player>(partnerMessages());
+        ASSERT_NE(player, nullptr);
+        stageTheSet<Tables, Scene, Layout>();
+        if (HasFatalFailure()) return;
+        mpPartner = kxNew<uPairPartnerStandIn>();
+        const u64 mask = 0;
+        ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_CHARACTER, mpPartner, &mask));
+        mpPartner->mPos = kPartnerPlace;
+        auto* scene = static_cast<Scene*>(mpScene);
+        scene->setCharacter(u32(nSampleData::kPairPartnerCharacter), mpPartner);
+        scene->requestCharacterLoad(nSampleData::kPairPartnerCharacter, 0);
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, kPassageLabel, false));
+        ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING)) << "sub-panel in " << mpCtrl->mState;
+        uPairReasoningCtrl* ctrl = pair();
+        EXPECT_EQ(ctrl->getNumber(), s32(kPairPartnerNumber));
+        ASSERT_EQ(ctrl->mPointMode, 2);
+        ASSERT_NE(ctrl->getCollision(), nullptr) << "the spots are the partner's";
+        EXPECT_EQ(ctrl->getCollision()->getOwner(), mpPartner);
+        uAppMotionCamera* camera = ctrl->getCamera();
+        ASSERT_NE(camera, nullptr);
+
+        // The pad raises the orbit 5 degrees a frame up to the row's upper
+        // limit, lowers it down to the lower one, and turns it 7.5 degrees
+        // a frame; a drag turns and raises it by its own measures.
+        const nPairReasoningRows::cRow row = nPairReasoningRows::rowOf(kPairPartnerNumber);
+        const f32 start = elevation();
+        holdFor(*player, {kPointUp}, 1);
+        EXPECT_NEAR(elevation(), start + 5.0f, 1e-3f);
+        holdFor(*player, {kPointUp}, 8);
+        EXPECT_NEAR(elevation(), row.mRotVUpper, 1e-3f);
+        holdFor(*player, {kPointDown}, 12);
+        EXPECT_NEAR(elevation(), row.mRotVLower, 1e-3f);
+        const f32 turned = azimuth();
+        holdFor(*player, {kPointRight}, 1);
+        EXPECT_NEAR(azimuth(), turned + 7.5f, 1e-3f);
+        drag(*player, {300.0f, 200.0f}, {-20.0f, 20.0f}, 1);
+        EXPECT_NEAR(azimuth(), turned + 7.5f + 320.0f / f32(kPointHeight) * 20.0f, 1e-3f);
+        EXPECT_NEAR(elevation(), row.mRotVLower + 288.0f / f32(kPointWidth) * 20.0f, 1e-3f);
+
+        // The spots stand where the partner stands: the stick brings the
+        // cursor onto the wrong one, the present judges it wrong and the
+        // script points again; a tap on the right one and its present end
+        // the reasoning.
+        idle(*player, 1);
+        const ScreenPoint wrong = screenOf(*camera, spotCentre(2, kPairWrongSpot, kPartnerPlace));
+        ASSERT_TRUE(onViewport(wrong)) << wrong[0] << ", " << wrong[1];
+        steerTo(*player, wrong);
+        expectNamed(*player, kPairPartnerNumber, kPairWrongSpot);
+        expectJudgedWrong(*player, kJudgeLabel, PassagePanel::STATE_PAIR_REASONING);
+        if (HasFatalFailure()) return;
+        idle(*player, 1);
+        const ScreenPoint right = screenOf(*camera, spotCentre(2, kPairRightSpot, kPartnerPlace));
+        ASSERT_TRUE(onViewport(right)) << right[0] << ", " << right[1];
+        tap(*player, right);
+        if (HasFatalFailure()) return;
+        expectNamed(*player, kPairPartnerNumber, kPairRightSpot);
+        expectJudgedRight(*player, kRightLabel);
+    }
+
+    // The screen a drag must stay on to turn the camera.
+    sRender mRender;
+    std::vector<u32> mHeld;
+    std::array<s32, 2> mStick{};
+    uPairPartnerStandIn* mpPartner = nullptr;
+};
+
+TEST_F(PairReasoningPointingTest, TheQKChapterPointsInTheSceneByPadDragStickAndTapAndJudgesWrongThenRight) {
+    pointTheChapter<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable, nQK::uScene, nQK::uAppLayout>();
+}
+
+TEST_F(PairReasoningPointingTest, TheVXChapterPointsInTheSceneByPadDragStickAndTapAndJudgesWrongThenRight) {
+    pointTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable, nVX::uScene, nVX::uAppLayout>();
+}
+
+TEST_F(PairReasoningPointingTest, TheQKPartnerRowPointsOnThePartnerByPadDragStickAndTapAndJudgesWrongThenRight) {
+    pointOnThePartner<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable, nQK::uScene, nQK::uAppLayout>();
+}
+
+TEST_F(PairReasoningPointingTest, TheVXPartnerRowPointsOnThePartnerByPadDragStickAndTapAndJudgesWrongThenRight) {
+    pointOnThePartner<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable, nVX::uScene, nVX::uAppLayout>();
 }
 
 }  // namespace

@@ -129,14 +129,19 @@ protected:
     // player's step and its update.
     virtual void afterUnits() {}
     virtual void beforePlayerUpdate() {}
+    // What a test holds on the pad once the frame's input is read (a press
+    // by program that the pad's own step would otherwise take back).
+    virtual void afterInput() {}
 
 public:
-    // One frame: the pad (game button `key` pressed in it), the message
-    // input, every unit's passes (the controller and its panels), then the
-    // window and the player; game button `held` held on and repeating.
+    // One frame: the pad (game button `key` pressed in it) and the pointer
+    // of mPointer, the message input, every unit's passes (the controller
+    // and its panels), then the window and the player; game button `held`
+    // held on and repeating.
     template <class Player>
     void frame(Player& player, u32 key, u32 held = sAppPad::BUTTON_NUM) {
-        inputWithKeys(nSubPanelTest::noPointer(), key, held);
+        inputWithKeys(mPointer, key, held);
+        afterInput();
         mpInput->move();
         mpUnits->update();
         mpUnits->postMoveAll();
@@ -158,6 +163,7 @@ public:
     }
 
     rGUIFont* mpFont = nullptr;
+    nSubPanelTest::Mouse mPointer = nSubPanelTest::noPointer();
     uMsgWndGUI* mpWindow = kxNew<uMsgWndGUI>();
     uMsgInput* mpInput = kxNew<uMsgInput>();
     std::vector<uint8_t> mMessageBytes;

@@ -471,23 +471,21 @@ void cKeyConfig::decide() {
 void cKeyConfig::cancel() {
     mpOwner->mInputWait = uVaskOptionGUI::INPUT_WAIT;
     playSound(SOUND_CANCEL);
+    if (!askToApply()) leave();
+}
+
+bool cKeyConfig::askToApply() {
     for (s32 r = 0; r < s32(ROW_NUM); ++r) {
         if (!isRowChanged(r)) continue;
         mDialogStep = 0;
         mState = APPLY_DIALOG;
-        return;
+        return true;
     }
-    leave();
+    return false;
 }
 
 void cKeyConfig::leaveByPointer() {
-    if (mState != NAVIGATING || mBarHeld != 0) return;
-    for (s32 r = 0; r < s32(ROW_NUM); ++r) {
-        if (!isRowChanged(r)) continue;
-        mDialogStep = 0;
-        mState = APPLY_DIALOG;
-        return;
-    }
+    if (mState != NAVIGATING || mBarHeld != 0 || askToApply()) return;
     leave();
     mpOwner->mPointerMenu = 1;
 }

@@ -118,6 +118,8 @@ private:
     void refreshIcon(const cSlot& slot);
     void refreshHighlights(bool reset = false);
     bool isRowChanged(s32 row) const;
+    // With a row changed from the stored keys, opens the apply question; true when it did.
+    bool askToApply();
     void placeDefaultButton();
     void playFrame(const cSlot& slot, u32 sequence, bool fromStart);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,6 +179,35 @@ protected:
         AppDataSetTest::TearDown();
     }
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
+    // For each set and each text language: the set's tables and its episode-0
+    // scenario archives in that language loaded, then `check` over them.
+    void withEachSetsScenarioArchives(
+        const std::function<void(bool qk, nQK::sAppTable*, nVX::sAppTable*, const char* language)>& check) {
+        for (const s32 set : {s32(sLauncher::EPISODE_VX), s32(sLauncher::EPISODE_QK)}) {
+            SCOPED_TRACE(set);
+            const bool qk = set == sLauncher::EPISODE_QK;
+            if (mpLauncher->getEpisodeSet() != sLauncher::EPISODE_NONE) mpLauncher->resetEpisodeSet();
+            mpLauncher->setEpisodeSet(set);
+            mpResource->resetTitlePhase();
+            ASSERT_TRUE(loadStartPhases());
+            nQK::sAppTable* qkTables = qk ? kxNew<nQK::sAppTable>() : nullptr;
+            nVX::sAppTable* vxTables = qk ? nullptr : kxNew<nVX::sAppTable>();
+            sAppTable* tables = qk ? static_cast<sAppTable*>(qkTables) : vxTables;
+            ASSERT_NE(tables, nullptr);
+            while (!tables->pollLoad()) {
+            }
+            for (const char* language : {"jpn", "eng"}) {
+                SCOPED_TRACE(language);
+                mpGUI->setLanguage(std::string(language) == "jpn" ? 0 : 1, 0);
+                qk ? mpResource->requestQKScenarioArchives(0) : mpResource->requestVXScenarioArchives(0);
+                ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+                check(qk, qkTables, vxTables, language);
+                mpResource->releaseList(sAppResource::LIST_SCENARIO);
+            }
+            tables->requestLoad();
+            kxDelete(tables);
+        }
+    }
 };
 
 TEST_F(AppDataSetGUITest, TheSystemArchivesHoldEachLanguagesFontAndMessagesAndTheLoadingIndicator) {
@@ -535,101 +565,59 @@ TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
 // 0 finds its row of scenario table 0, whose script the episode's scenario
 // archive holds in both languages, naming its scenario, chapter and scene.
 TEST_F(AppDataSetGUITest, EveryChapterStartOfEpisodeZeroFindsItsScriptInBothLanguages) {
-    for (const s32 set : {s32(sLauncher::EPISODE_VX), s32(sLauncher::EPISODE_QK)}) {
-        SCOPED_TRACE(set);
-        const bool qk = set == sLauncher::EPISODE_QK;
-        if (mpLauncher->getEpisodeSet() != sLauncher::EPISODE_NONE) mpLauncher->resetEpisodeSet();
-        mpLauncher->setEpisodeSet(set);
-        mpResource->resetTitlePhase();
-        ASSERT_TRUE(loadStartPhases());
-        nQK::sAppTable* qkTables = qk ? kxNew<nQK::sAppTable>() : nullptr;
-        nVX::sAppTable* vxTables = qk ? nullptr : kxNew<nVX::sAppTable>();
-        sAppTable* tables = qk ? static_cast<sAppTable*>(qkTables) : vxTables;
-        ASSERT_NE(tables, nullptr);
-        while (!tables->pollLoad()) {
-        }
+    withEachSetsScenarioArchives([&](bool qk, auto* qkTables, auto* vxTables, const char* language) {
         const s32 count = appTitleChapterCount(qk ? 1 : 0, 0);
         ASSERT_GT(count, 0);
-        for (const char* language : {"jpn", "eng"}) {
-            SCOPED_TRACE(language);
-            mpGUI->setLanguage(std::string(language) == "jpn" ? 0 : 1, 0);
-            qk ? mpResource->requestQKScenarioArchives(0) : mpResource->requestVXScenarioArchives(0);
-            ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
-            EXPECT_EQ(loadedOn(sAppResource::LIST_SCENARIO), 4u);
-            for (s32 index = 0; index < count; ++index) {
-                const aScrnTitleSelect::ChapterStart start = aScrnTitleSelect::chapterStart(qk ? 1 : 0, 0, index);
-                const u32 chapter = u32(start.mChapter), scene = u32(start.mScene);
-                const KxString* script = nullptr;
-                if (qk) {
-                    const auto* record = qkTables->mIdScenario.set(s32(qkTables->findScriptNumber(0, chapter, scene)));
-                    script = record != nullptr ? &record->mScript : nullptr;
-                } else {
-                    const auto* record = vxTables->mIdScenario.set(s32(vxTables->findScriptNumber(0, chapter, scene)));
-                    script = record != nullptr ? &record->mScript : nullptr;
-                }
-                ASSERT_NE(script, nullptr) << "no row for chapter index " << index;
-                EXPECT_EQ(std::string(script->text()), nSampleData::chapterScriptName(qk, u32(index)));
-                char path[cScriptFileName::PATH_SIZE];
-                ASSERT_TRUE(cScriptFileName::makeDataPathStatic(script->text(), path));
-                auto* messages = static_cast<rGUIMessage*>(
-                    mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
-                ASSERT_NE(messages, nullptr) << path;
-                const std::string page = messages->getMessage(0);
-                EXPECT_NE(page.find(std::to_string(start.mChapter)), std::string::npos) << page;
-                EXPECT_EQ(page, nSampleData::chapterScriptText(qk, u32(index), language));
-                mpResource->release(messages);
+        EXPECT_EQ(loadedOn(sAppResource::LIST_SCENARIO), 4u);
+        for (s32 index = 0; index < count; ++index) {
+            const aScrnTitleSelect::ChapterStart start = aScrnTitleSelect::chapterStart(qk ? 1 : 0, 0, index);
+            const u32 chapter = u32(start.mChapter), scene = u32(start.mScene);
+            const KxString* script = nullptr;
+            if (qk) {
+                const auto* record = qkTables->mIdScenario.set(s32(qkTables->findScriptNumber(0, chapter, scene)));
+                script = record != nullptr ? &record->mScript : nullptr;
+            } else {
+                const auto* record = vxTables->mIdScenario.set(s32(vxTables->findScriptNumber(0, chapter, scene)));
+                script = record != nullptr ? &record->mScript : nullptr;
             }
-            mpResource->releaseList(sAppResource::LIST_SCENARIO);
+            ASSERT_NE(script, nullptr) << "no row for chapter index " << index;
+            EXPECT_EQ(std::string(script->text()), nSampleData::chapterScriptName(qk, u32(index)));
+            char path[cScriptFileName::PATH_SIZE];
+            ASSERT_TRUE(cScriptFileName::makeDataPathStatic(script->text(), path));
+            auto* messages = static_cast<rGUIMessage*>(
+                mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
+            ASSERT_NE(messages, nullptr) << path;
+            const std::string page = messages->getMessage(0);
+            EXPECT_NE(page.find(std::to_string(start.mChapter)), std::string::npos) << page;
+            EXPECT_EQ(page, nSampleData::chapterScriptText(qk, u32(index), language));
+            mpResource->release(messages);
         }
-        tables->requestLoad();
-        kxDelete(tables);
-    }
+    });
 }
 
 // A travel to a sample destination loads the script its ID_BG_SCRIPT row
 // names (the row of the destination's content number): the episode's
 // scripts hold it in each language, a page that ends in the index menu.
 TEST_F(AppDataSetGUITest, EachMoveDestinationsArrivalScriptIsNamedByItsRowAndHeldInBothLanguages) {
-    for (const s32 set : {s32(sLauncher::EPISODE_VX), s32(sLauncher::EPISODE_QK)}) {
-        SCOPED_TRACE(set);
-        const bool qk = set == sLauncher::EPISODE_QK;
-        if (mpLauncher->getEpisodeSet() != sLauncher::EPISODE_NONE) mpLauncher->resetEpisodeSet();
-        mpLauncher->setEpisodeSet(set);
-        mpResource->resetTitlePhase();
-        ASSERT_TRUE(loadStartPhases());
-        nQK::sAppTable* qkTables = qk ? kxNew<nQK::sAppTable>() : nullptr;
-        nVX::sAppTable* vxTables = qk ? nullptr : kxNew<nVX::sAppTable>();
-        sAppTable* tables = qk ? static_cast<sAppTable*>(qkTables) : vxTables;
-        ASSERT_NE(tables, nullptr);
-        while (!tables->pollLoad()) {
-        }
-        for (const char* language : {"jpn", "eng"}) {
-            SCOPED_TRACE(language);
-            mpGUI->setLanguage(std::string(language) == "jpn" ? 0 : 1, 0);
-            qk ? mpResource->requestQKScenarioArchives(0) : mpResource->requestVXScenarioArchives(0);
-            ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
-            for (const nSampleData::MovePlace& place : nSampleData::movePlaces(qk)) {
-                const KxString* named = nullptr;
-                if (qk) {
-                    if (const auto* row = kxTableRow(qkTables->mID_BG_SCRIPT, place.content)) named = &row->script;
-                } else if (const auto* row = kxTableRow(vxTables->mID_BG_SCRIPT, place.content)) {
-                    named = &row->script;
-                }
-                ASSERT_NE(named, nullptr) << "no row for place " << place.place;
-                EXPECT_EQ(std::string(named->text()), nSampleData::moveArrivalScript(qk, place));
-                char path[cScriptFileName::PATH_SIZE];
-                ASSERT_TRUE(cScriptFileName::makeDataPathStatic(named->text(), path));
-                auto* messages =
-                    static_cast<rGUIMessage*>(mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
-                ASSERT_NE(messages, nullptr) << path;
-                const std::string page = messages->getMessage(0);
-                EXPECT_EQ(page, nSampleData::moveArrivalText(place, language));
-                EXPECT_NE(page.find("<S371>"), std::string::npos) << "the page goes back to the index menu";
-                mpResource->release(messages);
+    withEachSetsScenarioArchives([&](bool qk, auto* qkTables, auto* vxTables, const char* language) {
+        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(qk)) {
+            const KxString* named = nullptr;
+            if (qk) {
+                if (const auto* row = kxTableRow(qkTables->mID_BG_SCRIPT, place.content)) named = &row->script;
+            } else if (const auto* row = kxTableRow(vxTables->mID_BG_SCRIPT, place.content)) {
+                named = &row->script;
             }
-            mpResource->releaseList(sAppResource::LIST_SCENARIO);
+            ASSERT_NE(named, nullptr) << "no row for place " << place.place;
+            EXPECT_EQ(std::string(named->text()), nSampleData::moveArrivalScript(qk, place));
+            char path[cScriptFileName::PATH_SIZE];
+            ASSERT_TRUE(cScriptFileName::makeDataPathStatic(named->text(), path));
+            auto* messages =
+                static_cast<rGUIMessage*>(mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
+            ASSERT_NE(messages, nullptr) << path;
+            const std::string page = messages->getMessage(0);
+            EXPECT_EQ(page, nSampleData::moveArrivalText(place, language));
+            EXPECT_NE(page.find("<S371>"), std::string::npos) << "the page goes back to the index menu";
+            mpResource->release(messages);
         }
-        tables->requestLoad();
-        kxDelete(tables);
-    }
+    });
 }

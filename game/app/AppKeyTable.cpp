@@ -168,21 +168,18 @@ s32 findKeyIndex(u32 code) {
     return -1;
 }
 
-bool isAnyKeyTriggered() {
+// Whether the keyboard's `test` holds for any assignable key.
+static bool anyKey(bool (sKeyboard::*test)(u8) const) {
     const sKeyboard* keyboard = sKeyboard::getInstance();
     if (keyboard == nullptr) return false;
     for (const cAssignableKey& key : kKeys)
-        if (keyboard->isTrg(u8(key.mCode))) return true;
+        if ((keyboard->*test)(u8(key.mCode))) return true;
     return false;
 }
 
-bool isAnyKeyOn() {
-    const sKeyboard* keyboard = sKeyboard::getInstance();
-    if (keyboard == nullptr) return false;
-    for (const cAssignableKey& key : kKeys)
-        if (keyboard->isOn(u8(key.mCode))) return true;
-    return false;
-}
+bool isAnyKeyTriggered() { return anyKey(&sKeyboard::isTrg); }
+
+bool isAnyKeyOn() { return anyKey(&sKeyboard::isOn); }
 
 s32 getButtonIconIndex(s32 button, s32 layout) {
     const sAppPad* pad = sAppPad::getInstance();

@@ -267,8 +267,7 @@ void sAppGUI::toggleTextLanguage() {
 
 uTutorialButtonIconGUI* sAppGUI::openTutorialIcons() const {
     cUnit* unit = peekGUI(ID_TUTORIAL_ICONS);
-    return unit != nullptr && unit->isKindOf(&uTutorialButtonIconGUI::DTI) ? static_cast<uTutorialButtonIconGUI*>(unit)
-                                                                           : nullptr;
+    return kxCast<uTutorialButtonIconGUI>(unit);
 }
 
 void sAppGUI::setTutorialButtonIcons(const s32* list, s32 kind) {

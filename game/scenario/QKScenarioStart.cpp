@@ -70,7 +70,7 @@ sAppTable* sScenario::getQKTables() {
     if (mpTables != nullptr) return mpTables;
     cAppMainLink* main = cAppMainLink::getInstance();
     ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<sAppTable*>(tables) : nullptr;
+    return kxCast<sAppTable>(tables);
 }
 
 s32 sScenario::getScriptCount(s32 table) const { return tables::scriptCount(table); }

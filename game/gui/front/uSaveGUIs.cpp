@@ -29,7 +29,7 @@ template <class Gui>
 Gui* guiOf(u32 id, bool open) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui == nullptr ? nullptr : open ? gui->getGUI(id) : gui->peekGUI(id);
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 // The first answer of a decided question, 1 for the second; -1 while it is

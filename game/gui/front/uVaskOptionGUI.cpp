@@ -536,7 +536,7 @@ void uVaskOptionGUI::stepSaveLoadWait() {
 uSysMsgGUI* uVaskOptionGUI::dialog() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kSysMsgGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) ? static_cast<uSysMsgGUI*>(unit) : nullptr;
+    return kxCast<uSysMsgGUI>(unit);
 }
 
 // The answer of a decided question; -1 while it is undecided. A dialog of
@@ -683,7 +683,7 @@ void uVaskOptionGUI::finishClose() {
 uSaveDataGUI* uVaskOptionGUI::saveJobs() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(kSaveDataGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSaveDataGUI::DTI) ? static_cast<uSaveDataGUI*>(unit) : nullptr;
+    return kxCast<uSaveDataGUI>(unit);
 }
 
 void uVaskOptionGUI::move() {

@@ -103,23 +103,23 @@ void uMoveMainGUI::init() {
 
 void uMoveMainGUI::bindParts() {
     mpScaleInstance = uGUI::findInstance(SCALE_INSTANCE_ID);
-    mpMainPanel = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_main_panel00"));
-    mpSubPanel = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_main_panel01"));
-    mpHintWindow = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_pop_up_window"));
+    mpMainPanel = kxCast<cGUIInstAnimation>(findInstance("i_main_panel00"));
+    mpSubPanel = kxCast<cGUIInstAnimation>(findInstance("i_main_panel01"));
+    mpHintWindow = kxCast<cGUIInstAnimation>(findInstance("i_pop_up_window"));
     mpPicture = mpNowMark = mpNewMark = mpPanelObject = nullptr;
     mpContentText = mpSupportText = mpHintText = nullptr;
     if (mpMainPanel != nullptr) {
         mpPicture = findChild(mpMainPanel, "pg_picture");
-        mpContentText = nInvestigation::kindOf<cGUIObjMessage>(findChild(mpMainPanel, "m_text01"));
+        mpContentText = kxCast<cGUIObjMessage>(findChild(mpMainPanel, "m_text01"));
         mpNowMark = findChild(mpMainPanel, "Null_now");
         mpNewMark = findChild(mpMainPanel, "Null_new");
         if (cGUIObject* root = mpMainPanel->getRootObject()) mpPanelObject = root->findById(PANEL_OBJECT_ID);
     }
     if (mpSubPanel != nullptr) {
         const char* name = isJapaneseGUI() ? "m_text02_jpn" : "m_text02_eng";
-        mpSupportText = nInvestigation::kindOf<cGUIObjMessage>(findChild(mpSubPanel, name));
+        mpSupportText = kxCast<cGUIObjMessage>(findChild(mpSubPanel, name));
     }
-    if (mpHintWindow != nullptr) mpHintText = nInvestigation::kindOf<cGUIObjMessage>(findChild(mpHintWindow, "Message0"));
+    if (mpHintWindow != nullptr) mpHintText = kxCast<cGUIObjMessage>(findChild(mpHintWindow, "Message0"));
 }
 
 void uMoveMainGUI::requestDelete() {
@@ -258,7 +258,7 @@ bool uMoveMainGUI::isHintShowing() const {
 }
 
 f32 uMoveMainGUI::getLayoutScale() const {
-    const auto* scaled = nInvestigation::kindOf<const cGUIInstNull>(static_cast<const cGUIInstance*>(mpScaleInstance));
+    const auto* scaled = kxCast<const cGUIInstNull>(static_cast<const cGUIInstance*>(mpScaleInstance));
     if (scaled == nullptr) return 1.0f;
     const f32 scale = getResolutionAdjustFactor(scaled->getResolutionAdjust()).y;
     return scale > 0.0f ? scale : 1.0f;

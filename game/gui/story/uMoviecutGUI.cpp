@@ -251,17 +251,17 @@ void uMoviecutGUI::init() {
 
 uMovie* uMoviecutGUI::getMovie() const {
     cUnit* unit = mMovie.get();
-    return unit != nullptr && unit->isKindOf(&uMovie::DTI) ? static_cast<uMovie*>(unit) : nullptr;
+    return kxCast<uMovie>(unit);
 }
 
 uScheduler* uMoviecutGUI::getSubtitles() const {
     cUnit* unit = mSubtitles.get();
-    return unit != nullptr && unit->isKindOf(&uScheduler::DTI) ? static_cast<uScheduler*>(unit) : nullptr;
+    return kxCast<uScheduler>(unit);
 }
 
 uMovieTextureDraw* uMoviecutGUI::getTextureDraw() const {
     cUnit* unit = mTextureDraw.get();
-    return unit != nullptr && unit->isKindOf(&uMovieTextureDraw::DTI) ? static_cast<uMovieTextureDraw*>(unit) : nullptr;
+    return kxCast<uMovieTextureDraw>(unit);
 }
 
 s32 uMoviecutGUI::getMovieId(s32 set) const {
@@ -276,7 +276,7 @@ uAppGUI* uMoviecutGUI::credits() const {
     const sAppGUI* gui = sAppGUI::getInstance();
     if (!mCreditsTakePart || gui == nullptr) return nullptr;
     cUnit* unit = gui->peekGUI(mPlaySet == SET_QK ? CREDITS_QK : CREDITS_VX);
-    return unit != nullptr && unit->isKindOf(&uAppGUI::DTI) ? static_cast<uAppGUI*>(unit) : nullptr;
+    return kxCast<uAppGUI>(unit);
 }
 
 void uMoviecutGUI::pauseCredits(bool pause) {

@@ -69,7 +69,7 @@ public:
     template <class T>
     T* at(u32 id) {
         cUnit* unit = gui().peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+        return kxCast<T>(unit);
     }
     uSubPanelCtrlGUI& panel() { return *at<uSubPanelCtrlGUI>(kSubPanel); }
 

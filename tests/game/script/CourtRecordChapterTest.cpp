@@ -146,7 +146,7 @@ protected:
 public:
     uCourtRecordGUI* record() {
         cUnit* unit = gui().peekGUI(kChapterRecordGUI);
-        return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+        return kxCast<uCourtRecordGUI>(unit);
     }
     // `key` this frame, then frames until `done` (at most 120).
     template <class Player, class Done>

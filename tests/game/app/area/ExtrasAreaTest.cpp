@@ -70,7 +70,7 @@ protected:
     template <class GUI>
     GUI* gui(u32 id) {
         cUnit* unit = mSystems.mpGUI->peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+        return kxCast<GUI>(unit);
     }
     // The window can no longer be seen: the suspend handlers run.
     void minimise() {

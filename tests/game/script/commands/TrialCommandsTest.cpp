@@ -76,12 +76,12 @@ public:
     template <class T>
     T* open(u32 id) {
         cUnit* unit = gui().getGUI(id);
-        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+        return kxCast<T>(unit);
     }
     template <class T>
     T* peekGUI(u32 id) {
         cUnit* unit = gui().peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+        return kxCast<T>(unit);
     }
     cSubPanelButton& presentButton() { return *mButtons->getButtonOfKind(1); }
     // Runs the continuation `frames` times; true while it still waits.

@@ -61,22 +61,25 @@ bool intersectSegmentTriangleAlongPlane(const KxTriangle& triangle, const KxTria
                                         const KxLineSegment& segment, const KxVector3& u, f32 length,
                                         KxVector3& point, f32& t);
 // The same for a triangle whose plane (getTrianglePlane of it) is already
-// known. Inline: the cached segment queries run it for every triangle.
+// known, and for a segment whose axis (getSegmentAxis of it) is known too.
+// Inline: the cached segment queries run it for every triangle.
 inline bool intersectSegmentTriangle(const KxTriangle& triangle, const KxTrianglePlane& plane,
-                                     const KxLineSegment& segment, KxVector3& point, f32& t) {
+                                     const KxLineSegment& segment, const KxSegmentAxis& axis, KxVector3& point,
+                                     f32& t) {
     t = 0.0f;
     if (!plane.valid) {
         return false;
     }
-    const KxVector3 d = segment.p1 - segment.p0;
-    const f32 length = d.length();
-    const KxVector3 u = length >= KX_GEOM_EPSILON ? d * (1.0f / length) : KxVector3{};
     const KxPlane trianglePlane{kxToFloat3(plane.n), -plane.k};
-    if (intersectSegmentPlane(segment, trianglePlane, t, KX_GEOM_EPSILON)) {
-        point = kxClearW(segment.p0 + u * t);
+    if (intersectSegmentPlane(segment, axis, trianglePlane, t, KX_GEOM_EPSILON)) {
+        point = kxClearW(segment.p0 + axis.u * t);
         return isInsideTriangle(triangle, plane.n, point);
     }
-    return intersectSegmentTriangleAlongPlane(triangle, plane, segment, u, length, point, t);
+    return intersectSegmentTriangleAlongPlane(triangle, plane, segment, axis.u, axis.length, point, t);
+}
+inline bool intersectSegmentTriangle(const KxTriangle& triangle, const KxTrianglePlane& plane,
+                                     const KxLineSegment& segment, KxVector3& point, f32& t) {
+    return intersectSegmentTriangle(triangle, plane, segment, getSegmentAxis(segment), point, t);
 }
 bool isHitSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment);
 

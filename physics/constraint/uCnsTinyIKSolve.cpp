@@ -231,7 +231,8 @@ u32 uCnsTinyIK::checkGround(KxVector3& target) {
         sCollision::TriangleInfo& hit = mGroundQueryHit;
         if (!queryGround(segment, hit)) return mFitState;
         groundY = hit.mHitPos.y;
-        mGroundHitNormal = hit.mNormal.normalized();
+        // Kept as the query gave it: the fit, its only reader here, normalises it.
+        mGroundHitNormal = hit.mNormal;
     }
     mGroundHeight = base - groundY;
     if (mGroundHeight > 0.0f) {

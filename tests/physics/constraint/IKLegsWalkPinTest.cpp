@@ -174,11 +174,14 @@ TEST_F(IKLegsWalkPinTest, TheTinyIKWalkKeepsItsExactMatrices) {
     const KxVector3 flat[3] = {{-100, 0.12f, -100, 0}, {0, 0.12f, 100, 0}, {100, 0.12f, -100, 0}};
     const KxVector3 ramp[3] = {{-5, -0.45f, -5, 0}, {0, 0.55f, 5, 0}, {5, -0.45f, -5, 0}};
     const TinySetting settings[] = {
-        {"flat ground, cached query, default modes", {flat[0], flat[1], flat[2]}, 3, 1.0f, 1, 3, 1, 1, 0x9F95C29A7D7924B4ull},
-        {"ramp, plain query, axis-built pose and fit", {ramp[0], ramp[1], ramp[2]}, 0, 1.0f, 0, 3, 0, 0, 0x2A0F7BE18FA26E14ull},
+        {"flat ground, cached query, default modes",
+         {flat[0], flat[1], flat[2]}, 3, 1.0f, 1, 3, 1, 1, 0x9F95C29A7D7924B4ull},
+        {"ramp, plain query, axis-built pose and fit",
+         {ramp[0], ramp[1], ramp[2]}, 0, 1.0f, 0, 3, 0, 0, 0x2A0F7BE18FA26E14ull},
         {"ramp, cached query, rotation blend, three bones, fit from the entry rotation",
          {ramp[0], ramp[1], ramp[2]}, 3, 0.6f, 0, 4, 1, 2, 0xC83752C4A887D159ull},
-        {"ramp, near-last query, target blend", {ramp[0], ramp[1], ramp[2]}, 2, 0.6f, 1, 3, 1, 1, 0xCF9C4423128E0E8Bull},
+        {"ramp, near-last query, target blend",
+         {ramp[0], ramp[1], ramp[2]}, 2, 0.6f, 1, 3, 1, 1, 0xCF9C4423128E0E8Bull},
     };
     for (const TinySetting& setting : settings) {
         SCOPED_TRACE(setting.name);

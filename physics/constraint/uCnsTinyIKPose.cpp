@@ -77,7 +77,10 @@ KxVector3 signedAxis(const KxMatrix44& m, u32 code) {
 }  // namespace
 
 void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal) {
-    const f32 s = modelScale();
+    applyPositions(bones, joints, planeNormal, modelScale());
+}
+
+void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, f32 s) {
     const bool scaled = s != 1.0f;
     uModel::Joint* effector = joints[bones];
     const KxMatrix44 entry = effector->mWorldMatrix;
@@ -104,7 +107,7 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
         if (scaled) scaleRows(e, s);
     }
     if ((getAttr() & ATTR_FIT_GROUND) != 0 && mFitState != 0 && getFitMode() != 3) {
-        fitEffector(bones, joints, planeNormal, entry);
+        fitEffector(bones, joints, planeNormal, entry, s);
         if (scaled) scaleRows(e, s);
     }
     // A fit mode that writes nothing still leaves the effector on its solved position.
@@ -115,8 +118,7 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
 }
 
 void uCnsTinyIK::fitEffector(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal,
-                             const KxMatrix44& entry) {
-    const f32 s = modelScale();
+                             const KxMatrix44& entry, f32 s) {
     const bool scaled = s != 1.0f;
     if (getFitBlendMode() != 1) {
         mFitBlendRate = mFitState == 2 || mGroundBlendDist == 0.0f ? 1.0f

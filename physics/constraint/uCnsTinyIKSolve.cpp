@@ -78,7 +78,7 @@ bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame
     mSolvedPos[0] = root;
     const KxVector3 current = nCnsIK::jointPosition(joints[bones]);
     KxVector3 target = nCnsIK::withoutW((getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current);
-    if ((getAttr() & ATTR_CHECK_GROUND) != 0) checkGround(target);
+    if ((getAttr() & ATTR_CHECK_GROUND) != 0) checkGround(target, scale);
     if (w != 1.0f && getBlendMode() == 1) target = current + (target - current) * w;
     const KxVector3 d = target - root;
     const f32 dist = d.length();
@@ -129,7 +129,7 @@ void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
     } else {
         solveThreeBonePositions(joints, frame);
     }
-    finishSolve(bones, joints, frame.plane);
+    finishSolve(bones, joints, frame);
 }
 
 KxVector3 uCnsTinyIK::carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const {
@@ -198,10 +198,15 @@ void uCnsTinyIK::solveThreeBonePositions(uModel::Joint** joints, const SolveFram
     }
 }
 
-void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal) {
+void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints, const SolveFrame& frame) {
     ++mSolveCount;
-    if (mSolveCallback != nullptr && mSolveCallbackArg != nullptr) mSolveCallback(mSolveCallbackArg, this);
-    applyPositions(bones, joints, planeNormal);
+    f32 scale = frame.scale;
+    if (mSolveCallback != nullptr && mSolveCallbackArg != nullptr) {
+        mSolveCallback(mSolveCallbackArg, this);
+        // The callback may have rescaled the model.
+        scale = modelScale();
+    }
+    applyPositions(bones, joints, frame.plane, scale);
     if (mBlendWeight != 1.0f && getBlendMode() == 0) blendRotations(bones, joints);
 }
 
@@ -224,8 +229,9 @@ bool uCnsTinyIK::queryGround(const KxLineSegment& segment, sCollision::TriangleI
     return collision->querySegment(segment, false, &hit, mCollisionParam) != 0;
 }
 
-u32 uCnsTinyIK::checkGround(KxVector3& target) {
-    const f32 s = modelScale();
+u32 uCnsTinyIK::checkGround(KxVector3& target) { return checkGround(target, modelScale()); }
+
+u32 uCnsTinyIK::checkGround(KxVector3& target, f32 s) {
     const f32 offset = s * mGroundOffset;
     const f32 band = s * mGroundBlendDist;
     const f32 base = target.y - offset;

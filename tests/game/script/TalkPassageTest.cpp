@@ -3,10 +3,11 @@
 // talk (state 20) lists topics 1-3; topic 3, heard, gives it the follow-up
 // topic 6 and the new topic 4, so the talk comes back over 1, 2, 6 and 4;
 // topic 4, heard, leaves the talk for the examination. Back from the talk
-// is the index menu with its four panels offered; in set nVX its move panel
-// opens the move screen over the chapter's destinations, and one decided
-// there is travelled to: the scene changes place and the destination's
-// arrival script brings the menu back.
+// is the index menu with its four panels offered; in set nVX, and in a set
+// nQK scenario whose move map lists the destinations, its move panel opens
+// the move screen over the chapter's destinations, and one decided there is
+// travelled to: the scene changes place and the destination's arrival script
+// brings the menu back.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -306,6 +306,16 @@ protected:
         ASSERT_TRUE(until(*player, 600, [&] { return mpCtrl->mState == C::STATE_MOVE && !mpCtrl->isChangingState() && !move.isBusy(); }))
             << "the move screen, sub-panel in " << mpCtrl->mState;
         EXPECT_EQ(nMoveEntries::count(), movePlaces(qk).size()) << "the chapter's three destinations";
+        // The layout's picture entry held none before the first place's.
+        const s32 opened = nMoveEntries::placeId(move.getSelectedEntry());
+        u32 listed = 0;
+        for (const MovePlace& shown : movePlaces(qk)) {
+            if (s32(shown.place) != opened) continue;
+            const bool current = opened == s32(kTalkPlace);
+            EXPECT_EQ(move.getMainGUI()->getPicturePath(), movePicturePath(qk, current ? shown.colourPicture : shown.picture));
+            ++listed;
+        }
+        EXPECT_EQ(listed, 1u) << "the screen opens on a destination, place " << opened;
 
         // The cursor down to the first destination away from the talk's place.
         const MovePlace target = movePlaces(qk).at(1);

@@ -1853,7 +1853,8 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsT
 // (1000 x 640 about (600, 440)) and text panel (1000 x 200 about (600, 920)),
 // and the index menu's panels (300 square) about y 540, 400 apart. The
 // chapter starts from the chapter list, whose scene mode marks no place
-// visited, so every destination is new and its picture panel hidden.
+// visited, so every destination is new and its picture panel hidden. The
+// arrival page pins a thumbnail while it waits.
 constexpr u32 kMoveFrames = 1950;
 constexpr u32 kMoveScreenFrom = 1560, kMoveCursorAt = 1640, kMoveConfirmAt = 1700, kArrivalReadAt = 1830;
 constexpr float kMoveInset = 6.0f;
@@ -1918,6 +1919,22 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTr
     u32 gone = kMoveConfirmAt;
     while (gone < kArrivalReadAt && listShows(shot(gone), 1, 5)) ++gone;
     EXPECT_LT(gone, kArrivalReadAt) << "the move screen closes";
+    // The arrival page pins the evidence's picture in the first thumbnail
+    // slot while it waits (the sample layout, one unit a window pixel, has
+    // it 160 square about (320, 200), in the picture's flat colour), and
+    // takes it off once read.
+    constexpr u32 kThumbnailInset = 4;
+    constexpr u32 kThumbnailSide = u32(nSampleData::kThumbnailPictureSize) - 2 * kThumbnailInset;
+    constexpr Region thumbnail{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset,
+                               u32(nSampleData::kThumbnailY - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset, kThumbnailSide,
+                               kThumbnailSide};
+    const Rgb evidence = rgbOf(nSampleData::courtRecordPictureColour("VX", 0, nSampleData::kArrivalEvidence));
+    const auto pinned = [&](u32 frame) { return countAgainstFace(shot(frame), thumbnail, evidence, nullptr).mDiffering == 0; };
+    u32 thumbnailShown = gone;
+    while (thumbnailShown < kArrivalReadAt && !pinned(thumbnailShown)) ++thumbnailShown;
+    ASSERT_LT(thumbnailShown, kArrivalReadAt) << "the arrival's thumbnail";
+    EXPECT_TRUE(pinned(kArrivalReadAt - 1)) << "the thumbnail stays while the page waits";
+    keepFrame(kArrivalReadAt - 1, "move_arrival_thumbnail.png");
     const auto menuShown = [&](u32 frame) {
         const std::vector<unsigned char> pixels = shot(frame);
         for (u32 i = 0; i < 4; ++i) {
@@ -1932,6 +1949,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTr
     while (menu < kMoveFrames && !menuShown(menu)) ++menu;
     ASSERT_LT(menu, kMoveFrames) << "the index menu comes back at the destination";
     keepFrame(menu, "move_arrived.png");
+    EXPECT_FALSE(pinned(menu)) << "the read page takes the thumbnail off";
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {

@@ -35,6 +35,7 @@
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/JurySamples.h"
+#include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialPanelLayouts.h"
@@ -575,7 +576,11 @@ protected:
             }
             usleep(1000);
         }
-        ASSERT_EQ(exitCode, 0);
+        if (exitCode != 0) {
+            std::ifstream errors(mDir.host("errors.txt"));
+            FAIL() << "the program ended with " << exitCode << ": "
+                   << std::string(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+        }
         for (u32 frame = 1; frame <= mFrames; ++frame) {
             if (!mFacts[frame].mRead) mFacts[frame] = readFrame(mShots + "/" + frameName(frame), pixels);
             ASSERT_TRUE(mFacts[frame].mRead) << frameName(frame);
@@ -1837,6 +1842,116 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsT
     keepFrame(listed, "detective_talk.png");
 }
 
+// The VX detective chapter's move (tests/app/data/screens_chapter_move.input):
+// back from the talk the index menu's move panel opens the move screen over
+// the chapter's three destinations (entries 0, 1 and 5), the cursor on the
+// talk's place; the cursor goes down to the second and the travel is
+// confirmed; the arrival page, read, brings the index menu back. The
+// generated layouts draw every part as flat faces (moveFaceColour): the
+// list's backdrop over the whole screen, its panels (560 x 96 design units)
+// about x 1520 at rows 540 + (p - 4) * 110, the main screen's picture panel
+// (1000 x 640 about (600, 440)) and text panel (1000 x 200 about (600, 920)),
+// and the index menu's panels (300 square) about y 540, 400 apart. The
+// chapter starts from the chapter list, whose scene mode marks no place
+// visited, so every destination is new and its picture panel hidden. The
+// arrival page pins a thumbnail while it waits.
+constexpr u32 kMoveFrames = 1950;
+constexpr u32 kMoveScreenFrom = 1560, kMoveCursorAt = 1640, kMoveConfirmAt = 1700, kArrivalReadAt = 1830;
+constexpr float kMoveInset = 6.0f;
+// The colour of a 0xAABBGGRR word.
+Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
+Rgb moveFace(u32 part, u32 sequence) { return rgbOf(nSampleData::moveFaceColour(part, sequence)); }
+// A face of `width` x `height` design units about (x, y), `inset` inside its edges.
+Region faceRegion(float x, float y, float width, float height, float inset) {
+    return designRegion(x - width / 2 + inset, y - height / 2 + inset, width - 2 * inset, height - 2 * inset);
+}
+float movePanelY(u32 p) { return 540.0f + (float(p) - 4.0f) * nSampleData::kMovePanelPitch; }
+// The main picture panel above its hint and explanation texts.
+constexpr Region kMovePicturePanel = designRegion(100.0f + kMoveInset, 120.0f + kMoveInset, 1000.0f - 2 * kMoveInset, 380.0f);
+// The explanation panel, and its support text's box.
+constexpr Region kMoveTextPanel = designRegion(100.0f + kMoveInset, 820.0f + kMoveInset, 1000.0f - 2 * kMoveInset, 200.0f - 2 * kMoveInset);
+constexpr Region kMoveTextBox = designRegion(140.0f, 860.0f, 900.0f, 120.0f);
+
+TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move.input", kMoveFrames));
+    const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    // List panel p's face, its name's box aside, in the look of `sequence`.
+    const auto panelIn = [](const std::vector<unsigned char>& pixels, u32 p, u32 sequence) {
+        const Region name = designRegion(960.0f + nSampleData::kMoveListX - 260.0f, movePanelY(p) - 20.0f, 400.0f, 40.0f);
+        const Region face = faceRegion(960.0f + nSampleData::kMoveListX, movePanelY(p), nSampleData::kMovePanelWidth,
+                                       nSampleData::kMovePanelHeight, kMoveInset);
+        return countAgainstFace(pixels, face, moveFace(1, sequence), &name).mDiffering == 0;
+    };
+    // The visible rows 2-6: the destinations' two panels in the looks given
+    // (5 selected, 1 the other), the rows after them blank (7).
+    const auto listShows = [&](const std::vector<unsigned char>& pixels, u32 second, u32 third) {
+        return panelIn(pixels, 2, second) && panelIn(pixels, 3, third) && panelIn(pixels, 4, 7) && panelIn(pixels, 5, 7) &&
+               panelIn(pixels, 6, 7);
+    };
+    const auto screenAsDrawn = [&](const std::vector<unsigned char>& pixels, u32 second, u32 third, const std::string& at) {
+        EXPECT_TRUE(listShows(pixels, second, third)) << at;
+        // The wallpapers, drawn over the other backdrop layers, keep the last
+        // frame of their opening (the list sets only the background and the
+        // black layer back to 1).
+        EXPECT_EQ(countAgainstFace(pixels, kMovePicturePanel, moveFace(3, 2), nullptr).mDiffering, 0u)
+            << "the new place's picture panel hidden over the backdrop at " << at;
+        EXPECT_EQ(countAgainstFace(pixels, kMoveTextPanel, moveFace(0, 1), &kMoveTextBox).mDiffering, 0u)
+            << "the explanation panel at " << at;
+    };
+
+    // Opened on the talk's place, the first destination, selected.
+    u32 opened = kMoveScreenFrom;
+    while (opened < kMoveCursorAt && !listShows(shot(opened), 5, 1)) ++opened;
+    ASSERT_LT(opened + 10, kMoveCursorAt) << "the move screen opens on the talk's place";
+    screenAsDrawn(shot(kMoveCursorAt - 1), 5, 1, frameName(kMoveCursorAt - 1));
+    keepFrame(kMoveCursorAt - 1, "move_screen_here.png");
+
+    // The cursor on the second destination.
+    u32 moved = kMoveCursorAt;
+    while (moved < kMoveConfirmAt && !listShows(shot(moved), 1, 5)) ++moved;
+    ASSERT_LT(moved, kMoveConfirmAt) << "the cursor moves down";
+    screenAsDrawn(shot(kMoveConfirmAt - 1), 1, 5, frameName(kMoveConfirmAt - 1));
+    keepFrame(kMoveConfirmAt - 1, "move_screen_there.png");
+
+    // Confirmed: the screen goes with the travel's fade; the arrival page,
+    // read, brings the index menu's four panels back, the move panel (2)
+    // still selected.
+    u32 gone = kMoveConfirmAt;
+    while (gone < kArrivalReadAt && listShows(shot(gone), 1, 5)) ++gone;
+    EXPECT_LT(gone, kArrivalReadAt) << "the move screen closes";
+    // The arrival page pins the evidence's picture in the first thumbnail
+    // slot while it waits (the sample layout, one unit a window pixel, has
+    // it 160 square about (320, 200), in the picture's flat colour), and
+    // takes it off once read.
+    constexpr u32 kThumbnailInset = 4;
+    constexpr u32 kThumbnailSide = u32(nSampleData::kThumbnailPictureSize) - 2 * kThumbnailInset;
+    constexpr Region thumbnail{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset,
+                               u32(nSampleData::kThumbnailY - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset, kThumbnailSide,
+                               kThumbnailSide};
+    const Rgb evidence = rgbOf(nSampleData::courtRecordPictureColour("VX", 0, nSampleData::kArrivalEvidence));
+    const auto pinned = [&](u32 frame) { return countAgainstFace(shot(frame), thumbnail, evidence, nullptr).mDiffering == 0; };
+    u32 thumbnailShown = gone;
+    while (thumbnailShown < kArrivalReadAt && !pinned(thumbnailShown)) ++thumbnailShown;
+    ASSERT_LT(thumbnailShown, kArrivalReadAt) << "the arrival's thumbnail";
+    EXPECT_TRUE(pinned(kArrivalReadAt - 1)) << "the thumbnail stays while the page waits";
+    keepFrame(kArrivalReadAt - 1, "move_arrival_thumbnail.png");
+    const auto menuShown = [&](u32 frame) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        for (u32 i = 0; i < 4; ++i) {
+            const float x = 960.0f + (float(i) - 1.5f) * nSampleData::kIndexPanelPitch;
+            const Region caption = designRegion(x - 140.0f, 640.0f, 280.0f, 40.0f);
+            const Region face = faceRegion(x, 540.0f, nSampleData::kIndexPanelSize, nSampleData::kIndexPanelSize, kMoveInset);
+            if (countAgainstFace(pixels, face, moveFace(5, i == 2 ? 5 : 1), &caption).mDiffering != 0) return false;
+        }
+        return true;
+    };
+    u32 menu = kArrivalReadAt;
+    while (menu < kMoveFrames && !menuShown(menu)) ++menu;
+    ASSERT_LT(menu, kMoveFrames) << "the index menu comes back at the destination";
+    keepFrame(menu, "move_arrived.png");
+    EXPECT_FALSE(pinned(menu)) << "the read page takes the thumbnail off";
+}
+
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {
     ASSERT_NO_FATAL_FAILURE(run("screens_extras.input", kExtrasFrames));
     expectBlackWithTheSquares();
@@ -2181,8 +2296,6 @@ constexpr u32 kStillBottom = u32(kStillQuadTop + kStillQuadHeight - 1.0f);
 // texel is this many of the frame's pixels, each way.
 constexpr f32 kCapturedTexelX = f32(kWidth) / (2048.0f * 1920.0f / 2048.0f);
 constexpr f32 kCapturedTexelY = f32(kHeight) / (1024.0f * 1080.0f / 2048.0f);
-
-Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
 
 // A flat face of a layout over [x0, x1) x [y0, y1) in `look`; over its text
 // box [tx0, tx1) x [ty0, ty1) (empty without one) the glyphs, grey (a white

@@ -16,6 +16,7 @@
 #include "game/table/sAppTable.h"
 #include "render/texture/rTexture.h"
 #include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObjRoot.h"
@@ -130,10 +131,14 @@ void uMoveMainGUI::requestDelete() {
 
 // ---- Textures ----
 
+// The path is kept whenever the entry took the texture, also when it held
+// none before (the layout's first picture), which answers no previous one.
 void uMoveMainGUI::putTexture(u32 entry, const char* path, char* keptPath) {
+    const nGUI::Texture* slot = getLayout() != nullptr ? getLayout()->findTexture(entry) : nullptr;
+    const cResource* held = slot != nullptr ? slot->mpTexture : nullptr;
     rTexture* previous = replaceTexture(entry, path);
+    if (slot != nullptr && slot->mpTexture != nullptr && slot->mpTexture != held) std::snprintf(keptPath, PATH_SIZE, "%s", path);
     if (previous == nullptr) return;
-    std::snprintf(keptPath, PATH_SIZE, "%s", path);
     if (sResource* manager = sResource::getInstance()) manager->release(previous);
 }
 

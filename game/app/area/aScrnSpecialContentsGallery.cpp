@@ -8,6 +8,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/gui/front/uSpecialContentsArtMovieGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/sound/sAppSound.h"
 
@@ -40,6 +41,12 @@ bool anyTrigger(std::initializer_list<u32> buttons) {
 }
 
 const sInputAction* input() { return sInputAction::getInstance(); }
+
+// The render device's anti-aliasing is off while a movie plays and comes
+// back (when the user wants it) after it ended.
+void setMovieAntiAlias(uSpecialContentsArtGUI& art, bool on) {
+    if (uSpecialContentsArtMovieGUI* player = art.getMoviePlayer()) player->setAntiAlias(on);
+}
 
 }  // namespace
 
@@ -189,11 +196,12 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
     case 10:
         if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_CLOSE)) return;
         if (sAppSound* front = sound()) front->fadeOutBgmCommon(sAppArea::framesToMs(kBgmFadeFrames), 1, 1);
-        art.startMovie();
+        art.startSelectedMovie();
         setStep(11);
         break;
     case 11:
-        if (!art.isMovieStarted()) return;
+        if (art.isMovieStarting()) return;
+        setMovieAntiAlias(art, false);
         art.setSubtitles(false);
         art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_IN);
         setStep(12);
@@ -207,6 +215,7 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
         break;
     default:
         if (!art.isSequenceShown(uSpecialContentsArtGUI::SEQ_MOVIE_OUT)) return;
+        setMovieAntiAlias(art, true);
         art.setSubtitles(true);
         art.openMovieList();
         if (sAppSound* front = sound()) front->requestBgmCommon(1, 1, 1.0f, false);
@@ -243,7 +252,7 @@ void aScrnSpecialContents::stepGalleryMovieList(uSpecialContentsArtGUI& art) {
 void aScrnSpecialContents::openMoviePause(uSpecialContentsArtGUI& art) {
     if (getRoutine() != ROUTINE_GALLERY || getStep() != MOVIE_PLAY_STEP) return;
     ask(kMoviePauseQuestion, 8, 1);
-    art.pauseMovie();
+    art.pauseSelectedMovie();
     mBackTimer = mBackDelay;
     setStep(MOVIE_PAUSE_STEP);
 }
@@ -253,11 +262,12 @@ void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
         const s32 result = answer();
         if (result == 0) {
             closeDialog();
+            art.stopSelectedMovie();
             art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
             setStep(15);
         } else if (result == 1) {
             closeDialog();
-            art.resumeMovie();
+            art.resumeSelectedMovie();
             setStep(MOVIE_PLAY_STEP);
         }
         return;
@@ -275,7 +285,7 @@ void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
         request.mCount = 1;
         nTitleGUI::pushButtonGuide(&art, request);
     }
-    if (art.isMovieEnded()) {
+    if (art.isMovieFinished()) {
         art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
         setStep(15);
     }

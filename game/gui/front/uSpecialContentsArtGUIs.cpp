@@ -14,7 +14,6 @@
 #include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(uSpecialContentsArtGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uSpecialContentsArtViewGUI, uAppGUI, 0);
 
 namespace {
 
@@ -205,58 +204,4 @@ s32 uSpecialContentsArtGUI::hitArrow() {
     if (isPointerOn("i_arrow_R")) return 0;
     if (isPointerOn("i_arrow_L")) return 1;
     return -1;
-}
-
-// ---- uSpecialContentsArtViewGUI ----
-
-uSpecialContentsArtViewGUI::uSpecialContentsArtViewGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_ART_VIEW) {}
-
-void uSpecialContentsArtViewGUI::move() {
-    cSpecialContentsGUI::move();
-    tick(mCloseTimer);
-}
-
-void uSpecialContentsArtViewGUI::open() {
-    mOpen = true;
-    setShown(true);
-    runFlow(2);
-}
-
-void uSpecialContentsArtViewGUI::showPicture(s32 category, s32 index) {
-    if (index < 0 || index >= uSpecialContentsArtGUI::pictureCount(category)) {
-        mCategory = -1;
-        mIndex = -1;
-        return;
-    }
-    mCategory = category;
-    mIndex = index;
-}
-
-void uSpecialContentsArtViewGUI::close() {
-    mOpen = false;
-    mCloseTimer = CLOSE_FRAMES;
-    runFlow(3);
-}
-
-bool uSpecialContentsArtViewGUI::zoomBy(s32 step) {
-    const s32 zoom = std::clamp(mZoom + step, 0, ZOOM_MAX);
-    if (zoom == mZoom) return false;
-    mZoom = zoom;
-    return true;
-}
-
-void uSpecialContentsArtViewGUI::scrollBy(s32 dx, s32 dy) {
-    // Long drags stay within a range that cannot overflow.
-    constexpr s64 kLimit = 1000000000;
-    mOffsetX = s32(std::clamp<s64>(s64(mOffsetX) + dx, -kLimit, kLimit));
-    mOffsetY = s32(std::clamp<s64>(s64(mOffsetY) + dy, -kLimit, kLimit));
-}
-
-void uSpecialContentsArtViewGUI::reset() {
-    mZoom = 0;
-    mOffsetX = 0;
-    mOffsetY = 0;
-    mDisplayOn = true;
-    mIndex = -1;
-    mCategory = -1;
 }

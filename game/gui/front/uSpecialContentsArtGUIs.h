@@ -1,8 +1,7 @@
 #pragma once
 // The gallery of the extras: uSpecialContentsArtGUI (GUI id 60) with its
-// category screen (pictures or movies), the movie list and the picture grid,
-// and uSpecialContentsArtViewGUI (GUI id 61), the full-screen viewer of one
-// picture. Lists, cursors and flows are timed steps; the movies play through
+// category screen (pictures or movies), the movie list and the picture grid;
+// its pictures open in uSpecialContentsArtViewGUI (GUI id 61). Lists, cursors and flows are timed steps; the movies play through
 // the gallery's own player (uSpecialContentsArtMovieGUI), which it makes
 // and files with itself. A picture or movie index beyond its list is not
 // opened.
@@ -10,6 +9,7 @@
 
 #include "app/unit/cUnitRef.h"
 #include "game/gui/front/uSpecialContentsGUIs.h"
+#include "game/gui/front/uSpecialContentsArtViewGUI.h"
 #include "game/table/AppTables.h"
 
 class uSpecialContentsArtMovieGUI;
@@ -148,46 +148,4 @@ private:
     bool mSubtitles = true;
     u32 mSequence = 0;
     f32 mSequenceTimer = 0.0f;
-};
-
-class uSpecialContentsArtViewGUI : public cSpecialContentsGUI {
-    KX_DECLARE_CLASS(uSpecialContentsArtViewGUI)
-
-public:
-    static constexpr s32 ZOOM_MAX = 40000;
-    static constexpr f32 CLOSE_FRAMES = 4.0f;
-
-    uSpecialContentsArtViewGUI();
-    void move() override;
-
-    void open();
-    // `index` counts from 0; an index beyond the category's pictures, or an
-    // unknown category, shows nothing.
-    void showPicture(s32 category, s32 index);
-    bool isPictureShown() const { return mIndex >= 0; }
-    void close();
-    bool isClosingDone() const { return !mOpen && !(mCloseTimer > 0.0f); }
-    void toggleDisplay() { mDisplayOn = !mDisplayOn; }
-    // Zoom within 0..ZOOM_MAX; true when it changed.
-    bool zoomBy(s32 step);
-    void scrollBy(s32 dx, s32 dy);
-    void reset();
-
-    s32 getCategory() const { return mCategory; }
-    s32 getIndex() const { return mIndex; }
-    s32 getZoom() const { return mZoom; }
-    s32 getOffsetX() const { return mOffsetX; }
-    s32 getOffsetY() const { return mOffsetY; }
-    bool isDisplayOn() const { return mDisplayOn; }
-    bool isOpen() const { return mOpen; }
-
-private:
-    bool mOpen = false;
-    s32 mCategory = -1;
-    s32 mIndex = -1;
-    s32 mZoom = 0;
-    s32 mOffsetX = 0;
-    s32 mOffsetY = 0;
-    bool mDisplayOn = true;
-    f32 mCloseTimer = 0.0f;
 };

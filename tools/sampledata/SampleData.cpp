@@ -9,6 +9,7 @@
 #include "sampledata/TextcutSamples.h"
 #include "sampledata/TopViewSamples.h"
 #include "sampledata/MenuPlaces.h"
+#include "sampledata/ArtViewSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
 #include "sampledata/SkySamples.h"
@@ -911,6 +912,10 @@ Archive specialArchive(const std::string& language) {
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
     archive.entries.push_back(numberedMessageEntry("special_movie_window", "MOVIE_WINDOW", language, galleryWindowMessages(language)));
     archive.entries.push_back(numberedMessageEntry("special_movie_name", "MOVIE_NAME", language, galleryNameMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_contents_art", "ART", language, artViewMessages(language, false)));
+    // The add-on commentary lies in the default add-on content's folder.
+    archive.entries.push_back(messageFileEntry("AddOnContents\\00000001\\00\\0002\\msgCommon\\dlc\\special_contents_art_DLC_" + language,
+                                               "ART_DLC", artViewMessages(language, true)));
     return archive;
 }
 
@@ -2106,8 +2111,13 @@ bool writeGalleryMovieSamples(const std::string& dataDir, std::string& error) {
     nTextureFixture::Rtex target;
     target.width = 320;
     target.height = 240;
-    return writeLooseFile(nativeFile(dataDir, uSpecialContentsArtMovieGUI::RENDER_TARGET, ".rtex"),
-                          nTextureFixture::writeRtex(target), error);
+    if (!writeLooseFile(nativeFile(dataDir, uSpecialContentsArtMovieGUI::RENDER_TARGET, ".rtex"),
+                        nTextureFixture::writeRtex(target), error))
+        return false;
+    // The art viewer's pictures lie loose beside the extras' textures.
+    for (const auto& [path, bytes] : artViewPictures())
+        if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;
+    return true;
 }
 
 // The verdict and jury-hit scene demos of a set lie loose under its folder,

@@ -11,7 +11,10 @@
 #include <string>
 
 #include "core/memory/KxAllocatorSlots.h"
+#include "game/support/AppResourceFixture.h"
 #include "gui/system/sGUI.h"
+#include "sampledata/ArtViewSamples.h"
+#include "sampledata/SampleData.h"
 
 namespace {
 
@@ -176,6 +179,40 @@ TEST(ArtViewTables, PicturePathsAndFirstMessages) {
         s32 first;
     } firsts[] = {{0, 0, 78}, {1, 2, 198}, {6, 17, 78 + 576 + 204}, {7, 1, 882}, {8, 0, 30}, {9, 1, 318}, {-1, 0, -1}};
     for (const auto& f : firsts) EXPECT_EQ(View::firstMessageOf(f.group, f.index), f.first) << f.group << " " << f.index;
+}
+
+// The sample commentary: a page shows its own text from the base file, and
+// the add-on groups read the add-on folder's file.
+class ArtViewSampleTest : public AppResourceFixture {
+protected:
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
+        mpResource->enableArchives();
+        mpGUI->setLanguage(1, 0);
+        mpGUI->setLanguage(1, 1);
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, "archive\\special_cmn_jpn", false));
+        ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+    }
+};
+
+TEST_F(ArtViewSampleTest, EachPageShowsItsOwnTextFromItsGroupsFile) {
+    View view;
+    view.init();
+    for (const auto& [group, index] : {std::pair{0, 0}, std::pair{6, 17}, std::pair{7, 1}, std::pair{8, 10}, std::pair{9, 0}}) {
+        view.mGroup = group;
+        view.mIndex = index;
+        view.openPicture(false);
+        const s32 pages = view.pageCount();
+        for (s32 page = 1; page <= pages; ++page) {
+            ASSERT_NE(view.currentText(), nullptr) << group << "-" << index << " page " << page;
+            EXPECT_EQ(std::string(view.currentText()), nSampleData::artViewPageText(group, index, page, "eng"));
+            view.nextPage();
+        }
+        EXPECT_EQ(std::string(view.currentText()), nSampleData::artViewPageText(group, index, 1, "eng")) << "wrapped";
+    }
 }
 
 }  // namespace

@@ -78,6 +78,12 @@ bool isArtMovieStatusIn(u32 status, std::initializer_list<u32> values) {
     return false;
 }
 
+// Stopping, stopped, or without a movie: one that fails to open drops its
+// resource and goes back to status 0.
+bool hasArtMovieEnded(u32 status) {
+    return isArtMovieStatusIn(status, {uMovie::STATUS_NONE, uMovie::STATUS_STOPPING, uMovie::STATUS_STOPPED});
+}
+
 }  // namespace
 
 // ---- uSpecialContentsArtMovieGUI ----
@@ -226,14 +232,14 @@ void uSpecialContentsArtMovieGUI::runStep() {
         } else if (status == uMovie::STATUS_READY) {
             movie->play();
             setStep(STEP_PLAYING);
-        } else if (isArtMovieStatusIn(status, {uMovie::STATUS_STOPPING, uMovie::STATUS_STOPPED})) {
+        } else if (hasArtMovieEnded(status)) {
             // A movie that failed to open never becomes ready: it ends as
             // one that played to its end.
             setStep(STEP_PLAYING);
         }
         break;
     case STEP_PLAYING:
-        if (!isArtMovieStatusIn(status, {uMovie::STATUS_STOPPING, uMovie::STATUS_STOPPED})) return;
+        if (!hasArtMovieEnded(status)) return;
         if (movie != nullptr) movie->setDraw(false);
         endMovie();
         break;

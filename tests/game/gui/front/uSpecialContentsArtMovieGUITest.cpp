@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 
 #include "app/main/sMain.h"
 #include "app/unit/uScheduler.h"
@@ -334,6 +335,21 @@ TEST_F(ArtMovieTest, AStopRestoresTheLimitOnlyWhenItWasSaved) {
     mpPlayer->startMovie("movie\\special\\no_such_movie");
     EXPECT_EQ(mpPlayer->routine(), u32(ArtMoviePlayer::ROUTINE_IDLE));
     EXPECT_TRUE(mpPlayer->isPlayRequested());
+}
+
+// A movie file that does not open never becomes ready: the player ends it
+// as a movie that played to its end instead of waiting for it forever.
+TEST_F(ArtMovieTest, AMovieThatFailsToOpenEndsLikeOneThatPlayedToItsEnd) {
+    {
+        std::ofstream broken(mDir.host("nativeDX11x64/movie/special/broken.wmv"), std::ios::binary);
+        broken << "not a movie at all";
+    }
+    mpPlayer->startMovie("movie\\special\\broken");
+    ASSERT_EQ(mpPlayer->routine(), u32(ArtMoviePlayer::ROUTINE_PLAY));
+    ASSERT_TRUE(frameUntil([&] { return mpPlayer->routine() == ArtMoviePlayer::ROUTINE_IDLE; }, 300))
+        << "step " << mpPlayer->step() << " status " << movie()->mStatus;
+    EXPECT_FLOAT_EQ(mpMain->mMaxFps, kArtMovieOldFps);
+    EXPECT_FALSE(movie()->getDraw());
 }
 
 // Deleting the player mid-movie lets the movie and the timeline go and

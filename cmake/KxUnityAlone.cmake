@@ -18,6 +18,7 @@ set(KX_UNITY_ALONE
   game/gui/framework/cGUIObjScript.cpp
   game/gui/framework/uMsgWndGUI.cpp
   game/gui/framework/uObjectionGUI.cpp
+  game/gui/investigation/CourtRecordDetail.cpp
   game/gui/investigation/uMoveSubGUI.cpp
   game/gui/investigation/uSubPanelDetectiveTopGUI.cpp
   game/gui/framework/uSubTitlesWindowGUI.cpp

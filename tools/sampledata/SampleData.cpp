@@ -9,6 +9,8 @@
 #include "sampledata/TextcutSamples.h"
 #include "sampledata/TopViewSamples.h"
 #include "sampledata/MenuPlaces.h"
+#include "sampledata/ArtViewSamples.h"
+#include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
 #include "sampledata/SkySamples.h"
 #include "sampledata/MessageWindowLayouts.h"
@@ -47,6 +49,7 @@
 #include "sampledata/FlatColourMaterials.h"
 #include "core/object/KxObject.h"
 #include "app/resource/sResource.h"
+#include "game/gui/front/uSpecialContentsArtMovieGUI.h"
 #include "game/table/sAppTable.h"
 #include "render/material/DrawMaterial.h"
 #include "render/material/DrawMaterialKinds.h"
@@ -907,6 +910,12 @@ Archive specialArchive(const std::string& language) {
     for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout, kExtrasCreditLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_movie_window", "MOVIE_WINDOW", language, galleryWindowMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_movie_name", "MOVIE_NAME", language, galleryNameMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_contents_art", "ART", language, artViewMessages(language, false)));
+    // The add-on commentary lies in the default add-on content's folder.
+    archive.entries.push_back(messageFileEntry("AddOnContents\\00000001\\00\\0002\\msgCommon\\dlc\\special_contents_art_DLC_" + language,
+                                               "ART_DLC", artViewMessages(language, true)));
     return archive;
 }
 
@@ -1242,10 +1251,10 @@ std::vector<nTableWriter::Row> extrasRows(const std::string& tableClass) {
         for (uint32_t row = 0; row < 3; ++row)
             rows.push_back({row, {{"path", "sound\\stream\\special\\sample_" + std::to_string(row)}, {"archive", ""}}});
     } else if (tableClass == "nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE") {
-        for (uint32_t row = 0; row < 7; ++row)
-            rows.push_back({row, {{"path", "movie\\special\\movie_" + std::to_string(row + 1)},
-                                  {"nameMsgPath", "msgCommon\\special_contents_jpn"},
-                                  {"windowMsgPath", "msgCommon\\special_contents_jpn"}}});
+        for (uint32_t row = 0; row < kGalleryMovieCount; ++row)
+            rows.push_back({row, {{"path", galleryMoviePath(row)},
+                                  {"nameMsgPath", kGalleryNameMessages},
+                                  {"windowMsgPath", kGalleryWindowMessages}}});
     }
     return rows;
 }
@@ -2085,6 +2094,32 @@ bool writeMovieCutSamples(const std::string& dataDir, std::string& error) {
     return writeLooseFile(nativeFile(dataDir, kMovieRenderTarget, ".rtex"), nTextureFixture::writeRtex(target), error);
 }
 
+// The gallery's clips and their subtitle schedules lie loose under the
+// extras' movie folder, the render target they play into with the extras'
+// layouts.
+bool writeGalleryMovieSamples(const std::string& dataDir, std::string& error) {
+    for (uint32_t row = 0; row < kGalleryMovieCount; ++row) {
+        const std::vector<uint8_t> clip = nMovieWriter::writeMovie(galleryMovieSpec(row));
+        if (clip.empty()) {
+            error = "cannot encode the gallery's sample movie " + std::to_string(row + 1);
+            return false;
+        }
+        if (!writeLooseFile(nativeFile(dataDir, galleryMoviePath(row), ".wmv"), clip, error) ||
+            !writeLooseFile(nativeFile(dataDir, galleryMoviePath(row), ".sdl"), gallerySubtitleSchedule(row), error))
+            return false;
+    }
+    nTextureFixture::Rtex target;
+    target.width = 320;
+    target.height = 240;
+    if (!writeLooseFile(nativeFile(dataDir, uSpecialContentsArtMovieGUI::RENDER_TARGET, ".rtex"),
+                        nTextureFixture::writeRtex(target), error))
+        return false;
+    // The art viewer's pictures lie loose beside the extras' textures.
+    for (const auto& [path, bytes] : artViewPictures())
+        if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;
+    return true;
+}
+
 // The verdict and jury-hit scene demos of a set lie loose under its folder,
 // in both languages where their path has the token.
 bool writeVerdictSceneDemos(const std::string& dataDir, bool qk, std::string& error) {
@@ -2594,6 +2629,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     }
     if (!writeLooseFile(nativeFile(dataDir, "movie\\sample", ".wmv"), movieBytes, error)) return false;
     if (!writeMovieCutSamples(dataDir, error)) return false;
+    if (!writeGalleryMovieSamples(dataDir, error)) return false;
     if (!writeLooseFile(nativeFile(dataDir, kSkySample, ".sky"), nTextureFixture::writeSky(skySample()), error) ||
         !writeLooseFile(nativeFile(dataDir, kStarCatalogSample, ".stc"),
                         nTextureFixture::writeStarCatalog(starCatalogSample()), error))

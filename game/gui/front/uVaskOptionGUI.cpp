@@ -165,6 +165,8 @@ void uVaskOptionGUI::bindLayout() {
     bindTexts();
     bindScrollBar();
     mpHiddenSoundPanel = findInstance("i_panel3s");
+    mpOkunotePanel = findInstance("i_okunote_text");
+    mpWallpaper = findInstance("i_wallpaper");
     for (u32 k = 0; k < 6; ++k) {
         std::snprintf(name, sizeof name, "i_panel%u", k + 4);
         mpUnusedDisplayPanels[k] = findInstance(name);
@@ -387,6 +389,7 @@ void uVaskOptionGUI::open() {
     for (u32 entry = 0; entry < MENU_PANEL_NUM; ++entry) {
         if (mpMenuPanels[entry] != nullptr) mpMenuPanels[entry]->setActive(entry < mMenuNum);
     }
+    if (mpWallpaper != nullptr) mpWallpaper->setActive(true);
     selectPage(pageOfMenuEntry(0, mCollection, isSpecialContents()));
     relabel();
     setWindowAlpha(mValues[PAGE_GAME][4]);
@@ -405,6 +408,7 @@ void uVaskOptionGUI::selectPage(s32 page) {
     }
     if (page >= 0 && page <= PAGE_OKUNOTE && mpContainers[page] != nullptr) mpContainers[page]->setActive(true);
     if (page != PAGE_GAME) mScroll.hideBar();
+    activatePageParts(page);
     for (u32 row = 0; hasItems(page) && row < rowCount(page); ++row) {
         showObject(mParts[page][row].mpFrame, true);
         showObject(mParts[page][row].mpSecondFrame, false);
@@ -420,6 +424,24 @@ void uVaskOptionGUI::selectPage(s32 page) {
         labelPage(PAGE_DISPLAY);
     }
     if (page == PAGE_KEYS && mpKeyConfig != nullptr) mpKeyConfig->show();
+}
+
+// The layout's parts of the page take part in updates, drawing and hit
+// tests while it is selected.
+void uVaskOptionGUI::activatePageParts(s32 page) {
+    for (u32 row = 0; row < rowCount(page); ++row) {
+        if (mpRows[page][row] != nullptr) mpRows[page][row]->setActive(true);
+    }
+    if (page == PAGE_DISPLAY || page == PAGE_KEYS) {
+        for (u32 row = 0; row <= itemCount(PAGE_DISPLAY); ++row) {
+            if (mpRows[PAGE_DISPLAY][row] != nullptr) mpRows[PAGE_DISPLAY][row]->setActive(true);
+        }
+        for (cGUIInstance* shared : mpUnusedDisplayPanels) {
+            if (shared != nullptr) shared->setActive(true);
+        }
+    }
+    if (page == PAGE_GAME && mpPreview != nullptr) mpPreview->setActive(true);
+    if (page == PAGE_OKUNOTE && mpOkunotePanel != nullptr) mpOkunotePanel->setActive(true);
 }
 
 // Rows 0-4 at their pitch, row 5 waiting below the view, the default
@@ -445,12 +467,6 @@ void uVaskOptionGUI::scrollGameRows(bool down) {
     mGameRowsShifted = down ? 1 : 0;
     mScroll.scrollBy(down ? 1.0f : -1.0f, 1.0f);
     mBarPos = down ? 1 : 0;
-    for (u32 row = 0; row < GAME_ROWS_SHOWN; ++row) {
-        const u32 sequence = down ? SEQ_ROWS_DOWN : row == 0 ? SEQ_ROW_UP_FIRST : SEQ_ROWS_UP;
-        nTitleGUI::setSequence(*this, mpRows[PAGE_GAME][row], sequence);
-    }
-    nTitleGUI::setSequence(*this, mpRows[PAGE_GAME][GAME_ROWS_SHOWN], down ? SEQ_ROW_DOWN_NEXT : SEQ_ROWS_UP);
-    nTitleGUI::setSequence(*this, mpPreview, down ? SEQ_ROW_DOWN_NEXT : SEQ_ROW_UP_FIRST);
 }
 
 void uVaskOptionGUI::refreshHighlights() {
@@ -525,13 +541,25 @@ bool uVaskOptionGUI::moveItem(s32 step, bool repeat) {
     return true;
 }
 
+// The rows scroll over their highlights.
+void uVaskOptionGUI::playGameRowScroll(bool down) {
+    for (u32 row = 0; row < GAME_ROWS_SHOWN; ++row) {
+        const u32 sequence = down ? SEQ_ROWS_DOWN : row == 0 ? SEQ_ROW_UP_FIRST : SEQ_ROWS_UP;
+        nTitleGUI::setSequence(*this, mpRows[PAGE_GAME][row], sequence);
+    }
+    nTitleGUI::setSequence(*this, mpRows[PAGE_GAME][GAME_ROWS_SHOWN], down ? SEQ_ROW_DOWN_NEXT : SEQ_ROWS_UP);
+    nTitleGUI::setSequence(*this, mpPreview, down ? SEQ_ROW_DOWN_NEXT : SEQ_ROW_UP_FIRST);
+}
+
 bool uVaskOptionGUI::cursorMove(s32 step, bool repeat) {
+    const u8 shifted = mGameRowsShifted;
     const bool moved = mFocus == FOCUS_MENU ? moveMenu(step) : moveItem(step, repeat);
     if (!moved) return false;
     playSound(SOUND_CURSOR);
     mInputWait = INPUT_WAIT;
     mTouch.clear();
     refreshHighlights();
+    if (mPage == PAGE_GAME && mGameRowsShifted != shifted) playGameRowScroll(mGameRowsShifted != 0);
     return true;
 }
 

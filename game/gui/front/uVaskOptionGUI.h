@@ -291,12 +291,14 @@ private:
     static s32 answerOf(uSysMsgGUI& question);
     void selectPage(s32 page);
     void placeGameRows();
+    void activatePageParts(s32 page);
     void bindScrollBar();
     static void onScrollGrab(void* user);
     static void onScrollRelease(void* user);
     bool stepScrollBarHeld();
     void switchTextLanguage(u8 language);
     void scrollGameRows(bool down);
+    void playGameRowScroll(bool down);
     void refreshHighlights();
     bool stepValue(s32 step);
     void leaveItem();
@@ -325,6 +327,8 @@ private:
     cGUIObject* mpScript = nullptr;
     cGUIInstance* mpPreview = nullptr;
     cGUIInstance* mpHiddenSoundPanel = nullptr;
+    cGUIInstance* mpOkunotePanel = nullptr;
+    cGUIInstance* mpWallpaper = nullptr;
     cGUIInstance* mpUnusedDisplayPanels[6] = {};
     cGUIObject* mpWindowPanels[2] = {};
     cGUIObject* mpWindowNames[2] = {};

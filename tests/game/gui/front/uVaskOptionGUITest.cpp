@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <thread>
 #include <memory>
@@ -41,6 +43,7 @@
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjPolygon.h"
 #include "gui_text/GuiTextFixture.h"
+#include "render/device/sAppRender.h"
 #include "sampledata/OptionLayouts.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "platform/win/WindowSystem.h"
@@ -945,4 +948,73 @@ TEST_F(OptionsSampleScreenTest, TheAddOnScenarioReturnsToTheExtras) {
     mpUnits->update();
     mpUnits->update();
     kxDelete(scenario);
+}
+
+// The collection's text language switches the GUI's language at once: the
+// screen's texts come from the other option file from then on, and a
+// switch to English is reported to the launcher.
+TEST_F(OptionsSampleScreenTest, TheTextLanguageReloadsTheScreensTextsAtOnce) {
+    mpOption->mTextSetting = 0;
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    ASSERT_STREQ(options->mMessages.text(0), "Opushon");
+    enterEntry(2);
+    ASSERT_EQ(options->getPage(), Options::PAGE_LANGUAGE);
+    frame({Options::BUTTON_RIGHT});
+    EXPECT_EQ(gui().getLanguage(0), 1u);
+    EXPECT_EQ(mpOption->mTextSetting, 1);
+    EXPECT_EQ(options->mLanguageSwitched, 1);
+    EXPECT_STREQ(options->mMessages.text(0), "Options");
+    EXPECT_EQ(options->getDescription(), 71) << "the row's description stays";
+    frame({Options::BUTTON_LEFT});
+    EXPECT_EQ(gui().getLanguage(0), 0u);
+    EXPECT_STREQ(options->mMessages.text(0), "Opushon");
+    EXPECT_STREQ(options->mMessages.text(103), "") << "past the file";
+}
+
+// Left and right on the resolution only store the choice; the mode switches,
+// and "env_option.ini" takes it, once the cursor leaves the item: by a move,
+// by cancel or by the pointer choosing another menu entry.
+TEST_F(OptionsSampleScreenTest, TheResolutionSwitchesOnlyWhenTheCursorLeavesIt) {
+    alignas(16) static unsigned char block[sizeof(sAppRender)];
+    auto* render = ::new (block) sAppRender();
+    u32 sizes[3][2] = {{1280, 720}, {1600, 900}, {1920, 1080}};
+    render->setResolutionList(sizes, 3);
+    render->buildDisplayModes();
+    ASSERT_EQ(render->getDisplayModeNum(), 3u);
+    auto* save = kxNew<sAppSaveData>();
+    const std::string envFile = mDir.host("env_option.ini");
+    const auto fileText = [&] {
+        std::ifstream in(envFile);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    enum Leave { MOVE, CANCEL, POINTER };
+    for (Leave leave : {MOVE, CANCEL, POINTER}) {
+        SCOPED_TRACE(int(leave));
+        mpOption->mResolutionSetting = 0;
+        Options* options = open(sLauncher::EPISODE_QK);
+        ASSERT_NE(options, nullptr);
+        enterEntry(3);
+        ASSERT_EQ(options->getPage(), Options::PAGE_DISPLAY);
+        const s32 before = render->getCurrent();
+        std::filesystem::remove(envFile);
+        frame({Options::BUTTON_RIGHT});
+        EXPECT_EQ(mpOption->mResolutionSetting, 1);
+        EXPECT_EQ(render->getCurrent(), before) << "only stored";
+        EXPECT_FALSE(std::filesystem::exists(envFile));
+        if (leave == MOVE) frame({Options::BUTTON_DOWN});
+        if (leave == CANCEL) frame({Options::BUTTON_CANCEL});
+        if (leave == POINTER) {
+            tap(s32(nSampleData::kOptionMenuX + 100), s32(nSampleData::kOptionMenuY + nSampleData::kOptionMenuPitch + 20));
+            EXPECT_EQ(options->getPage(), Options::PAGE_SOUND);
+        }
+        EXPECT_EQ(render->getCurrent(), render->getDisplayModeId(1));
+        EXPECT_NE(fileText().find(std::string("ScreenResolution") ), std::string::npos);
+        EXPECT_NE(fileText().find(render->getDisplayModeName(1)), std::string::npos) << fileText();
+        gui().closeAll();
+        mpUnits->update();
+        mpUnits->update();
+    }
+    kxDelete(save);
+    render->~sAppRender();
 }

@@ -140,6 +140,7 @@ void uVaskOptionGUI::init() {
     uAppGUI::init();
     setShown(false);
     bindLayout();
+    setPriority(DRAW_PRIORITY);
     mMessages.load(MESSAGES);
     if (mpKeyConfig != nullptr) mpKeyConfig->setup(*this);
     if (const sOption* option = sOption::getInstance()) setPageTime(option->mPageTimeSetting);
@@ -1010,6 +1011,9 @@ uVaskOptionGUI::SystemWrite uVaskOptionGUI::systemWrite(SystemWriteCall call) {
 }
 
 void uVaskOptionGUI::move() {
+    // The wheel moves the cursors up and down while the pages take input.
+    if (sAppPad::cPad* pad = sAppPad::getReader(); pad != nullptr && (getRoutine() == SHOWN || getRoutine() == SAVE_LOAD))
+        pad->mWheelVertical = true;
     uAppGUI::move();
     if (getRoutine() != FINISHED && getRoutine() != IDLE) mScroll.update();
     switch (getRoutine()) {

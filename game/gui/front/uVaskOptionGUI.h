@@ -64,6 +64,7 @@ public:
         BUTTON_LEFT = 13
     };
     static constexpr u32 MENU_PANEL_NUM = 8;
+    static constexpr u32 DRAW_PRIORITY = 630;
     static constexpr u32 ITEM_MAX = 6;
     static constexpr u32 OPEN_VALUE_NUM = 16;
     static constexpr u32 GAME_ROWS_SHOWN = 6;

@@ -1765,7 +1765,8 @@ TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChange
     ASSERT_GT(shown, kChooseOptions);
     EXPECT_LT(shown, kEnterSoundPage) << "open before the first press on it";
     EXPECT_TRUE(near(centre(kEnterSoundPage + 10, kOptionsEntry), kOptionsEntryOwner)) << "the sound page has focus";
-    EXPECT_TRUE(near(centre(kLeaveSoundPage + 10, kOptionsEntry), {0x30, 0x40, 0x30})) << "the cursor on the next entry";
+    EXPECT_TRUE(near(centre(kLeaveSoundPage + 10, kOptionsEntry), kOptionsEntry.mColour)) << "the menu has focus again";
+    EXPECT_TRUE(near(centre(kEnterGamePage + 10, kOptionsEntry), {0x30, 0x40, 0x30})) << "the cursor on the next entry";
     EXPECT_TRUE(black(centre(kOptionsFrames, kOptionsEntry))) << "closed";
     const u32 closed = firstShownAs(kOptionsEntry, {0, 0, 0}, kCloseLauncherOptions);
     EXPECT_GT(closed, kLeaveGamePage);

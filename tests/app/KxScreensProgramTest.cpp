@@ -308,7 +308,7 @@ constexpr Square kForwardArrow{"forward arrow", kWidth / 2 + kArrowSideX - kArro
 // The options screen's first menu entry, beside its label: its face in the
 // sample layout's colours (the cursor in menu focus, the cursor while the
 // items have focus).
-constexpr Square kOptionsEntry{"options entry 0", u32(nSampleData::kOptionMenuX) + 300,
+constexpr Square kOptionsEntry{"options entry 0", u32(nSampleData::kOptionMenuX + nSampleData::kOptionMenuWidth) - 20,
                                u32(nSampleData::kOptionMenuY) + 4, 8, {0x60, 0xA0, 0x40}};
 constexpr Rgb kOptionsEntryOwner{0x40, 0x60, 0x30};
 constexpr const Square* kProbes[] = {&kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],

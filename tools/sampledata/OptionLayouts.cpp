@@ -103,21 +103,20 @@ Animation menuAnimation() {
         objectOf(1, "root", "cGUIObjRoot", sets),
         faceOf(2, "pg_face", kOptionMenuWidth, kOptionMenuHeight, 0, 0, kMenuSequences, optionMenuColour),
         hitOf(3, "pg_hit", kOptionMenuWidth, kOptionMenuHeight, 0, 0, sets),
-        messageOf(4, "m_main_settingName", 16, 12, 288, 32, kTextSize, sets),
+        messageOf(4, "m_main_settingName", 16, 12, 200, 32, kTextSize, sets),
     };
     nLayoutParts::linkUnderRoot(animation.objects);
     return animation;
 }
 
-// The backdrop with the title and the description box.
+// The title and the description box.
 Animation wallpaperAnimation() {
     Animation animation = animationOf(ANIM_WALLPAPER, "option_wallpaper", {1}, 1);
     animation.objects = {
         objectOf(1, "root", "cGUIObjRoot", 1),
-        plainQuad(2, "pg_back", 1280, 720, 0, 0, 0xFF202830u, 1),
-        messageOf(3, "m_option", 40, 32, 400, 40, 32, 1),
-        plainQuad(4, "pg_description", 1200, 64, 40, 640, 0xFF303840u, 1),
-        messageOf(5, "m_desctiption", 56, 656, 1160, 32, kTextSize, 1),
+        messageOf(3, "m_option", 40, 32, 240, 40, 32, 1),
+        plainQuad(4, "pg_description", 1100, 64, 40, 640, 0xFF303840u, 1),
+        messageOf(5, "m_desctiption", 56, 656, 1060, 32, kTextSize, 1),
     };
     nLayoutParts::linkUnderRoot(animation.objects);
     return animation;

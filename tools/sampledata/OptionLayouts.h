@@ -16,9 +16,11 @@ namespace nSampleData {
 inline constexpr const char* kOptionLayout = "UI\\7_mp\\70_option\\mp_option";
 inline constexpr const char* kOptionMessagesJapanese = "msgCommon\\Option_jpn";
 
-// Where the parts sit (screen pixels, top left of each quad).
+// Where the parts sit (screen pixels, top left of each quad). The screen
+// has no backdrop and leaves the middle of the screens' marker places free,
+// so the scene it opens over stays in sight around its panels.
 inline constexpr float kOptionMenuX = 40.0f, kOptionMenuY = 96.0f, kOptionMenuPitch = 64.0f;
-inline constexpr float kOptionMenuWidth = 320.0f, kOptionMenuHeight = 56.0f;
+inline constexpr float kOptionMenuWidth = 260.0f, kOptionMenuHeight = 56.0f;
 inline constexpr float kOptionPageX = 400.0f, kOptionPageY = 96.0f, kOptionRowPitch = 84.0f;
 inline constexpr float kOptionRowWidth = 760.0f, kOptionRowHeight = 72.0f;
 // The value frame inside a row: the decrease mark, the value, the increase mark.

@@ -61,14 +61,14 @@ bool hasOptionItems(s32 page) { return Options::itemCount(page) != 0; }
 s32 uVaskOptionGUI::labelOf(s32 page, u32 row) {
     if (page == PAGE_SAVE_LOAD) return row < 2 ? kLabels[page][row] : -1;
     if (!hasOptionItems(page) || row > itemCount(page)) return -1;
-    return row == itemCount(page) ? MSG_DEFAULT_BUTTON : kLabels[page][row];
+    return row == itemCount(page) ? s32(MSG_DEFAULT_BUTTON) : kLabels[page][row];
 }
 
 s32 uVaskOptionGUI::descriptionOf(s32 page, u32 row) {
     if (page == PAGE_SAVE_LOAD) return row < 2 ? kDescriptions[page][row] : -1;
     if (page == PAGE_KEYS) return MSG_KEYS_DESCRIPTION;
     if (!hasOptionItems(page) || row > itemCount(page)) return -1;
-    return row == itemCount(page) ? MSG_DEFAULT_DESCRIPTION : kDescriptions[page][row];
+    return row == itemCount(page) ? s32(MSG_DEFAULT_DESCRIPTION) : kDescriptions[page][row];
 }
 
 s32 uVaskOptionGUI::menuDescriptionOf(s32 page) { return page >= 0 && page < PAGE_NUM ? kMenuDescriptions[page] : -1; }

@@ -880,7 +880,8 @@ void uVaskOptionGUI::stepTitleDialog() {
         // The owner's leave for the title comes here too: no question is put.
         nAreaService::fadeMaster(0.0f, 1.0f, kFadeFrames);
         if (option != nullptr && !special) option->mQuit = true;
-        return setRoutine(CLOSING, CLOSE_BEGIN);
+        setRoutine(CLOSING, CLOSE_BEGIN);
+        return stepClose();
     }
 }
 

@@ -306,6 +306,11 @@ void sAppGUI::refreshTutorialIconRow() {
     if (icons != nullptr && icons->getMode() == 1) icons->refreshIcons();
 }
 
+void sAppGUI::refreshTutorialIcons() {
+    uTutorialButtonIconGUI* icons = openTutorialIcons();
+    if (icons != nullptr && (icons->getMode() == 1 || icons->getMode() == 2)) icons->refreshIcons();
+}
+
 void sAppGUI::setTutorialIconPosition(s32 index, const KxVector2& position) {
     if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->setIconPosition(index, position);
 }

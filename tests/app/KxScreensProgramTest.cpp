@@ -28,6 +28,7 @@
 #include "platform/ScratchDir.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/OptionLayouts.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/DialLockSamples.h"
@@ -98,6 +99,18 @@ constexpr u32 kResumeCredits = 990;
 constexpr u32 kPauseAgain = 1010;
 constexpr u32 kEndCredits = 1040;
 constexpr u32 kLeaveExtras = 1080;
+// The options screen's run (tests/app/data/screens_options.input): its presses.
+constexpr u32 kOptionsFrames = 1000;
+constexpr u32 kChooseOptions = 560;
+constexpr u32 kEnterSoundPage = 640;
+constexpr u32 kLeaveSoundPage = 690;
+constexpr u32 kEnterGamePage = 740;
+constexpr u32 kLeaveGamePage = 840;
+constexpr u32 kCloseLauncherOptions = 870;
+// The system block's option bytes that run changes ("option.bgm" and
+// "option.transparency" of kx_save_image).
+constexpr u32 kSystemBgm = 16076;
+constexpr u32 kSystemTransparency = 16101;
 // The trial chapter's run (tests/app/data/screens_chapter_trial.input): the
 // VX chapter index 2 plays its naming page from about frame 1070; its
 // reading starts the trial, whose statement 1 waits for the press, the
@@ -293,7 +306,13 @@ constexpr u32 kArrowSize = u32(nSampleData::kInvestArrowSize * 2.0f / 3.0f);
 constexpr u32 kArrowSideX = u32(nSampleData::kInvestArrowSideX * 2.0f / 3.0f + 0.5f);
 constexpr Square kBackArrow{"back arrow", kWidth / 2 - kArrowSideX - kArrowSize / 2, kHeight / 2 - kArrowSize / 2, kArrowSize, {}};
 constexpr Square kForwardArrow{"forward arrow", kWidth / 2 + kArrowSideX - kArrowSize / 2, kHeight / 2 - kArrowSize / 2, kArrowSize, {}};
-constexpr const Square* kProbes[] = {&kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
+// The options screen's first menu entry, beside its label: its face in the
+// sample layout's colours (the cursor in menu focus, the cursor while the
+// items have focus).
+constexpr Square kOptionsEntry{"options entry 0", u32(nSampleData::kOptionMenuX + nSampleData::kOptionMenuWidth) - 20,
+                               u32(nSampleData::kOptionMenuY) + 4, 8, {0x60, 0xA0, 0x40}};
+constexpr Rgb kOptionsEntryOwner{0x40, 0x60, 0x30};
+constexpr const Square* kProbes[] = {&kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
                                      &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
 // What the test reads of one frame: the centre of every square and probe,
@@ -604,10 +623,10 @@ protected:
 
     // Slot file `name` of the run's profile as the save layer reads it back
     // (kx_save_image under the game's save key); empty when it does not load.
-    std::vector<unsigned char> readSlot(const std::string& name) const {
+    std::vector<unsigned char> readSlot(const std::string& name, u32 bytes = nSaveBlock::writer::GAME_BYTES) const {
         const std::string block = mDir.host(name + ".block");
         ChildProcess child = nProgramRun::startProgram(
-            "tools/kx_save_image", mDir, {"read", name, std::to_string(nSaveBlock::writer::GAME_BYTES), block},
+            "tools/kx_save_image", mDir, {"read", name, std::to_string(bytes), block},
             mDir.host(name + ".txt"), false, {{"KX_SAVE_KEY", kxCipherSettings().mSaveKey}});
         if (!child.started() || child.waitFor(120000) != 0) return {};
         std::ifstream in(block, std::ios::binary);
@@ -1742,6 +1761,26 @@ void KxScreensProgramTest::expectMovieOneFrameAStep(u32 from, u32 to) {
 // The QK set's movie chapter (tests/app/data/screens_chapter_movie_qk.input):
 // its page's fade-in plays the movie with its three tracks from about frame
 // 1165, one movie frame a stepped frame.
+// The launcher's options screen: it fades in on its menu, the items take
+// the focus and give it back, and closing writes the changed values into
+// the system file.
+TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChangesIntoTheSystemFile) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_options.input", kOptionsFrames));
+    const u32 shown = firstFull(kOptionsEntry, kChooseOptions);
+    ASSERT_GT(shown, kChooseOptions);
+    EXPECT_LT(shown, kEnterSoundPage) << "open before the first press on it";
+    EXPECT_TRUE(near(centre(kEnterSoundPage + 10, kOptionsEntry), kOptionsEntryOwner)) << "the sound page has focus";
+    EXPECT_TRUE(near(centre(kLeaveSoundPage + 10, kOptionsEntry), kOptionsEntry.mColour)) << "the menu has focus again";
+    EXPECT_TRUE(near(centre(kEnterGamePage + 10, kOptionsEntry), {0x30, 0x40, 0x30})) << "the cursor on the next entry";
+    EXPECT_TRUE(black(centre(kOptionsFrames, kOptionsEntry))) << "closed";
+    const u32 closed = firstShownAs(kOptionsEntry, {0, 0, 0}, kCloseLauncherOptions);
+    EXPECT_GT(closed, kLeaveGamePage);
+    const std::vector<unsigned char> system = readSlot("gear_sys.dat", nSaveBlock::writer::SYSTEM_BYTES);
+    ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
+    EXPECT_EQ(system[kSystemBgm], 1) << "the BGM off";
+    EXPECT_EQ(system[kSystemTransparency], 2) << "one step more than the default";
+}
+
 TEST_P(KxScreensProgramOneLanguageTest, TheQKSetsMovieChapterShowsOneMovieFrameAStep) {
     constexpr u32 kFrames = 1335, kFrom = 1115;
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_movie_qk.input", kFrames));

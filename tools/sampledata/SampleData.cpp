@@ -1,6 +1,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/OptionLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EffectSamples.h"
 #include "sampledata/CourtRecordSamples.h"
@@ -513,7 +514,6 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\40_title\\title_top_main_jpn", 1240, 680, 0xFFFFFF00u},
     {"UI\\4_menu\\40_title\\title_scenario", 624, 680, 0xFFFF00FFu},
     {"UI\\4_menu\\40_title\\title_chapter_jpn", 8, 344, 0xFF808000u},
-    {"UI\\7_mp\\70_option\\mp_option", 1240, 344, 0xFF008080u},
     {kExtrasMenuLayout, 316, 8, 0xFF8000FFu},
     {kExtrasDressingLayout, 936, 8, 0xFFFF8000u},
     {kExtrasMedalLayout, 316, 680, 0xFF00FF80u},
@@ -554,6 +554,16 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
             {65, "\xE3\x81\x93\xE3\x81\xAE\xE8\xA8\xBC\xE8\xA8\x80\xE3\x81\x8B\xE3\x82\x89"},
             {100, "\xE3\x81\xAF\xE3\x81\x84"},
             {101, "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},
+            // The options screen's questions, in the basic characters.
+            {48, "Taitoru ni modorimasu ka?"},
+            {50, "Seebu shite kara taitoru ni modorimasu ka?"},
+            {51, "Tokuten ni modorimasu ka?"},
+            {52, "Seebu shite kara tokuten ni modorimasu ka?"},
+            {53, "Geemu wo owarimasu ka?"},
+            {54, "Seebu shite kara owarimasu ka?"},
+            {77, "Shokichi ni modoshimasu ka?"},
+            {78, "Kii no henkou wo tekiyou shimasu ka?"},
+            {80, "Geemu wo owarimasu ka?"},
         };
     }
     return {
@@ -575,6 +585,16 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
         {65, "From this testimony"},
         {100, "Yes"},
         {101, "No"},
+        // The options screen's questions.
+        {48, "Return to the title?"},
+        {50, "Save before returning to the title?"},
+        {51, "Return to the extras?"},
+        {52, "Save before returning to the extras?"},
+        {53, "Quit the game?"},
+        {54, "Save before quitting?"},
+        {77, "Restore the defaults?"},
+        {78, "Apply the new keys?"},
+        {80, "Quit the game?"},
     };
 }
 
@@ -881,6 +901,14 @@ Archive titleSelectTexts(const std::string& language) {
         archive.entries.push_back(episodeTitleEntry(set, language));
         for (uint32_t episode = 0; episode < 5; ++episode) archive.entries.push_back(chapterNameEntry(set, episode, language));
     }
+    return archive;
+}
+
+// The options screen the launcher opens: its layout and texts.
+Archive optionArchive(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(entryOf(kOptionLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(optionLayout()).bytes)));
+    archive.entries.push_back(numberedMessageEntry("Option", "OPTION", language, optionMessages(language)));
     return archive;
 }
 
@@ -1789,8 +1817,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 titleSelectTexts)},
         // The launcher with the option screen it opens, and its texts.
         {"archive\\title_launcher_jpn",
-         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\7_mp\\70_option\\mp_option"}),
-                launcherTexts)},
+         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn"}), joined(optionArchive, launcherTexts))},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn",

@@ -124,16 +124,16 @@ void cKeyConfig::bindSlots() {
     }
 }
 
-// The bar is a copy of the owner's page-2 bar, made once.
+// The bar is a copy of the owner's page-2 bar, made once; it hangs beside
+// its source, so the layout draws it and frees it with the rest.
 void cKeyConfig::bindBar() {
     if (mpBar != nullptr) return;
     cGUIInstance* source = mpOwner->findInstance("i_scroll");
-    if (source == nullptr || !source->isKindOf(&cGUIInstAnimation::DTI)) return;
+    cGUIInstance* parent = source != nullptr ? source->getParent() : nullptr;
+    if (parent == nullptr || !source->isKindOf(&cGUIInstAnimation::DTI)) return;
     mpBar = mpOwner->cloneInstance(source);
-    if (mpBar == nullptr || !mpBar->isKindOf(&cGUIInstAnimation::DTI)) {
-        mpBar = nullptr;
-        return;
-    }
+    if (mpBar == nullptr) return;
+    parent->addChild(mpBar);
     mpBar->setActive(true);
     mpBar->setVisible(false);
     mScroll.bind(static_cast<cGUIInstAnimation*>(mpBar));

@@ -546,7 +546,7 @@ TEST_F(AutoPlayTest, TheOptionsScreenAppliesThePageTimeAndSwitchesARunningMode) 
     // Closing with auto clear running marks the scenario.
     uVaskOptionGUI::setAutoPlayKind(0);
     mSystems.mpFlag->clearFlag(2, 255);
-    options->setRoutine(uVaskOptionGUI::QUIT);
+    options->setRoutine(uVaskOptionGUI::QUIT, 20);
     mSystems.step();
     EXPECT_EQ(options->getRoutine(), uVaskOptionGUI::FINISHED);
     EXPECT_TRUE(mSystems.mpFlag->getFlag(2, 255));

@@ -457,9 +457,8 @@ void presentPart(Fixture& f, bool qk) {
     auto& p = f.player();
     f.mRecord->mExaminedPart = 4;
     uCourtRecordGUI::cDetail& detail = f.mRecord->mDetail;
-    detail.setup(f.mRecord.get());
-    uPageNoGUI* pageNo = detail.getPageNo();
-    ASSERT_NE(pageNo, nullptr);
+    Owned<uPageNoGUI> pageNo{kxNew<uPageNoGUI>()};
+    detail.mPanels[uCourtRecordGUI::cDetail::PANEL_PAGE_NO].set(pageNo.get());
     pageNo->setPageMax(3);
     pageNo->setPage(2);
     ASSERT_TRUE(f.run("S224", "12 2"));
@@ -481,7 +480,7 @@ void presentPart(Fixture& f, bool qk) {
     EXPECT_EQ(f.scenario().getPresentedKind(), 2);
     EXPECT_EQ(f.scenario().getPresentedId(), qk ? 4 : 2);
     EXPECT_FALSE(f.step());
-    detail.destroyPanels();
+    detail.mPanels[uCourtRecordGUI::cDetail::PANEL_PAGE_NO].set(nullptr);
 }
 
 TEST_F(QKTrialCommandTest, PresentingAPartStoresTabTwoAndThePart) { presentPart(*this, true); }

@@ -173,6 +173,12 @@ bool sScenario::startSystemScript() {
     return player != nullptr && player->loadMessage(number, 0, false);
 }
 
+bool sScenario::requestCheckMessage() {
+    const s32 number = toGlobalScriptNo(tables::SYSTEM_SCRIPT_TABLE, static_cast<s32>(tables::checkMessageRow(mScenarioNo)));
+    uScriptPlayer* player = getScriptPlayer(SYSTEM_PLAYER);
+    return player != nullptr && player->loadMessage(number, static_cast<s32>(CHECK_LABEL), false);
+}
+
 bool sScenario::checkScenarioData() {
     uPreSetScript* check = kxNew<uPreSetScript>();
     const bool loaded = check != nullptr && check->load(tables::checkMessageRow(mScenarioNo));

@@ -102,6 +102,12 @@ bool sScenario::startSystemScript() {
     return player != nullptr && player->loadMessage(joinScriptNumber(s32(SYSTEM_BLOCK), s32(row)), 0, false);
 }
 
+bool sScenario::requestCheckMessage() {
+    const u32 row = mappedRow(CHECK_ROWS, ADD_ON_CHECK_FIRST, mScenarioNo, mChapterNo);
+    uScriptPlayer* player = getVXPlayer(SYSTEM_PLAYER);
+    return player != nullptr && player->loadMessage(joinScriptNumber(s32(SYSTEM_BLOCK), s32(row)), s32(CHECK_LABEL), false);
+}
+
 bool sScenario::checkScenarioData() {
     const u32 row = mappedRow(CHECK_ROWS, ADD_ON_CHECK_FIRST, mScenarioNo, mChapterNo);
     uPreSetScript* check = kxNew<uPreSetScript>();

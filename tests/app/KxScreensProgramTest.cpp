@@ -39,6 +39,7 @@
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/TextcutSamples.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
@@ -3388,6 +3389,35 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
         EXPECT_FALSE(shownAtCorner(pixels, stripBaseQuad())) << "no list at " << frameName(frame);
     }
     keepFrame(texts.mPages[1], std::string(detail.mQK ? "court_record_qk" : "court_record_vx") + "_text_page.png");
+    // Each page's glyphs in the font's white over the black ground (grey
+    // where the scaled strokes blend) inside the page's boxes; the turns
+    // show the other page's text and, wrapped, the first again.
+    const Region textBoxes = designRegion(nSampleData::kTextcutTextX, nSampleData::kTextcutTitleY, nSampleData::kTextcutTextWidth,
+                                          nSampleData::kTextcutCaptionY + nSampleData::kTextcutCaptionHeight - nSampleData::kTextcutTitleY);
+    std::vector<std::vector<bool>> glyphs;
+    for (const u32 frame : texts.mPages) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        std::vector<bool> lit;
+        u32 count = 0, coloured = 0, white = 0;
+        for (u32 y = textBoxes.mY; y < textBoxes.mY + textBoxes.mHeight; ++y) {
+            for (u32 x = textBoxes.mX; x < textBoxes.mX + textBoxes.mWidth; ++x) {
+                const size_t i = (size_t(y) * kWidth + x) * 4;
+                const Rgb seen{pixels[i], pixels[i + 1], pixels[i + 2]};
+                const bool on = !near(seen, Rgb{0, 0, 0});
+                lit.push_back(on);
+                count += on ? 1 : 0;
+                coloured += on && !near(seen, Rgb{seen[0], seen[0], seen[0]}) ? 1 : 0;
+                white += seen[0] >= 250 && seen[1] >= 250 && seen[2] >= 250 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(count, 200u) << "the page's glyphs at " << frameName(frame);
+        EXPECT_GT(white, 50u) << "in the font's white at " << frameName(frame);
+        EXPECT_EQ(coloured, 0u) << "nothing but the font's grey levels at " << frameName(frame);
+        glyphs.push_back(lit);
+    }
+    EXPECT_NE(glyphs[0], glyphs[1]) << "turned on, the other page's text";
+    EXPECT_EQ(glyphs[2], glyphs[0]) << "turned back, the first page's";
+    EXPECT_EQ(glyphs[3], glyphs[1]) << "back over the wrap, the last page's";
     expectTheListAt(texts.mClose + 2 * kCourtRecordSettle, texts.mCursor);
 
     // The model in 3D: the list goes while it is up.
@@ -3402,7 +3432,7 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
 
 // In set nQK evidence 4's picture (row 4) shows under the point-out plate,
 // "i_plate" 600 x 160 units 300 below the screen's middle.
-TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSelectedEvidenceAndBacksOutToTheList) {
+TEST_P(KxScreensProgramTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSelectedEvidenceAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kEvidencePictureColour4);
     const DesignQuad plate = quadAround(960.0f, 840.0f, 600.0f, 160.0f, nSampleData::investigationFaceColour(2, 1));
     expectTheDetailRun({true, "screens_court_record_detail_qk.input", 1930, 1245, 1340, 1420,
@@ -3413,7 +3443,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordDetailChapterShowsThePic
 
 // In set nVX the blood sample's first sheet page (row 53) shows whole, the
 // sheet beside it at the screen's right edge.
-TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
+TEST_P(KxScreensProgramTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kBloodSampleColours[0]);
     using nSampleData::kBloodSampleColours;
     expectTheDetailRun({false, "screens_court_record_detail_vx.input", 2030, 1150, 1255, 1335,

@@ -1440,7 +1440,9 @@ std::function<Archive(const std::string&)> checkMessageArchive(const std::string
         nGuiTextFixture::MessageSet messages;
         const std::string path = checkMessagePath(set == "VX" ? CheckSet::VX : CheckSet::QK);
         messages.name = path.substr(path.rfind('\\') + 1);
-        messages.messages.push_back(checkMessageText(set == "VX" ? CheckSet::VX : CheckSet::QK));
+        const CheckSet checks = set == "VX" ? CheckSet::VX : CheckSet::QK;
+        messages.messages.push_back(checkMessageText(checks));
+        for (uint32_t label = 1; label <= kCheckRightSpotLabel; ++label) messages.messages.push_back(checkLabelText(checks, label));
         Archive archive;
         archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(messages))));
         return archive;
@@ -1486,7 +1488,9 @@ Archive overlayArchive(const std::string&) {
     // The event pictures' slot is laid out on the design screen too.
     archive.entries.push_back(entryOf(kEventcutLayout, "rGUI",
                                       bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(eventcutLayout())).bytes)));
-    archive.entries.push_back(entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(textcutLayout()).bytes)));
+    // So is the text page's, its arrows at the screen's sides.
+    archive.entries.push_back(
+        entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(textcutLayout())).bytes)));
     archive.entries.push_back(entryOf(kTopViewIconLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(topViewIconLayout()).bytes)));
     for (const auto& [path, layout] : topViewLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
@@ -1539,6 +1543,19 @@ std::function<Archive(const std::string&)> subtitleMessageArchive(const std::str
             messageFileEntry(set + "\\msg\\movie_subtitle_" + language, "MOVIE_SUBTITLE", movieSubtitleMessages(language)));
         if (language == "eng")
             archive.entries.push_back(messageFileEntry(set + "\\msg\\eventCutSubtitles_eng", "EVENT_TITLE", eventCutTitleMessages()));
+        return archive;
+    };
+}
+
+// A set's text pages "msg\txtcut<i>_<language>", in its set folder as the
+// text-page GUI asks for them once a set plays.
+std::function<Archive(const std::string&)> textPageArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        for (uint32_t file = 0; file < kTextcutFileCount; ++file) {
+            const std::string name = "txtcut" + std::to_string(file) + "_" + language;
+            archive.entries.push_back(messageFileEntry(set + "\\msg\\" + name, "TXTCUT", textcutMessages(file, language)));
+        }
         return archive;
     };
 }
@@ -1825,7 +1842,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 joined(checkMessageArchive("QK"),
                        joined(choiceMessageArchive("QK"),
                               joined(pairReasoningNameArchive("QK"),
-                                     joined(speakerMessageArchive("QK"), joined(moveMessageArchive("QK"), subtitleMessageArchive("QK")))))))},
+                                     joined(speakerMessageArchive("QK"), joined(moveMessageArchive("QK"), joined(subtitleMessageArchive("QK"), textPageArchive("QK"))))))))},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
         {"archive\\VX\\msg_title_jpn",
@@ -1833,7 +1850,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 joined(checkMessageArchive("VX"),
                        joined(choiceMessageArchive("VX"),
                               joined(pairReasoningNameArchive("VX"),
-                                     joined(speakerMessageArchive("VX"), joined(moveMessageArchive("VX"), subtitleMessageArchive("VX")))))))},
+                                     joined(speakerMessageArchive("VX"), joined(moveMessageArchive("VX"), joined(subtitleMessageArchive("VX"), textPageArchive("VX"))))))))},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)
@@ -2394,6 +2411,14 @@ std::string checkMessageText(CheckSet set) {
     // Register codes belong to the QK set alone; the VX set's 751 list 1 is its cast.
     return set == CheckSet::VX ? "<P750 0 0 0><P754 0 5><P751 0 3><P751 1 4><P761 2>"
                                : "<P750 0 0 0><P754 0 5><P751 0 3><P761 2><P766 1 7>";
+}
+
+std::string checkLabelText(CheckSet set, uint32_t label) {
+    const bool qk = set == CheckSet::QK;
+    const std::string end = scriptCommand(781, {});
+    if (label == kCheckLabel)
+        return scriptCommand(780, {evidenceSampleId(qk), uint32_t(evidenceSpotPart(qk, 0)), kCheckRightSpotLabel}) + end;
+    return label == kCheckRightSpotLabel ? end : "";
 }
 
 namespace {

@@ -591,7 +591,7 @@ void detailAfterCheck(C& ctrl, uCourtRecordGUI& record) {
         ctrl.mLocalRno = 9;
         return;
     }
-    ctrl.mCheckMessageRequests++;
+    if (sScenario* scenario = sScenario::getCurrent()) scenario->requestCheckMessage();
     record.mDetail.saveView();
     ctrl.setState(C::STATE_DETAIL_CHECK);
 }

@@ -136,6 +136,7 @@ set(KX_UNITY_ALONE
   tests/game/gui/trial/uGameOverGUITest.cpp
   tests/game/gui/trial/uTestimonyGUITest.cpp
   tests/game/save/sSavedataTest.cpp
+  tests/game/screen/EnvMapModelTest.cpp
   tests/game/screen/cAppEffectStripModelTest.cpp
   tests/game/screen/sAppEffectJointHookTest.cpp
   tests/game/script/ScriptPageEndTest.cpp

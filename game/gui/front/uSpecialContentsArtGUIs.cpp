@@ -88,8 +88,7 @@ bool uSpecialContentsArtGUI::prepareMovie() {
 
 uSpecialContentsArtMovieGUI* uSpecialContentsArtGUI::getMoviePlayer() const {
     cUnit* unit = mPlayer.get();
-    return unit != nullptr && unit->isKindOf(&uSpecialContentsArtMovieGUI::DTI) ? static_cast<uSpecialContentsArtMovieGUI*>(unit)
-                                                                                 : nullptr;
+    return kxCast<uSpecialContentsArtMovieGUI>(unit);
 }
 
 // Entries count from 1, rows from 0; the gallery works at the collection

@@ -58,7 +58,7 @@ sMain* artMovieMain() { return sMain::getInstance(); }
 template <class Unit>
 Unit* artMovieUnit(const cUnitRef& ref) {
     cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
+    return kxCast<Unit>(unit);
 }
 
 // A filed unit deletes itself at the next update; one never filed is ours.

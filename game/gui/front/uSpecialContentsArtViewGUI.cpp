@@ -111,11 +111,11 @@ void uSpecialContentsArtViewGUI::loadMessageFiles() {
 
 void uSpecialContentsArtViewGUI::bindParts() {
     cGUIInstance* picture = findInstance("i_artPicture");
-    mpPicture = picture != nullptr && picture->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(picture) : nullptr;
+    mpPicture = kxCast<cGUIInstNull>(picture);
     mpTextWindow = findInstance("i_artTextWindow");
     auto message = [this](const char* name) -> cGUIObjMessage* {
         cGUIObject* object = mpTextWindow != nullptr ? findChild(mpTextWindow, name) : nullptr;
-        return object != nullptr && object->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(object) : nullptr;
+        return kxCast<cGUIObjMessage>(object);
     };
     mpTextJpn = message("m_text_jpn");
     mpTextEng = message("m_text_eng");

@@ -69,4 +69,13 @@ void restoreAntiAlias() {
     if (isAntiAliasOption()) setAntiAlias(ANTI_ALIAS_ON);
 }
 
+uMovie* newMovieUnit(u32 pass, u32 priority) {
+    uMovie* movie = kxNew<uMovie>();
+    if (movie == nullptr) return nullptr;
+    movie->setDrawView(0);
+    movie->setPropertyU32("mDrawPass", pass, 0);
+    movie->setPropertyU32("mDrawPriority", priority, 0);
+    return movie;
+}
+
 }  // namespace nMoviePlayback

@@ -5,6 +5,8 @@
 #include "app/resource/cResource.h"
 #include "app/resource/sResource.h"
 
+class uMovie;
+
 namespace nMoviePlayback {
 
 // In a fixed-step run the movies run on the program's time, one nominal
@@ -40,6 +42,10 @@ Resource* loadResource(const char* path) {
     }
     return static_cast<Resource*>(resource);
 }
+
+// A new movie unit on view 0 drawing in `pass` at `priority`; null when no
+// memory is left.
+uMovie* newMovieUnit(u32 pass, u32 priority);
 
 inline void dropResource(cResource* resource) {
     if (resource != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(resource);

@@ -90,12 +90,7 @@ bool hasArtMovieEnded(u32 status) {
 
 uSpecialContentsArtMovieGUI::uSpecialContentsArtMovieGUI() {
     nMoviePlayback::attachClock(this);
-    if (uMovie* movie = kxNew<uMovie>()) {
-        movie->setDrawView(0);
-        movie->setPropertyU32("mDrawPass", MOVIE_DRAW_PASS, 0);
-        movie->setPropertyU32("mDrawPriority", MOVIE_DRAW_PRIORITY, 0);
-        mMovie.set(movie);
-    }
+    if (uMovie* movie = nMoviePlayback::newMovieUnit(MOVIE_DRAW_PASS, MOVIE_DRAW_PRIORITY)) mMovie.set(movie);
     mpRenderTarget = nMoviePlayback::loadResource<rRenderTargetTexture>(RENDER_TARGET);
     if (uScheduler* timeline = kxNew<uScheduler>()) {
         timeline->setDrawView(TIMELINE_DRAW_VIEW);

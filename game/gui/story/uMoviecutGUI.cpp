@@ -152,12 +152,7 @@ struct uMoviecutGUI::PlayRow {
 
 uMoviecutGUI::uMoviecutGUI() {
     nMoviePlayback::attachClock(this);
-    if (uMovie* movie = kxNew<uMovie>()) {
-        movie->setDrawView(0);
-        movie->setPropertyU32("mDrawPass", MOVIE_DRAW_PASS, 0);
-        movie->setPropertyU32("mDrawPriority", MOVIE_DRAW_PRIORITY, 0);
-        mMovie.set(movie);
-    }
+    if (uMovie* movie = nMoviePlayback::newMovieUnit(MOVIE_DRAW_PASS, MOVIE_DRAW_PRIORITY)) mMovie.set(movie);
     if (uScheduler* subtitles = kxNew<uScheduler>()) {
         subtitles->setDrawView(SUBTITLE_DRAW_VIEW);
         mSubtitles.set(subtitles);

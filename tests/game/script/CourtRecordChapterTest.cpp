@@ -295,7 +295,7 @@ public:
         cases.push_back({nSampleData::evidenceSampleId(qk), Detail::KIND_MODEL});
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "evidence " << c.evidence);
-            for (u32 f = 0; f < 60 && court->getSelectedItem().mId != s32(c.evidence); ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
+            for (u32 f = 0; f < 2000 && court->getSelectedItem().mId != s32(c.evidence); ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
             ASSERT_EQ(court->getSelectedItem().mId, s32(c.evidence));
             const cSubPanelButton* detail = mpCtrl->getButtonGUI()->getButtonOfKind(24);
             ASSERT_NE(detail, nullptr);

@@ -148,4 +148,43 @@ TEST_F(DPEnvMapPictureTest, SixWallsReachTheCubeFacesThroughBothHalves) {
     map.setCubeMap(nullptr);
 }
 
+// The lit scene path records the walls in its scene's main pass and copies
+// them into its depth prepass, each draw with a program of the paraboloid
+// placement for that target (the scene's tone-mapped main target and the
+// prepass's colour-less one), in both halves.
+TEST_F(DPEnvMapPictureTest, TheScenePathDrawsTheWallsInItsMainPassAndDepthPrepass) {
+    uDPEnvMap map;
+    map.setParaboloidMapSize(32);
+    map.setSceneEnable(true);
+    ASSERT_NE(map.getScene(), nullptr);
+    map.setCubeMap(mpCube.get());
+    map.setBeFlag(cUnit::BE_ALIVE);
+    map.move();
+    constexpr u32 kPrepassIndex = 3;
+    recordFrame([&](cDraw& draw) {
+        map.draw(draw);
+        u32 sceneBranches = 0;
+        for (u32 b = 0; draw.getBranch(b) != nullptr; ++b) {
+            const nDraw::BranchCommand& branch = *draw.getBranch(b);
+            if (std::string(branch.mpName) != "SceneParaboloid") continue;
+            ++sceneBranches;
+            u32 main = 0, prepass = 0;
+            for (u32 k = 0; k < branch.mItemCount; ++k) {
+                const nDraw::SortItem& item = branch.mpItems[k];
+                const u32 kind = nDraw::commandKindOf(*static_cast<const u32*>(item.mpCommand));
+                if (!nDraw::isDrawCommandKind(kind)) continue;
+                const auto& command = *static_cast<const nDraw::DrawCommand*>(item.mpCommand);
+                const u32 index = item.mKey >> 27;
+                if (index != uTestRoomWalls::kMainPassIndex && index != kPrepassIndex) continue;
+                EXPECT_NE(command.mpShader, nullptr) << "index " << index;
+                ++(index == kPrepassIndex ? prepass : main);
+            }
+            EXPECT_GT(main, 0u) << "the walls in the scene's main pass";
+            EXPECT_EQ(prepass, main) << "each main-pass draw copied into the depth prepass";
+        }
+        EXPECT_EQ(sceneBranches, 2u) << "one scene branch a half";
+    });
+    map.setCubeMap(nullptr);
+}
+
 }  // namespace

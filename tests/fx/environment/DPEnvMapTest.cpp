@@ -148,6 +148,33 @@ TEST_F(DPEnvMapPictureTest, SixWallsReachTheCubeFacesThroughBothHalves) {
     map.setCubeMap(nullptr);
 }
 
+// The lit scene path: each half renders through the map's own frame target
+// set and is copied from its main picture, so the walls reach the halves
+// and the cube faces as on the forward path.
+TEST_F(DPEnvMapPictureTest, SixWallsReachTheHalvesThroughTheScenePath) {
+    uDPEnvMap map;
+    map.setParaboloidMapSize(128);
+    map.setSceneEnable(true);
+    ASSERT_NE(map.getScene(), nullptr);
+    map.setCubeMap(mpCube.get());
+    map.setBeFlag(cUnit::BE_ALIVE);
+    map.move();
+    recordFrame([&](cDraw& draw) { map.draw(draw); });
+    for (u32 half = 0; half < 2; ++half) {
+        const std::vector<u8> texels = readBack(map.getParaboloidMap(half)->getHandle(), 0, 128 * 4, 128);
+        writePicture(texels, 128, "dp_env_scene_half" + std::to_string(half) + ".png");
+        expectColour(texels, 128, 64, 64, uTestRoomWalls::kColours[2 + half], "the wall straight ahead", kFloatStep);
+        expectColour(texels, 128, 64, 12, uTestRoomWalls::kColours[4], "the +Z wall towards the rim", kFloatStep);
+    }
+    for (u32 face = 0; face < 6; ++face) {
+        const std::vector<u8> texels = readFace(face, 0);
+        writePicture(texels, kCubeSide, "dp_env_scene_face" + std::to_string(face) + ".png");
+        expectColour(texels, kCubeSide, kCubeSide / 2, kCubeSide / 2, uTestRoomWalls::kColours[face], "face centre",
+                     kFloatStep);
+    }
+    map.setCubeMap(nullptr);
+}
+
 // The lit scene path records the walls in its scene's main pass and copies
 // them into its depth prepass, each draw with a program of the paraboloid
 // placement for that target (the scene's tone-mapped main target and the

@@ -140,12 +140,12 @@ void aScrnSpecialContents::stepGalleryCategories(uSpecialContentsArtGUI& art) {
             return;
         }
         const bool key = keyHeld(BUTTON_UP) || keyHeld(BUTTON_DOWN) || keyHeld(BUTTON_LEFT) || keyHeld(BUTTON_RIGHT);
-        if (key && art.selectCategory(1 - art.mCategoryCursor)) playSystemSe(SE_MOVE);
+        if (key && art.moveMenuTo(1 - art.mCategoryCursor)) playSystemSe(SE_MOVE);
         if (mTouch.updateHeld()) {
             for (s32 category = 0; category <= 1; ++category) {
                 if (!art.hitCategory(category)) continue;
                 if (category == art.mCategoryCursor) mTouch.setBit(u32(category));
-                else if (art.selectCategory(category)) playSystemSe(SE_MOVE);
+                else if (art.moveMenuTo(category)) playSystemSe(SE_MOVE);
             }
         }
         if (isTrigger(BUTTON_DECIDE) || mTouch.isClicked(u32(art.mCategoryCursor))) {

@@ -50,6 +50,17 @@ uSpecialContentsArtGUI::~uSpecialContentsArtGUI() {
         player->requestDelete();
 }
 
+void uSpecialContentsArtGUI::init() {
+    cSpecialContentsGUI::init();
+    loadNewFlags();
+    checkAddOn();
+}
+
+void uSpecialContentsArtGUI::closeScreen() {
+    storeNewFlags();
+    runFlow(FLOW_CLOSE);
+}
+
 void uSpecialContentsArtGUI::move() {
     cSpecialContentsGUI::move();
     tick(mDecideTimer);
@@ -62,7 +73,7 @@ void uSpecialContentsArtGUI::rebuildCategoryScreen() {
     runFlow(FLOW_OPEN);
 }
 
-bool uSpecialContentsArtGUI::selectCategory(s32 category) {
+bool uSpecialContentsArtGUI::moveMenuTo(s32 category) {
     if (category < SCREEN_PICTURES || category > SCREEN_MOVIES || category == mCategoryCursor) return false;
     mCategoryCursor = category;
     return true;

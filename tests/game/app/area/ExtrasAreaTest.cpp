@@ -14,6 +14,7 @@
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
+#include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/support/MenuTestSupport.h"
 #include "platform/online/Online.h"
@@ -96,7 +97,7 @@ TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheC
     auto* menu = gui<uSpecialContentsMenuGUI>(57);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->mCursor, 4);
-    EXPECT_FALSE(menu->isMenuOpen()) << "the menu is passed by";
+    EXPECT_FALSE(menu->isOpen()) << "the menu is passed by";
     EXPECT_EQ(mSystems.mpScenario->mExtraEditionReturn, 0) << "the flag is cleared once the screen runs";
     auto* extra = gui<uSpecialContentsExtraGUI>(63);
     ASSERT_NE(extra, nullptr);
@@ -104,7 +105,7 @@ TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheC
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
     EXPECT_EQ(extra->getRefreshCount(), 1u);
-    EXPECT_TRUE(menu->isMenuOpen());
+    EXPECT_TRUE(menu->isOpen());
     EXPECT_EQ(menu->mCursor, 4);
 }
 
@@ -140,7 +141,7 @@ TEST_F(ExtrasAreaTest, TheMenuWrapsWithinRowsAndBetweenThem) {
         mSystems.press(s.button);
         EXPECT_EQ(menu->mCursor, s.cursor) << s.button;
     }
-    EXPECT_EQ(menu->getHighlighted(), 0) << "the cursor entry is lit while no pointer is held";
+    EXPECT_EQ(menu->getDescriptionMessage(), 1) << "the cursor item is described while no pointer is held";
 }
 
 TEST_F(ExtrasAreaTest, TheMedalsRunUntilTheirGUIFinishesAndTheMenuComesBack) {
@@ -495,7 +496,7 @@ TEST_F(ExtrasAreaTest, LeavingTheMusicPlayerByItsBackEntryBringsTheMenuBackInSig
     mSystems.press(DECIDE);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
     ASSERT_TRUE(mSystems.frameUntil([&] { return !mSystems.master()->isCovering(); }));
-    EXPECT_TRUE(gui<uSpecialContentsMenuGUI>(57)->isMenuOpen());
+    EXPECT_TRUE(gui<uSpecialContentsMenuGUI>(57)->isOpen());
 }
 
 TEST(ExtrasMusicGUITest, ATrackBeyondItsListIsNotPlayed) {

@@ -7,6 +7,8 @@
 // track index beyond its list is not played.
 #include "game/gui/front/uSpecialContentsGUIs.h"
 
+class rSoundStreamRequest;
+
 class uSpecialContentsMusicGUI : public cSpecialContentsGUI {
     KX_DECLARE_CLASS(uSpecialContentsMusicGUI)
 
@@ -51,6 +53,64 @@ public:
     s32 getKind() const { return mKind; }
     s32 getPlaying() const { return mPlaying; }
     bool isPlayerOpen() const { return mPlayerOpen; }
+
+    // ---- Song table (88 rows; categories 0 and 1, then the add-on's 2) ----
+    static constexpr s32 SONG_CATEGORY_NUM = 3;
+    static constexpr s32 SONG_ROW_NUM = 88;
+    static constexpr s32 NO_STREAM = 999;
+    static constexpr s32 SONG_NEW_NUM = 60;
+    static constexpr s32 ADD_ON_SONG_NEW_NUM = 29;
+    static constexpr s32 VOICE_NEW_NUM = 43;
+    static constexpr f32 FADE_SECONDS = 1.5f;
+    static constexpr f32 MENU_MUSIC_FLOOR = 0.3f;
+    struct SongRow {
+        s32 mNameMessage = 0;
+        s32 mStream = NO_STREAM;
+        s32 mTitleMessage = 0;
+        s32 mTextMessage = 0;
+    };
+    // 0 outside categories 0-2.
+    static s32 songCount(s32 category);
+    static s32 categoryStart(s32 category);
+    // Song `index` (from 0) of the category; stream 999 and message -1 (the
+    // empty text) for a row beyond the table.
+    static SongRow songRow(s32 category, s32 index);
+    // The NEW flag of song `index`: below 60 over categories 0-1, below 29
+    // in the add-on's list; -1 outside.
+    static s32 songNewIndex(s32 category, s32 index);
+    static s32 songCategoryBefore(s32 category, bool addOn);
+    static s32 songCategoryAfter(s32 category, bool addOn);
+    // The BGM master volume a playing entry of `kind` wants; a negative
+    // value leaves the volume as it is.
+    static f32 volumeForEntryKind(u32 kind);
+
+    // NEW flags from the seen bits and back (songs, add-on songs, voices).
+    void loadSongNewFlags();
+    void storeSongNewFlags();
+    // The selected song's NEW flag cleared and its seen bit set.
+    void markSongSeen(s32 category, s32 index);
+    // Starts the fade of the menu music down to 0.3 or back up (1.5 s).
+    void startMenuMusicFade(bool down);
+    // One frame of the fade over `seconds`; the volume it set, or a negative
+    // value when no fade runs.
+    f32 stepMenuMusicFade(f32 seconds);
+    // Requests the selected song's stream; the entry's kind sets the BGM
+    // master volume. False when the song has no entry in `request` (the
+    // menu music then keeps playing).
+    bool startSong(const rSoundStreamRequest* request, s32 category, s32 index);
+    // Every change of the top song moves the playing row the other way.
+    void onTopSongChanged(s32 delta) { mPlayingRow = s8(mPlayingRow - delta); }
+
+    u8 mSongNew[SONG_NEW_NUM] = {};
+    u8 mAddOnSongNew[ADD_ON_SONG_NEW_NUM] = {};
+    u8 mVoiceNew[VOICE_NEW_NUM] = {};
+    bool mFadeDown = false;
+    f32 mFadeRemaining = 0.0f;
+    s8 mPlayingRow = 0;
+    s32 mCursorRow = 1;
+    s32 mPlayingStream = -1;
+    s32 mPlayingCategory = -1;
+    bool mSongPlaying = false;
 
     s32 mCursor = 0;
     s32 mChosenKind = KIND_NONE;

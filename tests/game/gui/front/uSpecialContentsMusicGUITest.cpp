@@ -1,0 +1,111 @@
+// The music player's song list without its layout: the song table from the
+// three category lists with its bounds, the category steps, the NEW flags
+// over the seen bits, the menu music's fade and the volume an entry's kind
+// asks for.
+#include "game/gui/front/uSpecialContentsMusicGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/app/sAppFlag.h"
+
+namespace {
+
+using Music = uSpecialContentsMusicGUI;
+
+TEST(SpecialContentsSongTableTest, RowsFollowTheCategoryListsAndEndAtRowEightySeven) {
+    EXPECT_EQ(Music::songCount(0), 33);
+    EXPECT_EQ(Music::songCount(1), 26);
+    EXPECT_EQ(Music::songCount(2), 29);
+    EXPECT_EQ(Music::songCount(3), 0);
+    const struct {
+        s32 category;
+        s32 index;
+        s32 stream;
+        s32 name;
+    } cases[] = {
+        {0, 0, 1, 3}, {0, 14, 44, 132}, {0, 32, 50, 150}, {1, 0, 9, 27}, {1, 25, 60, 180}, {2, 0, 1, 0}, {2, 28, 29, 84},
+        // Beyond row 87 and outside the table: no stream, empty texts.
+        {2, 29, 999, -1}, {1, 200, 999, -1}, {-1, 0, 999, -1}, {0, -1, 999, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.category) + " " + std::to_string(c.index));
+        const Music::SongRow row = Music::songRow(c.category, c.index);
+        EXPECT_EQ(row.mStream, c.stream);
+        EXPECT_EQ(row.mNameMessage, c.name);
+        EXPECT_EQ(row.mTitleMessage, c.name < 0 ? -1 : c.name + 1);
+        EXPECT_EQ(row.mTextMessage, c.name < 0 ? -1 : c.name + 2);
+    }
+}
+
+TEST(SpecialContentsSongTableTest, CategoriesStepOverTheAddOnOnlyWhenItIsAvailable) {
+    EXPECT_EQ(Music::songCategoryAfter(1, false), 0);
+    EXPECT_EQ(Music::songCategoryAfter(1, true), 2);
+    EXPECT_EQ(Music::songCategoryAfter(2, true), 0);
+    EXPECT_EQ(Music::songCategoryBefore(0, false), 1);
+    EXPECT_EQ(Music::songCategoryBefore(0, true), 2);
+    EXPECT_EQ(Music::songCategoryBefore(2, true), 1);
+}
+
+TEST(SpecialContentsSongTableTest, NewIndicesStayInsideTheirArrays) {
+    EXPECT_EQ(Music::songNewIndex(0, 32), 32);
+    EXPECT_EQ(Music::songNewIndex(1, 25), 58);
+    EXPECT_EQ(Music::songNewIndex(2, 28), 28);
+    EXPECT_EQ(Music::songNewIndex(2, 29), -1);
+    EXPECT_EQ(Music::songNewIndex(1, 26), -1);
+    EXPECT_EQ(Music::songNewIndex(5, 0), -1);
+}
+
+TEST(SpecialContentsSongTableTest, SeenSongsSetTheirBitsAndClosingWritesEveryFlag) {
+    Music music;
+    sAppFlag* flags = kxNew<sAppFlag>();
+    music.loadSongNewFlags();
+    EXPECT_EQ(music.mSongNew[0], 1) << "without valid save data every song is new";
+    music.markSongSeen(1, 0);
+    music.markSongSeen(2, 3);
+    music.markSongSeen(2, 40);
+    EXPECT_EQ(music.mSongNew[33], 0);
+    EXPECT_EQ(flags->mMusicSongsNewFlag.mRaw[1], 1u << 1);
+    EXPECT_EQ(flags->mSongDLCNewFlag.mRaw[0], 1u << 3);
+    flags->mMusicVoiceNewFlag.mRaw[0] = 0xFFu;
+    music.mVoiceNew[42] = 0;
+    music.storeSongNewFlags();
+    EXPECT_EQ(flags->mMusicVoiceNewFlag.mRaw[0], 0u) << "flag 1 clears the seen bit";
+    EXPECT_EQ(flags->mMusicVoiceNewFlag.mRaw[1], 1u << 10);
+    kxDelete(flags);
+}
+
+TEST(SpecialContentsSongTableTest, TheMenuMusicHoldsFullVolumeThenFallsToItsFloorAndRisesBack) {
+    Music music;
+    EXPECT_LT(music.stepMenuMusicFade(0.1f), 0.0f) << "no fade runs";
+    music.startMenuMusicFade(true);
+    f32 volume = 0.0f;
+    for (s32 step = 0; step < 45; ++step) volume = music.stepMenuMusicFade(0.01f);
+    EXPECT_FLOAT_EQ(volume, 1.0f) << "held for the first 0.45 s";
+    volume = music.stepMenuMusicFade(0.3f);
+    EXPECT_NEAR(volume, 0.8f, 1e-4f);
+    volume = music.stepMenuMusicFade(0.8f);
+    EXPECT_FLOAT_EQ(volume, 0.3f) << "the floor at the end, not below";
+    EXPECT_LT(music.stepMenuMusicFade(0.1f), 0.0f) << "the fade has ended";
+    music.startMenuMusicFade(false);
+    EXPECT_NEAR(music.stepMenuMusicFade(0.75f), 0.8f, 1e-4f);
+    EXPECT_FLOAT_EQ(music.stepMenuMusicFade(0.3f), 1.0f) << "held at 1.0 from 1.05 s on";
+}
+
+TEST(SpecialContentsSongTableTest, AnEntrysKindChoosesTheVolumeAndThePlayingRowFollowsTheTop) {
+    EXPECT_FLOAT_EQ(Music::volumeForEntryKind(0), 0.3f);
+    EXPECT_FLOAT_EQ(Music::volumeForEntryKind(3), 0.3f);
+    EXPECT_FLOAT_EQ(Music::volumeForEntryKind(1), 1.0f);
+    EXPECT_LT(Music::volumeForEntryKind(2), 0.0f) << "other kinds leave the volume";
+    Music music;
+    music.mCursorRow = 4;
+    EXPECT_FALSE(music.startSong(nullptr, 0, 5)) << "no entry: nothing to hear";
+    EXPECT_EQ(music.mPlayingStream, 6);
+    EXPECT_EQ(music.mPlayingRow, 4);
+    music.onTopSongChanged(1);
+    music.onTopSongChanged(5);
+    EXPECT_EQ(music.mPlayingRow, -2) << "the row may lie above the list";
+}
+
+}  // namespace

@@ -114,7 +114,9 @@ const nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE::LIST* uSpecialContentsArtGUI::get
 void uSpecialContentsArtGUI::startSelectedMovie() {
     uSpecialContentsArtMovieGUI* player = getMoviePlayer();
     const auto* row = getSelectedMovieRow();
-    if (player == nullptr || row == nullptr) return;
+    // A row without a file has nothing to play: the theater goes back to
+    // its list as after a movie's end.
+    if (player == nullptr || row == nullptr || row->path.text() == nullptr || row->path.text()[0] == '\0') return;
     player->startMovie(row->path.text());
     mMovieActive = true;
     mMoviePaused = false;

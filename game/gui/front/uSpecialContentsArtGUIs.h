@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/unit/cUnitRef.h"
+#include "core/math/KxRandom.h"
 #include "game/gui/front/uSpecialContentsGUIs.h"
 #include "game/gui/front/uSpecialContentsArtViewGUI.h"
 #include "game/table/AppTables.h"
@@ -26,8 +27,8 @@ public:
     static constexpr s32 CATEGORY_NUM = 10;
     static constexpr s32 PICTURE_COUNTS[CATEGORY_NUM] = {8, 8, 8, 8, 8, 8, 18, 2, 23, 2};
     static constexpr s32 PAGE_PICTURES = 8;
-    // Movie entries 1-7.
-    static constexpr s32 MOVIE_NUM = 7;
+    // Movie entries 1-15 (the theater's movies 0-14).
+    static constexpr s32 MOVIE_NUM = 15;
     static constexpr f32 DECIDE_FRAMES = 6.0f;
     // The player's attribute flags on the gallery's unit line.
     static constexpr u64 PLAYER_ATTRIBUTES = 0x80000;
@@ -192,6 +193,41 @@ public:
     bool mViewerOpen = false;
     u8 mNewFlags[NEW_NUM] = {};
 
+    // ---- Theater list (movies 0-14 on rows 1-7; rows 0 and 8 carry the
+    // one-row scroll) ----
+    static constexpr s32 MOVIE_ROW_NUM = 9;
+    static constexpr s32 MOVIE_VISIBLE_ROWS = 7;
+    enum CurtainSequence : u32 {
+        SEQ_CURTAIN_OPEN = 10000,
+        SEQ_CURTAIN_CLOSE = 10001,
+        SEQ_CURTAIN_OPEN_B = 1000028,
+        SEQ_CURTAIN_CLOSE_B = 1000029,
+        SEQ_CURTAIN_OPEN_C = 1000030,
+        SEQ_CURTAIN_CLOSE_C = 1000031
+    };
+    // One step of the theater list, down or up; `repeating` when the key
+    // was held in the previous frame too (no wrap then). True when it moved.
+    bool stepMovie(bool down, bool repeating);
+    // The area's per-frame call: the up and down buttons of the pad.
+    bool moveMovieByPad(bool allowed);
+    bool moveMovieToRow(s32 row);
+    // The movie row's movie loses its NEW mark and gets its seen bit; the
+    // movie is the one startSelectedMovie plays.
+    void decideMovie();
+    // 10000 raises the curtain in one of three variants, 10001 lowers it in
+    // the variant it rose with.
+    void playCurtain(u32 sequence);
+    void seedCurtain(u32 seed) { mRandom.setSeed(seed); }
+    // The movie row `row` shows (-1 for none).
+    s32 getMovieRowMovie(s32 row) const { return row >= 0 && row < MOVIE_ROW_NUM ? mMovieRowMovies[row] : -1; }
+    u32 getCurtainSequence() const { return mCurtainSequence; }
+
+    s32 mMovieIndex = 0;
+    s32 mMovieRow = 1;
+    // The theater bar's position (the movie row 1 shows, from 0).
+    s32 mMovieBarPos = 0;
+    bool mMovieScrolling = false;
+
     s32 mCurrentCategory = -1;
     s32 mCategoryCursor = SCREEN_PICTURES;
     s32 mMovieCursor = 1;
@@ -207,7 +243,12 @@ private:
     void fillRow(s32 row, s32 item);
     void applyLockedRule();
 
+    void fillMovieRows(s32 shift);
+
     s32 mRowItems[ROW_NUM] = {};
+    s32 mMovieRowMovies[MOVIE_ROW_NUM] = {};
+    u32 mCurtainSequence = 0;
+    KxRandom mRandom;
     bool mRowNew[ROW_NUM] = {};
     std::string mPreviewPath;
     bool mCategoryListBuilt = false;

@@ -437,7 +437,7 @@ TEST(ExtrasGalleryGUITest, PicturesAndMoviesBeyondTheirListsAreNotOpened) {
         EXPECT_FALSE(view.isPictureShown()) << group << " " << index;
     }
     uSpecialContentsArtGUI art;
-    art.mMovieCursor = 8;
+    art.mMovieCursor = 16;
     EXPECT_FALSE(art.prepareMovie());
     EXPECT_FALSE(art.selectMovie(0));
     EXPECT_FALSE(art.selectPicture(13));

@@ -183,3 +183,79 @@ TEST_F(ArtPictureListTest, SeenPicturesAndLockedOnesLoseTheirMarkAndSetTheirBit)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The theater list ----
+
+TEST_F(ArtPictureListTest, TheTheaterCursorWalksSevenRowsAndScrollsFifteenMovies) {
+    for (s32 movie = 1; movie <= 6; ++movie) ASSERT_TRUE(mArt.stepMovie(true, false));
+    EXPECT_EQ(mArt.mMovieRow, 7);
+    EXPECT_FALSE(mArt.mMovieScrolling);
+    ASSERT_TRUE(mArt.stepMovie(true, true));
+    EXPECT_EQ(mArt.mMovieIndex, 7);
+    EXPECT_EQ(mArt.mMovieRow, 7) << "the list scrolls under the cursor";
+    EXPECT_TRUE(mArt.mMovieScrolling);
+    EXPECT_EQ(mArt.getMovieRowMovie(7), 6) << "the rows still show the movies of before the step";
+    EXPECT_EQ(mArt.mMovieBarPos, 1);
+    for (s32 movie = 8; movie <= 14; ++movie) ASSERT_TRUE(mArt.stepMovie(true, true));
+    EXPECT_EQ(mArt.mMovieBarPos, 8);
+    EXPECT_FALSE(mArt.stepMovie(true, true)) << "holding down on movie 14 does nothing";
+    EXPECT_EQ(mArt.mMovieIndex, 14);
+    ASSERT_TRUE(mArt.stepMovie(true, false));
+    EXPECT_EQ(mArt.mMovieIndex, 0);
+    EXPECT_EQ(mArt.mMovieRow, 1);
+    EXPECT_EQ(mArt.mMovieBarPos, 0);
+    EXPECT_EQ(mArt.getMovieRowMovie(1), 0);
+    EXPECT_EQ(mArt.getMovieRowMovie(0), -1);
+    EXPECT_FALSE(mArt.stepMovie(false, true));
+    ASSERT_TRUE(mArt.stepMovie(false, false));
+    EXPECT_EQ(mArt.mMovieIndex, 14);
+    EXPECT_EQ(mArt.mMovieRow, 7);
+    EXPECT_EQ(mArt.mMovieBarPos, 8) << "the bar at the end";
+    EXPECT_EQ(mArt.getMovieRowMovie(1), 8);
+}
+
+TEST_F(ArtPictureListTest, APointedMovieRowBecomesTheCursorWhileNoDragRuns) {
+    ASSERT_TRUE(mArt.moveMovieToRow(5));
+    EXPECT_EQ(mArt.mMovieIndex, 4);
+    mArt.mDragging = true;
+    EXPECT_FALSE(mArt.moveMovieToRow(2));
+    mArt.mDragging = false;
+    EXPECT_FALSE(mArt.moveMovieToRow(8)) << "rows 0 and 8 are off screen";
+    EXPECT_EQ(mArt.mMovieRow, 5);
+}
+
+TEST_F(ArtPictureListTest, ADecidedMovieLosesItsMarkAndWritesItsSeenBitAtOnce) {
+    mArt.loadNewFlags();
+    mArt.moveMovieToRow(3);
+    mArt.decideMovie();
+    EXPECT_EQ(mArt.mNewFlags[Art::MOVIE_NEW_BASE + 2], 0);
+    EXPECT_EQ(mpFlags->mArtNewFlag.mRaw[2], 1u << (79 - 64));
+    EXPECT_EQ(mArt.mMovieCursor, 3) << "the movie the player is given";
+}
+
+TEST_F(ArtPictureListTest, TheCurtainClosesInTheVariantItOpenedWithAndHidesTheJapaneseSubtitles) {
+    const std::pair<u32, u32> variants[] = {{Art::SEQ_CURTAIN_OPEN, Art::SEQ_CURTAIN_CLOSE},
+                                            {Art::SEQ_CURTAIN_OPEN_B, Art::SEQ_CURTAIN_CLOSE_B},
+                                            {Art::SEQ_CURTAIN_OPEN_C, Art::SEQ_CURTAIN_CLOSE_C}};
+    bool seen[3] = {};
+    mArt.seedCurtain(7);
+    for (s32 round = 0; round < 30; ++round) {
+        mArt.setSubtitleVisible(true);
+        mArt.playCurtain(Art::SEQ_CURTAIN_OPEN);
+        EXPECT_FALSE(mArt.isSubtitleVisible()) << "Japanese without a GUI system";
+        const u32 opened = mArt.getCurtainSequence();
+        mArt.playCurtain(Art::SEQ_CURTAIN_CLOSE);
+        bool known = false;
+        for (s32 v = 0; v < 3; ++v) {
+            if (variants[v].first != opened) continue;
+            known = seen[v] = true;
+            EXPECT_EQ(mArt.getCurtainSequence(), variants[v].second);
+        }
+        EXPECT_TRUE(known) << opened;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "all three variants come up";
+}
+
+}  // namespace

@@ -97,9 +97,29 @@ public:
     // Requests the selected song's stream; the entry's kind sets the BGM
     // master volume. False when the song has no entry in `request` (the
     // menu music then keeps playing).
-    bool startSong(const rSoundStreamRequest* request, s32 category, s32 index);
+    bool startSong(rSoundStreamRequest* request, s32 category, s32 index);
     // Every change of the top song moves the playing row the other way.
     void onTopSongChanged(s32 delta) { mPlayingRow = s8(mPlayingRow - delta); }
+    // The playing song fades out over 60 frames.
+    void stopSong();
+
+    // ---- Song list moves (rows 1-7 visible; rows 0 and 8 carry the scroll) ----
+    static constexpr s32 SONG_ROWS = 7;
+    static constexpr s32 SONG_ROW_RECORDS = 9;
+    // The song list of the current category from its first song.
+    void openSongList();
+    bool moveSongDown(bool holding, bool held);
+    bool moveSongUp(bool holding, bool held);
+    // The rows show the songs of the current top once a scroll has run.
+    void refreshSongRows();
+    void refillSongRows();
+    void prevSongCategory(bool toEnd);
+    void nextSongCategory(bool toEnd);
+    // Clears the selected song's NEW flag, then stops it when it is the
+    // playing song, else starts it.
+    void decideSong();
+    // The song number row `row` shows (0 for none).
+    s32 getSongRowNumber(s32 row) const { return row >= 0 && row < SONG_ROW_RECORDS ? mSongRowNumbers[row] : 0; }
 
     u8 mSongNew[SONG_NEW_NUM] = {};
     u8 mAddOnSongNew[ADD_ON_SONG_NEW_NUM] = {};
@@ -111,6 +131,22 @@ public:
     s32 mPlayingStream = -1;
     s32 mPlayingCategory = -1;
     bool mSongPlaying = false;
+    s32 mSongCategory = 0;
+    s32 mSelectedSong = 1;
+    s32 mTopSong = 1;
+    s32 mPlayingListNumber = 0;
+    bool mSongScrolling = false;
+    bool mSongMoveDown = true;
+    bool mSongHeld = false;
+    bool mAddOnSongsAvailable = false;
+    bool mSongDragging = false;
+    bool mSongBarAppearing = false;
+    s32 mSongBarPos = 0;
+    // The top's change that the next refill hands to the playing row.
+    s32 mPendingTopDelta = 0;
+    s32 mSongRowNumbers[SONG_ROW_RECORDS] = {};
+    // The song stream requests: the base list's and the add-on's.
+    rSoundStreamRequest* mpSongRequests[2] = {};
 
     s32 mCursor = 0;
     s32 mChosenKind = KIND_NONE;

@@ -3,6 +3,7 @@
 // under a playing track and the start of a song by its stream entry.
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
+#include "game/sound/sAppSound.h"
 #include "sound/bank/rSoundStreamRequest.h"
 #include "sound/system/sSound.h"
 
@@ -19,6 +20,11 @@ constexpr s32 kMusicBaseStreams[] = {
 };
 constexpr s32 kMusicAddOnBase = 33 + 26;
 constexpr f32 kMusicFullVolume = 1.0f;
+// 60 frames.
+constexpr u32 kMusicTrackFadeMs = 1000;
+// The extras' menu music.
+constexpr s32 kMusicMenuBgmType = 1;
+constexpr s32 kMusicMenuBgmNumber = 1;
 
 }  // namespace
 
@@ -108,17 +114,137 @@ f32 uSpecialContentsMusicGUI::stepMenuMusicFade(f32 seconds) {
     return volume;
 }
 
-bool uSpecialContentsMusicGUI::startSong(const rSoundStreamRequest* request, s32 category, s32 index) {
+bool uSpecialContentsMusicGUI::startSong(rSoundStreamRequest* request, s32 category, s32 index) {
     const SongRow row = songRow(category, index);
     const rSoundStreamRequest::Entry* entry = request != nullptr ? request->findEntry(u32(row.mStream)) : nullptr;
-    if (entry != nullptr) {
+    sAppSound* sound = sAppSound::getInstance();
+    if (entry != nullptr && sound != nullptr) {
+        sound->stopBgmOfCommon(kMusicMenuBgmType, kMusicMenuBgmNumber);
+        if (mSongPlaying) stopSong();
         const f32 volume = volumeForEntryKind(entry->mCategory);
-        sSound* sound = sSound::getInstance();
-        if (sound != nullptr && !(volume < 0.0f)) sound->setBgmMasterVol(volume, false);
+        if (!(volume < 0.0f)) sound->setBgmMasterVol(volume, false);
     }
+    // Without an entry the request plays nothing and the menu music runs on.
+    if (sound != nullptr) sound->playStreamEntry(request, row.mStream, u64(uintptr_t(this)));
     mPlayingCategory = category;
     mPlayingStream = row.mStream;
     mPlayingRow = s8(mCursorRow);
     mSongPlaying = true;
     return entry != nullptr;
+}
+
+// ---- Song list ----
+
+void uSpecialContentsMusicGUI::stopSong() {
+    sAppSound* sound = sAppSound::getInstance();
+    rSoundStreamRequest* request = mpSongRequests[mPlayingCategory == 2 ? 1 : 0];
+    if (sound != nullptr && mPlayingStream >= 0)
+        sound->fadeOutStream(request, mPlayingStream, u64(uintptr_t(this)), kMusicTrackFadeMs, false);
+    mSongPlaying = false;
+}
+
+void uSpecialContentsMusicGUI::refillSongRows() {
+    for (s32 row = 0; row < SONG_ROW_RECORDS; ++row) {
+        const s32 number = mSelectedSong - mCursorRow + row;
+        mSongRowNumbers[row] = number >= 1 && number <= songCount(mSongCategory) ? number : 0;
+    }
+    mSongScrolling = false;
+    // A move followed by a play leaves the row to the song start.
+    if (!mSongHeld) onTopSongChanged(mPendingTopDelta);
+    mSongHeld = false;
+    mPendingTopDelta = 0;
+}
+
+void uSpecialContentsMusicGUI::refreshSongRows() {
+    if (mSongScrolling) refillSongRows();
+}
+
+void uSpecialContentsMusicGUI::openSongList() {
+    mSongScrolling = false;
+    mCursorRow = 1;
+    mTopSong = 1;
+    mSelectedSong = 1;
+    mSongBarPos = 0;
+    mPendingTopDelta = 0;
+    refillSongRows();
+}
+
+bool uSpecialContentsMusicGUI::moveSongDown(bool holding, bool held) {
+    const s32 count = songCount(mSongCategory);
+    if (mSongDragging || mSongBarAppearing || count <= 0) return false;
+    if (holding && mSelectedSong == count) return false;
+    mSongMoveDown = true;
+    if (mCursorRow < SONG_ROWS) {
+        ++mSelectedSong;
+        ++mCursorRow;
+        mSongScrolling = false;
+        refreshSongRows();
+    } else if (mSelectedSong == count) {
+        mSelectedSong = 1;
+        mCursorRow = 1;
+        onTopSongChanged(1 - mTopSong);
+        mTopSong = 1;
+        mSongScrolling = true;
+        mSongBarPos = 0;
+    } else {
+        ++mSelectedSong;
+        mSongScrolling = true;
+        ++mSongBarPos;
+        ++mTopSong;
+        ++mPendingTopDelta;
+        mSongHeld = held;
+    }
+    return true;
+}
+
+bool uSpecialContentsMusicGUI::moveSongUp(bool holding, bool held) {
+    const s32 count = songCount(mSongCategory);
+    if (mSongDragging || mSongBarAppearing || count <= 0) return false;
+    if (holding && mSelectedSong == 1) return false;
+    mSongMoveDown = false;
+    if (mCursorRow > 1) {
+        --mSelectedSong;
+        --mCursorRow;
+        mSongScrolling = false;
+        refreshSongRows();
+    } else if (mSelectedSong == 1) {
+        mSelectedSong = count;
+        mCursorRow = SONG_ROWS;
+        onTopSongChanged(count - SONG_ROWS + 1 - mTopSong);
+        mTopSong = count - SONG_ROWS + 1;
+        mSongScrolling = true;
+        mSongBarPos = count - SONG_ROWS;
+    } else {
+        --mSelectedSong;
+        mSongScrolling = true;
+        --mSongBarPos;
+        --mTopSong;
+        --mPendingTopDelta;
+        mSongHeld = held;
+    }
+    return true;
+}
+
+void uSpecialContentsMusicGUI::prevSongCategory(bool toEnd) {
+    mSongCategory = songCategoryBefore(mSongCategory, mAddOnSongsAvailable);
+    openSongList();
+    if (toEnd) mSongBarPos = songCount(mSongCategory) - SONG_ROWS;
+}
+
+void uSpecialContentsMusicGUI::nextSongCategory(bool toEnd) {
+    mSongCategory = songCategoryAfter(mSongCategory, mAddOnSongsAvailable);
+    openSongList();
+    if (toEnd) mSongBarPos = songCount(mSongCategory) - SONG_ROWS;
+}
+
+void uSpecialContentsMusicGUI::decideSong() {
+    const s32 index = mSelectedSong - 1;
+    markSongSeen(mSongCategory, index);
+    const SongRow row = songRow(mSongCategory, index);
+    if (mSongPlaying && row.mStream == mPlayingStream && mSongCategory == mPlayingCategory) {
+        stopSong();
+        return;
+    }
+    startSong(mpSongRequests[mSongCategory == 2 ? 1 : 0], mSongCategory, index);
+    mPlayingListNumber = mSelectedSong;
 }

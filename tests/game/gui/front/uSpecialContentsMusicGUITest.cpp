@@ -109,3 +109,97 @@ TEST(SpecialContentsSongTableTest, AnEntrysKindChoosesTheVolumeAndThePlayingRowF
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Song list moves ----
+
+TEST(SpecialContentsSongListTest, SevenRowsScrollAndTheLastSongWrapsToTheFirstAtOnce) {
+    Music music;
+    music.openSongList();
+    for (s32 song = 2; song <= 7; ++song) ASSERT_TRUE(music.moveSongDown(false, false));
+    EXPECT_EQ(music.mCursorRow, 7);
+    EXPECT_FALSE(music.mSongScrolling);
+    ASSERT_TRUE(music.moveSongDown(false, false));
+    EXPECT_EQ(music.mSelectedSong, 8);
+    EXPECT_EQ(music.mCursorRow, 7);
+    EXPECT_EQ(music.mTopSong, 2);
+    EXPECT_TRUE(music.mSongScrolling);
+    EXPECT_EQ(music.getSongRowNumber(7), 7) << "the rows wait for their refill";
+    music.refreshSongRows();
+    EXPECT_EQ(music.getSongRowNumber(7), 8);
+    EXPECT_EQ(music.getSongRowNumber(1), 2);
+    for (s32 song = 9; song <= 33; ++song) {
+        ASSERT_TRUE(music.moveSongDown(true, false));
+        music.refreshSongRows();
+    }
+    EXPECT_EQ(music.getSongRowNumber(8), 0) << "nothing below the last song";
+    EXPECT_FALSE(music.moveSongDown(true, false)) << "a held key stops on song 33";
+    ASSERT_TRUE(music.moveSongDown(false, false));
+    EXPECT_EQ(music.mSelectedSong, 1);
+    EXPECT_EQ(music.mCursorRow, 1);
+    EXPECT_EQ(music.mTopSong, 1);
+    EXPECT_EQ(music.mSongBarPos, 0);
+    ASSERT_TRUE(music.moveSongUp(false, false));
+    EXPECT_EQ(music.mSelectedSong, 33);
+    EXPECT_EQ(music.mCursorRow, 7);
+    EXPECT_EQ(music.mTopSong, 27);
+    EXPECT_EQ(music.mSongBarPos, 26);
+}
+
+TEST(SpecialContentsSongListTest, ThePlayingRowMovesAgainstEveryChangeOfTheTop) {
+    Music music;
+    music.openSongList();
+    for (s32 song = 2; song <= 5; ++song) music.moveSongDown(false, false);
+    music.decideSong();
+    EXPECT_TRUE(music.mSongPlaying);
+    EXPECT_EQ(music.mPlayingRow, 5);
+    EXPECT_EQ(music.mPlayingListNumber, 5);
+    for (s32 song = 6; song <= 9; ++song) {
+        music.moveSongDown(false, false);
+        music.refreshSongRows();
+    }
+    EXPECT_EQ(music.mPlayingRow, 3) << "two rows of scroll";
+    // A move followed by a play leaves the row to the song start.
+    music.moveSongDown(false, true);
+    music.refreshSongRows();
+    EXPECT_EQ(music.mPlayingRow, 3);
+    // The wrap to the first song takes the top back by nine.
+    for (s32 song = 11; song <= 33; ++song) {
+        music.moveSongDown(false, false);
+        music.refreshSongRows();
+    }
+    const s32 before = music.mPlayingRow;
+    const s32 top = music.mTopSong;
+    music.moveSongDown(false, false);
+    EXPECT_EQ(music.mPlayingRow, before + top - 1);
+}
+
+TEST(SpecialContentsSongListTest, DecidingThePlayingSongStopsItAndAnotherStartsInItsPlace) {
+    Music music;
+    music.openSongList();
+    music.decideSong();
+    EXPECT_TRUE(music.mSongPlaying);
+    EXPECT_EQ(music.mPlayingStream, 1);
+    EXPECT_EQ(music.mSongNew[0], 0);
+    music.decideSong();
+    EXPECT_FALSE(music.mSongPlaying) << "the same song again stops it";
+    music.decideSong();
+    music.moveSongDown(false, false);
+    music.decideSong();
+    EXPECT_TRUE(music.mSongPlaying);
+    EXPECT_EQ(music.mPlayingStream, 2);
+    music.nextSongCategory(false);
+    EXPECT_EQ(music.mSongCategory, 1);
+    music.decideSong();
+    EXPECT_EQ(music.mPlayingStream, 9);
+    EXPECT_EQ(music.mPlayingCategory, 1);
+    music.nextSongCategory(false);
+    EXPECT_EQ(music.mSongCategory, 0) << "no add-on";
+    music.mAddOnSongsAvailable = true;
+    music.prevSongCategory(true);
+    EXPECT_EQ(music.mSongCategory, 2);
+    EXPECT_EQ(music.mSongBarPos, 22) << "the bar at the end";
+}
+
+}  // namespace

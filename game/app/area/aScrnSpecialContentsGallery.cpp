@@ -624,7 +624,47 @@ void aScrnSpecialContents::stepTrackList(uSpecialContentsMusicGUI& music, const 
     }
 }
 
+// The song list: up and down on their repeat pulse with the rows refilled
+// once a scroll has run, left and right step the category (the add-on's
+// question the first time its songs show), the play button starts or stops
+// the selected song.
+void aScrnSpecialContents::stepSongInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
+    countDownTimers();
+    countDown(mMusicTimer);
+    music.refreshSongRows();
+    const bool down = keyHeld(BUTTON_DOWN);
+    const bool up = !down && keyHeld(BUTTON_UP);
+    if ((down && music.moveSongDown(isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN), false)) ||
+        (up && music.moveSongUp(isOn(BUTTON_UP) && !isTrigger(BUTTON_UP), false)))
+        playSystemSe(SE_MOVE);
+    const bool left = keyHeld(BUTTON_LEFT);
+    if (left || keyHeld(BUTTON_RIGHT)) {
+        if (left) music.prevSongCategory(false);
+        else music.nextSongCategory(false);
+        playSystemSe(SE_MOVE);
+        if (music.mSongCategory == 2 && !music.mAsked) {
+            askAddOn(steps.question);
+            return;
+        }
+    }
+    if (isTrigger(BUTTON_BACK)) {
+        playSystemSe(SE_BACK);
+        music.leave();
+        setStep(steps.back);
+        return;
+    }
+    if (anyTrigger({BUTTON_PLAY, BUTTON_DECIDE}) && mMusicTimer < 0.0f) {
+        mMusicTimer = mMusicRepeatInterval;
+        playSystemSe(SE_DECIDE);
+        music.decideSong();
+    }
+}
+
 void aScrnSpecialContents::stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
+    if (music.getKind() == uSpecialContentsMusicGUI::KIND_TRACKS) {
+        stepSongInput(music, steps);
+        return;
+    }
     countDownTimers();
     countDown(mMusicTimer);
     if ((keyHeld(BUTTON_UP) && music.moveTrack(-1)) || (keyHeld(BUTTON_DOWN) && music.moveTrack(1)))

@@ -19,7 +19,21 @@ public:
     static constexpr s32 VOICE_TRACKS = 14;
     static constexpr s32 SET_TRACKS = 28;
 
+    static constexpr const char* SONG_REQUESTS = "sound\\stream\\special\\special_bgm_jpn";
+    static constexpr const char* ADD_ON_SONG_REQUESTS = "sound\\stream\\dlc\\dlc_special_bgm";
+
     uSpecialContentsMusicGUI();
+    ~uSpecialContentsMusicGUI() override;
+    uSpecialContentsMusicGUI(const uSpecialContentsMusicGUI&) = delete;
+    uSpecialContentsMusicGUI& operator=(const uSpecialContentsMusicGUI&) = delete;
+    // The NEW flags and the song requests after the base's set-up.
+    void init() override;
+    // The base's step, then the menu music's fade.
+    void move() override;
+    // Fetches the song stream requests (the add-on's where it is installed)
+    // and releases them again.
+    void loadSoundResources();
+    void releaseSoundResources();
 
     void openPlayer() { mPlayerOpen = true; }
     void showCategoryScreen();
@@ -47,7 +61,8 @@ public:
     bool playTrack();
     void scrollList(s32 tracks) { mScroll += tracks; }
     void returnToCategoryScreen();
-    void leave() { runFlow(3); }
+    // Writes the NEW flags back.
+    void leave();
 
     s32 trackCount() const;
     s32 getKind() const { return mKind; }

@@ -445,7 +445,7 @@ TEST(ExtrasGalleryGUITest, PicturesAndMoviesBeyondTheirListsAreNotOpened) {
 
 // ---- The music player ----
 
-TEST_F(ExtrasAreaTest, TheMusicPlayerAsksOnceForTheAddOnPageAndPlaysTracksOfItsList) {
+TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutTheAddOn) {
     Area* area = enterMenu();
     ASSERT_NE(area, nullptr);
     choose(area, {RIGHT, RIGHT});
@@ -463,23 +463,21 @@ TEST_F(ExtrasAreaTest, TheMusicPlayerAsksOnceForTheAddOnPageAndPlaysTracksOfItsL
     mSystems.press(DOWN);
     mSystems.frame(5);
     mSystems.press(DECIDE);
-    EXPECT_EQ(music->getPlaying(), 1);
-    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
+    EXPECT_EQ(music->mSelectedSong, 2);
+    EXPECT_TRUE(music->mSongPlaying);
+    EXPECT_EQ(music->mPlayingStream, 2);
+    mSystems.frame(5);
     mSystems.press(LEFT);
-    EXPECT_EQ(music->mPage, 3) << "the add-on page";
-    EXPECT_EQ(area->getStep(), 18u);
-    EXPECT_EQ(asked(92), 1u);
-    mpDialog->mAnswer = 2;
-    mSystems.frame();
+    EXPECT_EQ(music->mSongCategory, 1) << "no add-on songs: category 2 is passed by";
+    EXPECT_EQ(music->mSelectedSong, 1);
+    mSystems.frame(5);
+    mSystems.press(LEFT);
+    EXPECT_EQ(music->mSongCategory, 0);
     EXPECT_EQ(area->getStep(), 16u);
-    for (u32 press = 0; press < 4; ++press) {
-        mSystems.frame(5);
-        mSystems.press(RIGHT);
-    }
-    EXPECT_EQ(music->mPage, 3);
-    EXPECT_EQ(asked(92), 1u) << "answered once for the open screen";
+    EXPECT_EQ(asked(92), 0u);
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    EXPECT_FALSE(music->mSongPlaying) << "leaving the list stops the song";
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
 }

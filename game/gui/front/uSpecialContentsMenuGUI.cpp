@@ -34,8 +34,8 @@ void uSpecialContentsMenuGUI::init() {
         // The first frame of input puts the cursor item's own text here.
         showMessageText(mpDescriptionText, message(2));
     }
-    setShown(false);
-    setPlay(false);
+    // Shown and playing from its set-up: the extras' opening fade brings the
+    // menu in before the area opens it.
     setPriority(PRIORITY);
     mGuide = cButtonGuideRequest{};
     nSpecialContents::addGuideItem(mGuide, kMenuBackButton);
@@ -78,7 +78,7 @@ void uSpecialContentsMenuGUI::open(bool withIntro) {
     }
     play(mpTop, SEQ_NORMAL);
     play(mpText, SEQ_NORMAL);
-    nTitleGUI::pushButtonGuide(this, mGuide);
+    if (mHandsGuide) nTitleGUI::pushButtonGuide(this, mGuide);
     setShown(true);
 }
 

@@ -69,6 +69,9 @@ public:
     s32 mCursor = 0;
     s32 mFlowId = 0;
     cButtonGuideRequest mGuide;
+    // Whether open hands the back guide to the guide bar. Off while the bar
+    // keeps drawing a closed guide over the next screen.
+    bool mHandsGuide = false;
 
 private:
     void bindItems();

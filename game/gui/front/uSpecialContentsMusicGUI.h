@@ -136,6 +136,55 @@ public:
     // The song number row `row` shows (0 for none).
     s32 getSongRowNumber(s32 row) const { return row >= 0 && row < SONG_ROW_RECORDS ? mSongRowNumbers[row] : 0; }
 
+    // ---- Voice preview (six characters, six or seven items each) ----
+    static constexpr s32 VOICE_CHARACTER_NUM = 6;
+    static constexpr s32 CAMERA_ENTRY_NUM = 8;
+    static constexpr f32 PREVIEW_FOV = 23.4375f;
+    static constexpr f32 PREVIEW_ASPECT = 1.7777778f;
+    static constexpr const char* PREVIEW_TARGET = "UI\\4_menu\\43_extra\\tex\\extra_preview";
+    struct VoiceCharacter {
+        s32 mNumber;
+        s32 mItems;
+        s32 mFirstItemMessage;
+        const char* mStreams;
+        const char* mSchedule;
+    };
+    struct PreviewCamera {
+        f32 mPosition[3];
+        f32 mTarget[3];
+    };
+    // Null outside indices 0-5.
+    static const VoiceCharacter* voiceCharacter(s32 index);
+    // Entry 0 is the resting camera, entry i + 1 item i's; null outside.
+    static const PreviewCamera* previewCamera(s32 index, s32 entry);
+    // The NEW flag of item `item`; -1 outside the character.
+    static s32 voiceNewIndex(s32 index, s32 item);
+    // The item's acting schedule ("_eng" for the second language); false
+    // outside the character.
+    static bool actingSchedulePath(char* out, u32 size, s32 index, s32 item, bool english);
+
+    bool moveVoiceDown();
+    bool moveVoiceUp();
+    // The playing item's stream stops at once; the playing flag takes
+    // `fromPlay`; the cursor goes to the new character's first item.
+    void prevCharacter(bool fromPlay);
+    void nextCharacter(bool fromPlay);
+    // Nothing (false) while the cursor item is the playing item of this
+    // character and its stream runs or the character still acts.
+    bool decideVoice(bool streamActive);
+    // The cursor to the item before or after the playing one; false (and
+    // nothing changed) when there is none.
+    bool jumpToNeighbourVoice(bool previous);
+    s32 voiceItemCount() const;
+
+    s32 mCharacterIndex = 0;
+    s32 mVoiceCursor = 0;
+    s32 mPlayingItem = -1;
+    s32 mPlayingCharacter = -1;
+    s32 mActingState = 0;
+    bool mVoicePlaying = false;
+    bool mKeepPlaying = false;
+
     u8 mSongNew[SONG_NEW_NUM] = {};
     u8 mAddOnSongNew[ADD_ON_SONG_NEW_NUM] = {};
     u8 mVoiceNew[VOICE_NEW_NUM] = {};

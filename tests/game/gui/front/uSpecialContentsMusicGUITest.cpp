@@ -203,3 +203,98 @@ TEST(SpecialContentsSongListTest, DecidingThePlayingSongStopsItAndAnotherStartsI
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Voice preview ----
+
+TEST(SpecialContentsVoiceTest, CharacterZeroHasSevenItemsAndTheOthersSixEachWrappingAtTheirEnd) {
+    Music music;
+    const struct {
+        s32 character;
+        s32 last;
+    } cases[] = {{0, 6}, {1, 5}, {5, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.character);
+        music.mCharacterIndex = c.character;
+        music.mVoiceCursor = c.last;
+        ASSERT_TRUE(music.moveVoiceDown());
+        EXPECT_EQ(music.mVoiceCursor, 0);
+        ASSERT_TRUE(music.moveVoiceUp());
+        EXPECT_EQ(music.mVoiceCursor, c.last);
+    }
+}
+
+TEST(SpecialContentsVoiceTest, CharacterStepsWrapAndForgetThePlayingItem) {
+    Music music;
+    music.mCharacterIndex = 5;
+    music.mVoiceCursor = 3;
+    music.mPlayingItem = 3;
+    music.nextCharacter(true);
+    EXPECT_EQ(music.mCharacterIndex, 0);
+    EXPECT_EQ(Music::voiceCharacter(music.mCharacterIndex)->mNumber, 1);
+    EXPECT_EQ(music.voiceItemCount(), 7);
+    EXPECT_EQ(music.mVoiceCursor, 0);
+    EXPECT_EQ(music.mPlayingItem, -1);
+    EXPECT_TRUE(music.mVoicePlaying) << "the guide keeps the play keys across the change";
+    music.prevCharacter(false);
+    EXPECT_EQ(music.mCharacterIndex, 5);
+    EXPECT_FALSE(music.mVoicePlaying);
+    // With no playing item only the next key has somewhere to go.
+    music.mVoiceCursor = 4;
+    EXPECT_FALSE(music.jumpToNeighbourVoice(true));
+    EXPECT_EQ(music.mVoiceCursor, 4);
+    EXPECT_TRUE(music.jumpToNeighbourVoice(false));
+    EXPECT_EQ(music.mVoiceCursor, 0);
+}
+
+TEST(SpecialContentsVoiceTest, TheItemStillPlayingIsNotRestartedUntilItsStreamAndActingEnd) {
+    sAppFlag* flags = kxNew<sAppFlag>();
+    Music music;
+    music.loadSongNewFlags();
+    music.mCharacterIndex = 1;
+    music.mVoiceCursor = 2;
+    ASSERT_TRUE(music.decideVoice(false));
+    EXPECT_EQ(music.mPlayingItem, 2);
+    EXPECT_EQ(music.mVoiceNew[10], 0);
+    EXPECT_EQ(flags->mMusicVoiceNewFlag.mRaw[0], 1u << 10);
+    EXPECT_FALSE(music.decideVoice(true)) << "its stream still runs";
+    EXPECT_FALSE(music.decideVoice(false)) << "the character still acts";
+    music.mActingState = 0;
+    EXPECT_TRUE(music.decideVoice(false));
+    music.mActingState = 0;
+    music.moveVoiceDown();
+    EXPECT_TRUE(music.decideVoice(true)) << "another item starts over a running one";
+    EXPECT_TRUE(music.jumpToNeighbourVoice(true));
+    EXPECT_EQ(music.mVoiceCursor, 2);
+    music.mPlayingItem = 5;
+    EXPECT_FALSE(music.jumpToNeighbourVoice(false)) << "past the character's last item";
+    kxDelete(flags);
+}
+
+TEST(SpecialContentsVoiceTest, TablesGiveSchedulesCamerasAndNewIndicesOnlyInsideTheirBounds) {
+    char path[64];
+    ASSERT_TRUE(Music::actingSchedulePath(path, sizeof path, 2, 0, false));
+    EXPECT_STREQ(path, "special\\motion\\aoc03_act01_jpn");
+    ASSERT_TRUE(Music::actingSchedulePath(path, sizeof path, 0, 6, true));
+    EXPECT_STREQ(path, "special\\motion\\aoc01_act07_eng");
+    EXPECT_FALSE(Music::actingSchedulePath(path, sizeof path, 1, 6, false)) << "character 1 has six items";
+    EXPECT_FALSE(Music::actingSchedulePath(path, 8, 0, 0, false)) << "too long for the buffer";
+    EXPECT_STREQ(path, "");
+    const Music::PreviewCamera* rest = Music::previewCamera(0, 0);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_FLOAT_EQ(rest->mPosition[1], 157.3f);
+    EXPECT_FLOAT_EQ(rest->mTarget[0], -116.0f);
+    const Music::PreviewCamera* first = Music::previewCamera(0, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->mPosition[2], -735.0f);
+    EXPECT_FLOAT_EQ(first->mTarget[2], -128.0f);
+    EXPECT_EQ(Music::previewCamera(0, 8), nullptr);
+    EXPECT_EQ(Music::previewCamera(6, 0), nullptr);
+    EXPECT_EQ(Music::voiceNewIndex(0, 6), 7);
+    EXPECT_EQ(Music::voiceNewIndex(5, 5), 41);
+    EXPECT_EQ(Music::voiceNewIndex(1, 6), -1);
+    EXPECT_EQ(Music::voiceCharacter(-1), nullptr);
+}
+
+}  // namespace

@@ -315,6 +315,7 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
     case 19:
         if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_OPEN)) return;
         art.showPictureList();
+        art.openPictureListRows();
         art.mCurrentCategory = uSpecialContentsArtGUI::SCREEN_PICTURES;
         mTouch.clear();
         setStep(20);
@@ -323,14 +324,23 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
         art.stepGrid();
         countDownTimers();
         const s32 category = art.mPictureCategory;
+        // A one-row scroll has carried the rows on: they take their new items.
+        if (art.mScrolling) art.refreshRows();
         bool moved = false;
-        if (keyHeld(BUTTON_UP)) moved = art.movePicture(-1);
-        else if (keyHeld(BUTTON_DOWN)) moved = art.movePicture(1);
-        else if (keyHeld(BUTTON_LEFT)) moved = art.switchCategory(-1);
-        else if (keyHeld(BUTTON_RIGHT)) moved = art.switchCategory(1);
+        if (keyHeld(BUTTON_UP)) {
+            moved = art.moveUp(isOn(BUTTON_UP) && !isTrigger(BUTTON_UP), false);
+        } else if (keyHeld(BUTTON_DOWN)) {
+            moved = art.moveDown(isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN), false);
+        } else if (keyHeld(BUTTON_LEFT) || keyHeld(BUTTON_RIGHT)) {
+            if (isOn(BUTTON_LEFT) || isTrigger(BUTTON_LEFT)) art.prevCategory();
+            else art.nextCategory();
+            moved = true;
+        }
         if (mTouch.updateHeld()) {
             const s32 arrow = art.hitArrow();
-            if (arrow >= 0) moved = art.switchCategory(arrow == 0 ? 1 : -1) || moved;
+            if (arrow == 0) art.nextCategory();
+            else if (arrow == 1) art.prevCategory();
+            moved = arrow >= 0 || moved;
             for (s32 picture = 1; picture <= uSpecialContentsArtGUI::pictureCount(art.mPictureCategory); ++picture) {
                 if (!art.hitPicture(picture)) continue;
                 if (picture == art.mPicture) mTouch.setBit(u32(picture));

@@ -143,7 +143,6 @@ void uSpecialContentsArtGUI::selectCategory(s32 previous) {
     mTopItem = 1;
     mScrolling = false;
     mBarPos = 0;
-    mBarAppearing = itemCount(mPictureCategory) > VISIBLE_ROWS;
     for (s32 row = 0; row < ROW_NUM; ++row) fillRow(row, row);
     showPicturePreview();
     applyLockedRule();

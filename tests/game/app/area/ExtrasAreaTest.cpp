@@ -364,6 +364,7 @@ TEST_F(ExtrasGalleryTest, ACategorySevenPictureOpensOnlyWithItsSetCleared) {
 TEST_F(ExtrasGalleryTest, TheAddOnQuestionIsAskedOncePerOpenScreen) {
     Area* area = openGrid(0, 1);
     ASSERT_NE(area, nullptr);
+    mpArt->mAddOnAvailable = true;
     mSystems.press(LEFT);
     EXPECT_EQ(mpArt->mPictureCategory, 9);
     EXPECT_EQ(area->getStep(), 17u);

@@ -208,6 +208,7 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
         if (art.isMovieStarting()) return;
         setMovieAntiAlias(art, false);
         art.setSubtitles(false);
+        art.playCurtain(uSpecialContentsArtGUI::SEQ_CURTAIN_OPEN);
         art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_IN);
         setStep(12);
         break;
@@ -231,12 +232,18 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
 
 void aScrnSpecialContents::stepGalleryMovieList(uSpecialContentsArtGUI& art) {
     countDownTimers();
-    if ((keyHeld(BUTTON_UP) && art.moveMovie(-1)) || (keyHeld(BUTTON_DOWN) && art.moveMovie(1))) playSystemSe(SE_MOVE);
+    // A held key stops at either end of the list; a fresh press wraps.
+    const bool up = keyHeld(BUTTON_UP);
+    const bool down = !up && keyHeld(BUTTON_DOWN);
+    if ((up && art.stepMovie(false, isOn(BUTTON_UP) && !isTrigger(BUTTON_UP))) ||
+        (down && art.stepMovie(true, isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN))))
+        playSystemSe(SE_MOVE);
     if (mTouch.updateHeld()) {
-        for (s32 entry = 1; entry <= uSpecialContentsArtGUI::MOVIE_NUM; ++entry) {
-            if (!art.hitMovie(entry)) continue;
+        for (s32 row = 1; row <= uSpecialContentsArtGUI::MOVIE_VISIBLE_ROWS; ++row) {
+            const s32 entry = art.getMovieRowMovie(row) + 1;
+            if (entry < 1 || !art.hitMovie(entry)) continue;
             if (entry == art.mMovieCursor) mTouch.setBit(u32(entry));
-            else if (art.selectMovie(entry)) playSystemSe(SE_MOVE);
+            else if (art.moveMovieToRow(row)) playSystemSe(SE_MOVE);
         }
     }
     if (isTrigger(BUTTON_BACK)) {
@@ -247,6 +254,7 @@ void aScrnSpecialContents::stepGalleryMovieList(uSpecialContentsArtGUI& art) {
         return;
     }
     if (anyTrigger({BUTTON_PLAY, BUTTON_DECIDE}) || mTouch.isClicked(u32(art.mMovieCursor))) {
+        art.decideMovie();
         if (!art.prepareMovie()) return;
         playSystemSe(SE_DECIDE);
         mBackTimer = mBackDelay;
@@ -268,6 +276,7 @@ void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
         if (result == 0) {
             closeDialog();
             art.stopSelectedMovie();
+            art.playCurtain(uSpecialContentsArtGUI::SEQ_CURTAIN_CLOSE);
             art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
             setStep(15);
         } else if (result == 1) {
@@ -291,6 +300,7 @@ void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
         nTitleGUI::pushButtonGuide(&art, request);
     }
     if (art.isMovieFinished()) {
+        art.playCurtain(uSpecialContentsArtGUI::SEQ_CURTAIN_CLOSE);
         art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
         setStep(15);
     }

@@ -17,6 +17,8 @@ constexpr s32 kTheaterLastMovie = uSpecialContentsArtGUI::MOVIE_NUM - 1;
 // Row i shows movie index + i - row; `shift` keeps the movies of before a
 // one-row scroll while its animation carries them on.
 void uSpecialContentsArtGUI::fillMovieRows(s32 shift) {
+    // The player's entry follows the movie under the cursor.
+    mMovieCursor = mMovieIndex + 1;
     for (s32 row = 0; row < MOVIE_ROW_NUM; ++row) {
         const s32 movie = mMovieIndex + row - mMovieRow + shift;
         mMovieRowMovies[row] = movie >= 0 && movie <= kTheaterLastMovie ? movie : -1;

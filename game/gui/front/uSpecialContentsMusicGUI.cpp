@@ -15,11 +15,15 @@ KX_DEFINE_CLASS(uSpecialContentsMusicGUI, uAppGUI, 0);
 
 uSpecialContentsMusicGUI::uSpecialContentsMusicGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MUSIC) {}
 
-uSpecialContentsMusicGUI::~uSpecialContentsMusicGUI() { releaseSoundResources(); }
+uSpecialContentsMusicGUI::~uSpecialContentsMusicGUI() {
+    releaseSoundResources();
+    releasePreviewRenderer();
+}
 
 void uSpecialContentsMusicGUI::init() {
     cSpecialContentsGUI::init();
     loadSongNewFlags();
+    createPreviewRenderer();
 }
 
 void uSpecialContentsMusicGUI::move() {
@@ -97,6 +101,8 @@ void uSpecialContentsMusicGUI::openPages(s32 kind) {
     mTrack = 0;
     mScroll = 0;
     mListBuilt = false;
+    // The character draws into the panel's texture only while the voices show.
+    showPreview(mKind == KIND_VOICE);
     if (mKind != KIND_TRACKS) return;
     // The songs play under the menu music turned down.
     loadSoundResources();
@@ -134,6 +140,7 @@ bool uSpecialContentsMusicGUI::playTrack() {
 }
 
 void uSpecialContentsMusicGUI::returnToCategoryScreen() {
+    showPreview(false);
     if (mKind == KIND_TRACKS) {
         if (mSongPlaying) stopSong();
         startMenuMusicFade(false);

@@ -5,9 +5,12 @@
 // the add-on tracks. Least form: cursors, pages and flows as timed steps; a
 // played track is recorded (playing it comes with the player's own work). A
 // track index beyond its list is not played.
+#include "app/unit/cUnitRef.h"
 #include "game/gui/front/uSpecialContentsGUIs.h"
 
+class cResource;
 class rSoundStreamRequest;
+class uScreenSpace;
 
 class uSpecialContentsMusicGUI : public cSpecialContentsGUI {
     KX_DECLARE_CLASS(uSpecialContentsMusicGUI)
@@ -163,6 +166,19 @@ public:
     // outside the character.
     static bool actingSchedulePath(char* out, u32 size, s32 index, s32 item, bool english);
 
+    // Red 47, green 41, blue 34 and alpha 0, red in the lowest byte.
+    static constexpr u32 PREVIEW_CLEAR_COLOUR = 0x0022292Fu;
+    static constexpr u32 PREVIEW_SCENE_VIEW = 2;
+    static constexpr u32 PREVIEW_PASS = 12;
+    // The camera pass that draws the voice panel's character into the
+    // preview texture, seen by the camera system's voice-model camera; it
+    // draws only while the voice panel shows. Made once, filed on the GUI
+    // unit line (its own until then).
+    void createPreviewRenderer();
+    uScreenSpace* getPreviewRenderer() const;
+    void showPreview(bool shown);
+    void releasePreviewRenderer();
+
     bool moveVoiceDown();
     bool moveVoiceUp();
     // The playing item's stream stops at once; the playing flag takes
@@ -211,6 +227,8 @@ public:
     s32 mSongRowNumbers[SONG_ROW_RECORDS] = {};
     // The song stream requests: the base list's and the add-on's.
     rSoundStreamRequest* mpSongRequests[2] = {};
+    cUnitRef mPreviewRenderer;
+    cResource* mpPreviewTexture = nullptr;
 
     s32 mCursor = 0;
     s32 mChosenKind = KIND_NONE;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "fx/screen/uScreenSpace.h"
 #include "game/app/sAppFlag.h"
 
 namespace {
@@ -295,6 +296,32 @@ TEST(SpecialContentsVoiceTest, TablesGiveSchedulesCamerasAndNewIndicesOnlyInside
     EXPECT_EQ(Music::voiceNewIndex(5, 5), 41);
     EXPECT_EQ(Music::voiceNewIndex(1, 6), -1);
     EXPECT_EQ(Music::voiceCharacter(-1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpecialContentsVoiceTest, ThePreviewRendererDrawsThroughItsOwnPassOverTheDarkClearColourOnlyForTheVoices) {
+    Music music;
+    music.createPreviewRenderer();
+    uScreenSpace* renderer = music.getPreviewRenderer();
+    ASSERT_NE(renderer, nullptr);
+    music.createPreviewRenderer();
+    EXPECT_EQ(music.getPreviewRenderer(), renderer) << "made once";
+    EXPECT_EQ(renderer->mSceneView, 2u);
+    EXPECT_EQ(renderer->mPass, 12u);
+    EXPECT_EQ(renderer->mClearColor & 0xFFu, 47u);
+    EXPECT_EQ(renderer->mClearColor >> 8 & 0xFFu, 41u);
+    EXPECT_EQ(renderer->mClearColor >> 16 & 0xFFu, 34u);
+    EXPECT_EQ(renderer->mClearColor >> 24, 0u);
+    EXPECT_FALSE(renderer->isShown());
+    music.openPages(Music::KIND_VOICE);
+    EXPECT_TRUE(renderer->isShown());
+    music.returnToCategoryScreen();
+    EXPECT_FALSE(renderer->isShown());
+    music.openPages(Music::KIND_TRACKS);
+    EXPECT_FALSE(renderer->isShown());
 }
 
 }  // namespace

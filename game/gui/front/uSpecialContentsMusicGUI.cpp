@@ -6,8 +6,10 @@
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
 #include "game/gui/framework/AddOnContent.h"
+#include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/resource/sAppResource.h"
+#include "gui/system/sGUI.h"
 #include "sound/bank/rSoundStreamRequest.h"
 
 KX_DEFINE_CLASS(uSpecialContentsMusicGUI, uAppGUI, 0);
@@ -51,7 +53,16 @@ void uSpecialContentsMusicGUI::loadSoundResources() {
     char path[PATH_SIZE];
     if (nAddOnContent::makePath(path, sizeof path, ADD_ON_SONG_REQUESTS))
         mpSongRequests[1] = fetchSongRequests(*resources, path);
-    mAddOnSongsAvailable = mpSongRequests[1] != nullptr;
+    // The add-on's songs show only with their names: both files must be there.
+    bool namesThere = false;
+    const sGUI* gui = sGUI::getInstance();
+    const bool japanese = gui == nullptr || gui->getLanguage(0) == 0;
+    if (nAddOnContent::makePath(path, sizeof path, japanese ? ADD_ON_SONG_NAMES_JPN : ADD_ON_SONG_NAMES_ENG)) {
+        rGUIMessage* names = nAppMessageFile::load(path);
+        namesThere = names != nullptr;
+        nAppMessageFile::release(names);
+    }
+    mAddOnSongsAvailable = mpSongRequests[1] != nullptr && namesThere;
 }
 
 void uSpecialContentsMusicGUI::releaseSoundResources() {

@@ -24,6 +24,8 @@ public:
 
     static constexpr const char* SONG_REQUESTS = "sound\\stream\\special\\special_bgm_jpn";
     static constexpr const char* ADD_ON_SONG_REQUESTS = "sound\\stream\\dlc\\dlc_special_bgm";
+    static constexpr const char* ADD_ON_SONG_NAMES_JPN = "msgCommon\\dlc\\special_contents_music_DLC_jpn";
+    static constexpr const char* ADD_ON_SONG_NAMES_ENG = "msgCommon\\dlc\\special_contents_music_DLC_eng";
 
     uSpecialContentsMusicGUI();
     ~uSpecialContentsMusicGUI() override;

@@ -185,6 +185,7 @@ public:
     bool mAddOnIncomplete = true;
     // The picture bar's content position (first item row 1 shows, from 0).
     s32 mBarPos = 0;
+    bool mBarShown = false;
     bool mBarAppearing = false;
     bool mDragging = false;
     bool mInputLock = false;

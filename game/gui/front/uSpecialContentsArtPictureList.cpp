@@ -137,11 +137,13 @@ void uSpecialContentsArtGUI::openPictureListRows() {
 }
 
 void uSpecialContentsArtGUI::selectCategory(s32 previous) {
-    (void)previous;
     mCursorRow = 1;
     mPicture = 1;
     mTopItem = 1;
     mScrolling = false;
+    // Only a list longer than its rows has a bar to drag.
+    if (itemCount(previous) > VISIBLE_ROWS) mBarShown = false;
+    if (itemCount(mPictureCategory) > VISIBLE_ROWS) mBarShown = true;
     mBarPos = 0;
     for (s32 row = 0; row < ROW_NUM; ++row) fillRow(row, row);
     showPicturePreview();

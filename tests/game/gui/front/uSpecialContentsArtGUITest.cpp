@@ -49,6 +49,17 @@ TEST_F(ArtPictureListTest, CategoriesStepOverTheAddOnOnlyWhenItIsAvailable) {
     }
 }
 
+TEST_F(ArtPictureListTest, OnlyTheCategoriesLongerThanTheirRowsShowTheBar) {
+    enterCategory(0);
+    EXPECT_FALSE(mArt.mBarShown);
+    mArt.prevCategory();
+    mArt.prevCategory();
+    EXPECT_EQ(mArt.mPictureCategory, 6);
+    EXPECT_TRUE(mArt.mBarShown);
+    mArt.nextCategory();
+    EXPECT_FALSE(mArt.mBarShown);
+}
+
 TEST_F(ArtPictureListTest, TheGalleryConstantsNumberMessagesAndNewFlagsByItem) {
     EXPECT_EQ(Art::itemCount(6), 18);
     EXPECT_EQ(Art::itemCount(8), 23);

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "app/main/sMain.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/cAppMainLink.h"
@@ -54,6 +55,8 @@ void uSpecialContentsArtGUI::init() {
     cSpecialContentsGUI::init();
     loadNewFlags();
     checkAddOn();
+    // The curtain's variant changes from visit to visit.
+    if (const sMain* main = sMain::getInstance()) seedCurtain(main->mFrameTimer);
 }
 
 void uSpecialContentsArtGUI::closeScreen() {

@@ -16,6 +16,7 @@
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
+#include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/scenario/sScenario.h"
@@ -261,10 +262,10 @@ void aScrnSpecialContents::stepMenu() {
     case 0:
         if (isFading()) return;
         if (isExtraReturn()) {
-            if (menu != nullptr) menu->mCursor = ENTRY_EXTRA;
+            if (menu != nullptr) menu->moveTo(ENTRY_EXTRA);
             setRoutine(ROUTINE_EXTRA);
         } else if (menu == nullptr || !menu->isFlowBusy()) {
-            if (menu != nullptr) menu->open();
+            if (menu != nullptr) menu->open(true);
             mTouch.clear();
             setStep(1);
         }
@@ -273,7 +274,7 @@ void aScrnSpecialContents::stepMenu() {
         if (menu != nullptr) stepMenuInput(*menu);
         break;
     case 2:
-        if (menu == nullptr || (menu->isItemsSettled() && menu->mCursor >= 0 && menu->mCursor <= ENTRY_CREDIT)) {
+        if (menu == nullptr || (menu->isIdle() && menu->mCursor >= 0 && menu->mCursor <= ENTRY_CREDIT)) {
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             if (menu != nullptr) menu->close();
             setStep(4);
@@ -314,8 +315,8 @@ void aScrnSpecialContents::stepMenuInput(uSpecialContentsMenuGUI& menu) {
     if (!anyMove) {
         const sInputAction* input = sInputAction::getInstance();
         bool moved = false;
-        if (input != nullptr && input->isWheelUp()) moved = menu.wheelUp();
-        else if (input != nullptr && input->isWheelDown()) moved = menu.wheelDown();
+        if (input != nullptr && input->isWheelUp()) moved = menu.movePrev();
+        else if (input != nullptr && input->isWheelDown()) moved = menu.moveNext();
         if (moved) playSystemSe(SE_MOVE);
         if (isTrigger(BUTTON_DECIDE)) {
             playSystemSe(SE_DECIDE);
@@ -331,16 +332,16 @@ void aScrnSpecialContents::stepMenuInput(uSpecialContentsMenuGUI& menu) {
     }
     if (mTouch.updateHeld()) {
         for (s32 item = 0; item < uSpecialContentsMenuGUI::ITEM_NUM; ++item) {
-            if (!menu.hitItem(item)) continue;
+            if (!menu.hitTestItem(item)) continue;
             if (item == menu.mCursor) {
                 mTouch.setBit(u32(item));
                 mPointerHeld = true;
-            } else if (menu.selectItem(item)) {
+            } else if (!menu.moveTo(item)) {
                 playSystemSe(SE_MOVE);
             }
         }
     } else {
-        menu.highlight();
+        menu.refresh();
         mPointerHeld = false;
     }
     if (mTouch.isClicked(u32(menu.mCursor))) {

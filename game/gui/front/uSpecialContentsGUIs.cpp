@@ -4,7 +4,6 @@
 #include "game/app/sAppPad.h"
 #include "game/gui/framework/GameGUILayouts.h"
 
-KX_DEFINE_CLASS(uSpecialContentsMenuGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSpecialContentsMedalGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSpecialContentsExtraGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSpecialContentsCreditGUI, uAppGUI, 0);
@@ -59,65 +58,6 @@ void cSpecialContentsGUI::showUntilBack(u32 finished) {
         setShown(false);
         setRoutine(finished);
     }
-}
-
-// ---- uSpecialContentsMenuGUI ----
-
-uSpecialContentsMenuGUI::uSpecialContentsMenuGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MENU) {}
-
-void uSpecialContentsMenuGUI::move() {
-    cSpecialContentsGUI::move();
-    tick(mDecideTimer);
-}
-
-void uSpecialContentsMenuGUI::open() {
-    mOpen = true;
-    setShown(true);
-    runFlow(2);
-}
-
-void uSpecialContentsMenuGUI::close() {
-    mOpen = false;
-    mHighlighted = -1;
-    runFlow(3);
-}
-
-bool uSpecialContentsMenuGUI::moveTo(s32 item) {
-    if (item == mCursor) return false;
-    mCursor = item;
-    return true;
-}
-
-bool uSpecialContentsMenuGUI::moveLeft() {
-    const s32 row = mCursor / COLUMN_NUM * COLUMN_NUM;
-    return moveTo(row + (mCursor - row + COLUMN_NUM - 1) % COLUMN_NUM);
-}
-
-bool uSpecialContentsMenuGUI::moveRight() {
-    const s32 row = mCursor / COLUMN_NUM * COLUMN_NUM;
-    return moveTo(row + (mCursor - row + 1) % COLUMN_NUM);
-}
-
-bool uSpecialContentsMenuGUI::moveUp() { return moveTo((mCursor + COLUMN_NUM) % ITEM_NUM); }
-// Two rows: up and down both reach the other row.
-bool uSpecialContentsMenuGUI::moveDown() { return moveUp(); }
-bool uSpecialContentsMenuGUI::wheelUp() { return moveTo((mCursor + ITEM_NUM - 1) % ITEM_NUM); }
-bool uSpecialContentsMenuGUI::wheelDown() { return moveTo((mCursor + 1) % ITEM_NUM); }
-
-bool uSpecialContentsMenuGUI::selectItem(s32 item) { return item >= 0 && item < ITEM_NUM && moveTo(item); }
-
-void uSpecialContentsMenuGUI::highlight() {
-    if (mCursor < 0 || mCursor >= ITEM_NUM) return;
-    mHighlighted = mCursor;
-    mDescription = message(DESCRIPTION_BASE + mCursor);
-}
-
-void uSpecialContentsMenuGUI::decide() { mDecideTimer = DECIDE_FRAMES; }
-
-bool uSpecialContentsMenuGUI::hitItem(s32 item) {
-    if (item < 0 || item >= ITEM_NUM) return false;
-    const char name[] = {'i', '_', 'i', 't', 'e', 'm', char('0' + item), '\0'};
-    return isPointerOn(name);
 }
 
 // ---- uSpecialContentsMedalGUI ----

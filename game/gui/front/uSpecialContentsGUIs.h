@@ -4,9 +4,9 @@
 // holds its layout and the extras' messages ("msgCommon\special_contents"
 // in the text language; a message beyond the file is the empty text), and
 // runs its flows as short timed steps, busy while a step lasts.
-// This header: the base, the menu (57), the medal list (58), the extra
-// edition (63) and the staff credits (64). The changing room, the gallery
-// and the music player have headers of their own.
+// This header: the base, the medal list (58), the extra edition (63) and
+// the staff credits (64). The menu, the changing room, the gallery and the
+// music player have headers of their own.
 #include <string>
 
 #include "game/gui/framework/uAppGUI.h"
@@ -54,56 +54,6 @@ private:
     bool mHiddenUntilStarted;
     s32 mFlow = -1;
     f32 mFlowTimer = 0.0f;
-};
-
-class uSpecialContentsMenuGUI : public cSpecialContentsGUI {
-    KX_DECLARE_CLASS(uSpecialContentsMenuGUI)
-
-public:
-    // Six entries in two rows of three: 0 medals, 1 gallery, 2 music, 3
-    // changing room, 4 extra edition, 5 credits.
-    static constexpr s32 ITEM_NUM = 6;
-    static constexpr s32 COLUMN_NUM = 3;
-    static constexpr f32 DECIDE_FRAMES = 8.0f;
-    // Messages 0-5 name the entries, 10-15 describe them.
-    static constexpr s32 DESCRIPTION_BASE = 10;
-
-    uSpecialContentsMenuGUI();
-    void move() override;
-
-    void open();
-    void close();
-    // The four moves wrap within a row and between the two rows; the wheel
-    // walks all six. True when the cursor moved.
-    bool moveLeft();
-    bool moveRight();
-    bool moveUp();
-    bool moveDown();
-    bool wheelUp();
-    bool wheelDown();
-    // True when `item` became the cursor (false for the cursor itself and
-    // for an entry outside 0-5).
-    bool selectItem(s32 item);
-    // The cursor entry lit, with its description.
-    void highlight();
-    // Starts the decision animation.
-    void decide();
-    bool isItemsSettled() const { return !(mDecideTimer > 0.0f); }
-    bool hitItem(s32 item);
-
-    bool isMenuOpen() const { return mOpen; }
-    s32 getHighlighted() const { return mHighlighted; }
-    const std::string& getDescription() const { return mDescription; }
-
-    s32 mCursor = 0;
-
-private:
-    bool moveTo(s32 item);
-
-    bool mOpen = false;
-    s32 mHighlighted = -1;
-    std::string mDescription;
-    f32 mDecideTimer = 0.0f;
 };
 
 // Routine 1 starts it, 2 while it runs, 5 once the player left it (button 1).

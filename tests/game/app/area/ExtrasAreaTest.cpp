@@ -14,6 +14,7 @@
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
+#include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/support/MenuTestSupport.h"
 #include "platform/online/Online.h"
@@ -96,7 +97,7 @@ TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheC
     auto* menu = gui<uSpecialContentsMenuGUI>(57);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->mCursor, 4);
-    EXPECT_FALSE(menu->isMenuOpen()) << "the menu is passed by";
+    EXPECT_FALSE(menu->isOpen()) << "the menu is passed by";
     EXPECT_EQ(mSystems.mpScenario->mExtraEditionReturn, 0) << "the flag is cleared once the screen runs";
     auto* extra = gui<uSpecialContentsExtraGUI>(63);
     ASSERT_NE(extra, nullptr);
@@ -104,7 +105,7 @@ TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheC
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
     EXPECT_EQ(extra->getRefreshCount(), 1u);
-    EXPECT_TRUE(menu->isMenuOpen());
+    EXPECT_TRUE(menu->isOpen());
     EXPECT_EQ(menu->mCursor, 4);
 }
 
@@ -140,7 +141,7 @@ TEST_F(ExtrasAreaTest, TheMenuWrapsWithinRowsAndBetweenThem) {
         mSystems.press(s.button);
         EXPECT_EQ(menu->mCursor, s.cursor) << s.button;
     }
-    EXPECT_EQ(menu->getHighlighted(), 0) << "the cursor entry is lit while no pointer is held";
+    EXPECT_EQ(menu->getDescriptionMessage(), 1) << "the cursor item is described while no pointer is held";
 }
 
 TEST_F(ExtrasAreaTest, TheMedalsRunUntilTheirGUIFinishesAndTheMenuComesBack) {
@@ -363,6 +364,7 @@ TEST_F(ExtrasGalleryTest, ACategorySevenPictureOpensOnlyWithItsSetCleared) {
 TEST_F(ExtrasGalleryTest, TheAddOnQuestionIsAskedOncePerOpenScreen) {
     Area* area = openGrid(0, 1);
     ASSERT_NE(area, nullptr);
+    mpArt->mAddOnAvailable = true;
     mSystems.press(LEFT);
     EXPECT_EQ(mpArt->mPictureCategory, 9);
     EXPECT_EQ(area->getStep(), 17u);
@@ -436,7 +438,7 @@ TEST(ExtrasGalleryGUITest, PicturesAndMoviesBeyondTheirListsAreNotOpened) {
         EXPECT_FALSE(view.isPictureShown()) << group << " " << index;
     }
     uSpecialContentsArtGUI art;
-    art.mMovieCursor = 8;
+    art.mMovieCursor = 16;
     EXPECT_FALSE(art.prepareMovie());
     EXPECT_FALSE(art.selectMovie(0));
     EXPECT_FALSE(art.selectPicture(13));
@@ -444,7 +446,7 @@ TEST(ExtrasGalleryGUITest, PicturesAndMoviesBeyondTheirListsAreNotOpened) {
 
 // ---- The music player ----
 
-TEST_F(ExtrasAreaTest, TheMusicPlayerAsksOnceForTheAddOnPageAndPlaysTracksOfItsList) {
+TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutTheAddOn) {
     Area* area = enterMenu();
     ASSERT_NE(area, nullptr);
     choose(area, {RIGHT, RIGHT});
@@ -462,23 +464,21 @@ TEST_F(ExtrasAreaTest, TheMusicPlayerAsksOnceForTheAddOnPageAndPlaysTracksOfItsL
     mSystems.press(DOWN);
     mSystems.frame(5);
     mSystems.press(DECIDE);
-    EXPECT_EQ(music->getPlaying(), 1);
-    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
+    EXPECT_EQ(music->mSelectedSong, 2);
+    EXPECT_TRUE(music->mSongPlaying);
+    EXPECT_EQ(music->mPlayingStream, 2);
+    mSystems.frame(5);
     mSystems.press(LEFT);
-    EXPECT_EQ(music->mPage, 3) << "the add-on page";
-    EXPECT_EQ(area->getStep(), 18u);
-    EXPECT_EQ(asked(92), 1u);
-    mpDialog->mAnswer = 2;
-    mSystems.frame();
+    EXPECT_EQ(music->mSongCategory, 1) << "no add-on songs: category 2 is passed by";
+    EXPECT_EQ(music->mSelectedSong, 1);
+    mSystems.frame(5);
+    mSystems.press(LEFT);
+    EXPECT_EQ(music->mSongCategory, 0);
     EXPECT_EQ(area->getStep(), 16u);
-    for (u32 press = 0; press < 4; ++press) {
-        mSystems.frame(5);
-        mSystems.press(RIGHT);
-    }
-    EXPECT_EQ(music->mPage, 3);
-    EXPECT_EQ(asked(92), 1u) << "answered once for the open screen";
+    EXPECT_EQ(asked(92), 0u);
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    EXPECT_FALSE(music->mSongPlaying) << "leaving the list stops the song";
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
 }
@@ -495,7 +495,7 @@ TEST_F(ExtrasAreaTest, LeavingTheMusicPlayerByItsBackEntryBringsTheMenuBackInSig
     mSystems.press(DECIDE);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
     ASSERT_TRUE(mSystems.frameUntil([&] { return !mSystems.master()->isCovering(); }));
-    EXPECT_TRUE(gui<uSpecialContentsMenuGUI>(57)->isMenuOpen());
+    EXPECT_TRUE(gui<uSpecialContentsMenuGUI>(57)->isOpen());
 }
 
 TEST(ExtrasMusicGUITest, ATrackBeyondItsListIsNotPlayed) {

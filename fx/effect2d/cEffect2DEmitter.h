@@ -56,9 +56,12 @@ public:
     // Capacity 0 leaves no records; a single record has null links.
     void initPool(uEffect2D* owner, u32 capacity, u32 recordSize, u8* storage);
     // The storage a pool of `capacity` records of `recordSize` bytes (a
-    // multiple of 4) takes, rounded up to 16.
+    // multiple of 4) takes, rounded up to a cache line: pools that start on
+    // one keep records whose size is a multiple of it on whole lines.
+    static constexpr u64 POOL_ALIGN = 64;
     static u64 poolBytes(u64 capacity, u64 recordSize) {
-        return (passWordsAt(capacity, recordSize) + capacity * (sizeof(u64[3]) + sizeof(cEffect2DCurveKeep)) + 15) & ~u64(15);
+        const u64 bytes = passWordsAt(capacity, recordSize) + capacity * (sizeof(u64[3]) + sizeof(cEffect2DCurveKeep));
+        return (bytes + POOL_ALIGN - 1) & ~(POOL_ALIGN - 1);
     }
     static u64 passWordsAt(u64 capacity, u64 recordSize) { return (capacity * recordSize + 7) & ~u64(7); }
     // The curve keep of the particle's slot.

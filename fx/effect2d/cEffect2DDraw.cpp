@@ -202,7 +202,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
             const f32 x = xs[i & 1], y = ys[i >> 1];
             corner[i] = {at.x + x * c - y * s, at.y + x * s + y * c};
         }
-        const u64 passWord = mpPassWords[p.mSlot][pass];
+        const u64 passWord = passWords(p)[pass];
         const u32 flips = u32(passWord) >> 26 & 7;
         const u16 u[2] = {u16((flips & 1) != 0 ? frame.mX + frame.mW - 1 : frame.mX),
                           u16((flips & 1) != 0 ? frame.mX - 1 : frame.mX + frame.mW)};

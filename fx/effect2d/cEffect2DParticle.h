@@ -7,7 +7,7 @@
 // bit 18 the previous one.
 // The records hold what every step reads and writes. What only the draws
 // read (the three pass words) and what a step reads only when the spawn
-// word asks for it (curve blends, the sprite's size rates and spin) lie
+// word asks for it (curve blends, the sprite's rates and spin) lie
 // beside the pool, one entry a slot (cEffect2DEmitter::passWords and
 // curveKeep): the walks over the records stream fewer bytes without them.
 #include "platform/types.h"
@@ -51,7 +51,7 @@ struct cEffect2DSprite : cEffect2DParticle {
     f32 mRotation[2];
     u32 mColor[2];
     f32 mScale;
-    f32 mWidth, mHeight;  // the rates of these and the spin are in the curve keep
+    f32 mWidth, mHeight;  // the rates of these and of the scale, and the spin, are in the curve keep
 };
 // Two cache lines: the sprite walks read every byte of it each step.
 static_assert(sizeof(cEffect2DSprite) == 128);
@@ -93,7 +93,7 @@ struct cEffect2DModel : cEffect2DParticle {
 // What the step needs again of a particle's spawn only when its spawn word
 // asks: the colours before the fade, their curve weights and the curves'
 // random blends for quantities evaluated again every step, and a sprite's
-// size rates and spin. Kept beside the pool, one a slot, rather than in the
+// scale and size rates and spin. Kept beside the pool, one a slot, rather than in the
 // records: only particles with such curves or rates read it, and the walks
 // over the records stream fewer bytes without it.
 struct cEffect2DCurveKeep {

@@ -199,7 +199,7 @@ void polygonEmitSource(cParticleQuadTarget& target, cPolygonWalk& walk, cPolygon
 // their quads in the same order. Building a source touches neither the
 // batch nor the fade, and each quad takes the batch's record index as it is
 // made, so the batch sees the same calls as one particle at a time.
-constexpr u32 kPolygonSourceRun = 8;
+constexpr u32 kPolygonSourceRun = 16;
 
 template <bool Axis>
 void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, bool faded, bool lite) {

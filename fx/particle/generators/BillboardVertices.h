@@ -125,32 +125,12 @@ inline u16 billboardPackKindValue(s32 kindValue) { return u16(u32(kindValue) + 3
 inline s32 billboardBlendFixed(s32 p, s32 c, s32 k) { return s32(s64(p) + ((s64(c) - p) * k >> 8)); }
 // The colour blended from the previous slot p to the current c by k/256,
 // byte by byte, its alpha then scaled by `alphaScale`/256 (low 8 bits kept).
-// Any k: the form the fast path below must match.
-inline u32 billboardBlendColorBytes(u32 p, u32 c, s32 k, s32 alphaScale) {
+inline u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale) {
     u32 out = 0;
     for (u32 shift = 0; shift < 32; shift += 8) {
         const u32 byte = u32(billboardBlendFixed(s32(p >> shift & 0xFF), s32(c >> shift & 0xFF), k)) & 0xFFu;
         out |= byte << shift;
     }
-    const u32 alpha = u32(s64(out >> 24) * alphaScale >> 8) & 0xFFu;
-    return (out & 0xFFFFFFu) | alpha << 24;
-}
-// The four bytes of v in the low bytes of four 16-bit fields.
-inline u64 billboardSpreadBytes(u32 v) {
-    u64 x = v;
-    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
-    return (x | x << 8) & 0x00FF00FF00FF00FFull;
-}
-// Every drawn quad blends its colour, and a sub-frame blend has k in
-// 0..256: then p + ((c - p) k >> 8) is (p (256 - k) + c k) >> 8, which
-// stays in 0..65280, so the four bytes are blended at once in 16-bit
-// fields of one word. Other k take the byte-by-byte form.
-inline u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale) {
-    if (u32(k) > 256u) return billboardBlendColorBytes(p, c, k, alphaScale);
-    const u64 sum = billboardSpreadBytes(p) * u64(256 - k) + billboardSpreadBytes(c) * u64(k);
-    u64 x = sum >> 8 & 0x00FF00FF00FF00FFull;
-    x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
-    const u32 out = u32(x | x >> 16);
     const u32 alpha = u32(s64(out >> 24) * alphaScale >> 8) & 0xFFu;
     return (out & 0xFFFFFFu) | alpha << 24;
 }

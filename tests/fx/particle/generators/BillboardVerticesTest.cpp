@@ -121,27 +121,6 @@ TEST(BillboardVerticesTest, ColourBlendAndViewFactor) {
     EXPECT_EQ(billboardBlendFixed(256, 512, 64), 320);
 }
 
-TEST(BillboardVerticesTest, ColourBlendOfAllBytesAtOnceMatchesTheByteByByteBlend) {
-    // Bytes at the ends and in between in every position, every k of a
-    // sub-frame blend and some outside it, which take the byte form.
-    const u32 colours[] = {0x00000000u, 0xFFFFFFFFu, 0xFF00FF00u, 0x00FF00FFu, 0x80000010u,
-                           0x7F80817Eu, 0x01FE02FDu, 0x12345678u, 0xFEDCBA98u};
-    const s32 views[] = {0, 1, 128, 255, 256, 257, -3, 100000};
-    for (u32 p : colours) {
-        for (u32 c : colours) {
-            for (s32 view : views) {
-                for (s32 k = -2; k <= 260; ++k) {
-                    ASSERT_EQ(billboardBlendColor(p, c, k, view), billboardBlendColorBytes(p, c, k, view))
-                        << std::hex << p << " " << c << std::dec << " k " << k << " view " << view;
-                }
-                for (s32 k : {-1 << 30, 1 << 30, s32(0x80000000u), 0x7FFFFFFF}) {
-                    ASSERT_EQ(billboardBlendColor(p, c, k, view), billboardBlendColorBytes(p, c, k, view)) << k;
-                }
-            }
-        }
-    }
-}
-
 TEST(BillboardVerticesTest, LevelOfDetailAndDrawType) {
     struct LodCase {
         u32 level;

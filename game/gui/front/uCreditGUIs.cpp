@@ -180,11 +180,6 @@ namespace {
 
 constexpr f32 kCreditStretchSpeedTime = 30.0f;
 
-bool isCreditJapanese() {
-    const sGUI* gui = sGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0;
-}
-
 // How long a staff page of `group` holds.
 f32 creditPageHold(s32 group) {
     switch (group) {
@@ -218,7 +213,7 @@ void uQKCreditSecondGUI::init() {
     rArchive* archive = holdCreditArchive(ARCHIVE);
     uAppGUI::init();
     bool bound = false;
-    if (isCreditJapanese()) {
+    if (isJapanese()) {
         mpLayer = kxCast<cGUIInstNull>(findInstance("Null0"));
         bound = mpLayer != nullptr;
     } else {
@@ -271,13 +266,13 @@ void uQKCreditSecondGUI::startScroll() {
     sAppSound* sound = sAppSound::getInstance();
     mBgmPositionOld = sound != nullptr ? u32(sound->getBgmPositionQK(CREDIT_BGM_TYPE, CREDIT_BGM)) : 0;
     setShown(true);
-    runRoutine(1, isCreditJapanese() ? STEP_SCROLL_START : STEP_PAGES_START);
+    runRoutine(1, isJapanese() ? STEP_SCROLL_START : STEP_PAGES_START);
 }
 
 void uQKCreditSecondGUI::finish() {
     mAnimeTimer = 0.0f;
     if (mpLayer != nullptr) mpLayer->setColorControl(0);
-    runRoutine(1, isCreditJapanese() ? STEP_FADE_OUT : STEP_PAGES_END);
+    runRoutine(1, isJapanese() ? STEP_FADE_OUT : STEP_PAGES_END);
 }
 
 void uQKCreditSecondGUI::setPaused(bool paused) {
@@ -295,7 +290,7 @@ void uQKCreditSecondGUI::move() {
     uAppGUI::move();
     if (!isRno1()) return;
     // The language is read each frame: a change switches the step kind.
-    if (isCreditJapanese()) stepScroll();
+    if (isJapanese()) stepScroll();
     else stepPages();
 }
 

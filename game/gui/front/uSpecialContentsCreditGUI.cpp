@@ -157,9 +157,11 @@ void uSpecialContentsCreditGUI::hideParts() {
         showCreditPart(part, false);
 }
 
+// The English title logos and the closing block stop with the rest, or
+// they would play on under the pause in other languages.
 void uSpecialContentsCreditGUI::setPartsSpeed(f32 speed) {
-    for (cGUIInstance* part :
-         {mpTitle1, mpTitle2, mpMaker, mpCaption, mpPicture, mpList, mpOpening, mpBackground, mpChara})
+    for (cGUIInstance* part : {mpTitle1, mpTitle1Eng, mpTitle2, mpTitle2Eng, mpMaker, mpCaption, mpPicture, mpList,
+                               mpOpening, mpClosing, mpBackground, mpChara})
         if (cGUIInstAnimation* animation = creditAnimation(part)) animation->setSpeed(speed);
 }
 

@@ -418,7 +418,7 @@ void uQKCreditSecondGUI::stepPages() {
         mStartTimer = 0.0f;
         advancePage();
         switchStaff(SEQ_STAFF_IN);
-        runRoutine(1, last ? STEP_PAGES_END : 10);
+        runRoutine(1, last ? u32(STEP_PAGES_END) : 10u);
         break;
     }
     case STEP_PAGES_END:

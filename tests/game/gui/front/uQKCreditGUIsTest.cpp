@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "game/gui/front/uCreditGUIs.h"
 #include "gui/system/sGUI.h"

@@ -11,6 +11,7 @@
 #include "sampledata/TopViewSamples.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/ArtViewSamples.h"
+#include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
 #include "sampledata/SkySamples.h"
@@ -950,6 +951,9 @@ Archive specialArchive(const std::string& language) {
     // The add-on commentary lies in the default add-on content's folder.
     archive.entries.push_back(messageFileEntry("AddOnContents\\00000001\\00\\0002\\msgCommon\\dlc\\special_contents_art_DLC_" + language,
                                                "ART_DLC", artViewMessages(language, true)));
+    // The credits' files keep one path in every language.
+    archive.entries.push_back(messageFileEntry(kCreditStaffMessages, "CREDIT_STAFF", creditStaffMessages()));
+    archive.entries.push_back(messageFileEntry(kCreditJobMessages, "CREDIT_JOB", creditJobMessages()));
     return archive;
 }
 

@@ -15,6 +15,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/gui/front/uSpecialContentsCreditGUI.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
 #include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
@@ -572,50 +573,50 @@ void aScrnSpecialContents::stepCredit() {
     else stepCreditPages(*gui);
 }
 
+// Stages 0-3, each closed before the next (0 has nothing to close), the
+// scroll, then stage 4; the credits music comes with stage 1.
 void aScrnSpecialContents::stepCreditPages(uSpecialContentsCreditGUI& gui) {
-    // Each page is shown, then advances; the ending plays before the last.
-    switch (getStep()) {
+    const u32 step = getStep();
+    switch (step) {
     case 0:
         stopStreams();
-        gui.start();
-        gui.showPage(0);
+        gui.begin();
+        gui.showStage(0);
         setStep(1);
         break;
     case 1:
-        if (gui.isPageShown()) setStep(2);
+        if (!gui.isStageTimeUp()) return;
+        gui.showStage(1);
+        if (sAppSound* front = sound()) front->requestBgmCommon(3, 6, 1.0f, false);
+        setStep(2);
         break;
     case 2:
-        gui.showPage(1);
-        if (sAppSound* front = sound()) front->requestBgmCommon(3, 6, 1.0f, false);
-        setStep(3);
-        break;
-    case 3:
+    case 4:
     case 6:
     case 9:
-    case 13:
-        if (!gui.isPageShown()) return;
-        gui.advancePage();
-        setStep(getStep() + 1);
+        if (!gui.isStageTimeUp()) return;
+        gui.hideStage();
+        setStep(step + 1);
         break;
-    case 4:
+    case 3:
+    case 5:
+        if (!gui.isStageHidden()) return;
+        gui.showStage(step == 3 ? 2 : 3);
+        setStep(step + 1);
+        break;
     case 7:
-        if (!gui.isPageAdvanced()) return;
-        gui.showPage(getStep() == 4 ? 2 : 3);
-        setStep(getStep() + 2);
+        if (!gui.isStageHidden()) return;
+        gui.startScroll();
+        setStep(8);
+        break;
+    case 8:
+        if (!gui.isScrollFinished()) return;
+        gui.showStage(4);
+        setStep(9);
         break;
     case 10:
-        if (!gui.isPageAdvanced()) return;
-        gui.playEnding();
-        setStep(12);
-        break;
-    case 12:
-        if (!gui.isEndingReady()) return;
-        gui.showPage(4);
-        setStep(13);
-        break;
-    case 14:
-        if (!gui.isPageAdvanced()) return;
-        gui.close();
+        if (!gui.isStageHidden()) return;
+        gui.end();
         stopStreams();
         setStep(15);
         break;
@@ -630,8 +631,8 @@ void aScrnSpecialContents::openCreditPause() {
     if (getRoutine() != ROUTINE_CREDIT || step == 15 || step == CREDIT_PAUSE_STEP || gui == nullptr) return;
     if (sAppSound* front = sound()) front->pauseBgmOfCommon(3, 6);
     ask(s32(kCreditPauseMessage), kQuestionMode, 1);
-    gui->setAnimationSpeed(0.0f);
-    gui->mPaused = true;
+    gui->setPartsSpeed(0.0f);
+    gui->mHalted = true;
     mSavedStep = u8(step);
     setStep(CREDIT_PAUSE_STEP);
 }
@@ -642,7 +643,7 @@ void aScrnSpecialContents::stepCreditQuestion(uSpecialContentsCreditGUI& gui) {
     const s32 result = answer();
     if (result == 0) {
         closeDialog();
-        gui.close();
+        gui.end();
         setStreamVolume(0.0f);
         if (front != nullptr) {
             front->resumeBgmOfCommon(3, 6);
@@ -653,7 +654,8 @@ void aScrnSpecialContents::stepCreditQuestion(uSpecialContentsCreditGUI& gui) {
     } else if (result == 1) {
         closeDialog();
         if (front != nullptr) front->resumeBgmOfCommon(3, 6);
-        gui.setAnimationSpeed(1.0f);
+        gui.setPartsSpeed(1.0f);
+        gui.mHalted = false;
         setStep(mSavedStep);
     }
 }

@@ -6,7 +6,6 @@
 
 KX_DEFINE_CLASS(uSpecialContentsMedalGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSpecialContentsExtraGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uSpecialContentsCreditGUI, uAppGUI, 0);
 
 namespace {
 
@@ -81,65 +80,4 @@ void uSpecialContentsExtraGUI::move() {
 void uSpecialContentsExtraGUI::refreshTexts() {
     ++mRefreshCount;
     mTitle = message(TITLE_MESSAGE);
-}
-
-// ---- uSpecialContentsCreditGUI ----
-
-uSpecialContentsCreditGUI::uSpecialContentsCreditGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_CREDIT, true) {}
-
-bool uSpecialContentsCreditGUI::runTimer(f32& timer) {
-    if (!(timer > 0.0f)) return false;
-    timer -= mDeltaTime * mSpeed;
-    return !(timer > 0.0f);
-}
-
-void uSpecialContentsCreditGUI::move() {
-    cSpecialContentsGUI::move();
-    runTimer(mShowTimer);
-    if (runTimer(mAdvanceTimer) && mAdvancing) {
-        mAdvancing = false;
-        mAdvanced = true;
-    }
-    runTimer(mEndingTimer);
-}
-
-void uSpecialContentsCreditGUI::start() {
-    mStarted = true;
-    mClosed = false;
-    mPaused = false;
-    mSpeed = 1.0f;
-    mEnding = false;
-    setShown(true);
-}
-
-void uSpecialContentsCreditGUI::showPage(s32 page) {
-    mPage = page;
-    mPageText = page >= 0 && page < PAGE_NUM ? message(PAGE_MESSAGE_BASE + page) : "";
-    mShowTimer = SHOW_FRAMES;
-    mAdvanced = false;
-    mAdvancing = false;
-}
-
-void uSpecialContentsCreditGUI::advancePage() {
-    mAdvancing = true;
-    mAdvanced = false;
-    mAdvanceTimer = PAGE_FRAMES;
-}
-
-void uSpecialContentsCreditGUI::playEnding() {
-    mEnding = true;
-    mEndingTimer = ENDING_FRAMES;
-}
-
-void uSpecialContentsCreditGUI::close() {
-    mClosed = true;
-    mStarted = false;
-    setShown(false);
-}
-
-void uSpecialContentsCreditGUI::pushButtonGuide() {
-    cButtonGuideRequest request;
-    request.mItems[0].mAction = PAUSE_BUTTON;
-    request.mCount = 1;
-    nTitleGUI::pushButtonGuide(this, request);
 }

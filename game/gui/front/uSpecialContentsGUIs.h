@@ -4,9 +4,9 @@
 // holds its layout and the extras' messages ("msgCommon\special_contents"
 // in the text language; a message beyond the file is the empty text), and
 // runs its flows as short timed steps, busy while a step lasts.
-// This header: the base, the medal list (58), the extra edition (63) and
-// the staff credits (64). The menu, the changing room, the gallery and the
-// music player have headers of their own.
+// This header: the base, the medal list (58) and the extra edition (63).
+// The menu, the changing room, the gallery, the music player and the staff
+// credits have headers of their own.
 #include <string>
 
 #include "game/gui/framework/uAppGUI.h"
@@ -83,58 +83,4 @@ public:
 private:
     u32 mRefreshCount = 0;
     std::string mTitle;
-};
-
-// The five pages of the staff credits: a page is shown, then advances; the
-// ending plays before the last page. Timed steps run at the animation speed
-// (0 stops them).
-class uSpecialContentsCreditGUI : public cSpecialContentsGUI {
-    KX_DECLARE_CLASS(uSpecialContentsCreditGUI)
-
-public:
-    static constexpr s32 PAGE_NUM = 5;
-    static constexpr s32 PAGE_MESSAGE_BASE = 30;
-    static constexpr s32 PAUSE_BUTTON = 43;
-    static constexpr f32 SHOW_FRAMES = 4.0f;
-    static constexpr f32 PAGE_FRAMES = 30.0f;
-    static constexpr f32 ENDING_FRAMES = 10.0f;
-
-    uSpecialContentsCreditGUI();
-    void move() override;
-
-    void start();
-    // A page outside 0-4 shows the empty text.
-    void showPage(s32 page);
-    bool isPageShown() const { return mPage >= 0 && !(mShowTimer > 0.0f); }
-    void advancePage();
-    bool isPageAdvanced() const { return mAdvanced; }
-    void playEnding();
-    bool isEndingReady() const { return mEnding && !(mEndingTimer > 0.0f); }
-    void close();
-    void setAnimationSpeed(f32 speed) { mSpeed = speed; }
-    f32 getAnimationSpeed() const { return mSpeed; }
-    // Files its request (the pause button) with the button-guide bar.
-    void pushButtonGuide();
-
-    s32 getPage() const { return mPage; }
-    const std::string& getPageText() const { return mPageText; }
-    bool isStarted() const { return mStarted; }
-    bool isClosed() const { return mClosed; }
-
-    bool mPaused = false;
-
-private:
-    bool runTimer(f32& timer);
-
-    s32 mPage = -1;
-    std::string mPageText;
-    f32 mSpeed = 1.0f;
-    f32 mShowTimer = 0.0f;
-    f32 mAdvanceTimer = 0.0f;
-    f32 mEndingTimer = 0.0f;
-    bool mAdvancing = false;
-    bool mAdvanced = false;
-    bool mEnding = false;
-    bool mStarted = false;
-    bool mClosed = false;
 };

@@ -235,8 +235,7 @@ void uMoviecutGUI::pauseCredits(bool pause) {
         auto* roll = static_cast<uCreditSecondGUI*>(gui);
         pause ? roll->pause() : roll->resume();
     } else if (gui != nullptr && gui->isKindOf(&uQKCreditSecondGUI::DTI)) {
-        auto* roll = static_cast<uQKCreditSecondGUI*>(gui);
-        pause ? roll->pause() : roll->resume();
+        static_cast<uQKCreditSecondGUI*>(gui)->setPaused(pause);
     }
 }
 
@@ -512,7 +511,7 @@ void uMoviecutGUI::answerSkip(s32 answer) {
         if (uAppGUI* roll = credits()) {
             roll->setShown(false);
             if (roll->isKindOf(&uCreditSecondGUI::DTI)) static_cast<uCreditSecondGUI*>(roll)->end();
-            if (roll->isKindOf(&uQKCreditSecondGUI::DTI)) static_cast<uQKCreditSecondGUI*>(roll)->end();
+            if (roll->isKindOf(&uQKCreditSecondGUI::DTI)) static_cast<uQKCreditSecondGUI*>(roll)->finish();
             stopTracks(0);
         }
         nSkipQuestion::closeQuestion();

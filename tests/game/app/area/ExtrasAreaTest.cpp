@@ -13,6 +13,7 @@
 #include "game/app/area/aScrnSpecialContents.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/gui/front/uSpecialContentsCreditGUI.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
 #include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
@@ -187,9 +188,10 @@ TEST_F(ExtrasAreaTest, EachScreenIsInSightOnlyFromItsStartToItsEnd) {
         ASSERT_EQ(area->getRoutine(), screen.routine);
         ASSERT_TRUE(until(area, screen.routine, screen.running));
         EXPECT_TRUE(shown(screen.id));
-        // The credits end on their own.
-        if (screen.routine != Area::ROUTINE_CREDIT) mSystems.press(BACK);
-        ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1, 600));
+        // The credits end on their own, after their two-minute show.
+        const bool credits = screen.routine == Area::ROUTINE_CREDIT;
+        if (!credits) mSystems.press(BACK);
+        ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1, credits ? 20000 : 600));
         EXPECT_FALSE(shown(screen.id));
         EXPECT_TRUE(shown(57));
     }
@@ -241,25 +243,25 @@ TEST_F(ExtrasAreaTest, MinimisingDuringTheCreditsAsksAndContinueResumesAtTheSave
     ASSERT_EQ(area->getRoutine(), Area::ROUTINE_CREDIT);
     auto* credit = gui<uSpecialContentsCreditGUI>(64);
     ASSERT_NE(credit, nullptr);
-    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 4));
+    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 2));
     mSystems.frame(3);
     minimise();
     EXPECT_EQ(area->getStep(), Area::CREDIT_PAUSE_STEP);
-    EXPECT_EQ(area->getSavedStep(), 4u);
+    EXPECT_EQ(area->getSavedStep(), 2u);
     EXPECT_EQ(asked(1), 1u);
-    EXPECT_EQ(credit->getAnimationSpeed(), 0.0f);
-    EXPECT_TRUE(credit->mPaused);
+    EXPECT_TRUE(credit->mHalted);
+    const f32 countdown = credit->mStageCountdown;
     mSystems.frame(60);
     EXPECT_EQ(area->getStep(), Area::CREDIT_PAUSE_STEP) << "waits for the answer";
-    EXPECT_FALSE(credit->isPageAdvanced()) << "the page stands still";
+    EXPECT_EQ(credit->mStageCountdown, countdown) << "the stage time stands still";
     minimise();
     EXPECT_EQ(asked(1), 1u) << "a question already open is not asked again";
 
     mpDialog->mAnswer = 1;
     mSystems.frame();
-    EXPECT_EQ(area->getStep(), 4u);
-    EXPECT_EQ(credit->getAnimationSpeed(), 1.0f);
-    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 7));
+    EXPECT_EQ(area->getStep(), 2u);
+    EXPECT_FALSE(credit->mHalted);
+    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 8, 3000)) << "the three stages after it";
 
     // Button 43 asks too; ending the credits returns to the menu.
     mpDialog->mAnswer = -1;
@@ -268,25 +270,28 @@ TEST_F(ExtrasAreaTest, MinimisingDuringTheCreditsAsksAndContinueResumesAtTheSave
     EXPECT_EQ(asked(1), 2u);
     mpDialog->mAnswer = 0;
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
-    EXPECT_TRUE(credit->isClosed());
+    EXPECT_EQ(credit->mMode, uSpecialContentsCreditGUI::MODE_NONE);
 }
 
-TEST_F(ExtrasAreaTest, TheCreditsShowTheirFivePagesAndReturnToTheMenu) {
+TEST_F(ExtrasAreaTest, TheCreditsRunTheirStagesAndScrollAndReturnToTheMenu) {
     Area* area = enterMenu();
     ASSERT_NE(area, nullptr);
     choose(area, {DOWN, LEFT});
     auto* credit = gui<uSpecialContentsCreditGUI>(64);
     ASSERT_NE(credit, nullptr);
-    std::vector<s32> pages;
+    std::vector<s32> stages;
+    bool scrolled = false;
     ASSERT_TRUE(mSystems.frameUntil(
         [&] {
-            if (pages.empty() || pages.back() != credit->getPage()) pages.push_back(credit->getPage());
+            if (stages.empty() || stages.back() != credit->mStage) stages.push_back(credit->mStage);
+            scrolled = scrolled || credit->mMode == uSpecialContentsCreditGUI::MODE_SCROLL;
             return area->getRoutine() == Area::ROUTINE_MENU;
         },
-        600));
-    EXPECT_EQ(pages, (std::vector<s32>{-1, 0, 1, 2, 3, 4}));
-    EXPECT_TRUE(credit->isClosed());
-    EXPECT_EQ(credit->getPageText(), "") << "no message file: the empty text";
+        20000));
+    EXPECT_EQ(stages, (std::vector<s32>{-1, 0, 1, 2, 3, 4}));
+    EXPECT_TRUE(scrolled);
+    EXPECT_TRUE(credit->isScrollFinished());
+    EXPECT_FLOAT_EQ(credit->mMakerY, uSpecialContentsCreditGUI::MAKER_OFFSET) << "the maker logo's last place";
 }
 
 TEST_F(ExtrasAreaTest, AMinimiseOutsideAMovieOrTheCreditsChangesNothing) {

@@ -79,7 +79,18 @@ TEST_F(CreditSecondStartTest, TheVXSecondPartPausesResumesHidesAndEnds) {
     pauseResumeHideAndEnd<uCreditSecondGUI>();
 }
 
-TEST_F(CreditSecondStartTest, TheQKSecondPartPausesResumesHidesAndEnds) {
+TEST_F(CreditSecondStartTest, TheQKPartStartsAtThePlayPositionOfItsBgm) {
     enterSet(sLauncher::EPISODE_QK);
-    pauseResumeHideAndEnd<uQKCreditSecondGUI>();
+    playCreditBgm(mpQK);
+    std::unique_ptr<uQKCreditSecondGUI, Deleter> credits(kxNew<uQKCreditSecondGUI>());
+    credits->mBgmPositionOld = 7;
+    credits->startScroll();
+    EXPECT_EQ(credits->mBgmPositionOld, 0u) << "no stream yet";
+
+    mpSound->requestBgmQK(4, 17, 1.0f, false);
+    streamStep(2);
+    const s32 position = mpSound->getBgmPositionQK(4, 17);
+    credits->startScroll();
+    EXPECT_EQ(credits->mBgmPositionOld, u32(position));
+    EXPECT_TRUE(credits->isShown());
 }

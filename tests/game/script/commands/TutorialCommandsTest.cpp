@@ -134,10 +134,18 @@ void runCreditPages(Fixture& f, u32 id, const char* pastLast, u32 lastSequence, 
     First* first = f.template gui<First>(id);
     ASSERT_NE(first, nullptr);
     f.run("S662", pastLast);
-    EXPECT_FALSE(first->isPlayingPage());
-    EXPECT_EQ(first->mPages.mPage, -1);
-    f.run("S662", last);
-    EXPECT_EQ(first->mPages.mSequence, lastSequence);
+    if constexpr (requires { first->mCardSequence; }) {
+        EXPECT_FALSE(first->isShowing());
+        EXPECT_FALSE(first->mCardShown);
+        f.run("S662", last);
+        EXPECT_EQ(first->mCardSequence, lastSequence);
+        EXPECT_TRUE(first->mCardShown);
+    } else {
+        EXPECT_FALSE(first->isPlayingPage());
+        EXPECT_EQ(first->mPages.mPage, -1);
+        f.run("S662", last);
+        EXPECT_EQ(first->mPages.mSequence, lastSequence);
+    }
     EXPECT_EQ(f.runToEnd("S663"), 1u);
     f.run("S661");
     EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
@@ -146,7 +154,7 @@ TEST_F(QKGuiTest, CreditPages) { runCreditPages<uQKCreditFirstGUI>(*this, 52, "1
 TEST_F(VXGuiTest, CreditPages) { runCreditPages<uCreditFirstGUI>(*this, 49, "12", 1000017, "11"); }
 
 template <class Second, class Fixture>
-void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep) {
+void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep, u32 framesToEnd) {
     f.run("S665");
     Second* second = f.template gui<Second>(id);
     ASSERT_NE(second, nullptr);
@@ -155,7 +163,9 @@ void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep) {
     EXPECT_EQ(second->getSubStep(), 1u);
     f.run("S668");
     EXPECT_EQ(second->getSubStep(), 2u) << "Japanese text";
-    EXPECT_EQ(f.runToEnd("S669"), 1u);
+    // The nQK part runs its whole scroll unless cut short: then it fades.
+    if constexpr (requires { second->finish(); }) second->finish();
+    EXPECT_EQ(f.runToEnd("S669"), framesToEnd);
     EXPECT_FALSE(second->isRno1());
     (void)otherSubStep;
     f.mSystems.mpGUI->open(51);
@@ -171,8 +181,8 @@ void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep) {
     f.run("S666");
     EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
 }
-TEST_F(QKGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uQKCreditSecondGUI>(*this, 53, 9); }
-TEST_F(VXGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uCreditSecondGUI>(*this, 50, 6); }
+TEST_F(QKGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uQKCreditSecondGUI>(*this, 53, 9, 20); }
+TEST_F(VXGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uCreditSecondGUI>(*this, 50, 6, 1); }
 
 // 637 shows the portraits by the set's rule (set nVX keeps the left
 // picture); 639 swaps the right one, with 0 leaving it empty; 638 hides

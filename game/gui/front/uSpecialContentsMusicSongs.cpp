@@ -128,7 +128,10 @@ bool uSpecialContentsMusicGUI::startSong(rSoundStreamRequest* request, s32 categ
     if (sound != nullptr) sound->playStreamEntry(request, row.mStream, u64(uintptr_t(this)));
     mPlayingCategory = category;
     mPlayingStream = row.mStream;
+    // The cursor row is where the song shows once the rows are refilled, so
+    // a top change still waiting for that refill must not move it again.
     mPlayingRow = s8(mCursorRow);
+    mPendingTopDelta = 0;
     mSongPlayingMarks[mCursorRow] = true;
     mPlayingListNumber = mSelectedSong;
     mSongPlaying = true;

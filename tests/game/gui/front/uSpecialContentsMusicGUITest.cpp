@@ -376,6 +376,20 @@ TEST(SpecialContentsSongPlayingTest, TheNeighbourOfThePlayingSongLandsOnRowOneOr
     }
 }
 
+TEST(SpecialContentsSongPlayingTest, ASongStartedRightAfterTheJumpKeepsItsRowThroughTheRefill) {
+    for (const bool previous : {true, false}) {
+        SCOPED_TRACE(previous);
+        Music music;
+        playSong(music, 12);
+        ASSERT_TRUE(music.jumpToNeighbour(previous));
+        music.decideSong();
+        music.refreshSongRows();
+        EXPECT_EQ(music.mPlayingRow, music.mCursorRow);
+        EXPECT_EQ(music.getSongRowNumber(music.mPlayingRow), music.mPlayingListNumber);
+        EXPECT_EQ(music.mPlayingListNumber, previous ? 11 : 13);
+    }
+}
+
 TEST(SpecialContentsSongPlayingTest, WithNothingPlayingNeitherKeyMovesTheSelection) {
     Music music;
     music.openPages(Music::KIND_TRACKS);

@@ -25,6 +25,7 @@ uSpecialContentsMusicGUI::~uSpecialContentsMusicGUI() {
 void uSpecialContentsMusicGUI::init() {
     cSpecialContentsGUI::init();
     loadSongNewFlags();
+    fillButtonGuides();
     createPreviewRenderer();
 }
 
@@ -33,6 +34,7 @@ void uSpecialContentsMusicGUI::move() {
     // The fade runs in seconds of the main system's frames.
     const sMain* main = sMain::getInstance();
     stepMenuMusicFade(main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f);
+    updatePlaying();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // played track is recorded (playing it comes with the player's own work). A
 // track index beyond its list is not played.
 #include "app/unit/cUnitRef.h"
+#include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/front/uSpecialContentsGUIs.h"
 
 class cResource;
@@ -33,7 +34,7 @@ public:
     uSpecialContentsMusicGUI& operator=(const uSpecialContentsMusicGUI&) = delete;
     // The NEW flags and the song requests after the base's set-up.
     void init() override;
-    // The base's step, then the menu music's fade.
+    // The base's step, the menu music's fade, then the playing track.
     void move() override;
     // Fetches the song stream requests (the add-on's where it is installed)
     // and releases them again.
@@ -83,6 +84,9 @@ public:
     static constexpr s32 VOICE_NEW_NUM = 43;
     static constexpr f32 FADE_SECONDS = 1.5f;
     static constexpr f32 MENU_MUSIC_FLOOR = 0.3f;
+    // The extras' menu music (common BGM type 1, number 1).
+    static constexpr s32 MENU_BGM_TYPE = 1;
+    static constexpr s32 MENU_BGM_NUMBER = 1;
     struct SongRow {
         s32 mNameMessage = 0;
         s32 mStream = NO_STREAM;
@@ -140,6 +144,36 @@ public:
     void decideSong();
     // The song number row `row` shows (0 for none).
     s32 getSongRowNumber(s32 row) const { return row >= 0 && row < SONG_ROW_RECORDS ? mSongRowNumbers[row] : 0; }
+    bool isSongPlayingMarkShown(s32 row) const { return row >= 0 && row < SONG_ROW_RECORDS && mSongPlayingMarks[row]; }
+
+    // ---- The playing track, the menu music and the button guide ----
+    enum Panel : s32 { PANEL_MENU = 0, PANEL_SONGS = 1, PANEL_VOICES = 2 };
+    enum Guide : s32 { GUIDE_MENU = 0, GUIDE_IDLE = 1, GUIDE_SONG_PLAYING = 2, GUIDE_VOICE_PLAYING = 3, GUIDE_NUM = 4 };
+    s32 panel() const;
+    // The next or previous track key while a track plays: the selection goes
+    // to the song after or before the playing one, across the category's
+    // ends; the rows follow at the next refresh. False (nothing changed)
+    // while nothing plays.
+    bool jumpToNeighbour(bool previous);
+    // Called by the area every frame the game may sound: brings the menu
+    // music back at 0.3 once the song list has gone quiet.
+    void restoreMenuMusic(bool force);
+    bool wantsMenuMusicBack(bool force) const;
+    // Every frame: follows the playing stream (see followPlayingStream).
+    void updatePlaying();
+    // While the stream runs the rows showing the playing song carry its
+    // mark; once it ends the playing flag clears and the marks go.
+    void followPlayingStream(bool active);
+    // The four guide requests: the menu's, the idle lists', a playing
+    // song's and a playing voice's.
+    void fillButtonGuides();
+    const cButtonGuideRequest& getButtonGuide(s32 guide) const { return mGuides[guide >= 0 && guide < GUIDE_NUM ? guide : 0]; }
+    // The request the current panel and playing state want.
+    s32 wantedButtonGuide() const;
+    // Every frame of input: the menu hands its request over each time, the
+    // lists only when the bar shows something else.
+    void updateButtonGuide();
+    void buildPropertyList(KxPropertyList& list) override;
 
     // ---- Voice preview (six characters, six or seven items each) ----
     static constexpr s32 VOICE_CHARACTER_NUM = 6;
@@ -209,7 +243,7 @@ public:
     bool mFadeDown = false;
     f32 mFadeRemaining = 0.0f;
     s8 mPlayingRow = 0;
-    s32 mCursorRow = 1;
+    u8 mCursorRow = 1;
     s32 mPlayingStream = -1;
     s32 mPlayingCategory = -1;
     bool mSongPlaying = false;
@@ -227,6 +261,8 @@ public:
     // The top's change that the next refill hands to the playing row.
     s32 mPendingTopDelta = 0;
     s32 mSongRowNumbers[SONG_ROW_RECORDS] = {};
+    bool mSongPlayingMarks[SONG_ROW_RECORDS] = {};
+    cButtonGuideRequest mGuides[GUIDE_NUM];
     // The song stream requests: the base list's and the add-on's.
     rSoundStreamRequest* mpSongRequests[2] = {};
     cUnitRef mPreviewRenderer;

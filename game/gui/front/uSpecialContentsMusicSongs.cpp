@@ -22,9 +22,6 @@ constexpr s32 kMusicAddOnBase = 33 + 26;
 constexpr f32 kMusicFullVolume = 1.0f;
 // 60 frames.
 constexpr u32 kMusicTrackFadeMs = 1000;
-// The extras' menu music.
-constexpr s32 kMusicMenuBgmType = 1;
-constexpr s32 kMusicMenuBgmNumber = 1;
 
 }  // namespace
 
@@ -119,8 +116,11 @@ bool uSpecialContentsMusicGUI::startSong(rSoundStreamRequest* request, s32 categ
     const rSoundStreamRequest::Entry* entry = request != nullptr ? request->findEntry(u32(row.mStream)) : nullptr;
     sAppSound* sound = sAppSound::getInstance();
     if (entry != nullptr && sound != nullptr) {
-        sound->stopBgmOfCommon(kMusicMenuBgmType, kMusicMenuBgmNumber);
-        if (mSongPlaying) stopSong();
+        sound->stopBgmOfCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER);
+        if (mSongPlaying) {
+            stopSong();
+            if (mPlayingRow >= 0 && mPlayingRow < SONG_ROW_RECORDS) mSongPlayingMarks[mPlayingRow] = false;
+        }
         const f32 volume = volumeForEntryKind(entry->mCategory);
         if (!(volume < 0.0f)) sound->setBgmMasterVol(volume, false);
     }
@@ -128,7 +128,12 @@ bool uSpecialContentsMusicGUI::startSong(rSoundStreamRequest* request, s32 categ
     if (sound != nullptr) sound->playStreamEntry(request, row.mStream, u64(uintptr_t(this)));
     mPlayingCategory = category;
     mPlayingStream = row.mStream;
+    // The cursor row is where the song shows once the rows are refilled, so
+    // a top change still waiting for that refill must not move it again.
     mPlayingRow = s8(mCursorRow);
+    mPendingTopDelta = 0;
+    mSongPlayingMarks[mCursorRow] = true;
+    mPlayingListNumber = mSelectedSong;
     mSongPlaying = true;
     return entry != nullptr;
 }
@@ -243,8 +248,8 @@ void uSpecialContentsMusicGUI::decideSong() {
     const SongRow row = songRow(mSongCategory, index);
     if (mSongPlaying && row.mStream == mPlayingStream && mSongCategory == mPlayingCategory) {
         stopSong();
+        mSongPlayingMarks[mCursorRow] = false;
         return;
     }
     startSong(mpSongRequests[mSongCategory == 2 ? 1 : 0], mSongCategory, index);
-    mPlayingListNumber = mSelectedSong;
 }

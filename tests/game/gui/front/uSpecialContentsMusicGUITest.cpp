@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "core/property/KxPropertyList.h"
 
 #include "fx/screen/uScreenSpace.h"
 #include "game/app/sAppFlag.h"
@@ -322,6 +325,195 @@ TEST(SpecialContentsVoiceTest, ThePreviewRendererDrawsThroughItsOwnPassOverTheDa
     EXPECT_FALSE(renderer->isShown());
     music.openPages(Music::KIND_TRACKS);
     EXPECT_FALSE(renderer->isShown());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- A playing track: neighbours, its marks, the menu music and the guide ----
+
+// A song list of category 0 with song `playing` started from the cursor.
+void playSong(Music& music, s32 playing) {
+    music.openPages(Music::KIND_TRACKS);
+    while (music.mSelectedSong < playing) {
+        music.moveSongDown(false, false);
+        music.refreshSongRows();
+    }
+    music.decideSong();
+}
+
+TEST(SpecialContentsSongPlayingTest, TheNeighbourOfThePlayingSongLandsOnRowOneOrSevenAndWrapsWithoutTheBar) {
+    const struct {
+        s32 playing;
+        bool previous;
+        s32 target;
+        s32 row;
+        s32 top;
+    } cases[] = {
+        // The previous key: below 7 on row 1, else row 7; song 1 goes to the last.
+        {5, true, 4, 1, 4}, {20, true, 19, 7, 13}, {7, true, 6, 1, 6}, {8, true, 7, 7, 1}, {1, true, 33, 7, 27},
+        // The next key: up to count - 6 on row 1, else row 7; the last goes to song 1.
+        {3, false, 4, 1, 4}, {26, false, 27, 1, 27}, {27, false, 28, 7, 22}, {33, false, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.playing) + (c.previous ? " previous" : " next"));
+        Music music;
+        playSong(music, c.playing);
+        const s32 barBefore = music.mSongBarPos;
+        const s32 topBefore = music.mTopSong;
+        ASSERT_TRUE(music.jumpToNeighbour(c.previous));
+        EXPECT_EQ(music.mSelectedSong, c.target);
+        EXPECT_EQ(music.mCursorRow, c.row);
+        EXPECT_EQ(music.mTopSong, c.top);
+        const bool wrapped = c.playing == 1 || c.playing == 33;
+        EXPECT_EQ(music.mSongBarPos, wrapped ? barBefore : barBefore + c.top - topBefore);
+        EXPECT_TRUE(music.mSongScrolling) << "the rows wait for the area's refresh";
+        const s32 playingRow = music.mPlayingRow;
+        music.refreshSongRows();
+        EXPECT_EQ(music.getSongRowNumber(c.row), c.target);
+        EXPECT_EQ(music.mPlayingRow, playingRow - (c.top - topBefore)) << "the playing row follows the top";
+    }
+}
+
+TEST(SpecialContentsSongPlayingTest, ASongStartedRightAfterTheJumpKeepsItsRowThroughTheRefill) {
+    for (const bool previous : {true, false}) {
+        SCOPED_TRACE(previous);
+        Music music;
+        playSong(music, 12);
+        ASSERT_TRUE(music.jumpToNeighbour(previous));
+        music.decideSong();
+        music.refreshSongRows();
+        EXPECT_EQ(music.mPlayingRow, music.mCursorRow);
+        EXPECT_EQ(music.getSongRowNumber(music.mPlayingRow), music.mPlayingListNumber);
+        EXPECT_EQ(music.mPlayingListNumber, previous ? 11 : 13);
+    }
+}
+
+TEST(SpecialContentsSongPlayingTest, WithNothingPlayingNeitherKeyMovesTheSelection) {
+    Music music;
+    music.openPages(Music::KIND_TRACKS);
+    music.moveSongDown(false, false);
+    EXPECT_FALSE(music.jumpToNeighbour(true));
+    EXPECT_FALSE(music.jumpToNeighbour(false));
+    EXPECT_EQ(music.mSelectedSong, 2);
+    EXPECT_EQ(music.mCursorRow, 2);
+    EXPECT_FALSE(music.mSongScrolling);
+    // Stopped again: the old list number no longer counts.
+    music.decideSong();
+    music.decideSong();
+    EXPECT_FALSE(music.jumpToNeighbour(false));
+    EXPECT_EQ(music.mSelectedSong, 2);
+}
+
+TEST(SpecialContentsSongPlayingTest, TheMarkFollowsThePlayingSongUntilItsStreamEnds) {
+    Music music;
+    playSong(music, 3);
+    EXPECT_TRUE(music.isSongPlayingMarkShown(3));
+    // Scrolled by two rows: the mark moves up with its song.
+    for (s32 song = 4; song <= 9; ++song) {
+        music.moveSongDown(false, false);
+        music.refreshSongRows();
+    }
+    music.followPlayingStream(true);
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row)
+        EXPECT_EQ(music.isSongPlayingMarkShown(row), row == 1) << row;
+    EXPECT_EQ(music.mPlayingRow, 1);
+    // Another category shows none of the playing category's marks.
+    music.nextSongCategory(false);
+    music.followPlayingStream(true);
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row) EXPECT_FALSE(music.isSongPlayingMarkShown(row)) << row;
+    EXPECT_TRUE(music.mSongPlaying);
+    music.prevSongCategory(false);
+    music.followPlayingStream(true);
+    EXPECT_TRUE(music.isSongPlayingMarkShown(3));
+    // The end of the stream clears the playing flag and every mark.
+    music.followPlayingStream(false);
+    EXPECT_FALSE(music.mSongPlaying);
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row) EXPECT_FALSE(music.isSongPlayingMarkShown(row)) << row;
+}
+
+TEST(SpecialContentsSongPlayingTest, AStoppedSongKeepsItsMarkHiddenWhileItFadesAndANewSongTakesTheMark) {
+    Music music;
+    playSong(music, 2);
+    music.decideSong();
+    EXPECT_FALSE(music.mSongPlaying);
+    EXPECT_FALSE(music.isSongPlayingMarkShown(2));
+    music.followPlayingStream(true);
+    EXPECT_FALSE(music.isSongPlayingMarkShown(2)) << "the fading stream is no longer the playing song";
+    music.decideSong();
+    music.moveSongDown(false, false);
+    music.decideSong();
+    music.followPlayingStream(true);
+    EXPECT_FALSE(music.isSongPlayingMarkShown(2));
+    EXPECT_TRUE(music.isSongPlayingMarkShown(3));
+    EXPECT_EQ(music.mPlayingListNumber, 3);
+}
+
+TEST(SpecialContentsSongPlayingTest, TheMenuMusicComesBackOnlyToAQuietSongListOrWhenForced) {
+    Music music;
+    EXPECT_FALSE(music.wantsMenuMusicBack(true)) << "the menu keeps its own music";
+    music.openPages(Music::KIND_TRACKS);
+    EXPECT_TRUE(music.wantsMenuMusicBack(false)) << "nothing plays and the idle guide is not shown";
+    music.decideSong();
+    EXPECT_FALSE(music.wantsMenuMusicBack(false));
+    EXPECT_TRUE(music.wantsMenuMusicBack(true));
+    music.openPages(Music::KIND_VOICE);
+    EXPECT_FALSE(music.wantsMenuMusicBack(true));
+}
+
+TEST(SpecialContentsSongPlayingTest, EachPanelWantsItsGuideRequestWithDefaultLabelsAndPadIcons) {
+    Music music;
+    music.fillButtonGuides();
+    const std::vector<s32> buttons[Music::GUIDE_NUM] = {{1}, {50, 1}, {51, 36, 35, 1}, {36, 35, 1}};
+    for (s32 guide = 0; guide < Music::GUIDE_NUM; ++guide) {
+        SCOPED_TRACE(guide);
+        const cButtonGuideRequest& request = music.getButtonGuide(guide);
+        ASSERT_EQ(request.itemCount(), buttons[guide].size());
+        for (u32 i = 0; i < request.itemCount(); ++i) {
+            EXPECT_EQ(request.mItems[i].mAction, buttons[guide][i]);
+            EXPECT_EQ(request.mItems[i].mCaption, -1);
+            EXPECT_EQ(request.mItems[i].mBar[0], 3) << "a pad without an input system";
+            EXPECT_EQ(request.mItems[i].mBar[4], 0);
+        }
+    }
+    EXPECT_EQ(music.wantedButtonGuide(), Music::GUIDE_MENU);
+    music.openPages(Music::KIND_TRACKS);
+    EXPECT_EQ(music.wantedButtonGuide(), Music::GUIDE_IDLE);
+    music.decideSong();
+    EXPECT_EQ(music.wantedButtonGuide(), Music::GUIDE_SONG_PLAYING);
+    music.followPlayingStream(false);
+    EXPECT_EQ(music.wantedButtonGuide(), Music::GUIDE_IDLE) << "the ended song gives the play key back";
+    music.openPages(Music::KIND_VOICE);
+    EXPECT_EQ(music.wantedButtonGuide(), Music::GUIDE_IDLE);
+    music.mVoicePlaying = true;
+    EXPECT_EQ(music.wantedButtonGuide(), Music::GUIDE_VOICE_PLAYING);
+}
+
+TEST(SpecialContentsSongPlayingTest, ThePropertiesReadTheListStateByTheirOwnNamesAndTypes) {
+    Music music;
+    playSong(music, 9);
+    KxPropertyList list;
+    music.buildPropertyList(list);
+    const struct {
+        const char* name;
+        u16 type;
+        u32 value;
+    } cases[] = {
+        {"選択中楽曲番号", KX_PROP_TYPE_S32, 9},     {"再生中楽曲番号", KX_PROP_TYPE_S32, 9},
+        {"選択中パネル番号", KX_PROP_TYPE_U8, 7},    {"再生中パネル番号", KX_PROP_TYPE_S8, 7},
+        {"画面最上部楽曲番号", KX_PROP_TYPE_U32, 3}, {"パネル移動方向", KX_PROP_TYPE_BOOL, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KxProperty* property = list.findByName(c.name);
+        ASSERT_NE(property, nullptr);
+        EXPECT_EQ(property->getType(), c.type);
+        EXPECT_EQ(c.type == KX_PROP_TYPE_S32 || c.type == KX_PROP_TYPE_U32 ? property->getU32() : property->getU8(), c.value);
+    }
+    music.moveSongUp(false, false);
+    EXPECT_EQ(list.findByName("パネル移動方向")->getU8(), 0);
+    EXPECT_NE(list.findByName("mCameraUsage"), nullptr) << "the base's properties come first";
 }
 
 }  // namespace

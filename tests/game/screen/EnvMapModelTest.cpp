@@ -14,8 +14,10 @@
 #include "model/draw/ModelDrawSlots.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model/support/ModelTestSupport.h"
+#include "model/support/SkinPictureFixture.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/device/DrawCommand.h"
+#include "render/scene/sScene.h"
 #include "render/texture/rRenderTargetTexture.h"
 
 namespace {
@@ -42,9 +44,29 @@ protected:
         for (uBaseModel* unit : mUnits) {
             if (mpUnits != nullptr) mpUnits->removeUnit(unit);
         }
+        if (mpUnits != nullptr && mpLight != nullptr) mpUnits->removeUnit(mpLight);
         mpCube.reset();
         mpUnits.reset();
+        if (mpLight != nullptr) kxDelete(mpLight);
+        if (mpScene != nullptr) kxDelete(mpScene);
         ModelDrawFixture::TearDown();
+    }
+    // The scene system the game always runs with, lit by the white test
+    // light, which the model programs show as 1. While the unit manager
+    // lives the scene lights only with units it draws: the light is filed
+    // with it on the drawn line, as every light of the game is.
+    void startSceneSystem() {
+        if (mpScene != nullptr) return;
+        mpScene = kxNew<sScene>();
+        ASSERT_NE(mpScene, nullptr);
+        mpLight = kxNew<uSkinTestLight>();
+        ASSERT_NE(mpLight, nullptr);
+        mpLight->setBeFlag(cUnit::BE_ALIVE);
+        mpLight->setDraw(true);
+        mpLight->setShown(true);
+        mpLight->setDrawView(1);
+        ASSERT_TRUE(mpUnits->addUnit(0, mpLight, 0));
+        mpScene->update();
     }
     // A cube at `position`, filed with the manager and drawn in viewport
     // 0's lit passes: red in the model technique, or with no material file
@@ -115,42 +137,53 @@ protected:
     };
     std::unique_ptr<sUnit, UnitsDelete> mpUnits;
     Owned<rRenderTargetTexture> mpCube;
+    sScene* mpScene = nullptr;
+    uSkinTestLight* mpLight = nullptr;
 };
 
 // The cube hangs 4 above the map's centre: the upper half (looking up +y)
 // shows it at its centre as small as the paraboloid law makes it (the
 // projection of the halves' camera would spread it over the whole half),
 // the lower half sees only the clear colour, and the cube's upper face
-// (face 2) takes the model's colour at its centre.
+// (face 2) takes the model's colour at its centre; alone, and with the
+// scene system alive (the materials then light the model from the scene).
 TEST_F(EnvMapModelTest, AModelShowsInTheParaboloidHalfFacingItAndInItsCubeFace) {
     addRedCube({0.0f, 4.0f, 0.0f, 0.0f});
-    uDPEnvMap map;
-    map.setParaboloidMapSize(kHalfSide);
-    map.setCubeMap(mpCube.get());
-    map.setBeFlag(cUnit::BE_ALIVE);
-    map.move();
-    beginFrame();
-    const u32 items = mDraw.getItemCount();
-    map.draw(mDraw);
-    EXPECT_GT(mDraw.getItemCount(), items);
-    endFrame();
-    expectTheRedCubeAbove(map, "");
-    map.setCubeMap(nullptr);
+    for (const bool sceneSystem : {false, true}) {
+        SCOPED_TRACE(sceneSystem ? "with the scene system" : "alone");
+        if (sceneSystem) startSceneSystem();
+        uDPEnvMap map;
+        map.setParaboloidMapSize(kHalfSide);
+        map.setCubeMap(mpCube.get());
+        map.setBeFlag(cUnit::BE_ALIVE);
+        map.move();
+        beginFrame();
+        const u32 items = mDraw.getItemCount();
+        map.draw(mDraw);
+        EXPECT_GT(mDraw.getItemCount(), items);
+        endFrame();
+        expectTheRedCubeAbove(map, sceneSystem ? "_system" : "");
+        map.setCubeMap(nullptr);
+    }
 }
 
 // The same through the map's own lit scene, for a model of the model
 // technique and one without a material file (the default material, white):
 // the model's main pass goes into the scene's tone-mapped main target with
 // a copy into its depth prepass, and the half takes the scene's finished
-// picture.
+// picture. The cases with the scene system alive come last: it stays.
 TEST_F(EnvMapModelTest, AModelShowsInTheHalfFacingItThroughTheScenePath) {
     struct Case {
         bool materialFile;
+        bool sceneSystem;
         u8 colour[3];
         const char* suffix;
     };
-    for (const Case& c : {Case{true, {255, 0, 0}, "_scene"}, Case{false, {255, 255, 255}, "_scene_plain"}}) {
+    for (const Case& c : {Case{true, false, {255, 0, 0}, "_scene"}, Case{false, false, {255, 255, 255}, "_scene_plain"},
+                          Case{true, true, {255, 0, 0}, "_scene_system"},
+                          Case{false, true, {255, 255, 255}, "_scene_plain_system"}}) {
         SCOPED_TRACE(c.suffix);
+        if (c.sceneSystem) startSceneSystem();
         for (uBaseModel* unit : mUnits) mpUnits->removeUnit(unit);
         addRedCube({0.0f, 4.0f, 0.0f, 0.0f}, c.materialFile);
         uDPEnvMap map;

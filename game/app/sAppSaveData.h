@@ -212,6 +212,9 @@ public:
     u8 mLoadedGameApplied = 0;
     // Set before the load screen is opened from a menu.
     u8 mLoadScreenOpen = 0;
+    // Set by the areas that leave through the saving screen; cleared when it
+    // leaves to the title.
+    u8 mSaveOnLeave = 0;
     // Set when a script leaves its episode for the launcher.
     u8 mEpisodeEndMarks[2] = {};
     // The retry mark and the restart value a retry keeps for the next

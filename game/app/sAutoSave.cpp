@@ -11,6 +11,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The scroll bars of the options, key-configuration, save and load, medal,
+// The scroll bars of the options, key-configuration, medal,
 // art and music screens: cScrollGUI with hooks that do nothing until those
 // screens drive their bars. Their class records carry the screens' nested
 // names.
@@ -19,7 +19,6 @@ public:
     };
 KX_FRONT_SCROLL(cOptionScroll)
 KX_FRONT_SCROLL(cKeyConfigScroll)
-KX_FRONT_SCROLL(cSaveLoadScroll)
 KX_FRONT_SCROLL(cProgressScroll)
 KX_FRONT_SCROLL(cArtScroll)
 KX_FRONT_SCROLL(cMusicScroll)

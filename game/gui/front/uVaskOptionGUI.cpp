@@ -16,6 +16,7 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/sScenario.h"
@@ -501,7 +502,7 @@ void uVaskOptionGUI::stepSaveLoadWait() {
     if (getSubRoutine() != WAIT_RESUME || nAreaService::isFading()) return;
     sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* unit = gui != nullptr ? gui->peekGUI(kSaveLoadGUI) : nullptr;
-    if (unit != nullptr && (unit->mRno & 0xFFu) != uSaveLoadGUI::IDLE) return;
+    if (unit != nullptr && (unit->mRno & 0xFFu) != uSaveLoadGUI::ROUTINE_IDLE) return;
     mInputWait = INPUT_WAIT;
     refreshHighlights();
     setRoutine(SHOWN);

@@ -211,7 +211,9 @@ void cSaveLoadSlot::step() {
         setSequence(SEQ_HIDDEN, false);
         mState = STATE_IDLE;
     } else if (mState == STATE_DECIDED) {
+        // The decided look has played: the panel rests as it was.
         mState = STATE_IDLE;
+        setSequence(isSelected() ? SEQ_SELECTED : restLook(), false);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/gui/front/SaveLoadFileOps.h"
 
 #include "game/app/sAppGUI.h"
+#include "game/app/sAutoPlay.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
 
@@ -27,6 +28,8 @@ bool gNoFiles = false;
 namespace nSaveLoadFileOps {
 
 void loadGame(s32 slot) {
+    // A game being loaded starts auto-play's scene state afresh.
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->resetScene();
     uSaveDataGUI* gui = files();
     gNoFiles = gui == nullptr;
     gLastWasLoad = true;

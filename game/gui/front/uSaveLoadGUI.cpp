@@ -175,16 +175,12 @@ void uSaveLoadGUI::init() {
 
 // ---- Passes ----
 
-void uSaveLoadGUI::update() {
-    uAppGUI::update();
+void uSaveLoadGUI::move() {
+    uAppGUI::move();
     mInfo.step();
     mScroll.update();
     for (cSlot& slot : mSlots) slot.step();
     mAutoSlot.step();
-}
-
-void uSaveLoadGUI::postMove() {
-    uAppGUI::postMove();
     switch (getRoutine()) {
     case ROUTINE_OPENING: stepOpening(); break;
     case ROUTINE_END_OF_GAME: stepEndOfGame(); break;

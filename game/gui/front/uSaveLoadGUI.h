@@ -83,8 +83,9 @@ public:
     ~uSaveLoadGUI() override;
     void buildPropertyList(KxPropertyList& list) override;
     void init() override;
-    void update() override;
-    void postMove() override;
+    // The element steps, then the routine table; both on the game thread,
+    // as the routines drive other GUIs.
+    void move() override;
     void requestDelete() override;
 
     // ---- What callers ask ----

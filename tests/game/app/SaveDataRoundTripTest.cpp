@@ -18,6 +18,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
@@ -261,7 +262,7 @@ TEST_F(SaveDataRoundTripTest, AFailedAutoSaveRecoversThroughTheSaveLoadScreen) {
         mpAutoSave->update();
         mSystems.step();
     }
-    EXPECT_EQ(screen->getRoutine(), u32(uSaveLoadGUI::SHOWN));
+    EXPECT_EQ(screen->getRoutine(), u32(uSaveLoadGUI::ROUTINE_INPUT));
     EXPECT_EQ(mpAutoSave->getMode(), sAutoSave::MODE_RECOVERING);
     nMenuTest::ScriptedWindows windows;
     Owned<sAppPad> pad{kxNew<sAppPad>()};
@@ -269,7 +270,7 @@ TEST_F(SaveDataRoundTripTest, AFailedAutoSaveRecoversThroughTheSaveLoadScreen) {
     pad->mReaders[0].mTrigger[uSaveLoadGUI::BUTTON_CANCEL] = true;
     mSystems.step();
     pad->mReaders[0].mTrigger[uSaveLoadGUI::BUTTON_CANCEL] = false;
-    EXPECT_EQ(screen->getResult(), uSaveLoadGUI::RESULT_LEFT);
+    EXPECT_EQ(screen->getResult(), uSaveLoadGUI::RESULT_CLOSED);
     ASSERT_TRUE(autoSaveUntil([&] { return mpAutoSave->getMode() == sAutoSave::MODE_COUNTING; }));
     EXPECT_FALSE(mpOption->mOptionOpen);
 }

@@ -23,6 +23,7 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
@@ -375,7 +376,7 @@ TEST_F(OptionsScreenTest, SaveOrLoadInAGameStartsTheSaveLoadScreenAndWaitsForIt)
         EXPECT_EQ(options->getRoutine(), Options::SAVE_LOAD_WAIT);
         EXPECT_EQ(options->mLoadChosen, 1);
         EXPECT_EQ(list->mMode, c.mMode);
-        EXPECT_NE(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
+        EXPECT_NE(list->getRoutine(), u32(uSaveLoadGUI::ROUTINE_IDLE));
         if (c.mMode == uSaveLoadGUI::MODE_LOAD) {
             options->setRoutine(Options::AFTER_LOAD);
             mpUnits->update();
@@ -384,8 +385,8 @@ TEST_F(OptionsScreenTest, SaveOrLoadInAGameStartsTheSaveLoadScreenAndWaitsForIt)
             continue;
         }
         frame({uSaveLoadGUI::BUTTON_CANCEL});
-        EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
-        EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LEFT);
+        EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::ROUTINE_IDLE));
+        EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_CLOSED);
         EXPECT_EQ(options->getRoutine(), Options::SHOWN);
         EXPECT_EQ(options->mLoadChosen, 0);
         EXPECT_EQ(options->mFocus, Options::FOCUS_ITEMS) << "back on the save panel";

@@ -12,7 +12,9 @@
 
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
+#include "game/support/MemorySaveStorage.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -134,6 +136,11 @@ TEST_F(SubPanelSystemStatesTest, FromTheMenuTheBackLogFadesInAndReturnsToTheStat
 }
 
 TEST_F(SubPanelSystemStatesTest, TheEndingSaveReachesTheLauncherNinetyFramesAfterTheSaveScreenClosed) {
+    // The save screen writes the system file until it is written.
+    MemorySaveStorage storage;
+    sAppSaveData* save = makeSaveData();
+    save->setStorage(&storage);
+    save->setup();
     mpCtrl->setState(C::STATE_SAVE_AND_QUIT);
     for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_SAVE_AND_QUIT || mpCtrl->mStateProc != C::PROC_RUN); ++f) frame();
     ASSERT_EQ(mpCtrl->mState, C::STATE_SAVE_AND_QUIT);
@@ -149,6 +156,8 @@ TEST_F(SubPanelSystemStatesTest, TheEndingSaveReachesTheLauncherNinetyFramesAfte
     ASSERT_GE(closedAt, 0);
     ASSERT_GE(leftAt, 0);
     EXPECT_EQ(leftAt - closedAt, 91) << "90 frame deltas counted, then the launcher";
+    EXPECT_TRUE(storage.exists("gear_sys.dat"));
+    save->setStorage(nullptr);
 }
 
 TEST_F(SubPanelSystemStatesTest, BackInTheEpisodeSelectAsksOnceWithTheSaveOptionAndTwiceWithout) {
@@ -157,7 +166,7 @@ TEST_F(SubPanelSystemStatesTest, BackInTheEpisodeSelectAsksOnceWithTheSaveOption
         gui().open(54);
         auto* save = static_cast<uSaveLoadGUI*>(gui().peekGUI(54));
         ASSERT_NE(save, nullptr);
-        save->mOptionWord = oneQuestion ? 0x40 : 0;
+        save->mFlags = oneQuestion ? 0x40 : 0;
         mpCtrl->setState(C::STATE_SCENARIO_SELECT);
         for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_SCENARIO_SELECT || mpCtrl->mLocalRno != 2); ++f) frame();
         ASSERT_EQ(mpCtrl->mLocalRno, 2u);

@@ -13,6 +13,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/app/SaveBlocks.h"

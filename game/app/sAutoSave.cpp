@@ -10,7 +10,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sOption.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"

@@ -10,7 +10,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/TintFaders.h"

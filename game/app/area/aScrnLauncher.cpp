@@ -11,7 +11,7 @@
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uTitleLauncherGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"

@@ -13,7 +13,7 @@
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"

@@ -3,7 +3,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/front/uGameIconGUIs.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 
 namespace {
 
@@ -19,10 +19,6 @@ Gui* fileOpsGui(u32 id) {
 
 uSaveDataGUI* files() { return fileOpsGui<uSaveDataGUI>(kSaveDataGUI); }
 
-// Whether the last operation was a slot load (a routine) or a write (a job).
-bool gLastWasLoad = false;
-bool gNoFiles = false;
-
 }  // namespace
 
 namespace nSaveLoadFileOps {
@@ -30,41 +26,34 @@ namespace nSaveLoadFileOps {
 void loadGame(s32 slot) {
     // A game being loaded starts auto-play's scene state afresh.
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->resetScene();
-    uSaveDataGUI* gui = files();
-    gNoFiles = gui == nullptr;
-    gLastWasLoad = true;
-    if (gui != nullptr) gui->runRoutine(uSaveDataGUI::LOAD_SLOT, slot);
+    if (uSaveDataGUI* gui = files()) gui->requestLoadGame(slot, false);
 }
 
-void saveSystem(s32, bool, bool again, u8, u8) {
+void saveSystem(s32 slot, bool silent, bool again, u8 optionA, u8 optionB) {
     uSaveDataGUI* gui = files();
-    gNoFiles = gui == nullptr;
-    gLastWasLoad = false;
-    if (gui != nullptr) gui->startSaveSystem(again);
+    if (gui == nullptr) return;
+    again ? gui->requestSaveSystemAgain(slot, optionA, optionB) : gui->requestSaveSystem(slot, silent, optionA, optionB);
 }
 
-void saveGame(s32 slot, bool, bool again, u8, u8) {
+void saveGame(s32 slot, bool silent, bool again, u8 optionA, u8 optionB) {
     uSaveDataGUI* gui = files();
-    gNoFiles = gui == nullptr || slot < 0;
-    gLastWasLoad = false;
-    if (!gNoFiles) gui->startSaveGame(u32(slot), again);
+    if (gui == nullptr) return;
+    again ? gui->requestSaveGameAgain(slot, optionA, optionB) : gui->requestSaveGame(slot, silent, optionA, optionB);
 }
 
 bool isIdle() {
     const uSaveDataGUI* gui = files();
-    if (gui == nullptr || gNoFiles) return true;
-    return gLastWasLoad ? (gui->mRno & 0xFFu) == 0 : gui->isJobDone();
+    return gui == nullptr || gui->isIdle();
 }
 
 bool failed() {
     const uSaveDataGUI* gui = files();
-    if (gui == nullptr || gNoFiles) return true;
-    return gLastWasLoad ? !gui->isFound() : gui->isJobFailed();
+    return gui == nullptr || gui->isFailed();
 }
 
 bool replaced() {
     const uSaveDataGUI* gui = files();
-    return gui != nullptr && !gNoFiles && !gLastWasLoad && gui->isRetryRequested();
+    return gui != nullptr && gui->isReplaced();
 }
 
 void showSavingMark() {

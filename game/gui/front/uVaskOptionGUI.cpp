@@ -15,7 +15,7 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"

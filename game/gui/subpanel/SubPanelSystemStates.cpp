@@ -14,7 +14,7 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/front/uGameIconGUIs.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"

@@ -16,7 +16,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uAutoPlayIconGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"

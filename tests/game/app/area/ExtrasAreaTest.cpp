@@ -12,7 +12,7 @@
 #include "game/app/SaveBlocks.h"
 #include "game/app/area/aScrnLauncher.h"
 #include "game/app/area/aScrnSpecialContents.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"

@@ -20,7 +20,7 @@
 #include "game/app/area/MinorAreas.h"
 #include "game/app/sGuideSample.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/story/uBackLogGUI.h"

@@ -14,7 +14,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uStartupGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/screen/sAppFade.h"

@@ -15,7 +15,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sOption.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/screen/sAppFade.h"

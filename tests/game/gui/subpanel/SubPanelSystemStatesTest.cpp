@@ -13,7 +13,7 @@
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
 #include "game/support/MemorySaveStorage.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"

@@ -1,4 +1,4 @@
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -6,7 +6,41 @@
 
 KX_DEFINE_CLASS(uSaveDataGUI, uAppGUI, 0);
 
-// ---- uSaveDataGUI ----
+void uSaveDataGUI::init() { setScreenLayer(SCREEN_LAYER); }
+
+// ---- Requests (least form: the reads forward to its routines) ----
+
+void uSaveDataGUI::requestLoadSystem() { runRoutine(LOAD_SYSTEM, SYSTEM_SLOT); }
+void uSaveDataGUI::requestCheckSlot(s32 slot) { runRoutine(LOAD_SLOT, slot); }
+void uSaveDataGUI::requestLoadGame(s32 slot, bool silent) {
+    mSilent = silent ? 1 : 0;
+    runRoutine(LOAD_SLOT, slot);
+}
+void uSaveDataGUI::requestSaveSystem(s32 slot, bool silent, u8 optionA, u8 optionB) {
+    mSilent = silent ? 1 : 0;
+    mOptionA = optionA;
+    mOptionB = optionB;
+    startSaveSystem(slot != SYSTEM_SLOT);
+}
+void uSaveDataGUI::requestSaveSystemAgain(s32, u8 optionA, u8 optionB) { requestSaveSystem(SYSTEM_SLOT, false, optionA, optionB); }
+void uSaveDataGUI::requestSaveGame(s32 slot, bool silent, u8 optionA, u8 optionB) {
+    mSilent = silent ? 1 : 0;
+    mOptionA = optionA;
+    mOptionB = optionB;
+    startSaveGame(u32(slot), false);
+}
+void uSaveDataGUI::requestSaveGameAgain(s32 slot, u8 optionA, u8 optionB) { requestSaveGame(slot, false, optionA, optionB); }
+void uSaveDataGUI::requestDeleteSystem() { mSlot = SYSTEM_SLOT; }
+void uSaveDataGUI::requestDeleteSlot(s32 slot) { mSlot = mDeleteSlot = slot; }
+void uSaveDataGUI::requestCreateSystem() { runRoutine(CREATE_SYSTEM, SYSTEM_SLOT); }
+void uSaveDataGUI::fail(s32, s32) {
+    mFailed = 1;
+    setOperation(KIND_IDLE, 0);
+}
+void uSaveDataGUI::finish(s32, s32) {
+    mFailed = 0;
+    setOperation(KIND_IDLE, 0);
+}
 
 void uSaveDataGUI::buildPropertyList(KxPropertyList& list) {
     uAppGUI::buildPropertyList(list);
@@ -27,6 +61,9 @@ void uSaveDataGUI::move() {
 }
 
 void uSaveDataGUI::endRoutine() {
+    mFailed = mErrorShown ? 1 : 0;
+    mFileFound = mFound ? 1 : 0;
+    mReplaced = mRedo ? 1 : 0;
     mPhase = PHASE_REQUEST;
     mRno &= ~0xFFFFu;
 }
@@ -134,3 +171,4 @@ void uSaveDataGUI::stepJob() {
         mRetryRequested = true;
     }
 }
+

@@ -21,6 +21,7 @@
 #include "sampledata/JurySamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/MoveScreenSamples.h"
+#include "sampledata/SaveLoadSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
@@ -718,6 +719,12 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (const bool support : {false, true})
         for (const auto& [number, message] : moveExplainMessages(support, language))
             for (uint32_t code : codesOf(message)) codes.push_back(code);
+    // The save and load screen's lines, titles and dates.
+    for (const auto& [number, message] : saveLoadMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (const auto& [number, message] : titleSlotMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (uint32_t code : codesOf("0123456789/: AMP")) codes.push_back(code);
     // The talk's topic captions.
     for (const auto& [number, caption] : topicMessages(language))
         for (uint32_t code : codesOf(caption)) codes.push_back(code);
@@ -1453,6 +1460,7 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : moveScreenLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    archive.entries.push_back(entryOf(kSaveLoadLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(saveLoadLayout()).bytes)));
     // The court record and its new-entry plate are laid out on the design screen.
     archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI",
                                       bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(courtRecordLayout())).bytes)));
@@ -1481,6 +1489,8 @@ Archive overlayMessageArchive(const std::string& language) {
     archive.entries.push_back(numberedMessageEntry("Guide", "GUIDE", language, guideMessages(language)));
     archive.entries.push_back(numberedMessageEntry("system_title", "SYSTEM_TITLE", language, systemTitleMessages(language)));
     archive.entries.push_back(numberedMessageEntry("special_contents_medal", "MEDAL", language, medalMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("saveload", "SAVELOAD", language, saveLoadMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("title_slot", "TITLE_SLOT", language, titleSlotMessages(language)));
     return archive;
 }
 

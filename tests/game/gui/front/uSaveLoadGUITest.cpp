@@ -22,7 +22,12 @@
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObject.h"
+#include "gui/object/cGUIObjRoot.h"
+#include "sampledata/SaveLoadSamples.h"
 #include "gui_text/GuiTextFixture.h"
 #include "platform/win/WindowSystem.h"
 
@@ -49,6 +54,7 @@ protected:
         mpSave->setStorage(&mStorage);
         mpSave->setup();
         addMessages(uSaveLoadGUI::TEXTS, {"Load which game?", "Save into which slot?", "No data"});
+        if (withLayout()) holdLayout();
         mpScreen = static_cast<Screen*>(gui().getSaveLoadGUI());
         ASSERT_NE(mpScreen, nullptr);
         step();
@@ -69,12 +75,25 @@ protected:
         kxDelete(mpUnits);
         AppResourceFixture::TearDown();
     }
+    virtual bool withLayout() const { return false; }
+    // The sample data's layout of the screen, in place before it opens.
+    void holdLayout() {
+        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, uSaveLoadGUI::LAYOUT, 0, 0));
+        ASSERT_NE(layout, nullptr);
+        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(nSampleData::saveLoadLayout()).bytes;
+        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
+        layout->addState(cResource::STATE_LOADED);
+        mHeld.push_back(layout);
+    }
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
     sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
     void step(u32 frames = 1, std::initializer_list<u32> triggered = {}) {
         for (u32 f = 0; f < frames; ++f) {
             for (u32 b : triggered) pad().mTrigger[b] = f == 0;
+            // The frame's three passes: the layouts play in the update pass.
             mpUnits->update();
+            mpUnits->updateAll();
+            mpUnits->postMoveAll();
             for (u32 b : triggered) pad().mTrigger[b] = false;
         }
     }
@@ -363,6 +382,43 @@ TEST_F(uSaveLoadGUITest, TheDeleteRequestClosesTheBackButtonAndTheDialog) {
     step(2);
     EXPECT_EQ(gui().peekGUI(38), nullptr);
     EXPECT_FALSE(mpDialog->isBusy());
+}
+
+class uSaveLoadGUILayoutTest : public uSaveLoadGUITest {
+protected:
+    bool withLayout() const override { return true; }
+};
+
+// The set-up binds the sample layout: 20 slot panels (19 clones) 200 apart
+// under the list's root, the auto-save panel above them; the panels' looks
+// reach their instances, an empty one's label hidden by its empty variant.
+TEST_F(uSaveLoadGUILayoutTest, TheListBindsItsRowsAndShowsItsLooksOnTheLayout) {
+    ASSERT_NE(mpScreen->mpNullData, nullptr);
+    ASSERT_NE(mpScreen->mpBackground, nullptr);
+    ASSERT_NE(mpScreen->mScroll.mpKnob, nullptr);
+    ASSERT_NE(mpScreen->mInfo.mpText, nullptr);
+    for (u32 slot = 0; slot < Screen::SLOT_NUM; ++slot) {
+        ASSERT_NE(mpScreen->mSlots[slot].mpInstBase, nullptr) << slot;
+        EXPECT_NE(mpScreen->mSlots[slot].mpTexts[0], nullptr) << slot;
+        EXPECT_EQ(mpScreen->mSlots[slot].mpInstBase->getParent(), mpScreen->mpNullData) << slot;
+    }
+    EXPECT_NE(mpScreen->mSlots[1].mpInstBase, mpScreen->mSlots[0].mpInstBase);
+    use({{3, 5}});
+    mpScreen->start(0, 0, true, true, 99, false, false, false);
+    for (u32 frame = 0; frame < 60 && mpScreen->getRoutine() != Screen::ROUTINE_INPUT; ++frame) step();
+    ASSERT_EQ(mpScreen->getRoutine(), u32(Screen::ROUTINE_INPUT)) << "the entrance sequences end";
+    EXPECT_TRUE(mpScreen->mpNullData->getVisible());
+    EXPECT_EQ(mpScreen->mSlots[3].mpInstBase->getSequenceId(), u32(cSaveLoadBase::SEQ_SELECTED));
+    EXPECT_EQ(mpScreen->mSlots[4].mpInstBase->getSequenceId(), u32(cSaveLoadBase::SEQ_EMPTY_LOOK_EMPTY));
+    EXPECT_FLOAT_EQ(mpScreen->mSlots[3].mpInstBase->getPosY(), mpScreen->mAutoRowY) << "the list starts at slot 3";
+    EXPECT_FLOAT_EQ(mpScreen->mSlots[4].mpInstBase->getPosY(), mpScreen->mAutoRowY + 200.0f);
+    const cGUIObject* label = mpScreen->mSlots[4].mpInstBase->getRootObject()->findById(cSaveLoadBase::EMPTY_HIDDEN_OBJECT);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->getVisible()) << "hidden by the empty slot's entrance";
+    EXPECT_EQ(mpScreen->mInfo.getText(), "Load which game?");
+    EXPECT_EQ(mpScreen->mSlots[4].getTexts().mPlace, "No data");
+    EXPECT_EQ(mpScreen->mSlots[4].getTextColour(), cSaveLoadSlot::GREY);
+    EXPECT_EQ(mpScreen->mSlots[3].getTextColour(), cSaveLoadSlot::WHITE);
 }
 
 // ---- The slot panel's texts ----

@@ -17,6 +17,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"

@@ -90,14 +90,14 @@ void uSaveLoadGUI::load(u32 slot, bool shortcut) {
     mLoadShortcut = shortcut;
     // A game being loaded starts auto-play's scene state afresh.
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->resetScene();
-    if (uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, true)) jobs->runRoutine(uSaveDataGUI::LOAD_SLOT, s32(slot));
+    if (uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, true)) jobs->requestLoadGame(s32(slot), false);
     setRoutine(LOADING);
 }
 
 void uSaveLoadGUI::stepLoad() {
     const uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, false);
-    if (jobs != nullptr && (jobs->mRno & 0xFFu) != uSaveDataGUI::IDLE) return;
-    if (jobs == nullptr || !jobs->isFound()) {
+    if (jobs != nullptr && !jobs->isIdle()) return;
+    if (jobs == nullptr || jobs->isFailed()) {
         // The list stays for another choice; the shortcut showed none.
         if (mLoadShortcut) return leave(RESULT_CANCELLED);
         return setRoutine(SHOWN);
@@ -210,19 +210,24 @@ void uSaveLoadGUI::stepSave() {
         save->storeAll(slot, 0, false);
         return setRoutine(SAVING, SAVE_SYSTEM);
     case SAVE_SYSTEM:
+        jobs->requestSaveSystem(s32(slot), false, 0, 0);
+        return setRoutine(SAVING, SAVE_SYSTEM_WAIT);
     case SAVE_SYSTEM_AGAIN:
-        jobs->startSaveSystem(getStep() == SAVE_SYSTEM_AGAIN);
+        jobs->requestSaveSystemAgain(s32(slot), 0, 0);
         return setRoutine(SAVING, SAVE_SYSTEM_WAIT);
     case SAVE_GAME:
+        jobs->requestSaveGame(s32(slot), false, 0, 0);
+        return setRoutine(SAVING, SAVE_GAME_WAIT);
     case SAVE_GAME_AGAIN:
-        jobs->startSaveGame(slot, getStep() == SAVE_GAME_AGAIN);
+        jobs->requestSaveGameAgain(s32(slot), 0, 0);
         return setRoutine(SAVING, SAVE_GAME_WAIT);
     case SAVE_SYSTEM_WAIT:
     case SAVE_GAME_WAIT: {
-        if (!jobs->isJobDone()) return;
+        if (!jobs->isIdle()) return;
         const bool system = getStep() == SAVE_SYSTEM_WAIT;
-        if (jobs->isJobFailed()) return endSave();
-        if (jobs->isRetryRequested()) return setRoutine(SAVING, system ? SAVE_SYSTEM_AGAIN : SAVE_GAME_AGAIN);
+        if (jobs->isFailed()) return endSave();
+        // A damaged file the player had deleted is written again.
+        if (jobs->isReplaced()) return setRoutine(SAVING, system ? SAVE_SYSTEM_AGAIN : SAVE_GAME_AGAIN);
         if (system) return setRoutine(SAVING, SAVE_GAME);
         save->commitSystemBuffer();
         save->endSave();

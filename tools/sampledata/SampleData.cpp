@@ -14,6 +14,7 @@
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
 #include "sampledata/SampleGlyphs.h"
+#include "sampledata/SaveDataMessages.h"
 #include "sampledata/ScreenArt.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
@@ -524,7 +525,7 @@ const ScreenMarker* screenMarker(const std::string& layout) {
     return nullptr;
 }
 
-std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language) {
+static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const std::string& language) {
     if (language == "jpn") {
         return {
             {0, "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
@@ -574,6 +575,13 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
         {100, "Yes"},
         {101, "No"},
     };
+}
+
+// The dialog's messages of the screens here, then those of the save-data operations.
+std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language) {
+    std::vector<std::pair<uint32_t, std::string>> messages = screenSystemMessages(language);
+    for (auto& message : saveDataSystemMessages(language)) messages.push_back(std::move(message));
+    return messages;
 }
 
 std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string& language) {
@@ -1769,7 +1777,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
         {"archive\\UI_cmn_jpn",
-         joined(layouts({"UI\\4_menu\\40_title\\save_icon", "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
+         joined(layouts({"UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
                 joined(soundObjectsArchive,
                        joined(subPanelArchive, joined(msgWndArchive, joined(overlayArchive, scriptPlayerArchive)))))},
         {"archive\\msg_cmn_jpn", joined(commonMessageArchive, overlayMessageArchive)},

@@ -18,6 +18,7 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"

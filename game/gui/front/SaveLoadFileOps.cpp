@@ -2,7 +2,7 @@
 
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/front/uSaveDataGUI.h"
 
 namespace {

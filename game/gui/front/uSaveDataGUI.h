@@ -40,6 +40,23 @@ public:
     static constexpr s32 AUTO_SAVE_SLOT = 20;
     static constexpr s32 NO_MESSAGE = -1;
     static constexpr u32 SCREEN_LAYER = 3;
+    // The messages of the system dialog's message file it shows.
+    enum Message : s32 {
+        MESSAGE_LOADING = 6,
+        MESSAGE_READ_FAILED = 7,
+        MESSAGE_WRITING = 10,
+        MESSAGE_WRITING_SYSTEM = 13,
+        MESSAGE_WRITING_SYSTEM_AGAIN = 18,
+        MESSAGE_WRITING_AGAIN = 21,
+        MESSAGE_CREATED = 22,
+        MESSAGE_DELETING_SYSTEM = 26,
+        MESSAGE_DELETING_SLOT = 29,
+        MESSAGE_SYSTEM_DAMAGED = 30,
+        MESSAGE_SLOT_DAMAGED = 31,
+        MESSAGE_WRITE_FAILED = 32,
+        MESSAGE_SLOT_WRITE_FAILED = 33,
+        MESSAGE_WRITE_REFUSED = 34
+    };
 
     void buildPropertyList(KxPropertyList& list) override;
     // No layout of its own; the screen layer 3.
@@ -85,34 +102,62 @@ public:
     u8 mOptionB = 0;
     s32 mAnswerMode = 0;
 
-    // ---- The least form's interface, until its callers move to the requests ----
-    enum Routine : u8 { IDLE = 0, LOAD_SYSTEM = 2, LOAD_SLOT = 3, CREATE_SYSTEM = 9 };
-    void runRoutine(u8 routine, s32 slot);
-    bool isRedo() const { return mRedo; }
-    bool isFound() const { return mFound; }
-    bool isErrorShown() const { return mErrorShown; }
-    void startSaveSystem(bool retry);
-    void startSaveGame(u32 slot, bool retry);
-    bool isJobDone() const { return mJob == JOB_DONE; }
-    bool isJobFailed() const { return mJobFailed; }
-    bool isRetryRequested() const { return mRetryRequested; }
-    bool mRedo = false;
-    bool mFound = false;
-    bool mErrorShown = false;
-
 private:
-    enum Job : u8 { JOB_NONE = 0, JOB_RUNNING = 1, JOB_DONE = 2 };
-    enum Phase : u8 { PHASE_REQUEST = 0, PHASE_LOADING = 1, PHASE_CREATING = 2 };
-    void stepRoutine(u8 routine);
-    void startLoad(u8 routine);
-    void finishLoad(u8 routine);
-    void endRoutine();
-    void stepJob();
-    u8 mPhase = PHASE_REQUEST;
-    u8 mJob = JOB_NONE;
-    bool mJobRetry = false;
-    bool mJobFailed = false;
-    bool mRetryRequested = false;
+    // Steps of the routine word's byte 1, named by what they do; a kind
+    // uses only some of them.
+    enum Step : u32 {
+        STEP_START = 1,
+        STEP_AGAIN = 2,
+        STEP_SHOW_FINAL = 3,
+        STEP_DELETED = 3,
+        STEP_WAIT_FINAL = 4,
+        STEP_SETTLE = 8,
+        STEP_EXISTS = 9,
+        STEP_READ = 10,
+        STEP_READ_RESULT = 11,
+        STEP_WRITE = 14,
+        STEP_WRITE_RESULT = 15,
+        STEP_DELETE = 17,
+        STEP_DELETE_RESULT = 18,
+        STEP_DELETE_DONE = 19,
+        STEP_ASK = 20,
+        STEP_ANSWER = 21,
+        STEP_SHOW_FAILURE = 22,
+        STEP_CLOSE_FAILURE = 23,
+        STEP_WAIT_CLOSED = 24
+    };
+    // Read and write classifications of the save data's result codes.
+    enum Class : s32 { CLASS_OK = 0, CLASS_OTHER = 1, CLASS_DAMAGED = 2, CLASS_MISSING = 3, CLASS_REFUSED = 3 };
+
+    // Stores the slot and clears replaced; a slot that does not fit fails
+    // at once instead, and false is answered.
+    bool begin(u32 kind, u32 step, s32 slot, bool slotFits);
+    void requestWrite(u32 kind, u32 step, s32 slot, bool silent, u8 optionA, u8 optionB);
+    void endWith(u32 kind, u32 step, s32 message, s32 answerMode);
+    // Kinds 2, 5, 7 and 9 work on the system file, the others on a slot.
+    bool isSystemFileKind() const;
+    bool isTimerRunning();
+    void toDamagedQuestion();
+    void askAboutDamage();
+    void takeDamageAnswer();
+
+    void stepRead();
+    void startRead();
+    void takeSystemRead();
+    void takeSlotRead();
+    void stepLoadGame();
+    void takeGameRead();
+    void stepWrite();
+    void startWrite(bool system);
+    void takeWrite(bool system);
+    void stepDelete();
+    void startDelete(bool system);
+    void takeDelete(bool system);
+    void endDeleted();
+    void failDelete();
+    void stepCreateSystem();
+    void stepEnded();
+    void stepFailed();
 
     void setOperation(u32 kind, u32 step) { mRno = kind | step << 8; }
     void setStep(u32 step) { mRno = (mRno & ~0xFF00u) | step << 8; }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "app/area/sResume.h"
 #include "game/support/MemorySaveStorage.h"
@@ -130,6 +132,8 @@ TEST_F(ExtrasAreaTest, BackGoesThroughTheSaveScreenToTheLauncherWhichShowsItsMen
     EXPECT_EQ(mSystems.mpLauncher->mOpenMenuDirectly, 1);
     ASSERT_TRUE(mSystems.frameUntil([&] { return launcher->getStep() != aScrnLauncher::STEP_WAIT_GUI; }));
     EXPECT_EQ(launcher->getStep(), aScrnLauncher::STEP_MENU) << "no title press";
+    // The storage goes with the test: once the last write has ended.
+    while (mSystems.mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mSystems.mpSave->setStorage(nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The least start-up and exit GUIs the screen areas drive: the start-up
 // title's two seconds and button, the logo's length and skip, the system
-// dialog's answer modes and message texts and the save-data routines.
+// dialog's answer modes and message texts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -265,47 +265,6 @@ TEST_F(FrontGUILeastFormsTest, TheTwoAnswerModesTitleTheirAnswersAndMarkTheCurso
         EXPECT_EQ(dialog->getAnswerTitle(1), "") << mode;
         dialog->close(true);
     }
-}
-
-// ---- uSaveDataGUI ----
-
-// Routines over the save layer: a missing file is created empty, a sound
-// one taken, a damaged one reported and left as it is.
-TEST_F(FrontGUILeastFormsTest, SaveDataRoutinesLoadSoundFilesAndCreateOnlyMissingOnes) {
-    auto* saveData = opened(static_cast<uSaveDataGUI*>(gui().getGUI(19)));
-    ASSERT_NE(saveData, nullptr);
-    mpSave->setStorage(&mStorage);
-    mpSave->setup();
-    const std::vector<u8> damaged(200, 0x5A);
-    mStorage.put("gear_game06.dat", damaged);
-    struct Case {
-        u8 routine;
-        s32 slot;
-        bool found, error;
-        const char* file;  // exists afterwards
-    };
-    const Case cases[] = {
-        {2, 99, false, false, nullptr},          {9, 99, false, false, "gear_sys.dat"},
-        {2, 99, true, false, "gear_sys.dat"},    {3, 5, false, false, "gear_game05.dat"},
-        {3, 5, true, false, "gear_game05.dat"},  {3, 6, false, true, "gear_game06.dat"},
-        {3, 21, false, false, nullptr},          {3, -1, false, false, nullptr},
-    };
-    for (const Case& c : cases) {
-        saveData->runRoutine(c.routine, c.slot);
-        for (u32 frame = 0; frame < 2000 && (saveData->mRno & 0xFFu) != 0; ++frame) {
-            step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        EXPECT_EQ(saveData->mRno & 0xFFu, 0u) << int(c.routine);
-        EXPECT_EQ(saveData->isFound(), c.found) << int(c.routine) << " " << c.slot;
-        EXPECT_EQ(saveData->isErrorShown(), c.error) << int(c.routine) << " " << c.slot;
-        if (c.file != nullptr) {
-            EXPECT_TRUE(mStorage.exists(c.file)) << c.file;
-        }
-    }
-    EXPECT_EQ(mStorage.get("gear_game06.dat"), damaged) << "a damaged file is never written";
-    EXPECT_FALSE(mpSave->isSlotUsed(5)) << "an empty slot has no summary tag";
-    mpSave->setStorage(nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
@@ -157,6 +159,7 @@ TEST_F(SubPanelSystemStatesTest, TheEndingSaveReachesTheLauncherNinetyFramesAfte
     ASSERT_GE(leftAt, 0);
     EXPECT_EQ(leftAt - closedAt, 91) << "90 frame deltas counted, then the launcher";
     EXPECT_TRUE(storage.exists("gear_sys.dat"));
+    while (save->isBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     save->setStorage(nullptr);
 }
 

@@ -41,6 +41,8 @@ void saveGame(s32 slot, bool silent, bool again, u8 optionA, u8 optionB) {
     again ? gui->requestSaveGameAgain(slot, optionA, optionB) : gui->requestSaveGame(slot, silent, optionA, optionB);
 }
 
+bool isAvailable() { return files() != nullptr; }
+
 bool isIdle() {
     const uSaveDataGUI* gui = files();
     return gui == nullptr || gui->isIdle();

@@ -13,6 +13,8 @@ void loadGame(s32 slot);
 // announces that damaged data was replaced.
 void saveSystem(s32 slot, bool silent, bool again, u8 optionA, u8 optionB);
 void saveGame(s32 slot, bool silent, bool again, u8 optionA, u8 optionB);
+// Whether the save-data GUI is there to take operations.
+bool isAvailable();
 bool isIdle();
 // Of the last operation, once idle.
 bool failed();

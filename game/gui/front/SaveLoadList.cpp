@@ -358,22 +358,26 @@ void uSaveLoadGUI::followKnob() {
 
 // ---- The pointer ----
 
-void uSaveLoadGUI::pointerOn(s32 entry) {
+// A press on the cursor's panel arms the decide (bit 0) and shows the
+// pressed look; leaving the panel disarms it. A press on another panel
+// moves the cursor there; the release then decides nothing. True when the
+// cursor moved.
+bool uSaveLoadGUI::pointerOn(s32 entry) {
     cSlot& panel = panelOf(entry);
     const u32 bit = entry == s32(AUTO_ENTRY) ? 0 : u32(entry);
-    if (!isRowVisible(panel.getY())) return;
+    if (!isRowVisible(panel.getY())) return false;
     if (!panel.isPointerOver()) {
         mTouch.clearBit(bit);
         if (entry == mCursor) {
             panel.setSequence(cBase::SEQ_SELECTED, false);
-            mTouch.clearHeld();
+            mTouch.clearBit(0);
         }
-        return;
+        return false;
     }
     if (entry == mCursor) {
         mTouch.setBit(0);
         panel.showPressed();
-        return;
+        return false;
     }
     panelOf(mCursor).deselect(false);
     if (sAppSound* sound = sAppSound::getInstance()) sound->playSystemSe(0);
@@ -382,7 +386,8 @@ void uSaveLoadGUI::pointerOn(s32 entry) {
     const s32 to = entry == s32(AUTO_ENTRY) ? -1 : entry;
     mCursorRow = u8(std::clamp(s32(mCursorRow) + to - from, 0, s32(mViewRows) - 1));
     mCursor = entry;
-    mTouch.clearHeld();
+    mTouch.clearBit(0);
+    return true;
 }
 
 void uSaveLoadGUI::handlePointer() {
@@ -392,7 +397,7 @@ void uSaveLoadGUI::handlePointer() {
         mTouch.clearMask();
         return;
     }
-    for (s32 slot = 0; slot < s32(SLOT_NUM) && mTouch.isHeld(); ++slot)
-        if (isSelectable(slot)) pointerOn(slot);
-    if (mMode == MODE_LOAD && isUsed(s32(AUTO_ENTRY)) && mTouch.isHeld()) pointerOn(s32(AUTO_ENTRY));
+    for (s32 slot = 0; slot < s32(SLOT_NUM); ++slot)
+        if (isSelectable(slot) && pointerOn(slot)) return;
+    if (mMode == MODE_LOAD && isUsed(s32(AUTO_ENTRY))) pointerOn(s32(AUTO_ENTRY));
 }

@@ -604,12 +604,21 @@ void uSaveLoadGUI::stepSystemSave() {
     const u8 optionA = (mFlags & FLAG_NORMAL_DISPLAY) != 0, optionB = (mFlags & FLAG_DISPLAY_3) != 0;
     switch (getStep()) {
     case 0:
-        if (save == nullptr || save->isBusy()) return;
+        // No save data, nothing to write.
+        if (save == nullptr) return finishUse(RESULT_CLOSED);
+        if (save->isBusy()) return;
         save->beginSave();
         save->storeSystemOnly();
         if (silent) nSaveLoadFileOps::showSavingMark();
         return setStep(1);
     case 1:
+        // Without the save-data GUI nothing can be written: the retries
+        // below would wait for ever, so the use ends unwritten.
+        if (!nSaveLoadFileOps::isAvailable()) {
+            if (silent) nSaveLoadFileOps::hideSavingMarkSoon();
+            save->endSave();
+            return finishUse(RESULT_CLOSED);
+        }
         nSaveLoadFileOps::saveSystem(kSystemSlot, silent, false, optionA, optionB);
         return setStep(2);
     case 2:

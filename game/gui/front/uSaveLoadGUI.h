@@ -220,7 +220,7 @@ private:
     void cursorLoad(bool down, bool held);
     void followKnob();
     void handlePointer();
-    void pointerOn(s32 entry);
+    bool pointerOn(s32 entry);
     static void onDragStart(void* user);
     static void onDragEnd(void* user);
 };

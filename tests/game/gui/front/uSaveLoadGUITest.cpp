@@ -14,10 +14,13 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
+#include "game/app/sInputAction.h"
+#include "game/gui/front/cTouchBuffer.h"
 #include "game/app/sOption.h"
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/scenario/VXScenario.h"
 #include "game/screen/sAppFade.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
@@ -63,7 +66,9 @@ protected:
         step();
     }
     void TearDown() override {
+        while (mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         mpSave->setStorage(nullptr);
+        mpScreen = nullptr;
         gui().closeAll();
         step(2);
         for (cResource* held : mHeld) mpResource->release(held);
@@ -94,6 +99,9 @@ protected:
             mpUnits->update();
             mpUnits->updateAll();
             mpUnits->postMoveAll();
+            // One layout unit a pixel on a 1920 x 1080 screen, the matrices
+            // as a draw leaves them.
+            if (withLayout() && mpScreen != nullptr) mpScreen->updateLayout(uGUI::LayoutRect{0, 0, 1920, 1080});
             for (u32 b : triggered) pad().mTrigger[b] = false;
         }
     }
@@ -358,6 +366,21 @@ TEST_F(uSaveLoadGUITest, TheLeaveAndQuitQuestionsEndAsTheirAnswersSay) {
     EXPECT_EQ(mpScreen->getRoutine(), u32(Screen::ROUTINE_IDLE));
     EXPECT_EQ(mpScreen->getResult(), Screen::RESULT_DONE);
     mpOption->mTitleRequest = 0;
+
+    // After the nVX ending the return to the extras asks 51; yes ends with 1.
+    mpLauncher->setEpisodeSet(sLauncher::EPISODE_VX);
+    auto* story = kxNew<nVX::sScenario>();
+    story->mExtraEditionReturn = 1;
+    open(0);
+    step(1, {Screen::BUTTON_CANCEL});
+    step();
+    EXPECT_EQ(mpScreen->getRoutine(), u32(Screen::ROUTINE_LEAVE));
+    EXPECT_EQ(mpDialog->mMessageNo, Screen::MESSAGE_LEAVE_SPECIAL);
+    answer(0);
+    step();
+    EXPECT_EQ(mpScreen->getRoutine(), u32(Screen::ROUTINE_IDLE));
+    EXPECT_EQ(mpScreen->getResult(), Screen::RESULT_DONE);
+    kxDelete(story);
 }
 
 TEST_F(uSaveLoadGUITest, TheNewestSlotShortcutAsksTheLoadQuestionAtOnce) {
@@ -419,6 +442,33 @@ TEST_F(uSaveLoadGUILayoutTest, TheListBindsItsRowsAndShowsItsLooksOnTheLayout) {
     EXPECT_EQ(mpScreen->mSlots[4].getTexts().mPlace, "No data");
     EXPECT_EQ(mpScreen->mSlots[4].getTextColour(), cSaveLoadSlot::GREY);
     EXPECT_EQ(mpScreen->mSlots[3].getTextColour(), cSaveLoadSlot::WHITE);
+}
+
+// A touch reaches only the rows inside the window: slot 3 lies below it
+// (Y 480) although its plate is on the screen.
+TEST_F(uSaveLoadGUILayoutTest, ATouchOnARowOutsideTheWindowIsIgnored) {
+    std::unique_ptr<sInputAction, void (*)(sInputAction*)> input(sInputAction::create(),
+                                                                [](sInputAction* p) { kxDelete(p); });
+    use({});
+    open(1, 0);
+    ASSERT_EQ(mpScreen->mCursor, 0);
+    const auto touch = [&](s32 slot) {
+        cTouchBuffer::State& state = input->mpTouchNow->mState;
+        state.mNow = {960.0f, 540.0f + rowYOf(slot)};
+        ASSERT_EQ(mpScreen->hitTest(state.mNow), s32(mpScreen->mSlots[slot].mpInstBase->mId)) << slot;
+        state.mOn = 1;
+        state.mTrigger = 1;
+        step();
+        state.mTrigger = 0;
+        step();
+        state.mOn = 0;
+        step(2);
+    };
+    EXPECT_FLOAT_EQ(rowYOf(3), 480.0f);
+    touch(3);
+    EXPECT_EQ(mpScreen->mCursor, 0) << "outside the window";
+    touch(1);
+    EXPECT_EQ(mpScreen->mCursor, 1) << "inside it";
 }
 
 // ---- The slot panel's texts ----

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/app/sAppGUI.h"
+#include "game/app/sOption.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAppSystems.h"
@@ -384,9 +385,17 @@ TEST_F(OptionsScreenTest, SaveOrLoadInAGameStartsTheSaveLoadScreenAndWaitsForIt)
             EXPECT_EQ(options->mChanged, 0) << "nothing changed";
             continue;
         }
+        // In a game the options-open flag is set; the list opens, takes the
+        // cancel, fades and closes, and the options screen takes over again.
+        ASSERT_NE(sOption::getInstance(), nullptr);
+        sOption::getInstance()->mOptionOpen = true;
+        for (u32 f = 0; f < 30 && list->getRoutine() != uSaveLoadGUI::ROUTINE_INPUT; ++f) frame();
         frame({uSaveLoadGUI::BUTTON_CANCEL});
+        for (u32 f = 0; f < 60 && list->getRoutine() != uSaveLoadGUI::ROUTINE_IDLE; ++f) frame();
         EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::ROUTINE_IDLE));
         EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_CLOSED);
+        for (u32 f = 0; f < 60 && options->getRoutine() != Options::SHOWN; ++f) frame();
+        sOption::getInstance()->mOptionOpen = false;
         EXPECT_EQ(options->getRoutine(), Options::SHOWN);
         EXPECT_EQ(options->mLoadChosen, 0);
         EXPECT_EQ(options->mFocus, Options::FOCUS_ITEMS) << "back on the save panel";

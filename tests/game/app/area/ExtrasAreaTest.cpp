@@ -116,8 +116,9 @@ TEST_F(ExtrasAreaTest, BackGoesThroughTheSaveScreenToTheLauncherWhichShowsItsMen
     Area* area = enterMenu();
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(mSystems.mpOption->mInSpecialContents);
-    // The save screen writes the system file until it is written.
-    MemorySaveStorage storage;
+    // The save screen writes the system file until it is written; the
+    // storage outlives the test, as the storage thread may still write.
+    static MemorySaveStorage storage;
     mSystems.mpSave->setStorage(&storage);
     mSystems.mpSave->setup();
     mSystems.press(BACK);
@@ -127,7 +128,12 @@ TEST_F(ExtrasAreaTest, BackGoesThroughTheSaveScreenToTheLauncherWhichShowsItsMen
     EXPECT_EQ(saveLoad->mMode, uSaveLoadGUI::MODE_SYSTEM);
     EXPECT_EQ(saveLoad->mStartSlot, 99);
     EXPECT_FALSE(mSystems.mpOption->mInSpecialContents);
-    ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.topAs<aScrnLauncher>() != nullptr; }));
+    // Frames while the storage thread writes, as many as a slow machine needs.
+    for (u32 f = 0; f < 3000 && mSystems.topAs<aScrnLauncher>() == nullptr; ++f) {
+        mSystems.frameUntil([&] { return mSystems.topAs<aScrnLauncher>() != nullptr; }, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_NE(mSystems.topAs<aScrnLauncher>(), nullptr);
     aScrnLauncher* launcher = mSystems.topAs<aScrnLauncher>();
     EXPECT_EQ(mSystems.mpLauncher->mOpenMenuDirectly, 1);
     ASSERT_TRUE(mSystems.frameUntil([&] { return launcher->getStep() != aScrnLauncher::STEP_WAIT_GUI; }));

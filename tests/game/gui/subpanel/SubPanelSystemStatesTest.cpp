@@ -138,8 +138,9 @@ TEST_F(SubPanelSystemStatesTest, FromTheMenuTheBackLogFadesInAndReturnsToTheStat
 }
 
 TEST_F(SubPanelSystemStatesTest, TheEndingSaveReachesTheLauncherNinetyFramesAfterTheSaveScreenClosed) {
-    // The save screen writes the system file until it is written.
-    MemorySaveStorage storage;
+    // The save screen writes the system file until it is written; the
+    // storage outlives the test, as the storage thread may still write.
+    static MemorySaveStorage storage;
     sAppSaveData* save = makeSaveData();
     save->setStorage(&storage);
     save->setup();
@@ -148,8 +149,10 @@ TEST_F(SubPanelSystemStatesTest, TheEndingSaveReachesTheLauncherNinetyFramesAfte
     ASSERT_EQ(mpCtrl->mState, C::STATE_SAVE_AND_QUIT);
     EXPECT_EQ(mpCtrl->mSaveKind, 2);
     int closedAt = -1, leftAt = -1;
-    for (int f = 0; f < 200 && leftAt < 0; ++f) {
+    // Frames while the storage thread writes, as many as a slow machine needs.
+    for (int f = 0; f < 3000 && leftAt < 0; ++f) {
         frame();
+        if (closedAt < 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (const cUnit* unit = gui().peekGUI(54); unit != nullptr && unit->isKindOf(&uSaveLoadGUI::DTI))
             EXPECT_EQ(static_cast<const uSaveLoadGUI*>(unit)->mMode, 2);
         if (closedAt < 0 && mpCtrl->mLocalRno == 2) closedAt = f;

@@ -89,6 +89,7 @@ private:
     s32 dialogResult() const;
     bool isSaveDataIdle() const;
     cSaveDataControl* saveData() const;
+    bool isSystemFileThere() const;
     void goTo(s32 step) {
         mStep = step;
         mSubStep = 0;

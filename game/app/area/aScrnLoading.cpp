@@ -68,6 +68,11 @@ void aScrnLoading::closeDialog() {
 
 bool aScrnLoading::isSaveDataIdle() const { return nAreaGUI::isIdle(mpSaveDataGUI); }
 
+bool aScrnLoading::isSystemFileThere() const {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    return save != nullptr && !save->isBusy() && save->checkSystemFile() == 0;
+}
+
 cSaveDataControl* aScrnLoading::saveData() const { return nAreaGUI::controlOf<cSaveDataControl>(mpSaveDataGUI); }
 
 // ---- The frame ----
@@ -126,7 +131,9 @@ void aScrnLoading::stepSystemFile() {
     if (files != nullptr && files->isReplaced()) {
         goTo(STEP_RESET);
     } else if (files != nullptr && files->isFailed()) {
-        goTo(STEP_CREATE_SYSTEM_FILE);
+        // A system file the player chose to keep, or one that could not be
+        // read, is not overwritten by a fresh one: the slots follow without it.
+        goTo(isSystemFileThere() ? STEP_SLOTS : STEP_CREATE_SYSTEM_FILE);
     } else if (files != nullptr && files->isFileFound()) {
         goTo(STEP_SLOTS);
     } else {

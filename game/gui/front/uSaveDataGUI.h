@@ -9,7 +9,8 @@
 // then reads isFailed(), isFileFound() and isReplaced(). Each request
 // overwrites the operation in progress. A damaged file leads, once the
 // player agrees, to its deletion, which ends with replaced set: the caller
-// then writes a fresh file (the "again" variants of the writes).
+// then writes a fresh file (the "again" variants of the writes). Only the
+// dialog's first choice deletes: any other answer keeps the file.
 //
 // The routine word holds the operation: byte 0 the kind, byte 1 the step,
 // bytes 2 and 3 cleared by every request. The timer counts frames of the

@@ -124,13 +124,15 @@ public:
     void requestLoadSystem() override { record(2, mSystemFound); }
     void requestCheckSlot(s32 slot) override { record(3, ((mFoundSlots >> slot) & 1u) != 0); }
     void requestCreateSystem() override { record(9, false); }
-    bool isFailed() const override { return false; }
+    bool isFailed() const override { return mFailed; }
     bool isFileFound() const override { return mFound; }
     bool isReplaced() const override { return false; }
     std::vector<u8> mRoutines;
     u32 mFoundSlots = 0;
     bool mSystemFound = false;
     bool mFound = false;
+    // Every request ends as failed.
+    bool mFailed = false;
 
 private:
     void record(u8 routine, bool found) {

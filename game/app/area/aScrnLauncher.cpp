@@ -11,7 +11,8 @@
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uTitleLauncherGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/scenario/sScenario.h"
@@ -316,7 +317,7 @@ void aScrnLauncher::act(uTitleLauncherGUI& gui) {
     switch (entryOfCursor(gui)) {
     case ENTRY_CONTINUE:
         if (sLauncher* menu = launcher()) menu->mLoadFromLauncher = 1;
-        if (uSaveLoadGUI* saveLoad = saveLoadGUI()) saveLoad->continueLatest();
+        if (uSaveLoadGUI* saveLoad = saveLoadGUI()) saveLoad->selectNewestSlot();
         setRoutine(ROUTINE_LOAD, LOAD_RUN);
         break;
     case ENTRY_SETS:
@@ -358,11 +359,11 @@ void aScrnLauncher::stepLoad(uTitleLauncherGUI& gui, uSaveLoadGUI* saveLoad) {
         break;
     case LOAD_RUN: {
         if (saveLoad != nullptr && !nAreaGUI::isIdle(saveLoad)) return;
-        const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_CANCELLED;
+        const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_DONE;
         if (result == uSaveLoadGUI::RESULT_LOADED) {
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             setStep(LOAD_CONTINUE);
-        } else if (result == uSaveLoadGUI::RESULT_CANCELLED || result == uSaveLoadGUI::RESULT_LEFT) {
+        } else if (result == uSaveLoadGUI::RESULT_DONE || result == uSaveLoadGUI::RESULT_CLOSED) {
             gui.updateSaveMode();
             if (gui.mSaveMode != uTitleLauncherGUI::SAVE_NONE) {
                 setStep(LOAD_BACK);

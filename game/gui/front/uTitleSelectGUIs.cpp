@@ -266,7 +266,7 @@ bool isFadeActive() {
     return fades != nullptr && fades->isFading();
 }
 
-s32 subPanelState() {
+s32 titleSubPanelState() {
     const sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* unit = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
     return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<const uSubPanelCtrlGUI*>(unit)->mState : 0;
@@ -407,7 +407,7 @@ void uTitleScenarioGUI::openList(u32 highestUnlocked, u8 mode) {
     setRoutine(OPENED);
     if (mode == 1) {
         arrangeForCursor();
-    } else if (subPanelState() != kSubPanelKeepsSlots) {
+    } else if (titleSubPanelState() != kSubPanelKeepsSlots) {
         rotate();
     }
     setShown(true);

@@ -16,7 +16,9 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/VaskOptionKeyConfig.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveIconGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/sScenario.h"
@@ -72,6 +74,7 @@ constexpr const char* kDefaultButtons[uVaskOptionGUI::PAGE_NUM] = {
 constexpr u32 kSaveDataGUI = 19;
 constexpr u32 kSysMsgGUI = 20;
 constexpr u32 kSaveLoadGUI = 54;
+constexpr u32 kSaveIconGUI = 67;
 constexpr f32 kFadeFrames = 8.0f;
 // System dialog messages.
 constexpr s32 kRestoreQuestion = 77;
@@ -527,7 +530,7 @@ void uVaskOptionGUI::stepSaveLoadWait() {
     if (getSubRoutine() != WAIT_RESUME || nAreaService::isFading()) return;
     sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* unit = gui != nullptr ? gui->peekGUI(kSaveLoadGUI) : nullptr;
-    if (unit != nullptr && (unit->mRno & 0xFFu) != uSaveLoadGUI::IDLE) return;
+    if (unit != nullptr && (unit->mRno & 0xFFu) != uSaveLoadGUI::ROUTINE_IDLE) return;
     mInputWait = INPUT_WAIT;
     refreshHighlights();
     setRoutine(SHOWN);
@@ -652,17 +655,26 @@ void uVaskOptionGUI::stepClose() {
         setRoutine(CLOSING, CLOSE_FILE);
         break;
     case CLOSE_FILE:
+        // A silent write: the saving mark shows instead of a dialog.
+        if (uSaveDataGUI* jobs = saveJobs()) jobs->requestSaveSystem(uSaveDataGUI::SYSTEM_SLOT, true, 0, 0);
+        if (uSaveIconGUI* icon = saveIcon()) icon->show();
+        setRoutine(CLOSING, CLOSE_WAIT);
+        break;
     case CLOSE_FILE_AGAIN:
-        if (uSaveDataGUI* jobs = saveJobs()) jobs->startSaveSystem(getSubRoutine() == CLOSE_FILE_AGAIN);
+        if (uSaveDataGUI* jobs = saveJobs()) jobs->requestSaveSystemAgain(uSaveDataGUI::SYSTEM_SLOT, 0, 0);
         setRoutine(CLOSING, CLOSE_WAIT);
         break;
     case CLOSE_WAIT: {
         uSaveDataGUI* jobs = saveJobs();
-        if (jobs != nullptr && !jobs->isJobDone()) break;
-        // A failed write is filed again until it succeeds.
-        if (jobs != nullptr && jobs->isJobFailed()) setRoutine(CLOSING, CLOSE_FILE);
-        else if (jobs != nullptr && jobs->isRetryRequested()) setRoutine(CLOSING, CLOSE_FILE_AGAIN);
+        if (jobs != nullptr && !jobs->isIdle()) break;
+        // A failed write is filed again until it succeeds (each failure
+        // waits for its message to be answered); one that ended by deleting
+        // a damaged file is written again in full.
+        if (jobs != nullptr && jobs->isFailed()) setRoutine(CLOSING, CLOSE_FILE);
+        else if (jobs != nullptr && jobs->isReplaced()) setRoutine(CLOSING, CLOSE_FILE_AGAIN);
         else {
+            if (uSysMsgGUI* box = dialog()) box->close(true);
+            if (uSaveIconGUI* icon = saveIcon()) icon->hideSoon();
             if (save != nullptr) save->endSave();
             mChanged = 0;
             finishClose();
@@ -678,6 +690,12 @@ void uVaskOptionGUI::stepClose() {
 void uVaskOptionGUI::finishClose() {
     mLive = 0;
     setRoutine(FINISHED);
+}
+
+uSaveIconGUI* uVaskOptionGUI::saveIcon() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(kSaveIconGUI) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uSaveIconGUI::DTI) ? static_cast<uSaveIconGUI*>(unit) : nullptr;
 }
 
 uSaveDataGUI* uVaskOptionGUI::saveJobs() {

@@ -14,6 +14,7 @@
 
 class cGUIInstance;
 class uSaveDataGUI;
+class uSaveIconGUI;
 class uSysMsgGUI;
 
 class uVaskOptionGUI : public uAppGUI {
@@ -194,6 +195,7 @@ private:
     void stepClose();
     void finishClose();
     static uSaveDataGUI* saveJobs();
+    static uSaveIconGUI* saveIcon();
     void stepSaveLoad();
     enum SaveLoadWait : u32 { WAIT_FADE = 0, WAIT_LIST = 1, WAIT_RESUME = 2 };
     void stepSaveLoadWait();

@@ -76,9 +76,14 @@ protected:
     }
     // The system messages of the text language: `count` numbered texts.
     void addSystemMessages(u32 count) {
+        std::vector<std::string> texts;
+        for (u32 i = 0; i < count; ++i) texts.push_back("message " + std::to_string(i));
+        addSystemMessageTexts(texts);
+    }
+    void addSystemMessageTexts(const std::vector<std::string>& texts) {
         nGuiTextFixture::MessageSet set;
         set.name = "system";
-        for (u32 i = 0; i < count; ++i) set.messages.push_back("message " + std::to_string(i));
+        set.messages = texts;
         std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
         cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, uSysMsgGUI::MESSAGES, 0, 0);
         ASSERT_NE(messages, nullptr);
@@ -218,6 +223,92 @@ TEST_F(FrontGUILeastFormsTest, TheDialogAnswersByItsMode) {
         }
         EXPECT_EQ(dialog->getResult(), c.result);
     }
+}
+
+// A message's own tags say what it asks, whatever the display mode: its
+// answers, the cursor it starts on, what cancel takes and whether the window
+// closes after the answer or stays for the caller.
+TEST_F(FrontGUILeastFormsTest, TheDialogAnswersAsItsMessagesTagsSay) {
+    addSystemMessageTexts({"<CHOI 2 0 1><CLS>Save here?", "<CHOI 2 1 1>Skip?", "<CHOI 1 0 0>Saved.",
+                           "<CHOI 0 0 0>Checked.", "<PRGS>Saving.", "<CHOI 3 0 1><CLS>Quit?", "<CHOI 7 5 9>Odd."});
+    enum Outcome { CLOSES, STAYS_OPEN, WAITS, CLOSES_BY_ITSELF };
+    struct Case {
+        const char* name;
+        s32 message, mode;
+        std::vector<u32> presses;
+        Outcome outcome;
+        s32 result;  // -1: not looked at
+    };
+    using D = uSysMsgGUI;
+    const Case cases[] = {
+        {"yes", 0, 0, {D::BUTTON_DECIDE}, CLOSES, D::ANSWER_FIRST},
+        {"no", 0, 0, {D::BUTTON_RIGHT, D::BUTTON_DECIDE}, CLOSES, D::ANSWER_SECOND},
+        {"cancel only moves to no", 0, 0, {D::BUTTON_CANCEL}, WAITS, D::ANSWER_SECOND},
+        {"cancel twice takes no", 0, 0, {D::BUTTON_CANCEL, D::BUTTON_CANCEL}, CLOSES, D::ANSWER_SECOND},
+        {"cancel on the cancel answer takes it", 1, 8, {D::BUTTON_CANCEL}, STAYS_OPEN, D::ANSWER_SECOND},
+        {"starts on its default cursor", 1, 8, {D::BUTTON_DECIDE}, STAYS_OPEN, D::ANSWER_SECOND},
+        {"one answer in a mode without any", 2, 0, {D::BUTTON_CANCEL}, STAYS_OPEN, D::ANSWER_SINGLE},
+        {"none asked", 3, 1, {}, CLOSES_BY_ITSELF, -1},
+        {"progress waits for its caller", 4, 0, {D::BUTTON_DECIDE}, WAITS, -1},
+        {"the other pair of answers", 5, 1, {D::BUTTON_RIGHT, D::BUTTON_LEFT, D::BUTTON_DECIDE}, CLOSES, D::ANSWER_FIRST},
+        {"an unknown kind asks nothing", 6, 1, {D::BUTTON_DECIDE}, CLOSES_BY_ITSELF, -1},
+    };
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->open(c.message, c.mode, 1, true, false);
+        step();
+        if (c.outcome == CLOSES_BY_ITSELF) {
+            EXPECT_EQ(dialog->getRoutine(), u32(D::CLOSING));
+            step();
+            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            EXPECT_FALSE(dialog->isBusy());
+            EXPECT_FALSE(dialog->isDecided());
+            continue;
+        }
+        ASSERT_TRUE(dialog->isBusy());
+        for (u32 button : c.presses) step(1, {button});
+        switch (c.outcome) {
+        case CLOSES:
+            EXPECT_TRUE(dialog->isDecided());
+            step();
+            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            EXPECT_FALSE(dialog->isBusy());
+            break;
+        case STAYS_OPEN:
+            EXPECT_TRUE(dialog->isDecided());
+            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            step(2);
+            EXPECT_TRUE(dialog->isBusy()) << "the caller closes it";
+            break;
+        default:
+            step(2);
+            EXPECT_FALSE(dialog->isDecided());
+            EXPECT_NE(dialog->getRoutine(), u32(D::IDLE));
+            EXPECT_TRUE(dialog->isBusy());
+            break;
+        }
+        if (c.result >= 0) {
+            EXPECT_EQ(dialog->getResult(), c.result);
+        }
+        dialog->close(true);
+    }
+}
+
+// The progress tags show the loading and saving indicators until the next
+// message.
+TEST_F(FrontGUILeastFormsTest, TheDialogsProgressTagsRaiseTheirIndicators) {
+    addSystemMessageTexts({"<PRGI>Loading.", "<PRGD>Deleting.", "<PRGS>Saving.", "Done."});
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    const u32 flags[] = {uSysMsgGUI::FLAG_LOADING, uSysMsgGUI::FLAG_LOADING, uSysMsgGUI::FLAG_SAVING, 0};
+    for (s32 message = 0; message < 4; ++message) {
+        dialog->open(message, 0, 2, true, false);
+        step();
+        EXPECT_EQ(dialog->mFlag & (uSysMsgGUI::FLAG_LOADING | uSysMsgGUI::FLAG_SAVING), flags[message]) << message;
+    }
+    dialog->close(true);
 }
 
 TEST_F(FrontGUILeastFormsTest, TheDialogShowsItsMessageAndTheEmptyTextBeyondTheFile) {

@@ -3304,32 +3304,47 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
     ASSERT_GT(chapter, kChooseNewGame) << "the chapter starts";
     ASSERT_LT(chapter, kOpenMenu);
     // The menu key and save fade out to black and in again; back from the
-    // list fades out and straight in again.
+    // list fades out and straight in again. The list's window covers the
+    // chapter's marker: save fades in to the list, which keeps the marker
+    // lit but not in the chapter's colour, and back fades the list out.
     struct Fade {
         const char* mWhat;
         u32 mPress;
         bool mHeldBlack;
+        bool mFromList, mToList;
     };
     u32 menuOut = 0;
-    for (const Fade& fade : {Fade{"the menu key", kOpenMenu, true}, Fade{"save", kChooseSave, true},
-                             Fade{"back from the list", kLeaveSaveList, false}}) {
+    for (const Fade& fade : {Fade{"the menu key", kOpenMenu, true, false, false}, Fade{"save", kChooseSave, true, false, true},
+                             Fade{"back from the list", kLeaveSaveList, false, true, false}}) {
         SCOPED_TRACE(fade.mWhat);
-        const u32 out = fade.mHeldBlack ? expectFadeOut(kChapter, nullptr, fade.mPress, kJumpFadeFrames)
-                                        : firstDimmed(kChapter, fade.mPress);
+        // The list is drawn under the last frames of the fade to it.
+        const u32 out = fade.mFromList                     ? fade.mPress + 1
+                        : fade.mHeldBlack && !fade.mToList ? expectFadeOut(kChapter, nullptr, fade.mPress, kJumpFadeFrames)
+                                                           : firstDimmed(kChapter, fade.mPress);
         ASSERT_GT(out, fade.mPress);
         if (menuOut == 0) menuOut = out;
         EXPECT_LE(out, fade.mPress + 2 * kAnswerFrames);
         const u32 dark = firstShownAs(kChapter, Rgb{0, 0, 0}, out);
         ASSERT_GT(dark, out);
-        EXPECT_LE(dark, out + kJumpFadeFrames);
-        EXPECT_GT(expectFadeIn(kChapter, nullptr, dark, kJumpFadeFrames), dark);
+        EXPECT_LE(dark, out + kJumpFadeFrames + (fade.mFromList ? 2 * kAnswerFrames : 0));
+        if (!fade.mToList) {
+            EXPECT_GT(expectFadeIn(kChapter, nullptr, dark, kJumpFadeFrames), dark);
+            continue;
+        }
+        u32 lit = dark;
+        while (lit < mFrames && black(centre(lit, kChapter))) ++lit;
+        ASSERT_GT(lit, dark) << "the list comes in";
+        EXPECT_LE(lit, dark + kJumpFadeFrames + 2 * kAnswerFrames);
+        for (u32 frame = lit + kJumpFadeFrames; frame < kLeaveSaveList; ++frame)
+            EXPECT_NE(centre(frame, kChapter), kChapter.mColour) << "the list covers the chapter at " << frameName(frame);
     }
     // The question from the slot's decide to the answer, then the message
     // from the write to its reading.
     const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, kOpenMenu, kLeaveSaveList);
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_GT(dialogs[0].first, kDecideSlot);
-    EXPECT_LE(dialogs[0].first, kDecideSlot + kAnswerFrames);
+    // The decided slot's look plays before the question.
+    EXPECT_LE(dialogs[0].first, kDecideSlot + 2 * kAnswerFrames);
     EXPECT_GT(dialogs[0].second, kAnswerSave);
     EXPECT_LE(dialogs[0].second, kAnswerSave + kAnswerFrames);
     EXPECT_LT(dialogs[1].first, kReadSaved);

@@ -25,6 +25,18 @@ Animation face(uint32_t id, const char* name, uint32_t part, const std::vector<u
                          [part](uint32_t s) { return saveLoadFaceColour(part, s); });
 }
 
+// The plain parts' closing sequence ends with the part gone, as the list
+// leaves nothing of itself behind once closed.
+bool plainPartShown(uint32_t sequence) { return sequence != 3 && sequence != 10012; }
+
+// An object of a plain part shown in the sets of the sequences that show it.
+Object shownAsPlainPart(Object object) {
+    const std::vector<uint32_t> sequences = listOf(kSaveLoadPlainSequences);
+    for (size_t i = 0; i < sequences.size() && i < object.sets.size(); ++i)
+        object.sets[i].statics.push_back(visibleParam(plainPartShown(sequences[i])));
+    return object;
+}
+
 void addObjects(Animation& animation, std::vector<Object> objects) {
     for (Object& object : objects) animation.objects.push_back(std::move(object));
     linkUnderRoot(animation.objects);
@@ -41,7 +53,10 @@ Animation slotAnimation() {
     const size_t sets = sequences.size();
     const float w = kSaveLoadPanelWidth, h = kSaveLoadPanelHeight;
     Animation slot = face(1, "slot", kPartSlot, sequences, w, h, true);
-    addObjects(slot, {plate(85, "pg_label", 120.0f, 60.0f, -w / 2.0f + 20.0f, -h / 2.0f + 20.0f, 0xFF30A0E0u, sets),
+    // The label plate comes and goes with the panel's face.
+    Object label = plate(85, "pg_label", 120.0f, 60.0f, -w / 2.0f + 20.0f, -h / 2.0f + 20.0f, 0xFF30A0E0u, sets);
+    for (size_t i = 0; i < sets; ++i) label.sets[i].statics.push_back(visibleParam(saveLoadFaceColour(kPartSlot, sequences[i]) != 0));
+    addObjects(slot, {label,
                       messageOf(3, "m_number", -w / 2.0f + 30.0f, -h / 2.0f + 30.0f, 100.0f, 40.0f, 32.0f, sets),
                       messageOf(4, "m_date", -w / 2.0f + 180.0f, -h / 2.0f + 24.0f, 700.0f, 40.0f, 32.0f, sets),
                       messageOf(5, "m_place", -w / 2.0f + 180.0f, 10.0f, 960.0f, 40.0f, 32.0f, sets)});
@@ -51,7 +66,7 @@ Animation slotAnimation() {
 Animation infoAnimation() {
     const std::vector<uint32_t> sequences = listOf(kSaveLoadPlainSequences);
     Animation info = face(2, "infotext", kPartInfo, sequences, 1400.0f, 70.0f, false);
-    addObjects(info, {messageOf(3, "m_info", -660.0f, -20.0f, 1320.0f, 40.0f, 32.0f, sequences.size())});
+    addObjects(info, {shownAsPlainPart(messageOf(3, "m_info", -660.0f, -20.0f, 1320.0f, 40.0f, 32.0f, sequences.size()))});
     return info;
 }
 
@@ -68,8 +83,8 @@ Animation scrollAnimation() {
     track.statics = {floatParam("SclY", 1.0f)};
     Object knob = objectOf(4, "nob", "cGUIObjNull", sets);
     knob.statics = {floatParam("SclY", 1.0f)};
-    Object trackBar = plate(5, "pg_track", 20.0f, 260.0f, -10.0f, -130.0f, saveLoadFaceColour(kPartScroll, 1), sets);
-    Object knobBar = plate(6, "pg_nob", 40.0f, 60.0f, -20.0f, -30.0f, 0xFFE0E0E0u, sets);
+    Object trackBar = shownAsPlainPart(plate(5, "pg_track", 20.0f, 260.0f, -10.0f, -130.0f, saveLoadFaceColour(kPartScroll, 1), sets));
+    Object knobBar = shownAsPlainPart(plate(6, "pg_nob", 40.0f, 60.0f, -20.0f, -30.0f, 0xFFE0E0E0u, sets));
     scroll.objects = {objectOf(1, "root", "cGUIObjRoot", sets), null, track, knob, trackBar, knobBar};
     // root -> Null -> (track -> its bar, knob -> its bar).
     scroll.objects[0].child = 1;
@@ -99,7 +114,8 @@ uint32_t saveLoadFaceColour(uint32_t part, uint32_t sequence) {
     const std::vector<uint32_t> list = part == kPartSlot ? listOf(kSaveLoadSlotSequences) : listOf(kSaveLoadPlainSequences);
     uint32_t index = 0;
     while (index < list.size() && list[index] != sequence) ++index;
-    if (index == list.size() || sequence == 10012 || part > kPartScroll) return 0;
+    if (index == list.size() || part > kPartScroll) return 0;
+    if (part == kPartSlot ? sequence == 10012 : !plainPartShown(sequence)) return 0;
     if (part == kPartBackdrop) return 0xFF302018u;
     if (part == kPartInfo) return 0xFF604020u;
     if (part == kPartScroll) return 0xFF808080u;

@@ -32,7 +32,9 @@ inline constexpr uint32_t kSaveLoadPlainSequences[] = {1, 2, 3, 10012};
 inline constexpr float kSaveLoadPanelWidth = 1200.0f, kSaveLoadPanelHeight = 180.0f;
 
 // Opaque per part (0 backdrop, 1 info line, 2 slot panel, 3 scroll bar)
-// and sequence, as 0xAABBGGRR; 0 (not drawn) for the hidden sequence.
+// and sequence, as 0xAABBGGRR; 0 (not drawn) for the hidden sequence and,
+// for the parts other than the panels, the closing one (3), which ends
+// with the part gone.
 uint32_t saveLoadFaceColour(uint32_t part, uint32_t sequence);
 nGuiLayoutFixture::Layout saveLoadLayout();
 std::vector<std::pair<uint32_t, std::string>> saveLoadMessages(const std::string& language);

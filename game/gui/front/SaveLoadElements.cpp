@@ -5,11 +5,15 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppSaveData.h"
 #include "game/app/sInputAction.h"
+#include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjTexture.h"
 #include "gui/object/cGUIObjRoot.h"
 #include "gui/system/sGUI.h"
 #include "platform/online/Online.h"
@@ -41,7 +45,7 @@ cGUIObject* objectByName(cGUIInstAnimation* instance, const char* name) {
 
 bool isEmptyVariant(u32 id) {
     return id == cSaveLoadBase::SEQ_EMPTY_OPEN || id == cSaveLoadBase::SEQ_EMPTY_CLOSE ||
-           id == cSaveLoadBase::SEQ_EMPTY_OPEN_PLAIN;
+           id == cSaveLoadBase::SEQ_EMPTY_OPEN_PLAIN || id == cSaveLoadBase::SEQ_EMPTY_CLOSE_PLAIN;
 }
 
 }  // namespace
@@ -177,35 +181,135 @@ void cSaveLoadTab::setSequence(u32 id, bool force) { cSaveLoadBase::setSequence(
 
 // ---- cSaveLoadSlot ----
 
+namespace {
+
+const char* slotMessageOf(const rGUIMessage* messages, s32 number) {
+    return messages != nullptr && number >= 0 && u32(number) < messages->getMessageCount() ? messages->getMessage(u32(number))
+                                                                                          : nullptr;
+}
+
+// The save and load screen whose message files the panel reads: its owner,
+// or for the dialog's panels the screen as the GUI manager holds it.
+const uSaveLoadGUI* slotScreenOf(const uSaveLoadGUI* owner) {
+    if (owner != nullptr) return owner;
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(uSaveLoadGUI::GUI_ID) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uSaveLoadGUI::DTI) ? static_cast<const uSaveLoadGUI*>(unit) : nullptr;
+}
+
+}  // namespace
+
+cSaveLoadSlot::~cSaveLoadSlot() { releaseMessages(); }
+
+void cSaveLoadSlot::releaseMessages() {
+    nAppMessageFile::release(mpLauncherTexts);
+    for (rGUIMessage*& places : mpPlaceTexts) nAppMessageFile::release(places);
+}
+
+void cSaveLoadSlot::loadMessages() {
+    releaseMessages();
+    mpLauncherTexts = nAppMessageFile::loadLocalised(LAUNCHER_TEXTS);
+    for (u32 set = 0; set < 2; ++set) mpPlaceTexts[set] = nAppMessageFile::loadLocalised(PLACE_TEXTS[set]);
+}
+
+void cSaveLoadSlot::bindParts(cGUIInstAnimation* instance, const std::initializer_list<Part>& parts) {
+    for (cGUIObject*& part : mpParts) part = nullptr;
+    for (Part part : parts) mpParts[part] = objectById(instance, PART_IDS[part]);
+}
+
 void cSaveLoadSlot::bindSlot(uSaveLoadGUI* owner, cGUIInstAnimation* instance, u32 index) {
-    mIndex = index;
-    mFlags = FLAG_EMPTY | (index == uSaveLoadGUI::AUTO_ENTRY ? FLAG_AUTO : 0);
+    mIndex = mKind = u8(index);
+    mFlags = FLAG_EMPTY;
     cSaveLoadBase::bind(owner, instance);
+    loadMessages();
     for (u32 i = 0; i < TEXT_NUM; ++i) mpTexts[i] = kindOf<cGUIObjMessage>(objectByName(instance, TEXT_NAMES[i]));
+    if (index == AUTO_INDEX) {
+        bindParts(instance, {PART_AUTO_DECOR, PART_FRAME, PART_ICON, PART_BASE, PART_PICTURE, PART_HEADER, PART_SECOND,
+                             PART_FIRST, PART_PLACE, PART_DATE, PART_NO_DATA, PART_AUTO_MARK});
+        showPart(PART_AUTO_DECOR, false);
+    } else {
+        bindParts(instance, {PART_FRAME, PART_ICON, PART_BASE, PART_PICTURE, PART_NUMBER, PART_HEADER, PART_SECOND,
+                             PART_FIRST, PART_PLACE, PART_DATE, PART_NO_DATA});
+        writeSlotNumber();
+    }
+}
+
+void cSaveLoadSlot::bindDialog(cGUIInstAnimation* instance) {
+    cSaveLoadBase::bind(nullptr, instance);
+    loadMessages();
+    bindParts(instance, {PART_FRAME, PART_ICON, PART_PICTURE, PART_NUMBER, PART_HEADER, PART_SECOND, PART_FIRST,
+                         PART_PLACE, PART_DATE, PART_NO_DATA});
+    mIndex = mKind = 0;
+    mFlags = FLAG_EMPTY | FLAG_DIALOG;
+}
+
+void cSaveLoadSlot::bindDialogAuto(cGUIInstAnimation* instance) {
+    cSaveLoadBase::bind(nullptr, instance);
+    loadMessages();
+    bindParts(instance, {PART_FRAME, PART_ICON, PART_PICTURE, PART_HEADER, PART_SECOND, PART_FIRST, PART_PLACE,
+                         PART_DATE, PART_NO_DATA, PART_AUTO_MARK});
+    showPart(PART_AUTO_MARK, false);
+    mIndex = mKind = AUTO_INDEX;
+    mFlags = FLAG_EMPTY | FLAG_DIALOG;
+}
+
+void cSaveLoadSlot::setSlot(u32 slot) {
+    mIndex = slot;
+    if (slot != AUTO_INDEX) writeSlotNumber();
+}
+
+void cSaveLoadSlot::writeSlotNumber() {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", int(mIndex) + 1);
+    writePart(PART_NUMBER, number);
 }
 
 void cSaveLoadSlot::setData(bool empty, bool selected, s32 mode, bool animate) {
     mMode = mode;
     mAnimate = animate;
-    mFlags = u8(mFlags & FLAG_AUTO);
+    mFlags = u8(mFlags & (FLAG_DIALOG | FLAG_FRAME | FLAG_STYLED));
     if (empty) mFlags |= FLAG_EMPTY;
     if (selected) mFlags |= FLAG_SELECTED;
     if (empty && mode != uSaveLoadGUI::MODE_SAVE) mFlags |= FLAG_EMPTY_NOT_SAVING;
     if (animate) {
-        openVariant(!empty, mode != uSaveLoadGUI::MODE_SAVE, false);
+        // The plain empty opening belongs to the save screens (modes 0 and 3).
+        openVariant(!empty, (mode == 0 || mode == 3) && !isAutoPanel(), false);
+        if (empty && isAutoPanel()) showPart(PART_AUTO_DECOR, false);
     } else {
-        setSequence(selected ? SEQ_SELECTED : restLook(), false);
+        setSequence(restOrSelectedLook(), false);
         mState = STATE_SHOWN;
     }
     refreshGrey();
 }
 
+void cSaveLoadSlot::fill(bool empty, bool selected, s32 mode, bool animate) {
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    const cSaveSlotInfo* summary = save != nullptr && !empty ? save->getSlotInfo(mIndex) : nullptr;
+    const uSaveLoadGUI* screen = slotScreenOf(mpOwner);
+    setData(empty, selected, mode, animate);
+    refresh(summary, screen != nullptr ? screen->getTitles() : nullptr, screen != nullptr ? screen->getTexts() : nullptr);
+}
+
 u32 cSaveLoadSlot::restLook() const { return (mFlags & FLAG_EMPTY_NOT_SAVING) != 0 ? SEQ_EMPTY_NORMAL : SEQ_NORMAL; }
 
+// The disabled look wins over the selected one.
+u32 cSaveLoadSlot::restOrSelectedLook() const {
+    if ((mFlags & FLAG_EMPTY_NOT_SAVING) != 0) return SEQ_EMPTY_NORMAL;
+    return isSelected() ? SEQ_SELECTED : SEQ_NORMAL;
+}
+
 void cSaveLoadSlot::step() {
+    const bool dialogAuto = isDialogPanel() && isAutoPanel();
+    if (mState == STATE_SHOWN && isDialogPanel()) {
+        showPart(PART_AUTO_MARK, mSequence == SEQ_DIALOG_AUTO_REST);
+        if (dialogAuto && mSequence != SEQ_DIALOG_AUTO_REST) setSequence(SEQ_DIALOG_AUTO_REST, true);
+        return;
+    }
+    if (dialogAuto && (mState == STATE_OPENING || mState == STATE_CLOSING)) showPart(PART_AUTO_MARK, false);
     if (!isSequenceFinished()) return;
     if (mState == STATE_OPENING) {
-        setSequence(isSelected() ? SEQ_SELECTED : restLook(), false);
+        const bool plainRest = (mFlags & FLAG_EMPTY_NOT_SAVING) == 0 && !isSelected();
+        setSequence(dialogAuto && plainRest ? SEQ_DIALOG_AUTO_REST : restOrSelectedLook(), false);
         mState = STATE_SHOWN;
     } else if (mState == STATE_CLOSING) {
         setSequence(SEQ_HIDDEN, false);
@@ -217,36 +321,43 @@ void cSaveLoadSlot::step() {
     }
 }
 
-// An empty panel has looks of its own for the rest, selected and scroll sequences.
+// The panel's own variants of the common looks, then what the look shows.
 void cSaveLoadSlot::setSequence(u32 id, bool force) {
-    if (isEmpty()) {
-        switch (id) {
-        case SEQ_NORMAL: id = SEQ_EMPTY_LOOK_NORMAL; break;
-        case SEQ_SELECTED: id = SEQ_EMPTY_LOOK_SELECTED; break;
-        case SEQ_EMPTY_NORMAL: id = SEQ_EMPTY_LOOK_EMPTY; break;
-        case SEQ_SCROLL_DOWN: id = SEQ_EMPTY_SCROLL_DOWN; break;
-        case SEQ_SCROLL_UP: id = SEQ_EMPTY_SCROLL_UP; break;
-        default: break;
-        }
-    }
-    cSaveLoadBase::setSequence(id, force);
+    cSaveLoadBase::setSequence(nSlotPanel::mapSequence(id, isDialogPanel(), isEmpty()), force);
+    applyFrame();
+    applyLook();
+    updatePicture();
 }
 
 void cSaveLoadSlot::select(bool withSound) {
     mFlags |= FLAG_SELECTED;
     if (mSequence != SEQ_DECIDED) setSequence(SEQ_SELECTED, false);
+    mState = STATE_SHOWN;
     if (withSound && mpOwner != nullptr) mpOwner->playCursorSound();
 }
 
 void cSaveLoadSlot::deselect(bool withSound) {
     mFlags = u8(mFlags & ~FLAG_SELECTED);
     setSequence(restLook(), false);
+    mState = STATE_SHOWN;
     if (withSound && mpOwner != nullptr) mpOwner->playCursorSound();
 }
 
 void cSaveLoadSlot::showPressed() { setSequence(SEQ_PRESSED, false); }
 
-void cSaveLoadSlot::scrollOneRow(bool down) { setSequence(down ? SEQ_SCROLL_DOWN : SEQ_SCROLL_UP, true); }
+void cSaveLoadSlot::press(bool force) {
+    mFlags |= FLAG_SELECTED;
+    setSequence(SEQ_PRESSED, force);
+}
+
+void cSaveLoadSlot::setMarked(bool on) { setSequence(SEQ_MARKED[isEmpty() ? 1 : 0][on ? 1 : 0], true); }
+
+void cSaveLoadSlot::scrollOneRow(bool down) { setMarked(down); }
+
+void cSaveLoadSlot::tintIfEmpty() {
+    if (mMode != 0 || !isEmpty()) return;
+    if (auto* base = kindOf<cGUIObjPolygon>(mpParts[PART_BASE])) base->setVertexColor(EMPTY_TINT);
+}
 
 void cSaveLoadSlot::releaseTexts() {
     mTexts = cSlotTexts{};
@@ -279,6 +390,7 @@ void cSaveLoadSlot::refresh(const cSaveSlotInfo* summary, const rGUIMessage* tit
     }
     showTexts();
     refreshGrey();
+    writeParts(summary != nullptr && summary->isUsed() ? summary : nullptr, titles, texts);
 }
 
 void cSaveLoadSlot::showTexts() {
@@ -286,11 +398,106 @@ void cSaveLoadSlot::showTexts() {
     for (u32 i = 0; i < TEXT_NUM; ++i) uAppGUI::showMessageText(mpTexts[i], shown[i]->c_str());
 }
 
-cSaveLoadSlot::TextForm cSaveLoadSlot::currentForm() {
-    const char* platform = nOnline::uiLanguage();
-    if (platform != nullptr && std::strcmp(platform, "english") == 0) return FORM_ENGLISH;
+void cSaveLoadSlot::writePart(Part part, const std::string& text) {
+    mPartTexts[part] = text;
+    if (auto* object = kindOf<cGUIObjMessage>(mpParts[part])) uAppGUI::showMessageText(object, text.c_str());
+}
+
+void cSaveLoadSlot::showPart(Part part, bool shown) {
+    if (mpParts[part] != nullptr) mpParts[part]->setVisible(shown);
+}
+
+// The texts of the id-bound objects from `summary` (null for an empty
+// slot). Lines whose numbers lie outside the tables stay empty.
+void cSaveLoadSlot::writeParts(const cSaveSlotInfo* summary, const rGUIMessage* titles, const rGUIMessage* texts) {
+    mSummary = summary != nullptr ? *summary : cSaveSlotInfo{};
+    mFlags = u8(mFlags & ~FLAG_STYLED);
+    if (summary != nullptr && summary->mSceMode != 0) mFlags |= FLAG_STYLED;
+    if (!isAutoPanel()) writeSlotNumber();
+    for (Part part : {PART_HEADER, PART_FIRST, PART_SECOND, PART_PLACE, PART_DATE, PART_NO_DATA}) writePart(part, "");
+    if (summary == nullptr) {
+        const char* empty = slotMessageOf(texts, s32(EMPTY_MESSAGE));
+        writePart(PART_NO_DATA, empty != nullptr ? empty : "");
+    } else {
+        writeSummary(*summary, titles);
+    }
+    showPart(PART_NO_DATA, summary == nullptr);
+    if (summary != nullptr) {
+        mFlags |= FLAG_FRAME;
+        showPart(PART_FRAME, true);
+    }
+    if (summary != nullptr && summary->mSceMode <= 1) mThumbStyle = summary->mSceMode;
+    applyFrame();
+    updatePicture();
+}
+
+void cSaveLoadSlot::writeSummary(const cSaveSlotInfo& r, const rGUIMessage* titles) {
+    const nSlotPanel::Lines lines = nSlotPanel::linesOf(r);
+    auto bounded = [](const char* text) { return nSlotPanel::placeLine(text, nullptr, false); };
+    writePart(PART_HEADER, bounded(slotMessageOf(mpLauncherTexts, lines.header)));
+    writePart(PART_FIRST, bounded(slotMessageOf(titles, lines.first)));
+    writePart(PART_SECOND, bounded(slotMessageOf(titles, lines.second)));
+    showPart(PART_FIRST, true);
+    showPart(PART_SECOND, true);
+    if (!lines.special && lines.header != nSlotPanel::NONE) {
+        const char* heading = slotMessageOf(titles, s32(r.mLabelKind) + nSlotPanel::HEADING_OFFSET);
+        const s32 place = nSlotPanel::placeMessageOf(r);
+        const char* placeText = slotMessageOf(mpPlaceTexts[r.mSet == nSlotPanel::SET_QK ? 1 : 0], place);
+        // Without its heading the line says nothing.
+        if (heading != nullptr) writePart(PART_PLACE, nSlotPanel::placeLine(heading, placeText, place != nSlotPanel::NONE));
+    }
+    if (lines.iconFrame != nSlotPanel::NONE && mpParts[PART_ICON] != nullptr)
+        mpParts[PART_ICON]->setFrame(f32(lines.iconFrame), true);
+    showPart(PART_PLACE, true);
+    writePart(PART_DATE, nSlotPanel::dateLine(r, dateForm()));
+    showPart(PART_DATE, true);
+}
+
+// The thumbnail frame's half of its texture by the style, shown as bit 4 says.
+void cSaveLoadSlot::applyFrame() {
+    if (mThumbStyle != 0 && mThumbStyle != 1) return;
+    if (auto* frame = kindOf<cGUIObjTexture>(mpParts[PART_FRAME]))
+        frame->setTextureRect(mThumbStyle == 0 ? KxVector4{0, 0, 256, 128} : KxVector4{0, 128, 256, 256});
+    showPart(PART_FRAME, (mFlags & FLAG_FRAME) != 0);
+}
+
+// An empty slot shows its grey number and the no-data line alone.
+void cSaveLoadSlot::applyLook() {
+    const bool empty = isEmpty();
+    if (auto* number = kindOf<cGUIObjMessage>(mpParts[PART_NUMBER])) {
+        number->setRGB(empty ? NUMBER_GREY : NUMBER_WHITE);
+        number->setVisible(true);
+    }
+    for (Part part : {PART_HEADER, PART_FIRST, PART_SECOND, PART_PLACE, PART_DATE}) showPart(part, !empty);
+    showPart(PART_NO_DATA, empty);
+    showPart(PART_FRAME, !empty && (mFlags & FLAG_FRAME) != 0);
+}
+
+void cSaveLoadSlot::updatePicture() {
+    const nSlotPanel::Picture picture = nSlotPanel::pictureOf(mSummary);
+    if (!picture.known) return;
+    mSecondAtlas = picture.texture == nSlotPanel::Picture::SECOND_ATLAS;
+    auto* object = kindOf<cGUIObjTexture>(mpParts[PART_PICTURE]);
+    if (object == nullptr) return;
+    object->setTexture(picture.texture);
+    object->setVisible(picture.visible);
+    if (picture.hasCell) {
+        object->setTextureRect(KxVector4{f32(picture.x), f32(picture.y), f32(picture.x + nSlotPanel::Picture::CELL_W),
+                                         f32(picture.y + nSlotPanel::Picture::CELL_H)});
+    }
+}
+
+nSlotPanel::DateForm cSaveLoadSlot::dateForm() {
     const sGUI* gui = sGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0 ? FORM_JAPANESE : FORM_DAY_FIRST;
+    return nSlotPanel::dateFormOf(gui == nullptr || gui->getLanguage(0) == 0, nOnline::uiLanguage());
+}
+
+cSaveLoadSlot::TextForm cSaveLoadSlot::currentForm() {
+    switch (dateForm()) {
+    case nSlotPanel::DateForm::JAPANESE: return FORM_JAPANESE;
+    case nSlotPanel::DateForm::ENGLISH: return FORM_ENGLISH;
+    default: return FORM_DAY_FIRST;
+    }
 }
 
 // Every field comes from a file: each is printed as the 32-bit value it is,
@@ -302,20 +509,9 @@ cSlotTexts cSaveLoadSlot::format(const cSaveSlotInfo& summary, u32 index, TextFo
     std::snprintf(buffer, sizeof buffer, "%d", int(index) + 1);
     texts.mNumber = buffer;
     if (!summary.isUsed() || isDamaged(summary)) return texts;
-    const int year = int(s32(summary.mYear)), month = int(s32(summary.mMonth)), day = int(s32(summary.mDay));
-    const int hour = int(s32(summary.mHour)), minute = int(s32(summary.mMinute)), second = int(s32(summary.mSecond));
-    if (form == FORM_JAPANESE) {
-        std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
-    } else if (form == FORM_ENGLISH) {
-        // An hour the clock does not have is shown as stored.
-        const bool onClock = summary.mHour <= 23;
-        const int shown = !onClock ? hour : hour % 12 == 0 ? 12 : hour % 12;
-        std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d %02d:%02d:%02d %s", month, day, year, shown, minute, second,
-                      onClock && summary.mHour < 12 ? "AM" : "PM");
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d %02d:%02d:%02d", day, month, year, hour, minute, second);
-    }
-    texts.mDate = buffer;
+    static constexpr nSlotPanel::DateForm kForms[3] = {nSlotPanel::DateForm::JAPANESE, nSlotPanel::DateForm::ENGLISH,
+                                                       nSlotPanel::DateForm::DAY_FIRST};
+    texts.mDate = nSlotPanel::dateLine(summary, kForms[form <= FORM_DAY_FIRST ? form : FORM_DAY_FIRST]);
     const char* episode = nullptr;
     if (summary.mScenarioNo < EPISODE_BLOCK)
         episode = title(user, summary.mScenarioNo + (summary.mSet == 2 ? EPISODE_QK_FIRST : 0));

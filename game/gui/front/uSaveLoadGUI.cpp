@@ -96,7 +96,7 @@ bool quitRequest() {
     return values != nullptr && values->mQuit;
 }
 
-bool optionsOpen() {
+bool optionsScreenOpen() {
     const sOption* values = option();
     return values != nullptr && values->mOptionOpen;
 }
@@ -413,7 +413,7 @@ void uSaveLoadGUI::cancel() {
 // The options screen that started the list gets its main step back, unless
 // the list belongs to a failed automatic save.
 void uSaveLoadGUI::resumeOptions() {
-    if (atCollection() || !optionsOpen()) return;
+    if (atCollection() || !optionsScreenOpen()) return;
     const sAutoSave* autoSave = sAutoSave::getInstance();
     if (autoSave != nullptr && autoSave->getMode() == s32(mAutoSaveFailedState)) return;
     sAppGUI* gui = appGUI();

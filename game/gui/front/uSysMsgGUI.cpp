@@ -103,8 +103,9 @@ void uSysMsgGUI::reloadTexts() {
 
 void uSysMsgGUI::open(s32 message, s32 answerMode, s32 windowSize, bool, bool) {
     mFlag &= ~(FLAG_LOADING | FLAG_SAVING | FLAG_DECIDED | FLAG_CLOSE_AFTER);
-    mWindowSize = mWindowSizeShown = windowSize;
-    mMode = answerMode;
+    // A size or mode the window does not have opens the plain message window.
+    mWindowSize = mWindowSizeShown = windowSize >= 0 && windowSize < SIZE_NUM ? windowSize : SIZE_DEFAULT;
+    mMode = answerMode >= 0 && answerMode < MODE_NUM ? answerMode : MODE_DEFAULT;
     mMessageNo = message;
     mCursor = ANSWER_NONE;
     takeText();

@@ -41,6 +41,9 @@ public:
     // The layout's window, whose "m_text" shows the message.
     static constexpr const char* WINDOW_INSTANCE = "i_window";
     static constexpr u32 DRAW_PRIORITY = 510000;
+    // Window sizes 0-3 and display modes 0-8; others open as these.
+    static constexpr s32 SIZE_NUM = 4, SIZE_DEFAULT = 1;
+    static constexpr s32 MODE_NUM = 9, MODE_DEFAULT = 2;
     // The titles of the first and second answer, and where they show.
     static constexpr s32 ANSWER_TITLES[2] = {100, 101};
     static constexpr const char* ANSWER_LABELS[2] = {"m_answer0", "m_answer1"};

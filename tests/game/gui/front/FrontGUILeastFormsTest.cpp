@@ -225,6 +225,23 @@ TEST_F(FrontGUILeastFormsTest, TheDialogAnswersByItsMode) {
     }
 }
 
+// Sizes and modes come from callers' tables: one the window does not have
+// opens as the plain message (mode 2) in the middle size (1).
+TEST_F(FrontGUILeastFormsTest, TheDialogOpensAnUnknownSizeAs1AndAnUnknownModeAs2) {
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        s32 mode, size, openedMode, openedSize;
+    };
+    for (const Case& c : {Case{9, 4, 2, 1}, Case{-1, -1, 2, 1}, Case{8, 3, 8, 3}, Case{0, 0, 0, 0}}) {
+        dialog->open(6, c.mode, c.size, true, false);
+        EXPECT_EQ(dialog->mMode, c.openedMode) << c.mode;
+        EXPECT_EQ(dialog->mWindowSize, c.openedSize) << c.size;
+        EXPECT_EQ(dialog->mWindowSizeShown, c.openedSize) << c.size;
+        dialog->close(true);
+    }
+}
+
 // A message's own tags say what it asks, whatever the display mode: its
 // answers, the cursor it starts on, what cancel takes and whether the window
 // closes after the answer or stays for the caller.

@@ -22,11 +22,6 @@ KX_DEFINE_CLASS_NAMED(cSaveLoadScroll, "uSaveLoadGUI::cScroll", cScrollGUI, 0);
 
 namespace {
 
-template <class T>
-T* kindOf(cGUIObject* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 cGUIObject* objectById(cGUIInstAnimation* instance, u32 id) {
     cGUIObjRoot* root = instance != nullptr ? instance->getRootObject() : nullptr;
     return root != nullptr ? root->findById(id) : nullptr;
@@ -36,7 +31,8 @@ cGUIObject* objectByName(cGUIInstAnimation* instance, const char* name) {
     cGUIObjRoot* root = instance != nullptr ? instance->getRootObject() : nullptr;
     if (root == nullptr) return nullptr;
     uGUI* owner = instance->getOwner();
-    return owner != nullptr && owner->isKindOf(&uAppGUI::DTI) ? static_cast<uAppGUI*>(owner)->findChild(instance, name) : nullptr;
+    uAppGUI* appOwner = kxCast<uAppGUI>(owner);
+    return appOwner != nullptr ? appOwner->findChild(instance, name) : nullptr;
 }
 
 bool isEmptyVariant(u32 id) {
@@ -124,7 +120,7 @@ void cSaveLoadBase::setY(f32 y) {
 
 void cSaveLoadInfo::bind(uSaveLoadGUI* owner, cGUIInstAnimation* instance) {
     cSaveLoadBase::bind(owner, instance);
-    mpText = kindOf<cGUIObjMessage>(objectById(instance, TEXT_OBJECT));
+    mpText = kxCast<cGUIObjMessage>(objectById(instance, TEXT_OBJECT));
 }
 
 void cSaveLoadInfo::setSequence(u32 id, bool force) {
@@ -181,7 +177,7 @@ void cSaveLoadSlot::bindSlot(uSaveLoadGUI* owner, cGUIInstAnimation* instance, u
     mIndex = index;
     mFlags = FLAG_EMPTY | (index == uSaveLoadGUI::AUTO_ENTRY ? FLAG_AUTO : 0);
     cSaveLoadBase::bind(owner, instance);
-    for (u32 i = 0; i < TEXT_NUM; ++i) mpTexts[i] = kindOf<cGUIObjMessage>(objectByName(instance, TEXT_NAMES[i]));
+    for (u32 i = 0; i < TEXT_NUM; ++i) mpTexts[i] = kxCast<cGUIObjMessage>(objectByName(instance, TEXT_NAMES[i]));
 }
 
 void cSaveLoadSlot::setData(bool empty, bool selected, s32 mode, bool animate) {

@@ -101,3 +101,6 @@ target_include_directories(fx_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 # The movie player's decoding thread against the game thread's fetches.
 kx_tsan_tests(fx_movie_tsan fx fx/movie/uMoviePlayerTest.cpp fx/movie/uMovieTest.cpp)
 target_link_libraries(fx_movie_tsan PRIVATE kx_movie_writer)
+# The gallery's movie player over the data folder's clips, its movie decoding
+# on the player's thread.
+kx_tsan_tests(gallery_movie_tsan game game/gui/front/uSpecialContentsArtMovieThreadsTest.cpp)

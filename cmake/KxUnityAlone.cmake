@@ -18,6 +18,7 @@ set(KX_UNITY_ALONE
   game/gui/framework/cGUIObjScript.cpp
   game/gui/framework/uMsgWndGUI.cpp
   game/gui/framework/uObjectionGUI.cpp
+  game/gui/investigation/CourtRecordDetail.cpp
   game/gui/investigation/uMoveSubGUI.cpp
   game/gui/investigation/uSubPanelDetectiveTopGUI.cpp
   game/gui/framework/uSubTitlesWindowGUI.cpp
@@ -135,6 +136,7 @@ set(KX_UNITY_ALONE
   tests/game/gui/trial/uGameOverGUITest.cpp
   tests/game/gui/trial/uTestimonyGUITest.cpp
   tests/game/save/sSavedataTest.cpp
+  tests/game/screen/EnvMapModelTest.cpp
   tests/game/screen/cAppEffectStripModelTest.cpp
   tests/game/screen/sAppEffectJointHookTest.cpp
   tests/game/script/ScriptPageEndTest.cpp

@@ -95,8 +95,7 @@ void uScheduler::buildPropertyList(KxPropertyList& list) {
 // ---- Schedule and tracks ----
 
 void uScheduler::setSchedulerObject(KxObject* const& object) {
-    rScheduler* schedule = object != nullptr && object->isKindOf(&rScheduler::DTI) ? static_cast<rScheduler*>(object)
-                                                                                   : nullptr;
+    rScheduler* schedule = kxCast<rScheduler>(object);
     if (object == nullptr || schedule != nullptr) setScheduler(schedule);
 }
 

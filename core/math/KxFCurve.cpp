@@ -86,7 +86,7 @@ void KxFCurve::buildPropertyList(KxPropertyList& list) {
 
 KxFCurve::Key* KxFCurve::getKey(u32 index) const {
     KxObject* element = mKeys.get(index);
-    return element != nullptr && element->isKindOf(&Key::DTI) ? static_cast<Key*>(element) : nullptr;
+    return kxCast<Key>(element);
 }
 
 bool KxFCurve::appendKey(Key* key) {

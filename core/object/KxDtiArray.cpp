@@ -48,5 +48,5 @@ void KxDtiArray::buildPropertyList(KxPropertyList& list) {
 
 KxDtiArray::DtiSave* KxDtiArray::getEntry(u32 index) const {
     KxObject* element = DtiArray.get(index);
-    return element != nullptr && element->isKindOf(&DtiSave::DTI) ? static_cast<DtiSave*>(element) : nullptr;
+    return kxCast<DtiSave>(element);
 }

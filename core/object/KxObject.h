@@ -82,6 +82,14 @@ public:
 // 1). Null does nothing.
 void kxDelete(KxObject* object, u32 flags = KX_DELETE_FREE);
 
+// The object as a T when its class is T's or derives from it, else null (null
+// stays null). Const is kept: a const object gives a const T.
+template <class T, class From>
+auto kxCast(From* object) -> std::conditional_t<std::is_const_v<From>, const T*, T*> {
+    using Result = std::conditional_t<std::is_const_v<From>, const T*, T*>;
+    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<Result>(object) : nullptr;
+}
+
 // Creates an instance of T through T's own record; null when the allocator
 // has no memory or the record creates nothing.
 template <class T>

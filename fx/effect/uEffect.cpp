@@ -42,8 +42,7 @@ uEffect* uEffect::newEffect() { return kxNew<uEffect>(); }
 
 const rEffectList* uEffect::getList() const {
     const cResource* resource = getResource();
-    return resource != nullptr && resource->isKindOf(&rEffectList::DTI) ? static_cast<const rEffectList*>(resource)
-                                                                         : nullptr;
+    return kxCast<rEffectList>(resource);
 }
 
 uEffect* uEffect::getParentEffect() const { return static_cast<uEffect*>(mParentEffect.get()); }

@@ -87,12 +87,12 @@ void uEffectEmitter::setCamera(uCamera* camera) { mCamera.set(camera); }
 
 uCoord* uEffectEmitter::getParentUnit() const {
     cUnit* unit = mParent.get();
-    return unit != nullptr && unit->isKindOf(&uCoord::DTI) ? static_cast<uCoord*>(unit) : nullptr;
+    return kxCast<uCoord>(unit);
 }
 
 uEffect* uEffectEmitter::getControlledEffect() const {
     cUnit* unit = mEffect.get();
-    return unit != nullptr && unit->isKindOf(&uEffect::DTI) ? static_cast<uEffect*>(unit) : nullptr;
+    return kxCast<uEffect>(unit);
 }
 
 // ---- Move lines ----

@@ -4,7 +4,7 @@
 #include "fx/effect/uEffect.h"
 
 void uEffect::setParentValue(KxObject* unit) {
-    setParentUnit(unit != nullptr && unit->isKindOf(&uCoord::DTI) ? static_cast<uCoord*>(unit) : nullptr);
+    setParentUnit(kxCast<uCoord>(unit));
 }
 
 void uEffect::setGroupBit(bool on, u32 bit) {

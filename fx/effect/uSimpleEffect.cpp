@@ -76,15 +76,13 @@ f32 uSimpleEffect::effectRandomFloatOf(u32& counter) { return effectRandomFloat(
 
 const rEffectList* uSimpleEffect::getList() const {
     cResource* resource = getResource();
-    return resource != nullptr && resource->isKindOf(&rEffectList::DTI) ? static_cast<const rEffectList*>(resource)
-                                                                         : nullptr;
+    return kxCast<rEffectList>(resource);
 }
 
 const rEffectAnim* uSimpleEffect::patternResource() const {
     const auto* state = static_cast<const rEffectList::EntryState*>(mpEntryState);
     cResource* resource = state != nullptr ? state->mpResource[rEffectList::SLOT_ANIMATION] : nullptr;
-    return resource != nullptr && resource->isKindOf(&rEffectAnim::DTI) ? static_cast<const rEffectAnim*>(resource)
-                                                                         : nullptr;
+    return kxCast<rEffectAnim>(resource);
 }
 
 // ---- Particles ----
@@ -118,8 +116,7 @@ uSimpleEffect::Particle* uSimpleEffect::addParticle() {
 void uSimpleEffect::setVertices(cResource* vertices) {
     deleteParticles();
     sResource* manager = sResource::getInstance();
-    rVertices* next = vertices != nullptr && vertices->isKindOf(&rVertices::DTI) ? static_cast<rVertices*>(vertices)
-                                                                                 : nullptr;
+    rVertices* next = kxCast<rVertices>(vertices);
     // The new reference first: setting the held resource again must not free it.
     if (next != nullptr && manager != nullptr) manager->addRef(next);
     if (mpVertices != nullptr && manager != nullptr) manager->release(mpVertices);

@@ -144,8 +144,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     // Without a pattern resource (or a frame outside its body) the whole texture.
     const auto* state = static_cast<const rEffectList::EntryState*>(mpEntryState);
     const cResource* texture = state != nullptr ? state->mpResource[rEffectList::SLOT_TEXTURE0] : nullptr;
-    const auto* image = texture != nullptr && texture->isKindOf(&rTexture::DTI) ? static_cast<const rTexture*>(texture)
-                                                                                : nullptr;
+    const auto* image = kxCast<rTexture>(texture);
     rEffectAnim::Frame whole{};
     whole.mW = u16(image != nullptr ? image->getWidth() : 0);
     whole.mH = u16(image != nullptr ? image->getHeight() : 0);

@@ -187,7 +187,7 @@ bool uEffect2D::createTargets() {
 }
 
 rEffect2D* uEffect2D::getEffect2D() const {
-    return mpEffect != nullptr && mpEffect->isKindOf(&rEffect2D::DTI) ? static_cast<rEffect2D*>(mpEffect) : nullptr;
+    return kxCast<rEffect2D>(mpEffect);
 }
 
 void uEffect2D::setEffect(cResource* effect) {

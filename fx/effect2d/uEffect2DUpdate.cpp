@@ -17,7 +17,7 @@ constexpr u32 kMaxSteps = 255;
 }  // namespace
 
 void uEffect2D::setParentValue(KxObject* unit) {
-    setParent(unit != nullptr && unit->isKindOf(&uCoord::DTI) ? static_cast<uCoord*>(unit) : nullptr, mParentNo);
+    setParent(kxCast<uCoord>(unit), mParentNo);
 }
 
 void uEffect2D::setParent(uCoord* parent, s32 joint) {

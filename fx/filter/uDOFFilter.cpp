@@ -268,7 +268,7 @@ void uDOFFilter::drawSprites(cDraw& draw) {
     draw.setTexture(SOURCE_TEXTURE, colour);
     draw.setTexture(DEPTH_TEXTURE, depth);
     const rTexture* diaphragm =
-        mpDiaphragm != nullptr && mpDiaphragm->isKindOf(&rTexture::DTI) ? static_cast<rTexture*>(mpDiaphragm) : nullptr;
+        kxCast<rTexture>(mpDiaphragm);
     draw.setTexture(SECOND_TEXTURE, diaphragm != nullptr ? diaphragm->getTexture() : nullptr);
     draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_SPRITES));
     draw.setBlendFactor(white);

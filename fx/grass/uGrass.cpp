@@ -96,7 +96,7 @@ void uGrass::setGrass(rGrass* grass) {
 }
 
 void uGrass::setGrassValue(cResource* resource) {
-    setGrass(resource != nullptr && resource->isKindOf(&rGrass::DTI) ? static_cast<rGrass*>(resource) : nullptr);
+    setGrass(kxCast<rGrass>(resource));
 }
 
 void uGrass::setDetailNormalMap(cResource* texture) { holdResource(mpDetailNormalMap, texture); }

@@ -129,7 +129,7 @@ cResource* uMovie::getMovie() const { return mpMovie; }
 
 void uMovie::setMovie(cResource* movie) {
     if (mStatus != STATUS_NONE && mStatus != STATUS_READY && mStatus != STATUS_STOPPED) return;
-    rMovie* next = movie != nullptr && movie->isKindOf(&rMovie::DTI) ? static_cast<rMovie*>(movie) : nullptr;
+    rMovie* next = kxCast<rMovie>(movie);
     cResource* held = mpPendingMovie;
     nScreenTarget::holdResource(held, next);
     mpPendingMovie = next;

@@ -70,8 +70,7 @@ u32 particleMotionRecordBytes(u32 kind) { return kind < 9 ? kGeneratorMotionByte
 const rEffectStrip* particleEntryStrip(const void* entry, u32 slot) {
     const auto* state = static_cast<const rEffectList::EntryState*>(entry);
     cResource* resource = state != nullptr ? state->mpResource[slot] : nullptr;
-    return resource != nullptr && resource->isKindOf(&rEffectStrip::DTI) ? static_cast<const rEffectStrip*>(resource)
-                                                                         : nullptr;
+    return kxCast<rEffectStrip>(resource);
 }
 
 cResource* particleEntryResource(const void* entry, u32 slot) {
@@ -81,7 +80,7 @@ cResource* particleEntryResource(const void* entry, u32 slot) {
 
 rTexture* particleEntryTexture(const void* entry, u32 slot) {
     cResource* resource = particleEntryResource(entry, slot);
-    return resource != nullptr && resource->isKindOf(&rTexture::DTI) ? static_cast<rTexture*>(resource) : nullptr;
+    return kxCast<rTexture>(resource);
 }
 
 const f32* particleEntryThirdTextureParams(const void* entry) {

@@ -40,7 +40,7 @@ constexpr u32 TYPE_EXTRA = 27;
 
 const rEffectList* listOf(const uEffect* owner) {
     cResource* list = owner != nullptr ? owner->getEffectList() : nullptr;
-    return list != nullptr && list->isKindOf(&rEffectList::DTI) ? static_cast<const rEffectList*>(list) : nullptr;
+    return kxCast<rEffectList>(list);
 }
 
 const rEffectList::EntryState* stateOf(const void* entry) { return static_cast<const rEffectList::EntryState*>(entry); }
@@ -361,7 +361,7 @@ void cParticleManager::startVibrationAndSound() {
         const u32 param = mParam.u32At(COMMON_VIBRATION_PARAM);
         cResource* resource = state != nullptr ? state->mpResource[rEffectList::SLOT_VIBRATION] : nullptr;
         rVibration* pattern =
-            resource != nullptr && resource->isKindOf(&rVibration::DTI) ? static_cast<rVibration*>(resource) : nullptr;
+            kxCast<rVibration>(resource);
         uCoord* parent = mpEffect != nullptr ? mpEffect->getParent() : nullptr;
         s32 id = -1;
         if (mode == 1) {

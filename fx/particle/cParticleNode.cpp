@@ -82,14 +82,12 @@ u8 nodeColorByte(f32 v) { return v > 0.0f ? u8(std::min(v, 255.0f)) : u8(0); }
 
 const rEffectAnim* nodeAnim(const void* entry) {
     cResource* resource = particleEntryResource(entry, kNodeAnimSlot);
-    return resource != nullptr && resource->isKindOf(&rEffectAnim::DTI) ? static_cast<const rEffectAnim*>(resource)
-                                                                         : nullptr;
+    return kxCast<rEffectAnim>(resource);
 }
 
 const rTexture* nodeTexture(const void* entry) {
     cResource* resource = particleEntryResource(entry, 0);
-    return resource != nullptr && resource->isKindOf(&rTexture::DTI) ? static_cast<const rTexture*>(resource)
-                                                                     : nullptr;
+    return kxCast<rTexture>(resource);
 }
 
 // The ellipsoid's unit point of particle entries at base b.

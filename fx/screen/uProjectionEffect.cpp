@@ -33,10 +33,6 @@ constexpr u32 kMipTarget = 23;
 constexpr u32 kMipBlend = 399;
 constexpr u32 kMipBlendFactor = 0xFFFFFFFFu;  // opaque white
 
-rTexture* textureOf(cResource* resource) {
-    return resource != nullptr && resource->isKindOf(&rTexture::DTI) ? static_cast<rTexture*>(resource) : nullptr;
-}
-
 KxVector3 flat(const KxVector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 
 }  // namespace
@@ -144,7 +140,7 @@ void uProjectionEffect::releaseTemporary() {
 void uProjectionEffect::setRTTexture(cResource* texture) {
     releaseTemporary();
     uLight::holdResource(mpRTTexture, texture);
-    if (const rTexture* target = textureOf(mpRTTexture)) {
+    if (const rTexture* target = kxCast<rTexture>(mpRTTexture)) {
         mpTemporary = nDraw::Texture::constructShared(getDTI()->getName(), getName(), target->getWidth(),
                                                       target->getHeight(), 1, 1, kViewFormat, kViewUsage, 0);
     }
@@ -201,7 +197,7 @@ void uProjectionEffect::draw(cDraw& draw) {
 
 void uProjectionEffect::renderProjectionView(cDraw& draw) {
     const u32 factor = u32(std::trunc(getTransparency(draw.getViewportNumber()) * 256.0f));
-    rTexture* target = textureOf(mpRTTexture);
+    rTexture* target = kxCast<rTexture>(mpRTTexture);
     if (factor == 0 || target == nullptr || target->getTexture() == nullptr) return;
     draw.setSceneTarget(0, true);
     draw.setBasePriority(0);

@@ -30,11 +30,6 @@ const sAppTable* setsOf(const sAutoPlay& autoPlay) {
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 
-template <class Set>
-const Set* setAs(const sAppTable* tables) {
-    return tables != nullptr && tables->isKindOf(&Set::DTI) ? static_cast<const Set*>(tables) : nullptr;
-}
-
 bool flagOn(u32 type, u32 number) { return kxFlagReadsAs(sAppFlag::getInstance(), type, number, 1); }
 
 s32 subPanelState() {
@@ -46,8 +41,8 @@ s32 subPanelState() {
 // The 3D update rows of either set share one layout.
 template <class Visit>
 void withUpdateTable(const sAppTable* tables, Visit&& visit) {
-    if (const auto* vx = setAs<nVX::sAppTable>(tables)) visit(vx->mEVIDENCE_UPDATE_THRUST_3D, true);
-    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) visit(qk->mEVIDENCE_UPDATE_THRUST_3D, false);
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) visit(vx->mEVIDENCE_UPDATE_THRUST_3D, true);
+    else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) visit(qk->mEVIDENCE_UPDATE_THRUST_3D, false);
 }
 
 template <class Table>
@@ -95,7 +90,7 @@ void sAutoPlay::setEvidenceUpdates(u32 evidenceId) {
 
 s32 sAutoPlay::rotateEvidenceModel(u32 evidenceId, uCoord& model) {
     const sAppTable* tables = setsOf(*this);
-    const bool vx = setAs<nVX::sAppTable>(tables) != nullptr;
+    const bool vx = kxCast<nVX::sAppTable>(tables) != nullptr;
     if (vx && evidenceId == 56 && flagOn(5, 124)) mUpdatesLeft = 1;
     s32 result = 1;
     withUpdateTable(tables, [&](const auto* table, bool isVX) {
@@ -145,7 +140,7 @@ void sAutoPlay::getEvidenceCursorTarget(u32 evidenceId, f32& x, f32& y) {
 
 bool sAutoPlay::getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2]) {
     const sAppTable* tables = setsOf(*this);
-    const bool vx = setAs<nVX::sAppTable>(tables) != nullptr;
+    const bool vx = kxCast<nVX::sAppTable>(tables) != nullptr;
     if (vx && evidenceId == 56 && flagOn(5, 124)) mUpdatesLeft = 1;
     if (!(vx && evidenceId == 13) && mUpdatesLeft == 0) return false;
     // The tolerance scales with the viewport, except across in the QK set.
@@ -242,7 +237,7 @@ void sAutoPlay::stepEvidenceController(cEvidenceScreen& screen) {
     const sScenario* manager = sScenario::getCurrent();
     if (!mActive || autoMode() < 2 || manager == nullptr) return;
     const u32 id = screen.mEvidenceId;
-    const bool vx = setAs<nVX::sAppTable>(setsOf(*this)) != nullptr;
+    const bool vx = kxCast<nVX::sAppTable>(setsOf(*this)) != nullptr;
     const u32 scene = manager->mSceneNo;
     if (vx && id == 13 && (scene == 1 || scene == 5)) {
         // Its spot is fixed per scene and the model is not turned.
@@ -273,7 +268,7 @@ void sAutoPlay::stepEvidenceDetail(cEvidenceScreen& screen) {
         pressButton(BUTTON_CANCEL, true);
         return;
     }
-    const bool qk = setAs<nQK::sAppTable>(setsOf(*this)) != nullptr;
+    const bool qk = kxCast<nQK::sAppTable>(setsOf(*this)) != nullptr;
     if (qk && screen.mPresentMode == 45) mEvidenceRow = 2;
     if (screen.mpModel == nullptr) return;
     const u32 id = screen.mEvidenceId;
@@ -297,11 +292,11 @@ void sAutoPlay::getPointOutTarget(f32& x, f32& y) {
     const sAppTable* tables = setsOf(*this);
     if (manager != nullptr) {
         const cStoryScene scene{manager->mScenarioNo, manager->mChapterNo, manager->mSceneNo};
-        if (const auto* vx = setAs<nVX::sAppTable>(tables)) {
+        if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
             s32 index = kxFindStoryRow(vx->mEVENTCUT_POINT_OUT, scene);
             if (index >= 0 && manager->isHelpStepSet() && manager->getHelpStep() == 1) ++index;
             if (index >= 0) setCursorTargetFromTable(u32(index), TABLE_POINT_OUT, SET_VX);
-        } else if (const auto* qk = setAs<nQK::sAppTable>(tables); qk != nullptr && mTargetReady == 0) {
+        } else if (const auto* qk = kxCast<nQK::sAppTable>(tables); qk != nullptr && mTargetReady == 0) {
             if (const auto* row = kxStoryRow(qk->mEVENTCUT_POINT_OUT, scene, [](const auto&) { return true; })) {
                 setPointerTarget(row->correctPointX, row->correctPointY);
             }
@@ -368,10 +363,10 @@ void sAutoPlay::setCursorTargetFromTable(u32 row, u32 table, u32 set) {
         }
     };
     const sAppTable* tables = setsOf(*this);
-    if (const auto* vx = setAs<nVX::sAppTable>(tables); vx != nullptr && set == SET_VX) {
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables); vx != nullptr && set == SET_VX) {
         if (table == TABLE_POINT_OUT && row == 10 && topViewShowsFirstEntry()) row = 11;
         pick(vx);
-    } else if (const auto* qk = setAs<nQK::sAppTable>(tables); qk != nullptr && set == SET_QK) {
+    } else if (const auto* qk = kxCast<nQK::sAppTable>(tables); qk != nullptr && set == SET_QK) {
         pick(qk);
     }
 }
@@ -452,8 +447,8 @@ void sAutoPlay::loadPairStep(u32 caption) {
         }
     };
     const sAppTable* tables = setsOf(*this);
-    if (const auto* vx = setAs<nVX::sAppTable>(tables)) load(vx->mPAIR_3D_POINT_OUT);
-    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) load(qk->mPAIR_3D_POINT_OUT);
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) load(vx->mPAIR_3D_POINT_OUT);
+    else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) load(qk->mPAIR_3D_POINT_OUT);
 }
 
 u32 sAutoPlay::getCurrentCaption() {
@@ -502,8 +497,8 @@ bool sAutoPlay::stepPairCamera(const cPairCameraView& view) {
         else if (view.mY < y - mPairZoomTolerance) press(BUTTON_UP);
     };
     const sAppTable* tables = setsOf(*this);
-    if (const auto* vx = setAs<nVX::sAppTable>(tables)) step(vx->mPAIR_3D_POINT_OUT, true);
-    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) step(qk->mPAIR_3D_POINT_OUT, false);
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) step(vx->mPAIR_3D_POINT_OUT, true);
+    else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) step(qk->mPAIR_3D_POINT_OUT, false);
     return pressedAny && mode != 3;
 }
 
@@ -522,8 +517,8 @@ bool sAutoPlay::stepPairPointer(const cPairCameraView& view, f32& x, f32& y) {
         }
     };
     const sAppTable* tables = setsOf(*this);
-    if (const auto* vx = setAs<nVX::sAppTable>(tables)) pick(vx->mPAIR_3D_POINT_OUT, true);
-    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) pick(qk->mPAIR_3D_POINT_OUT, false);
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) pick(vx->mPAIR_3D_POINT_OUT, true);
+    else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) pick(qk->mPAIR_3D_POINT_OUT, false);
     if (chosen.mGiveUp) {
         pressButton(BUTTON_CANCEL, true);
         return false;

@@ -32,11 +32,6 @@ const sAppTable* tablesOf(const sAutoPlay& autoPlay) {
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 
-template <class Set>
-const Set* asSet(const sAppTable* tables) {
-    return tables != nullptr && tables->isKindOf(&Set::DTI) ? static_cast<const Set*>(tables) : nullptr;
-}
-
 u8 mode() {
     const sOption* option = sOption::getInstance();
     return option != nullptr ? option->mAutoMode : 0;
@@ -51,8 +46,7 @@ uSubPanelDetectiveTopGUI* detectiveMenu() {
     cUnit* panel = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
     if (panel == nullptr || !panel->isKindOf(&uSubPanelCtrlGUI::DTI)) return nullptr;
     cUnit* menu = static_cast<uSubPanelCtrlGUI*>(panel)->mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].get();
-    return menu != nullptr && menu->isKindOf(&uSubPanelDetectiveTopGUI::DTI) ? static_cast<uSubPanelDetectiveTopGUI*>(menu)
-                                                                             : nullptr;
+    return kxCast<uSubPanelDetectiveTopGUI>(menu);
 }
 
 uSubPanelTopicGUI* topicPanel() {
@@ -60,7 +54,7 @@ uSubPanelTopicGUI* topicPanel() {
     cUnit* panel = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
     if (panel == nullptr || !panel->isKindOf(&uSubPanelCtrlGUI::DTI)) return nullptr;
     cUnit* topic = static_cast<uSubPanelCtrlGUI*>(panel)->mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].get();
-    return topic != nullptr && topic->isKindOf(&uSubPanelTopicGUI::DTI) ? static_cast<uSubPanelTopicGUI*>(topic) : nullptr;
+    return kxCast<uSubPanelTopicGUI>(topic);
 }
 
 // QK scenario 3, chapter 202, scene 10 talks without auto clear's help.
@@ -82,12 +76,12 @@ bool atPlace(const Table* table, u32 index, const cStoryScene& scene, u32 place)
 // or -1. QK rows 34 and 37 count as done once their flags are set.
 s32 pendingInvestRow(const sAppTable* tables, const cStoryScene& scene, u32 place) {
     const sAppFlag* flags = sAppFlag::getInstance();
-    if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
         const auto* table = vx->mDETECTIVE_INVEST;
         for (u32 i = 0; table != nullptr && i < table->ROW_COUNT; ++i) {
             if (atPlace(table, i, scene, place) && nVX::isActionPending(*vx, flags, table->list[i].tableIndex)) return s32(i);
         }
-    } else if (const auto* qk = asSet<nQK::sAppTable>(tables)) {
+    } else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) {
         const auto* table = qk->mDETECTIVE_INVEST;
         for (u32 i = 0; table != nullptr && i < table->ROW_COUNT; ++i) {
             if (!atPlace(table, i, scene, place) || table->list[i].isNeeded == 0) continue;
@@ -168,8 +162,8 @@ void sAutoPlay::loadDetectiveNeeds() {
         }
     };
     const sAppTable* tables = tablesOf(*this);
-    if (const auto* vx = asSet<nVX::sAppTable>(tables)) load(vx->mDETECTIVE_NECESSARY_ACTION);
-    else if (const auto* qk = asSet<nQK::sAppTable>(tables)) load(qk->mDETECTIVE_NECESSARY_ACTION);
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) load(vx->mDETECTIVE_NECESSARY_ACTION);
+    else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) load(qk->mDETECTIVE_NECESSARY_ACTION);
     else load(static_cast<const nQK::APP_TABLE_DETECTIVE_NECESSARY_ACTION*>(nullptr));
     mLastPlace = place;
 }
@@ -219,7 +213,7 @@ void sAutoPlay::stepDetectiveMenu() {
     const cStoryScene scene = sceneOf(*manager);
     const u32 place = manager->mPlaceId;
     const sAppTable* tables = tablesOf(*this);
-    const bool vx = asSet<nVX::sAppTable>(tables) != nullptr;
+    const bool vx = kxCast<nVX::sAppTable>(tables) != nullptr;
     auto scan = [&](const auto* table, auto lastMoveDestination) {
         for (u32 i = 0; table != nullptr && i < table->ROW_COUNT; ++i) {
             const auto& row = table->list[i];
@@ -254,7 +248,7 @@ void sAutoPlay::stepDetectiveMenu() {
     };
     const sAppFlag* flags = sAppFlag::getInstance();
     if (vx) {
-        const auto* set = asSet<nVX::sAppTable>(tables);
+        const auto* set = kxCast<nVX::sAppTable>(tables);
         scan(set->mDETECTIVE_NECESSARY_ACTION, [&]() -> u8 {
             u8 destination = 0;
             const auto* moves = set->mDETECTIVE_MOVE;
@@ -263,7 +257,7 @@ void sAutoPlay::stepDetectiveMenu() {
             }
             return destination;
         });
-    } else if (const auto* set = asSet<nQK::sAppTable>(tables)) {
+    } else if (const auto* set = kxCast<nQK::sAppTable>(tables)) {
         scan(set->mDETECTIVE_NECESSARY_ACTION, [&]() -> u8 {
             const auto* row = kxStoryRow(set->mDETECTIVE_MOVE, scene,
                                          [&](const auto& r) { return kxRowConditionHoldsOrUntyped(flags, r); });
@@ -279,9 +273,9 @@ void sAutoPlay::stepInvestigateItem() {
     const u32 place = manager->mPlaceId;
     const sAppTable* tables = tablesOf(*this);
     if (mode() == 2) {
-        if (asSet<nVX::sAppTable>(tables) != nullptr) {
+        if (kxCast<nVX::sAppTable>(tables) != nullptr) {
             if (pendingInvestRow(tables, scene, place) < 0) consumeNeedDigit(mInvestNeed, mInvestDone);
-        } else if (asSet<nQK::sAppTable>(tables) != nullptr) {
+        } else if (kxCast<nQK::sAppTable>(tables) != nullptr) {
             if (place == 29 && flagSet(3, 47) && !flagSet(3, 137)) {
                 mInvestNeed = u8(mInvestNeed / 10);
                 mInvestDone = 0;
@@ -305,7 +299,7 @@ void sAutoPlay::stepTalkItem() {
     const u32 place = manager->mPlaceId;
     const sAppTable* tables = tablesOf(*this);
     const sAppFlag* flags = sAppFlag::getInstance();
-    const bool qkSet = asSet<nQK::sAppTable>(tables) != nullptr;
+    const bool qkSet = kxCast<nQK::sAppTable>(tables) != nullptr;
     if (menuItemEnabled(ITEM_TALK) && mode() == 2 && !talkLeftToPlayer(*manager, qkSet)) {
         if (uSubPanelTopicGUI* topics = topicPanel()) {
             topics->buildList();
@@ -316,7 +310,7 @@ void sAutoPlay::stepTalkItem() {
             }
         }
         bool pending = false;
-        if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
+        if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
             const auto* talk = vx->mDETECTIVE_TALK;
             for (u32 i = 0; talk != nullptr && i < talk->ROW_COUNT && !pending; ++i) {
                 if (!atPlace(talk, i, scene, place)) continue;
@@ -324,7 +318,7 @@ void sAutoPlay::stepTalkItem() {
                 pending = nVX::isActionPending(*vx, flags, talk->list[i].tableIndex);
             }
             if (!pending) consumeNeedDigit(mTalkNeed, mTalkDone);
-        } else if (const auto* qk = asSet<nQK::sAppTable>(tables)) {
+        } else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) {
             const auto* talk = qk->mDETECTIVE_TALK;
             for (u32 i = 0; talk != nullptr && i < talk->ROW_COUNT && !pending; ++i) {
                 pending = atPlace(talk, i, scene, place) && talk->list[i].isNeeded != 0 &&
@@ -351,11 +345,11 @@ void sAutoPlay::consumeTalkTurn() {
 bool sAutoPlay::talkRowPending(u32 row) const {
     const sAppTable* tables = tablesOf(*this);
     const sAppFlag* flags = sAppFlag::getInstance();
-    if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
         const auto* r = kxTableRow(vx->mDETECTIVE_TALK, row);
         return r != nullptr && nVX::isActionPending(*vx, flags, r->tableIndex);
     }
-    if (const auto* qk = asSet<nQK::sAppTable>(tables)) {
+    if (const auto* qk = kxCast<nQK::sAppTable>(tables)) {
         const auto* r = kxTableRow(qk->mDETECTIVE_TALK, row);
         return r != nullptr && r->isNeeded != 0 && kxRowConditionHolds(flags, *r);
     }
@@ -368,8 +362,8 @@ void sAutoPlay::stepTopicList() {
     if (!mActive || manager == nullptr || closeCourtRecord()) return;
     if (mMenuItem == ITEM_PRESENT) mMenuItem = ITEM_TALK;
     const sAppTable* tables = tablesOf(*this);
-    const bool vx = asSet<nVX::sAppTable>(tables) != nullptr;
-    const bool qk = asSet<nQK::sAppTable>(tables) != nullptr;
+    const bool vx = kxCast<nVX::sAppTable>(tables) != nullptr;
+    const bool qk = kxCast<nQK::sAppTable>(tables) != nullptr;
     if (mMenuItem == ITEM_TALK && mode() == 2 && !talkLeftToPlayer(*manager, qk)) {
         if ((topics == nullptr || topics->allTopicsHeard()) && mWait < 0.0f) {
             pressButton(BUTTON_CANCEL, true);
@@ -402,8 +396,8 @@ void sAutoPlay::stepTopicList() {
             }
         }
     };
-    if (vx) scan(asSet<nVX::sAppTable>(tables)->mDETECTIVE_TALK);
-    else if (qk) scan(asSet<nQK::sAppTable>(tables)->mDETECTIVE_TALK);
+    if (vx) scan(kxCast<nVX::sAppTable>(tables)->mDETECTIVE_TALK);
+    else if (qk) scan(kxCast<nQK::sAppTable>(tables)->mDETECTIVE_TALK);
     else return;
     if (!cursorRow && targetRow >= 0) {
         const cTopicRowRule rule = topicRowRule(*manager, vx, u32(targetRow), topics->getTopicCount());
@@ -413,7 +407,7 @@ void sAutoPlay::stepTopicList() {
             return;
         }
         if (rule.mRow != targetRow) {
-            const auto* replaced = kxTableRow(asSet<nQK::sAppTable>(tables)->mDETECTIVE_TALK, u32(rule.mRow));
+            const auto* replaced = kxTableRow(kxCast<nQK::sAppTable>(tables)->mDETECTIVE_TALK, u32(rule.mRow));
             if (replaced != nullptr) target = s32(replaced->topicNo);
         }
         target += rule.mTopicShift;
@@ -456,7 +450,7 @@ void sAutoPlay::stepTopicList() {
 void sAutoPlay::stepMoveItem() {
     const sScenario* manager = sScenario::getCurrent();
     if (manager == nullptr) return;
-    const bool qk = asSet<nQK::sAppTable>(tablesOf(*this)) != nullptr;
+    const bool qk = kxCast<nQK::sAppTable>(tablesOf(*this)) != nullptr;
     if (qk && manager->mScenarioNo == 3 && manager->mChapterNo == 2 && manager->mSceneNo == 10 &&
         manager->mPlaceId == 33 && flagSet(4, 52)) {
         consumeNeedTurn(mMoveNeed, mMoveDone);
@@ -485,7 +479,7 @@ void sAutoPlay::stepPresentItem() {
         return true;
     };
     if (mode() == 2) {
-        if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
+        if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
             const auto* thrust = vx->mDETECTIVE_THRUST;
             bool ended = false;
             for (u32 i = 0; thrust != nullptr && i < thrust->ROW_COUNT && !ended; ++i) {
@@ -499,7 +493,7 @@ void sAutoPlay::stepPresentItem() {
                 }
             }
             if (!ended) consumeNeedDigit(mPresentNeed, mPresentDone);
-        } else if (const auto* qk = asSet<nQK::sAppTable>(tables)) {
+        } else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) {
             const auto* thrust = qk->mDETECTIVE_THRUST;
             bool ended = false;
             for (u32 i = 0; thrust != nullptr && i < thrust->ROW_COUNT && !ended; ++i) {
@@ -559,8 +553,8 @@ void sAutoPlay::stepInvestigation() {
     const cStoryScene scene = sceneOf(*manager);
     const u32 place = manager->mPlaceId;
     const sAppTable* tables = tablesOf(*this);
-    const bool vx = asSet<nVX::sAppTable>(tables) != nullptr;
-    const bool qk = asSet<nQK::sAppTable>(tables) != nullptr;
+    const bool vx = kxCast<nVX::sAppTable>(tables) != nullptr;
+    const bool qk = kxCast<nQK::sAppTable>(tables) != nullptr;
     if (!vx && !qk) return;
     if (mWait < 0.0f) {
         s32 row = pendingInvestRow(tables, scene, place);
@@ -585,14 +579,14 @@ void sAutoPlay::stepInvestigation() {
             const auto* r = kxTableRow(table, u32(row));
             if (r != nullptr) setPointerTarget(r->cursorPosX, r->cursorPosY);
         };
-        if (vx) readRow(asSet<nVX::sAppTable>(tables)->mDETECTIVE_INVEST);
-        else readRow(asSet<nQK::sAppTable>(tables)->mDETECTIVE_INVEST);
+        if (vx) readRow(kxCast<nVX::sAppTable>(tables)->mDETECTIVE_INVEST);
+        else readRow(kxCast<nQK::sAppTable>(tables)->mDETECTIVE_INVEST);
         mRowIndex = u32(row);
     }
     u32 cut = 0;
     if (vx) {
-        if (const auto* r = kxTableRow(asSet<nVX::sAppTable>(tables)->mDETECTIVE_INVEST, mRowIndex)) cut = r->cutNo;
-    } else if (const auto* r = kxTableRow(asSet<nQK::sAppTable>(tables)->mDETECTIVE_INVEST, mRowIndex)) {
+        if (const auto* r = kxTableRow(kxCast<nVX::sAppTable>(tables)->mDETECTIVE_INVEST, mRowIndex)) cut = r->cutNo;
+    } else if (const auto* r = kxTableRow(kxCast<nQK::sAppTable>(tables)->mDETECTIVE_INVEST, mRowIndex)) {
         cut = r->cutNo;
     }
     const uInvestigationGUI* screen = uInvestigationGUI::getInstance();
@@ -653,7 +647,7 @@ void sAutoPlay::stepMoveList() {
             };
             if (const auto* row = kxStoryRow(moves, scene, applies)) mDestination = row->destinationId;
         };
-        if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
+        if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
             // A VX move row's condition is its action's.
             if (mLeaveScene != 0) {
                 const auto* row = kxStoryRow(vx->mDETECTIVE_NECESSARY_ACTION, scene, [](const auto&) { return true; });
@@ -663,7 +657,7 @@ void sAutoPlay::stepMoveList() {
                        })) {
                 mDestination = row->destinationId;
             }
-        } else if (const auto* qk = asSet<nQK::sAppTable>(tables)) {
+        } else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) {
             pick(qk->mDETECTIVE_NECESSARY_ACTION, qk->mDETECTIVE_MOVE, true);
         }
     }
@@ -723,7 +717,7 @@ bool sAutoPlay::chooseDetectiveEvidence() {
         }
         return true;
     };
-    if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
         s32 index = kxFindStoryRow(vx->mDETECTIVE_THRUST, scene);
         if (index < 0) return true;
         if (index == 7 && flagSet(5, 89)) {
@@ -740,7 +734,7 @@ bool sAutoPlay::chooseDetectiveEvidence() {
         if (index == 5 && !flagSet(5, 181)) return cancel(false);
         return choose(row->evidenceType, row->evidenceId, row->preEvidenceId, row->updateTableIndex);
     }
-    if (const auto* qk = asSet<nQK::sAppTable>(tables)) {
+    if (const auto* qk = kxCast<nQK::sAppTable>(tables)) {
         const s32 index = kxFindStoryRow(qk->mDETECTIVE_THRUST, scene, [&](const auto& r) { return r.bgId == place; });
         if (index < 0) return true;
         const auto& row = qk->mDETECTIVE_THRUST->list[index];
@@ -787,7 +781,7 @@ void sAutoPlay::stepDetectivePresent() {
         pressButton(mListForward != 0 ? BUTTON_LIST_FORWARD : BUTTON_LIST_BACK, true);
     }
     chooseEvidence(2, 0);
-    const bool vx = asSet<nVX::sAppTable>(tablesOf(*this)) != nullptr;
+    const bool vx = kxCast<nVX::sAppTable>(tablesOf(*this)) != nullptr;
     if (record->getViewMode() != 1 && mEvidenceId != 0 && record->getSelectedItem().mId == mEvidenceId) {
         if (mEvidenceFinal != 0 && mPresentDone == 0) {
             (vx ? panel->mEventFlagVX[0] : panel->mEventFlagQK[0]) |= uSubPanelCtrlGUI::EVENT_SELECTED;

@@ -56,11 +56,6 @@ const sAppTable* liveTables(const sAutoPlay& autoPlay) {
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 
-template <class Set>
-const Set* setOf(const sAppTable* tables) {
-    return tables != nullptr && tables->isKindOf(&Set::DTI) ? static_cast<const Set*>(tables) : nullptr;
-}
-
 u8 autoMode() {
     const sOption* option = sOption::getInstance();
     return option != nullptr ? option->mAutoMode : 0;
@@ -85,19 +80,14 @@ void setGameFlag(u32 type, s32 number) {
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(type, number);
 }
 
-template <class T>
-T* guiAs(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
-}
-
 uCourtRecordGUI* courtRecord() {
     sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? guiAs<uCourtRecordGUI>(gui->peekCourtRecordGUI()) : nullptr;
+    return gui != nullptr ? kxCast<uCourtRecordGUI>(gui->peekCourtRecordGUI()) : nullptr;
 }
 
 uSubPanelCtrlGUI* subPanel() {
     sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? guiAs<uSubPanelCtrlGUI>(gui->peekSubPanelCtrlGUI()) : nullptr;
+    return gui != nullptr ? kxCast<uSubPanelCtrlGUI>(gui->peekSubPanelCtrlGUI()) : nullptr;
 }
 
 // The current set's sub-panel event-flag word 0.
@@ -133,9 +123,9 @@ bool sAutoPlay::findEvidence(u32 id, u32 type, bool withAlternative) {
     u32 alternative = 0;
     if (withAlternative) {
         const sAppTable* tables = liveTables(*this);
-        if (const auto* vx = setOf<nVX::sAppTable>(tables)) {
+        if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
             if (const auto* row = kxTableRow(vx->mCORRECT_EVIDENCE_FORCE_THRUST, mRowIndex)) alternative = row->altEvidenceID;
-        } else if (const auto* qk = setOf<nQK::sAppTable>(tables)) {
+        } else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) {
             if (const auto* row = kxTableRow(qk->mCORRECT_EVIDENCE_FORCE_THRUST, mRowIndex)) alternative = row->altEvidenceID;
         }
     }
@@ -229,8 +219,8 @@ bool sAutoPlay::chooseEvidence(u32 kind, u32 label) {
             apply(choice);
             return true;
         };
-        if (const auto* vx = setOf<nVX::sAppTable>(tables)) return fromPresentTable(vx->mEXAM_AND_JUROR_PRESENT, true);
-        if (const auto* qk = setOf<nQK::sAppTable>(tables)) return fromPresentTable(qk->mEXAM_AND_JUROR_PRESENT, false);
+        if (const auto* vx = kxCast<nVX::sAppTable>(tables)) return fromPresentTable(vx->mEXAM_AND_JUROR_PRESENT, true);
+        if (const auto* qk = kxCast<nQK::sAppTable>(tables)) return fromPresentTable(qk->mEXAM_AND_JUROR_PRESENT, false);
         // No table set: nothing to answer with.
         return false;
     }
@@ -265,8 +255,8 @@ bool sAutoPlay::chooseEvidence(u32 kind, u32 label) {
             }
             return true;
         };
-        if (const auto* vx = setOf<nVX::sAppTable>(tables)) return fromForcedTable(vx->mCORRECT_EVIDENCE_FORCE_THRUST, true);
-        if (const auto* qk = setOf<nQK::sAppTable>(tables)) return fromForcedTable(qk->mCORRECT_EVIDENCE_FORCE_THRUST, false);
+        if (const auto* vx = kxCast<nVX::sAppTable>(tables)) return fromForcedTable(vx->mCORRECT_EVIDENCE_FORCE_THRUST, true);
+        if (const auto* qk = kxCast<nQK::sAppTable>(tables)) return fromForcedTable(qk->mCORRECT_EVIDENCE_FORCE_THRUST, false);
     }
     if (kind == 2) return chooseDetectiveEvidence();
     return true;
@@ -329,13 +319,13 @@ void sAutoPlay::stepChoice() {
     s32 correct = -1;
     auto matches = [&](const auto& row) { return row.firstChoiceId == first; };
     const sAppTable* tables = liveTables(*this);
-    if (const auto* set = setOf<nVX::sAppTable>(tables)) {
+    if (const auto* set = kxCast<nVX::sAppTable>(tables)) {
         const s32 index = kxFindStoryRow(set->mCORRECT_CHOICE, scene, matches);
         if (index < 0) return;
         correct = set->mCORRECT_CHOICE->list[index].correctChoiceNo;
         if (index == 45 && !flagIs(5, 222)) correct -= 1;
         if (index == 41 && !flagIs(5, 209)) correct += 1;
-    } else if (const auto* qkSet = setOf<nQK::sAppTable>(tables)) {
+    } else if (const auto* qkSet = kxCast<nQK::sAppTable>(tables)) {
         s32 index = kxFindStoryRow(qkSet->mCORRECT_CHOICE, scene, matches);
         if (index < 0) return;
         if (first == 13 && flagIs(1, 0)) index += flagIs(1, 1) ? 2 : 1;
@@ -360,7 +350,7 @@ namespace {
 template <class T>
 T* panelAs(u32 ref) {
     uSubPanelCtrlGUI* panel = subPanel();
-    return panel != nullptr ? guiAs<T>(panel->mUnitRef[ref].get()) : nullptr;
+    return panel != nullptr ? kxCast<T>(panel->mUnitRef[ref].get()) : nullptr;
 }
 
 }  // namespace
@@ -456,8 +446,8 @@ void sAutoPlay::stepJurorPick() {
     const uSubPanelBattleGUI* jury = panelAs<uSubPanelBattleGUI>(uSubPanelCtrlGUI::UNIT_BATTLE);
     if (autoMode() != 2 || manager == nullptr || jury == nullptr) return;
     const sAppTable* tables = liveTables(*this);
-    if (const auto* vx = setOf<nVX::sAppTable>(tables)) jurorRows<VXRows>(*this, *vx, *manager, *jury);
-    else if (const auto* qk = setOf<nQK::sAppTable>(tables)) jurorRows<QKRows>(*this, *qk, *manager, *jury);
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) jurorRows<VXRows>(*this, *vx, *manager, *jury);
+    else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) jurorRows<QKRows>(*this, *qk, *manager, *jury);
 }
 
 // ---- Testimony ----
@@ -550,16 +540,16 @@ void sAutoPlay::stepTestimony() {
     const sScenario* manager = sScenario::getCurrent();
     if (!mActive || autoMode() != 2 || manager == nullptr) return;
     const sAppTable* tables = liveTables(*this);
-    if (const auto* vx = setOf<nVX::sAppTable>(tables)) testimonyRows<VXRows>(*this, *vx, *manager, true);
-    else if (const auto* qk = setOf<nQK::sAppTable>(tables)) testimonyRows<QKRows>(*this, *qk, *manager, false);
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) testimonyRows<VXRows>(*this, *vx, *manager, true);
+    else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) testimonyRows<QKRows>(*this, *qk, *manager, false);
 }
 
 void sAutoPlay::stepJuryTestimony() {
     const sScenario* manager = sScenario::getCurrent();
     if (!mActive || autoMode() != 2 || manager == nullptr) return;
     const sAppTable* tables = liveTables(*this);
-    if (const auto* vx = setOf<nVX::sAppTable>(tables)) juryRows<VXRows>(*this, *vx, *manager, true);
-    else if (const auto* qk = setOf<nQK::sAppTable>(tables)) juryRows<QKRows>(*this, *qk, *manager, false);
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) juryRows<VXRows>(*this, *vx, *manager, true);
+    else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) juryRows<QKRows>(*this, *qk, *manager, false);
 }
 
 // ---- Presenting ----
@@ -586,8 +576,8 @@ void sAutoPlay::stepExamPresent() {
     if (!chooseEvidence(1, mStatementLabel)) return;
     const cStoryScene scene = currentScene(*manager);
     const sAppTable* tables = liveTables(*this);
-    const auto* vx = setOf<nVX::sAppTable>(tables);
-    const auto* qk = setOf<nQK::sAppTable>(tables);
+    const auto* vx = kxCast<nVX::sAppTable>(tables);
+    const auto* qk = kxCast<nQK::sAppTable>(tables);
     const bool refused = vx != nullptr ? statementRefused(vx->mEXAM_AND_JUROR_PRESENT, scene, mStatementLabel)
                                        : qk != nullptr && statementRefused(qk->mEXAM_AND_JUROR_PRESENT, scene, mStatementLabel);
     if (refused || (vx != nullptr && mEvidenceId == 46 && !flagIs(3, 33))) {
@@ -615,12 +605,12 @@ void sAutoPlay::stepForcedPresent(u32 label) {
     const sAppTable* tables = liveTables(*this);
     bool detailShowsId = false;
     u32 alternative = 0;
-    if (const auto* vx = setOf<nVX::sAppTable>(tables)) {
+    if (const auto* vx = kxCast<nVX::sAppTable>(tables)) {
         if (const auto* row = kxTableRow(vx->mCORRECT_EVIDENCE_FORCE_THRUST, mRowIndex)) {
             detailShowsId = row->evidenceType == 2;
             alternative = row->altEvidenceID;
         }
-    } else if (const auto* qk = setOf<nQK::sAppTable>(tables)) {
+    } else if (const auto* qk = kxCast<nQK::sAppTable>(tables)) {
         if (const auto* row = kxTableRow(qk->mCORRECT_EVIDENCE_FORCE_THRUST, mRowIndex)) alternative = row->altEvidenceID;
     }
     const bool presenting = mPresentReady != 0 && mEvidenceFinal != 0 && mWait < 0.0f;

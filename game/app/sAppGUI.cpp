@@ -267,8 +267,7 @@ void sAppGUI::toggleTextLanguage() {
 
 uTutorialButtonIconGUI* sAppGUI::openTutorialIcons() const {
     cUnit* unit = peekGUI(ID_TUTORIAL_ICONS);
-    return unit != nullptr && unit->isKindOf(&uTutorialButtonIconGUI::DTI) ? static_cast<uTutorialButtonIconGUI*>(unit)
-                                                                           : nullptr;
+    return kxCast<uTutorialButtonIconGUI>(unit);
 }
 
 void sAppGUI::setTutorialButtonIcons(const s32* list, s32 kind) {
@@ -305,6 +304,11 @@ void sAppGUI::hideTutorialIconRow() {
 void sAppGUI::refreshTutorialIconRow() {
     uTutorialButtonIconGUI* icons = openTutorialIcons();
     if (icons != nullptr && icons->getMode() == 1) icons->refreshIcons();
+}
+
+void sAppGUI::refreshTutorialIcons() {
+    uTutorialButtonIconGUI* icons = openTutorialIcons();
+    if (icons != nullptr && (icons->getMode() == 1 || icons->getMode() == 2)) icons->refreshIcons();
 }
 
 void sAppGUI::setTutorialIconPosition(s32 index, const KxVector2& position) {

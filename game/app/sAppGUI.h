@@ -273,6 +273,8 @@ public:
     void clearTutorialPlacedIcons();
     void hideTutorialIconRow();
     void refreshTutorialIconRow();
+    // Redraws whichever list the tutorial icons show (after the keys changed).
+    void refreshTutorialIcons();
     void setTutorialIconPosition(s32 index, const KxVector2& position);
 
 private:

@@ -44,7 +44,7 @@ bool isAutoPlayPointer() {
 
 uButtonGuideGUI* sAppGUI::peekGuideBar() const {
     cUnit* unit = peekGUI(ID_GUIDE_BAR);
-    return unit != nullptr && unit->isKindOf(&uButtonGuideGUI::DTI) ? static_cast<uButtonGuideGUI*>(unit) : nullptr;
+    return kxCast<uButtonGuideGUI>(unit);
 }
 
 void sAppGUI::eraseGuide(size_t index) {

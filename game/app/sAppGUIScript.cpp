@@ -96,11 +96,6 @@ bool isOwnerOf(const void* owner, const char* className) {
 constexpr u32 ID_EPISODE_SELECT = 23;
 constexpr u32 ID_CHAPTER_SELECT = 24;
 
-template <class GUI>
-GUI* openAs(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
-}
-
 bool isFixedName(u32 code) { return code == codeOf("RDFG") || code == codeOf("MCRS") || code == codeOf("MCRE"); }
 
 // The opcodes whose records the back log keeps, by set.
@@ -195,13 +190,13 @@ bool sAppGUI::addBackLogCodeNode(cGUIMessageAnalyzer& analyzer, u32 code, const 
 bool sAppGUI::addSysMsgTagNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument) {
     std::string inserted;
     if (code == codeOf("SCE") || code == codeOf("NUM") || code == codeOf("NSCE")) {
-        if (auto* episodes = openAs<uTitleScenarioGUI>(peekGUI(ID_EPISODE_SELECT))) {
+        if (auto* episodes = kxCast<uTitleScenarioGUI>(peekGUI(ID_EPISODE_SELECT))) {
             inserted = code == codeOf("SCE")   ? episodes->getEpisodeTitleText()
                        : code == codeOf("NUM") ? episodes->getEpisodeNumberText()
                                                : episodes->getEpisodeNumberAndTitle();
         }
     } else if (code == codeOf("CHAP")) {
-        if (auto* chapters = openAs<uTitleChapterGUI>(peekGUI(ID_CHAPTER_SELECT))) inserted = chapters->getChapterTitle();
+        if (auto* chapters = kxCast<uTitleChapterGUI>(peekGUI(ID_CHAPTER_SELECT))) inserted = chapters->getChapterTitle();
     }
     insertText(analyzer, inserted.c_str());
     auto* node = static_cast<cSysMsgTagNode*>(allocateNodeData(sizeof(cSysMsgTagNode), NODE_TAG_SCRIPT));

@@ -54,7 +54,7 @@ f32 fallBy(f32 value, f32 delta) { return value - delta < -1.0f ? -1.0f : value 
 uAutoPlayIconGUI* icon() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekAutoPlayIconGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uAutoPlayIconGUI::DTI) ? static_cast<uAutoPlayIconGUI*>(unit) : nullptr;
+    return kxCast<uAutoPlayIconGUI>(unit);
 }
 
 void setAutoMode(u8 mode) {

@@ -44,13 +44,13 @@ constexpr u32 kDialogRoutineClosing = 2;
 uSaveDataGUI* saveDataGUI() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(kGuiSaveData) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSaveDataGUI::DTI) ? static_cast<uSaveDataGUI*>(unit) : nullptr;
+    return kxCast<uSaveDataGUI>(unit);
 }
 
 uSaveLoadGUI* saveLoadGUI() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(kGuiSaveLoad) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSaveLoadGUI::DTI) ? static_cast<uSaveLoadGUI*>(unit) : nullptr;
+    return kxCast<uSaveLoadGUI>(unit);
 }
 
 uSaveIconGUI* saveIconGUI() {

@@ -27,10 +27,6 @@ bool isEpisodeSet(s32 set) {
     return launcher != nullptr && launcher->getEpisodeSet() == set;
 }
 
-uCamera* asCamera(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(unit) : nullptr;
-}
-
 void copyView(const uCamera& from, uCamera& to) {
     to.mCameraPos = from.mCameraPos;
     to.mTargetPos = from.mTargetPos;
@@ -71,7 +67,7 @@ cUnit* sAppCamera::fileCameraUnit(cUnit* unit, const u64* mask) {
     return nullptr;
 }
 
-void sAppCamera::putOnViewport(u32 index, cUnit* camera) { setViewportCamera(index, asCamera(camera)); }
+void sAppCamera::putOnViewport(u32 index, cUnit* camera) { setViewportCamera(index, kxCast<uCamera>(camera)); }
 
 void sAppCamera::setupCameras() {
     initViewports();
@@ -133,7 +129,7 @@ void sAppCamera::activateMotionCamera() {
     uAppMotionCamera* motion = getMotionCamera();
     if (mCameraMode == MODE_MOTION || motion == nullptr) return;
     mCameraMode = MODE_MOTION;
-    uCamera* stage = asCamera(mpStageCamera.get());
+    uCamera* stage = kxCast<uCamera>(mpStageCamera.get());
     if (getViewport(2).getCamera() != stage) getViewport(2).setCamera(stage);
     getViewport(1).setCamera(motion);
 }

@@ -91,7 +91,7 @@ template <class Set>
 const Set* currentSet() {
     const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
-    return set != nullptr && set->isKindOf(&Set::DTI) ? static_cast<const Set*>(set) : nullptr;
+    return kxCast<Set>(set);
 }
 
 template <class Set>

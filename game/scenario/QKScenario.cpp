@@ -237,7 +237,7 @@ void sScenario::update() {
 
 uScriptPlayer* sScenario::getScriptPlayer(u32 index) const {
     cUnit* unit = index < PLAYER_COUNT ? mPlayerRef[index].get() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI) ? static_cast<uScriptPlayer*>(unit) : nullptr;
+    return kxCast<uScriptPlayer>(unit);
 }
 
 u32 sScenario::getPlayerState(u32 index) const {
@@ -330,8 +330,7 @@ bool sScenario::isScenePaused() const { return isStatusA(A_PAUSED); }
 static const uSubPanelCtrlGUI* openSubPanel() {
     sAppGUI* gui = appGUI();
     const cUnit* unit = gui != nullptr ? gui->peekGUI(SUB_PANEL_GUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<const uSubPanelCtrlGUI*>(unit)
-                                                                    : nullptr;
+    return kxCast<uSubPanelCtrlGUI>(unit);
 }
 
 s32 sScenario::getSubPanelState() const {

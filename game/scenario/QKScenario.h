@@ -24,6 +24,8 @@ public:
     static constexpr u32 PLAYER_COUNT = 5;
     static constexpr u32 MAIN_PLAYER = 3;
     static constexpr u32 SYSTEM_PLAYER = 0;
+    // The label of a check message that the examine of a spot runs.
+    static constexpr u32 CHECK_LABEL = 15;
     static constexpr u32 REG_COUNT = 4;
     static constexpr u32 TEXT_SPEED_COUNT = 21;
     static constexpr u32 STATEMENT_COUNT = 14;

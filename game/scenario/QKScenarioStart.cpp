@@ -70,7 +70,7 @@ sAppTable* sScenario::getQKTables() {
     if (mpTables != nullptr) return mpTables;
     cAppMainLink* main = cAppMainLink::getInstance();
     ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<sAppTable*>(tables) : nullptr;
+    return kxCast<sAppTable>(tables);
 }
 
 s32 sScenario::getScriptCount(s32 table) const { return tables::scriptCount(table); }
@@ -171,6 +171,12 @@ bool sScenario::startSystemScript() {
     const s32 number = toGlobalScriptNo(tables::SYSTEM_SCRIPT_TABLE, static_cast<s32>(tables::systemScriptRow(mScenarioNo)));
     uScriptPlayer* player = getScriptPlayer(SYSTEM_PLAYER);
     return player != nullptr && player->loadMessage(number, 0, false);
+}
+
+bool sScenario::requestCheckMessage() {
+    const s32 number = toGlobalScriptNo(tables::SYSTEM_SCRIPT_TABLE, static_cast<s32>(tables::checkMessageRow(mScenarioNo)));
+    uScriptPlayer* player = getScriptPlayer(SYSTEM_PLAYER);
+    return player != nullptr && player->loadMessage(number, static_cast<s32>(CHECK_LABEL), false);
 }
 
 bool sScenario::checkScenarioData() {

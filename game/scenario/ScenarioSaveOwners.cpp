@@ -42,7 +42,7 @@ template <class Gui>
 Gui* openGUI(u32 id) {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 template <class Gui>
@@ -67,7 +67,7 @@ cUnit* scene() {
 template <class Scene>
 Scene* sceneOf() {
     cUnit* unit = scene();
-    return unit != nullptr && unit->isKindOf(&Scene::DTI) ? static_cast<Scene*>(unit) : nullptr;
+    return kxCast<Scene>(unit);
 }
 
 // The pair-reasoning defaults: step -1 (the u16 255), two f32 zeros, an s32

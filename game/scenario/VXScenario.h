@@ -60,6 +60,7 @@ public:
     bool startMainScript() override;
     bool startSystemScript() override;
     bool checkScenarioData() override;
+    bool requestCheckMessage() override;
     const char* getNameText(u32 kind, u32 row) const override;
     s32 findScriptNo(u32 scenario, u32 chapter, u32 scene) const override;
     s32 getScriptNo() const override { return findScriptNo(mScenarioNo, mChapterNo, mSceneNo); }

@@ -58,7 +58,7 @@ const char* sScenario::getNameText(u32 kind, u32 row) const {
 
 uScriptPlayer* sScenario::getVXPlayer(u32 index) const {
     cUnit* unit = index < PLAYER_COUNT ? mPlayerRef[index].get() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI) ? static_cast<uScriptPlayer*>(unit) : nullptr;
+    return kxCast<uScriptPlayer>(unit);
 }
 
 void sScenario::setScriptPlayer(u32 index, uScriptPlayer* player) {
@@ -71,7 +71,7 @@ const sAppTable* sScenario::getVXTables() {
     if (mpVXTables != nullptr) return mpVXTables;
     const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
+    return kxCast<sAppTable>(tables);
 }
 
 s32 sScenario::getPositionCamera(s32 position) const {
@@ -100,6 +100,12 @@ bool sScenario::startSystemScript() {
     const u32 row = mappedRow(SYSTEM_ROWS, ADD_ON_SYSTEM_FIRST, mScenarioNo, mChapterNo);
     uScriptPlayer* player = getVXPlayer(SYSTEM_PLAYER);
     return player != nullptr && player->loadMessage(joinScriptNumber(s32(SYSTEM_BLOCK), s32(row)), 0, false);
+}
+
+bool sScenario::requestCheckMessage() {
+    const u32 row = mappedRow(CHECK_ROWS, ADD_ON_CHECK_FIRST, mScenarioNo, mChapterNo);
+    uScriptPlayer* player = getVXPlayer(SYSTEM_PLAYER);
+    return player != nullptr && player->loadMessage(joinScriptNumber(s32(SYSTEM_BLOCK), s32(row)), s32(CHECK_LABEL), false);
 }
 
 bool sScenario::checkScenarioData() {

@@ -109,7 +109,7 @@ void uIdSprite::drawScene(cDraw& draw) {
     const s32 key = primitiveDepthKey(*prim, mWorldPos);
     if (key < 0) return;
     const rTexture* texture =
-        mpTexture != nullptr && mpTexture->isKindOf(&rTexture::DTI) ? static_cast<const rTexture*>(mpTexture) : nullptr;
+        kxCast<rTexture>(mpTexture);
     const f32 texW = texture != nullptr && texture->getWidth() > 0 ? f32(texture->getWidth()) : 1.0f;
     const f32 texH = texture != nullptr && texture->getHeight() > 0 ? f32(texture->getHeight()) : 1.0f;
     const f32 left = mDestX + mWorldPos.x, right = mDestX + mDestW + mWorldPos.x;

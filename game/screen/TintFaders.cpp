@@ -137,29 +137,19 @@ void uBgFader::apply() {
     fadeFog();
 }
 
-namespace {
-
-// `unit` as the picture GUI T, or null.
-template <class T>
-T* pictureGUI(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
-}
-
-}  // namespace
-
 // The event fader tints picture 0 of the open event-picture, overhead-view
 // and text-page GUIs, in that order.
 void uBgFader::tintPictures() {
     sAppGUI* gui = sAppGUI::getInstance();
     if (gui == nullptr) return;
     if (gui->isOpen(4)) {
-        if (uEventcutGUI* eventcut = pictureGUI<uEventcutGUI>(gui->getEventcutGUI())) eventcut->setPictureColor(mCurrent, 0);
+        if (uEventcutGUI* eventcut = kxCast<uEventcutGUI>(gui->getEventcutGUI())) eventcut->setPictureColor(mCurrent, 0);
     }
     if (gui->isOpen(18)) {
-        if (uTopViewGUI* topView = pictureGUI<uTopViewGUI>(gui->peekTopViewGUI())) topView->setColor(mCurrent, 0);
+        if (uTopViewGUI* topView = kxCast<uTopViewGUI>(gui->peekTopViewGUI())) topView->setColor(mCurrent, 0);
     }
     if (gui->isOpen(5)) {
-        if (uTextcutGUI* textcut = pictureGUI<uTextcutGUI>(gui->getTextcutGUI())) textcut->setPageColor(mCurrent, 0);
+        if (uTextcutGUI* textcut = kxCast<uTextcutGUI>(gui->getTextcutGUI())) textcut->setPageColor(mCurrent, 0);
     }
 }
 

@@ -130,12 +130,8 @@ cEffectWorldServices appEffectWorldServices() {
     return services;
 }
 
-const rModel* appEffectModel(const cResource* resource) {
-    return resource != nullptr && resource->isKindOf(&rModel::DTI) ? static_cast<const rModel*>(resource) : nullptr;
-}
-
 void appEffectBeginModel(cPrim& prim, cDraw& draw, cResource* resource, const cModelBatchSetup& setup) {
-    rModel* model = const_cast<rModel*>(appEffectModel(resource));
+    rModel* model = const_cast<rModel*>(kxCast<rModel>(resource));
     KxSphere sphere;
     sphere.pos = {setup.mLightAt.x, setup.mLightAt.y, setup.mLightAt.z};
     sphere.r = setup.mLightAt.w;
@@ -164,7 +160,7 @@ void appEffectBeginModelCamera(cPrim& prim, cDraw& draw, cResource* resource, co
     camera.mEye[0] = setup.mEye[0], camera.mEye[1] = setup.mEye[1], camera.mEye[2] = setup.mEye[2];
     camera.mUp[1] = 1.0f;
     camera.mNear = setup.mNear, camera.mFar = setup.mFar, camera.mFovY = setup.mFovY;
-    prim.beginModelCamera(draw, const_cast<rModel*>(appEffectModel(resource)), KxSphere{}, 0, camera, 0);
+    prim.beginModelCamera(draw, const_cast<rModel*>(kxCast<rModel>(resource)), KxSphere{}, 0, camera, 0);
 }
 
 void appEffectDrawModelPartWithCamera(cPrim& prim, cDraw& draw, const cModelScreenRect& rect, const cModelPartDraw& part) {
@@ -174,7 +170,7 @@ void appEffectDrawModelPartWithCamera(cPrim& prim, cDraw& draw, const cModelScre
 }
 
 cUnit* appEffectCreateModelUnit(uEffect* owner, cResource* resource, u32 lightGroup, bool mirrored) {
-    uSynchroModel* unit = uSynchroModel::create(owner, const_cast<rModel*>(appEffectModel(resource)));
+    uSynchroModel* unit = uSynchroModel::create(owner, const_cast<rModel*>(kxCast<rModel>(resource)));
     if (unit == nullptr) return nullptr;
     unit->mLightGroup = lightGroup;
     const sPrimitive* primitives = sPrimitive::getInstance();
@@ -192,23 +188,23 @@ void appEffectUpdateModelUnit(cUnit* unit, const cModelUnitState& state) {
 cEffectModelServices appEffectModelServices() {
     cEffectModelServices s;
     s.primitiveCount = [](const cResource* r) {
-        const rModel* m = appEffectModel(r);
+        const rModel* m = kxCast<rModel>(r);
         return m != nullptr ? m->mPrimitiveNum : 0u;
     };
     s.findPrimitiveByParts = [](const cResource* r, u32 partsNo) {
-        const rModel* m = appEffectModel(r);
+        const rModel* m = kxCast<rModel>(r);
         return m != nullptr ? m->findPrimitiveByParts(partsNo) : 0u;
     };
     s.findFrameIndex = [](const cResource* r, u32 frame) {
-        const rModel* m = appEffectModel(r);
+        const rModel* m = kxCast<rModel>(r);
         return m != nullptr ? m->findFrameIndex(frame) : 0u;
     };
     s.materialCount = [](const cResource* r) {
-        const rModel* m = appEffectModel(r);
+        const rModel* m = kxCast<rModel>(r);
         return m != nullptr ? m->mMaterialNum : 0u;
     };
     s.material = [](cResource* r, u32 slot) -> KxObject* {
-        const rModel* m = appEffectModel(r);
+        const rModel* m = kxCast<rModel>(r);
         return m != nullptr && slot < m->mMaterialNum ? const_cast<rModel*>(m)->getMaterial(slot) : nullptr;
     };
     s.beginModel = &appEffectBeginModel;

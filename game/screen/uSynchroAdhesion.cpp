@@ -48,90 +48,84 @@ void uSynchroAdhesion::copyOwnerUnitWords(const uEffect& owner) {
 
 namespace {
 
-uSynchroAdhesion* synchro(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uSynchroAdhesion::DTI) ? static_cast<uSynchroAdhesion*>(unit) : nullptr;
-}
-
-const uSynchroAdhesion* synchro(const cUnit* unit) { return synchro(const_cast<cUnit*>(unit)); }
-
 cUnit* adhesionCreate(uEffect* owner, bool limited) { return uSynchroAdhesion::create(owner, limited); }
 
 bool adhesionAllocBuffers(cUnit* unit, u32 decals, u32 triangles) {
-    uSynchroAdhesion* u = synchro(unit);
+    uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit);
     return u != nullptr && u->allocBuffers(decals, triangles);
 }
 
 void adhesionReset(cUnit* unit) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->reset();
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->reset();
 }
 
 u32 adhesionAllocPolygon(cUnit* unit) {
-    uSynchroAdhesion* u = synchro(unit);
+    uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit);
     return u != nullptr ? u->allocPolygon() : uAdhesion::NO_POLYGON;
 }
 
 u32 adhesionPolygonNum(const cUnit* unit) {
-    const uSynchroAdhesion* u = synchro(unit);
+    const uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit);
     return u != nullptr ? u->getPolygonNum() : 0;
 }
 
 u32 adhesionTriangleNum(const cUnit* unit) {
-    const uSynchroAdhesion* u = synchro(unit);
+    const uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit);
     return u != nullptr ? u->getTriangleNum() : 0;
 }
 
 void adhesionSetProjection(cUnit* unit, u32 d, const KxMatrix44& projection, const KxVector3& direction) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setProjection(d, projection, direction);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setProjection(d, projection, direction);
 }
 
 void adhesionSetTextures(cUnit* unit, u32 d, rTexture* a, rTexture* b, rTexture* c) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setTextures(d, a, b, c);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setTextures(d, a, b, c);
 }
 
 void adhesionSetTangentFlags(cUnit* unit, u32 d, u32 flipV, u32 flipH) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setTangentFlags(d, flipV, flipH);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setTangentFlags(d, flipV, flipH);
 }
 
 void adhesionSetParams(cUnit* unit, u32 d, f32 value, u32 mode, f32 count, f32 p, f32 q, f32 r) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setParams(d, value, mode, count, p, q, r);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setParams(d, value, mode, count, p, q, r);
 }
 
 void adhesionSetColor(cUnit* unit, u32 d, u32 color) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setColor(d, color);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setColor(d, color);
 }
 
 void adhesionSetUVRect(cUnit* unit, u32 d, const KxVector2& leftTop, const KxVector2& rightBottom) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setUVRect(d, leftTop, rightBottom);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setUVRect(d, leftTop, rightBottom);
 }
 
 void adhesionSetStateKey(cUnit* unit, u32 d, u64 flags) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setStateKey(d, flags);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setStateKey(d, flags);
 }
 
 void adhesionSetVertexWord(cUnit* unit, u32 d, u16 v) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setVertexWord(d, v);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setVertexWord(d, v);
 }
 
 void adhesionSetVertexByte(cUnit* unit, u32 d, u8 v) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setVertexByte(d, v);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setVertexByte(d, v);
 }
 
 void adhesionSetVertexValue(cUnit* unit, u32 d, u32 v) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setVertexValue(d, v);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setVertexValue(d, v);
 }
 
 bool adhesionAddTriangle(cUnit* unit, u32 d, const KxMatrix44& projection, const cAdhesionTriangle& t,
                          const KxVector3& normal) {
-    uSynchroAdhesion* u = synchro(unit);
+    uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit);
     return u != nullptr && u->addTriangle(d, projection, t.mVertex[0], t.mVertex[1], t.mVertex[2], normal, 0.0f);
 }
 
 void adhesionSetLightGroup(cUnit* unit, u32 group) {
-    if (uSynchroAdhesion* u = synchro(unit)) u->setLightGroup(group);
+    if (uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit)) u->setLightGroup(group);
 }
 
 void adhesionSetUnitState(cUnit* unit, const cAdhesionUnitState& state) {
-    uSynchroAdhesion* u = synchro(unit);
+    uSynchroAdhesion* u = kxCast<uSynchroAdhesion>(unit);
     if (u == nullptr) return;
     u->mLink.takeCullAndBounds(state);
     u->mFogFlag = state.mFogFlag;

@@ -190,7 +190,7 @@ uMsgWndGUI* cScriptPlayerCore::getOwnMsgWnd(bool open) const {
     if (gui == nullptr) return nullptr;
     const u32 id = mID <= 1 ? MSG_WND_GUI_UP : MSG_WND_GUI;
     cUnit* unit = open ? gui->getGUI(id) : gui->peekGUI(id);
-    return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+    return kxCast<uMsgWndGUI>(unit);
 }
 
 void cScriptPlayerCore::resetPageFields() {

@@ -39,7 +39,7 @@ template <class T>
 T* guiOf(u32 id) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    return kxCast<T>(unit);
 }
 
 u32 messageInput(const ::sScenario* scenario) {
@@ -110,14 +110,14 @@ void followWindow(cScriptPlayerCore& core, const uMsgWndGUI& window) {
 void bindLayoutObjects(uAppGUI& gui, cScriptPlayerCore& core, bool qk) {
     auto nullInstance = [&gui](const char* name) -> cGUIInstNull* {
         cGUIInstance* instance = gui.findInstance(name);
-        return instance != nullptr && instance->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(instance) : nullptr;
+        return kxCast<cGUIInstNull>(instance);
     };
     core.mpScriptPos = nullInstance("Null_ScriptPos");
     core.mpPageNode = nullInstance("pg_Null");
     const bool lower = core.mID >= 2;
     core.mpScriptInst = gui.findInstance(lower ? "i_script" : "i_script_up");
     cGUIObject* text = gui.findChild(core.mpScriptInst, lower ? "Script" : "Script_up_sub");
-    core.mpScriptObj = text != nullptr && text->isKindOf(&cGUIObjScript::DTI) ? static_cast<cGUIObjScript*>(text) : nullptr;
+    core.mpScriptObj = kxCast<cGUIObjScript>(text);
     core.mpTogetherText = nullptr;
     if (lower) {
         cGUIObject* together = gui.findChild(core.mpScriptInst, "Together");

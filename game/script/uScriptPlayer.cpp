@@ -279,7 +279,7 @@ uCharacter* uScriptPlayer::findCharacter(s32 id) const {
     const sScenario* s = scenario();
     cUnit* sceneUnit = s != nullptr ? s->getScene() : nullptr;
     cUnit* unit = sceneUnit != nullptr && sceneUnit->isKindOf(&uScene::DTI) ? static_cast<uScene*>(sceneUnit)->getCharacter(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+    return kxCast<uCharacter>(unit);
 }
 
 void uScriptPlayer::pushMotionQueue(s32 id, s32 action, bool noStart) {

@@ -109,7 +109,7 @@ cUnit* sAppSound::asAppMotionCamera(cUnit* unit) {
 }
 
 uCamera* sAppSound::asCamera(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(unit) : nullptr;
+    return kxCast<uCamera>(unit);
 }
 
 // ---- Positional path of the SE requests ----

@@ -24,7 +24,7 @@ constexpr u32 SUB_PANEL_GUI = 33;
 template <class Set>
 const Set* currentSet() {
     const ::sAppTable* set = tables();
-    return set != nullptr && set->isKindOf(&Set::DTI) ? static_cast<const Set*>(set) : nullptr;
+    return kxCast<Set>(set);
 }
 
 template <class Set>

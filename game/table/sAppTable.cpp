@@ -149,8 +149,7 @@ namespace {
 const sScenario* currentScenario() {
     cAppMainLink* main = cAppMainLink::getInstance();
     ::sScenario* scenario = main != nullptr ? main->getScenario() : nullptr;
-    return scenario != nullptr && scenario->isKindOf(&sScenario::DTI) ? static_cast<const sScenario*>(scenario)
-                                                                      : nullptr;
+    return kxCast<sScenario>(scenario);
 }
 
 s32 scriptGroupSize(s32 group) {

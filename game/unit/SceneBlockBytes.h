@@ -23,8 +23,4 @@ T get(const u8* block, u32 offset) {
 
 inline f32 finiteOr(f32 value, f32 fallback) { return std::isfinite(value) ? value : fallback; }
 
-inline uAppMotionCamera* motionCameraOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uAppMotionCamera::DTI) ? static_cast<uAppMotionCamera*>(unit) : nullptr;
-}
-
 }  // namespace nSceneBlockBytes

@@ -26,7 +26,7 @@ constexpr f32 DEMO_END_MARGIN = 8.0f;
 uSysMsgGUI* dialog(bool open) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui == nullptr ? nullptr : open ? gui->getGUI(SYS_MSG_GUI) : gui->peekGUI(SYS_MSG_GUI);
-    return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) ? static_cast<uSysMsgGUI*>(unit) : nullptr;
+    return kxCast<uSysMsgGUI>(unit);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void setSeMaster(f32 level) {
 uSubPanelCtrlGUI* subPanel() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(SUB_PANEL_GUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
+    return kxCast<uSubPanelCtrlGUI>(unit);
 }
 
 bool openQuestion() {

@@ -72,7 +72,7 @@ bool isOnViewportZero(const cUnit* camera) {
 }
 
 void settleStageCamera(cUnit* stageCamera) {
-    if (uAppMotionCamera* stage = nSceneBlockBytes::motionCameraOf(stageCamera)) {
+    if (uAppMotionCamera* stage = kxCast<uAppMotionCamera>(stageCamera)) {
         stage->mDeltaTime = SETTLE_STEP;
         stage->move();
         stage->loadFromSave();
@@ -80,7 +80,7 @@ void settleStageCamera(cUnit* stageCamera) {
 }
 
 void restartRepeatingCut(cUnit* stageCamera, bool leadOnStage) {
-    uAppMotionCamera* stage = nSceneBlockBytes::motionCameraOf(stageCamera);
+    uAppMotionCamera* stage = kxCast<uAppMotionCamera>(stageCamera);
     if (stage != nullptr && stage->mRepeat && stage->mCutRepeat && leadOnStage) stage->mFrame = 0.0f;
 }
 

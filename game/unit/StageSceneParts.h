@@ -106,15 +106,11 @@ bool isLayoutCameraRepeating(const Layout* layout) {
 }
 
 // ---- The character slots ----
-template <class Character>
-Character* characterOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&Character::DTI) ? static_cast<Character*>(unit) : nullptr;
-}
 // Calls `visit` with each character in the slots.
 template <class Character, class Visit>
 void forEachCharacter(std::span<cUnitRef> slots, Visit visit) {
     for (cUnitRef& slot : slots)
-        if (Character* character = characterOf<Character>(slot.get())) visit(*character);
+        if (Character* character = kxCast<Character>(slot.get())) visit(*character);
 }
 // Every character takes the look-down state of the camera's cut.
 template <class Character>
@@ -129,7 +125,7 @@ void applyLookDownCuts(std::span<cUnitRef> slots) {
 template <class Character>
 void killAll(std::span<cUnitRef> slots, f32 frames) {
     for (cUnitRef& slot : slots) {
-        if (Character* character = characterOf<Character>(slot.get())) character->fadeOutAndKill(frames);
+        if (Character* character = kxCast<Character>(slot.get())) character->fadeOutAndKill(frames);
         else if (cUnit* unit = slot.get(); unit != nullptr && frames <= 0.0f) unit->requestDelete();
         if (frames <= 0.0f) slot.set(nullptr);
     }

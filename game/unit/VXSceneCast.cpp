@@ -36,7 +36,6 @@ sAppResource* archives() {
     return resources != nullptr && resources->isArchiveEnabled() ? resources : nullptr;
 }
 
-uCharacter* characterOf(cUnit* unit) { return nStageScene::characterOf<uCharacter>(unit); }
 
 // A camera turned away rests back over the frames (one while a save loads).
 void restStageCamera(f32 frames) {
@@ -52,11 +51,11 @@ void restStageCamera(f32 frames) {
 
 }  // namespace
 
-uCharacter* uScene::getCharacterUnit(s32 id) const { return characterOf(getCharacter(id)); }
+uCharacter* uScene::getCharacterUnit(s32 id) const { return kxCast<uCharacter>(getCharacter(id)); }
 
 uCharacter* uScene::findCharacterAtPosition(s32 position) const {
     for (const cUnitRef& slot : mCharacters)
-        if (uCharacter* character = characterOf(slot.get()); character != nullptr && character->getPosition() == position)
+        if (uCharacter* character = kxCast<uCharacter>(slot.get()); character != nullptr && character->getPosition() == position)
             return character;
     return nullptr;
 }

@@ -33,28 +33,50 @@ f32 getContactRayLine(const KxRay& ray, const KxLine& line, f32* tR, f32* tL, f3
 f32 getContactRaySegment(const KxRay& ray, const KxLineSegment& segment, f32* tR, f32* sS, f32 eps);
 f32 getContactRayPoint(const KxRay& ray, const KxVector3& point, f32* t);
 
+// A segment's direction d = p1 - p0, |d|^2, |d| and unit direction u (zero
+// when |d| is below KX_GEOM_EPSILON), each computed as the single-segment
+// routines compute them. Queries that test one segment against many
+// triangles work them out once.
+struct KxSegmentAxis {
+    KxVector3 d;
+    f32 lengthSq = 0.0f;
+    f32 length = 0.0f;
+    KxVector3 u;
+};
+inline KxSegmentAxis getSegmentAxis(const KxLineSegment& segment) {
+    KxSegmentAxis axis;
+    axis.d = segment.p1 - segment.p0;
+    axis.lengthSq = axis.d.dot(axis.d);
+    axis.length = std::sqrt(axis.lengthSq);
+    if (axis.length >= KX_GEOM_EPSILON) axis.u = axis.d * (1.0f / axis.length);
+    return axis;
+}
+
 // The crossing of a segment with a plane: t is the distance from p0 along the
 // unit direction; true when 0 <= t and t^2 <= |p1 - p0|^2 + tol. A segment
 // parallel to the plane (|n.u| < 1e-5) gives t = FLT_MAX and false; so does a
 // segment of zero length unless its start point lies on the plane (t = 0).
 // Inline: the cached segment queries call it for every triangle they test.
-inline bool intersectSegmentPlane(const KxLineSegment& segment, const KxPlane& plane, f32& t, f32 tol) {
+inline bool intersectSegmentPlane(const KxLineSegment& segment, const KxSegmentAxis& axis, const KxPlane& plane,
+                                  f32& t, f32 tol) {
     const KxVector3 n = kxToVector3(plane.normal);
-    const KxVector3 d = segment.p1 - segment.p0;
-    const f32 lengthSq = d.dot(d);
     const f32 height = n.dot(segment.p0) + plane.dist;
-    if (!(lengthSq >= KX_GEOM_EPSILON)) {
+    if (!(axis.lengthSq >= KX_GEOM_EPSILON)) {
         const bool onPlane = std::fabs(height) <= KX_GEOM_EPSILON;
         t = onPlane ? 0.0f : FLT_MAX;
         return onPlane;
     }
-    const f32 k = n.dot(d * (1.0f / std::sqrt(lengthSq)));
+    // |d| is at least the square root of KX_GEOM_EPSILON here, so u is d / |d|.
+    const f32 k = n.dot(axis.u);
     if (k > -1e-5f && k < 1e-5f) {
         t = FLT_MAX;
         return false;
     }
     t = -height / k;
-    return t >= 0.0f && t * t <= lengthSq + tol;
+    return t >= 0.0f && t * t <= axis.lengthSq + tol;
+}
+inline bool intersectSegmentPlane(const KxLineSegment& segment, const KxPlane& plane, f32& t, f32 tol) {
+    return intersectSegmentPlane(segment, getSegmentAxis(segment), plane, t, tol);
 }
 
 }  // namespace KxCollision

@@ -55,28 +55,50 @@ inline bool isInsideTriangle(const KxTriangle& triangle, const KxVector3& n, con
            n.dot((triangle.p1 - x).cross(triangle.p2 - triangle.p1)) >= slack &&
            n.dot((triangle.p2 - x).cross(triangle.p0 - triangle.p2)) >= slack;
 }
+// The same test with the three edges side by side in four lanes: each edge
+// value comes from the scalar test's operations in its order, so the answer
+// is the same; only the early exits are gone. Inline: the cached segment
+// queries run it for every crossing they find.
+inline bool isInsideTriangleByLanes(const KxTriangle& triangle, const KxVector3& n, const KxVector3& x) {
+    using Lanes = f32 __attribute__((vector_size(16)));
+    const auto splat = [](f32 s) { return Lanes{s, s, s, s}; };
+    const auto next = [](const Lanes& v) { return __builtin_shufflevector(v, v, 1, 2, 0, 3); };
+    const Lanes px{triangle.p0.x, triangle.p1.x, triangle.p2.x, 0.0f};
+    const Lanes py{triangle.p0.y, triangle.p1.y, triangle.p2.y, 0.0f};
+    const Lanes pz{triangle.p0.z, triangle.p1.z, triangle.p2.z, 0.0f};
+    // Edge e runs from its corner to the next; a is the corner less x.
+    const Lanes ex = next(px) - px, ey = next(py) - py, ez = next(pz) - pz;
+    const Lanes ax = px - splat(x.x), ay = py - splat(x.y), az = pz - splat(x.z);
+    const Lanes cx = ay * ez - az * ey, cy = az * ex - ax * ez, cz = ax * ey - ay * ex;
+    const Lanes value = splat(n.x) * cx + splat(n.y) * cy + splat(n.z) * cz;
+    constexpr f32 slack = -0.01f;
+    return value[0] >= slack && value[1] >= slack && value[2] >= slack;
+}
 // The segment along the plane (intersectSegmentPlane gave false): its edge
 // touch or inside end point. u and length are the segment's.
 bool intersectSegmentTriangleAlongPlane(const KxTriangle& triangle, const KxTrianglePlane& plane,
                                         const KxLineSegment& segment, const KxVector3& u, f32 length,
                                         KxVector3& point, f32& t);
 // The same for a triangle whose plane (getTrianglePlane of it) is already
-// known. Inline: the cached segment queries run it for every triangle.
+// known, and for a segment whose axis (getSegmentAxis of it) is known too.
+// Inline: the cached segment queries run it for every triangle.
 inline bool intersectSegmentTriangle(const KxTriangle& triangle, const KxTrianglePlane& plane,
-                                     const KxLineSegment& segment, KxVector3& point, f32& t) {
+                                     const KxLineSegment& segment, const KxSegmentAxis& axis, KxVector3& point,
+                                     f32& t) {
     t = 0.0f;
     if (!plane.valid) {
         return false;
     }
-    const KxVector3 d = segment.p1 - segment.p0;
-    const f32 length = d.length();
-    const KxVector3 u = length >= KX_GEOM_EPSILON ? d * (1.0f / length) : KxVector3{};
     const KxPlane trianglePlane{kxToFloat3(plane.n), -plane.k};
-    if (intersectSegmentPlane(segment, trianglePlane, t, KX_GEOM_EPSILON)) {
-        point = kxClearW(segment.p0 + u * t);
-        return isInsideTriangle(triangle, plane.n, point);
+    if (intersectSegmentPlane(segment, axis, trianglePlane, t, KX_GEOM_EPSILON)) {
+        point = kxClearW(segment.p0 + axis.u * t);
+        return isInsideTriangleByLanes(triangle, plane.n, point);
     }
-    return intersectSegmentTriangleAlongPlane(triangle, plane, segment, u, length, point, t);
+    return intersectSegmentTriangleAlongPlane(triangle, plane, segment, axis.u, axis.length, point, t);
+}
+inline bool intersectSegmentTriangle(const KxTriangle& triangle, const KxTrianglePlane& plane,
+                                     const KxLineSegment& segment, KxVector3& point, f32& t) {
+    return intersectSegmentTriangle(triangle, plane, segment, getSegmentAxis(segment), point, t);
 }
 bool isHitSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment);
 

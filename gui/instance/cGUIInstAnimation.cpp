@@ -198,7 +198,7 @@ rGUI* cGUIInstAnimation::sourceLayout() const {
     if (mResourceId == NONE) return mpLayout;
     const nGUI::ResourceRecord* entry = mpLayout != nullptr ? mpLayout->findReferencedLayout(mResourceId) : nullptr;
     cResource* layout = entry != nullptr ? entry->mpResource : nullptr;
-    return layout != nullptr && layout->isKindOf(&rGUI::DTI) ? static_cast<rGUI*>(layout) : nullptr;
+    return kxCast<rGUI>(layout);
 }
 
 void cGUIInstAnimation::releaseObjects() {

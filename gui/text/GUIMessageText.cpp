@@ -92,7 +92,7 @@ rGUIFont* MessageText::getFont(u32 id) const {
     } else if (const ResourceRecord* record = layout->findFont(id)) {
         font = record->mpResource;
     }
-    return font != nullptr && font->isKindOf(&rGUIFont::DTI) ? static_cast<rGUIFont*>(font) : nullptr;
+    return kxCast<rGUIFont>(font);
 }
 
 cGUIFontFilter* MessageText::findFontFilter(u32 id) const {
@@ -103,7 +103,7 @@ cGUIFontFilter* MessageText::findFontFilter(u32 id) const {
     } else if (const rGUI* layout = textLayout()) {
         object = layout->findFileObject(id);
     }
-    return object != nullptr && object->isKindOf(&cGUIFontFilter::DTI) ? static_cast<cGUIFontFilter*>(object) : nullptr;
+    return kxCast<cGUIFontFilter>(object);
 }
 
 void MessageText::setFontFilter(u32 slot, u32 id) {

@@ -98,7 +98,7 @@ const char* uGUI::getName() {
 cResource* uGUI::getResourceValue() const { return mpLayout; }
 
 void uGUI::setResourceValue(cResource* resource) {
-    setResource(resource != nullptr && resource->isKindOf(&rGUI::DTI) ? static_cast<rGUI*>(resource) : nullptr);
+    setResource(kxCast<rGUI>(resource));
 }
 
 // ---- Empty hooks ----
@@ -201,7 +201,7 @@ void uGUI::buildVariables(const nGUI::Header& header) {
         const nGUI::Variable& record = header.mpVariables[i];
         KxObject* object = record.mpClass != nullptr ? record.mpClass->newInstance() : nullptr;
         cGUIVariable* variable =
-            object != nullptr && object->isKindOf(&cGUIVariable::DTI) ? static_cast<cGUIVariable*>(object) : nullptr;
+            kxCast<cGUIVariable>(object);
         if (variable == nullptr && object != nullptr) delete object;
         mVariables.push(variable);
         if (variable == nullptr) continue;

@@ -85,8 +85,7 @@ u32 uGUISubtitles::getCurrentLanguage() const {
 
 cGUIInstMessage* uGUISubtitles::findMessageInstance() {
     cGUIInstance* instance = mMessageInstanceId >= 0 ? findInstance(u32(mMessageInstanceId)) : nullptr;
-    return instance != nullptr && instance->isKindOf(&cGUIInstMessage::DTI) ? static_cast<cGUIInstMessage*>(instance)
-                                                                           : nullptr;
+    return kxCast<cGUIInstMessage>(instance);
 }
 
 void uGUISubtitles::releaseMessages() {

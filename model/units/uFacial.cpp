@@ -75,7 +75,7 @@ KxObject* uFacial::getModelValue() const { return mModel.get(); }
 cResource* uFacial::getAnimationValue() const { return mpAnimation; }
 
 void uFacial::setModelObject(KxObject* object) {
-    mModel.set(object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr);
+    mModel.set(kxCast<uModel>(object));
 }
 
 uModel* uFacial::getModel() const { return static_cast<uModel*>(mModel.get()); }
@@ -91,7 +91,7 @@ void uFacial::setPattern(cResource* pattern) {
 void uFacial::setAnimation(cResource* animation) {
     if (animation == mpAnimation) return;
     rFacialAnimation* next =
-        animation != nullptr && animation->isKindOf(&rFacialAnimation::DTI) ? static_cast<rFacialAnimation*>(animation) : nullptr;
+        kxCast<rFacialAnimation>(animation);
     cResource* held = mpAnimation;
     exchangeHeldResource(held, next);
     mpAnimation = next;

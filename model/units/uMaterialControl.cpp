@@ -56,7 +56,7 @@ void uMaterialControl::buildPropertyList(KxPropertyList& list) {
 KxObject* uMaterialControl::getTargetValue() const { return mTarget.get(); }
 
 void uMaterialControl::setTargetObject(KxObject* object) {
-    mTarget.set(object != nullptr && object->isKindOf(&uBaseModel::DTI) ? static_cast<uBaseModel*>(object) : nullptr);
+    mTarget.set(kxCast<uBaseModel>(object));
 }
 
 uBaseModel* uMaterialControl::getTarget() const { return static_cast<uBaseModel*>(mTarget.get()); }

@@ -84,8 +84,7 @@ void uCnsChain::buildPropertyList(KxPropertyList& list) {
 }
 
 void uCnsChain::setChainValue(cResource* resource) {
-    setChain(resource != nullptr && resource->isKindOf(&rJointChain::DTI) ? static_cast<rJointChain*>(resource)
-                                                                          : nullptr);
+    setChain(kxCast<rJointChain>(resource));
 }
 
 void uCnsChain::setCollisionValue(cResource* resource) {
@@ -98,7 +97,7 @@ KxObject* uCnsChain::getColModelValue() const { return mColModel.get(); }
 
 void uCnsChain::setColModelValue(KxObject* object) {
     // Only a model is taken, whatever a data file names.
-    setColModel(object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr);
+    setColModel(kxCast<uModel>(object));
 }
 
 uModel* uCnsChain::getColModel() const { return static_cast<uModel*>(mColModel.get()); }

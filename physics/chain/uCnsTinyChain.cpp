@@ -92,7 +92,7 @@ KxObject* uCnsTinyChain::getTransParentValue() const { return mTransParent.get()
 
 void uCnsTinyChain::setModelCol(KxObject* unit) {
     // A data file can name any object: only a model is taken.
-    uModel* model = unit != nullptr && unit->isKindOf(&uModel::DTI) ? static_cast<uModel*>(unit) : nullptr;
+    uModel* model = kxCast<uModel>(unit);
     mModelCol.set(model);
     mModelColScale = model != nullptr ? model->mScale.y : 1.0f;
 }
@@ -104,7 +104,7 @@ void uCnsTinyChain::setModelColRes(cResource* resource) {
 }
 
 void uCnsTinyChain::setTransParent(KxObject* unit) {
-    uCoord* coord = unit != nullptr && unit->isKindOf(&uCoord::DTI) ? static_cast<uCoord*>(unit) : nullptr;
+    uCoord* coord = kxCast<uCoord>(unit);
     if (coord == mTransParent.get()) return;
     mTransParent.set(coord);
     if (coord != nullptr) mPrevTransParentMat = coord->worldMatrix();

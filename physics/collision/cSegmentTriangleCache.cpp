@@ -22,26 +22,33 @@ bool cSegmentTriangleCache::hitSegment(sCollision& collision, const KxLineSegmen
     if (!mAllTriangles) {
         return collision.querySegmentCached(segment, sCollision::ScrHitList::of(mBuffer), false, &hit, param) != 0;
     }
-    const KxVector3 d = segment.p1 - segment.p0;
-    const f32 length = d.length();
+    // The segment's direction and length serve every triangle: worked out once.
+    const KxCollision::KxSegmentAxis axis = KxCollision::getSegmentAxis(segment);
+    const f32 length = axis.length;
     if (!(length > 0.0f)) return false;
     f32 nearest = length;
-    bool found = false;
+    u32 found = CAPACITY;
+    KxVector3 foundPoint;
     for (u32 i = 0; i < mBuffer.getCount(); ++i) {
-        const KxVector3& normal = mNormals[i];
         // One-sided: a face met from behind is no hit.
-        if (!(normal.dot(d) < 0.0f)) continue;
+        if (!(mNormals[i].dot(axis.d) < 0.0f)) continue;
         const KxTriangle triangle{mTriangles[i][0], mTriangles[i][1], mTriangles[i][2]};
         KxVector3 point;
         f32 t = 0.0f;
-        if (!KxCollision::intersectSegmentTriangle(triangle, mPlanes[i], segment, point, t) || t > nearest) continue;
+        if (!KxCollision::intersectSegmentTriangle(triangle, mPlanes[i], segment, axis, point, t) || t > nearest) {
+            continue;
+        }
+        // An equal distance goes to the later triangle.
         nearest = t;
-        found = true;
-        hit.mHitPos = point;
-        hit.mNormal = normal;
-        hit.mPlane = {normal.x, normal.y, normal.z, -normal.dot(point)};
-        hit.mHitDistance = t;
-        hit.mHitRate = t / length;
+        found = i;
+        foundPoint = point;
     }
-    return found;
+    if (found == CAPACITY) return false;
+    const KxVector3& normal = mNormals[found];
+    hit.mHitPos = foundPoint;
+    hit.mNormal = normal;
+    hit.mPlane = {normal.x, normal.y, normal.z, -normal.dot(foundPoint)};
+    hit.mHitDistance = nearest;
+    hit.mHitRate = nearest / length;
+    return true;
 }

@@ -29,7 +29,7 @@ cGeometryJointGroup::~cGeometryJointGroup() {
 
 cGeometryJoint* cGeometryJointGroup::getJointEntry(u32 index) const {
     cGeometry* entry = getGeometryEntry(index);
-    return entry != nullptr && entry->isKindOf(&cGeometryJoint::DTI) ? static_cast<cGeometryJoint*>(entry) : nullptr;
+    return kxCast<cGeometryJoint>(entry);
 }
 
 KxGeometry* cGeometryJointGroup::getWorldGeometry(u32 index) const {

@@ -239,8 +239,7 @@ void cCollisionNodeObject::setUserDataPtr(KxObject* object) {
 
 cGeometryExpansion* cCollisionNodeObject::getExpansion(u32 index) const {
     cGeometry* entry = getGeometryEntry(index);
-    return entry != nullptr && entry->isKindOf(&cGeometryExpansion::DTI) ? static_cast<cGeometryExpansion*>(entry)
-                                                                         : nullptr;
+    return kxCast<cGeometryExpansion>(entry);
 }
 
 u32 cCollisionNodeObject::getGeometryAttribute(u32 index) const {

@@ -180,21 +180,13 @@ KxMatrix44 uCnsIK::getEffectorRotValue() const {
     return m;
 }
 
-namespace {
-
-uModel* modelOf(KxObject* object) {
-    return object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr;
-}
-
-}  // namespace
-
 void uCnsIK::setEffectorTargetModelValue(KxObject* object) {
-    setEffectorTargetModel(modelOf(object));
+    setEffectorTargetModel(kxCast<uModel>(object));
     mManipulateEffectorPos = false;
 }
 
 void uCnsIK::setUpVectorTargetModelValue(KxObject* object) {
-    setUpVectorTargetModel(modelOf(object));
+    setUpVectorTargetModel(kxCast<uModel>(object));
     mManipulateUpVector = false;
 }
 

@@ -53,16 +53,6 @@ KxQuaternion normalized(const KxQuaternion& q) {
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
-// The ground frame builder for an (axis, axis) pair of rows 0-2; null when both name one row.
-using FrameBuilder = void (*)(KxMatrix44*, const KxVector3&, const KxVector3&, const KxVector4&);
-FrameBuilder groundFrameBuilder(u32 first, u32 second) {
-    static constexpr FrameBuilder builders[3][3] = {
-        {nullptr, &uConstraint::makeAxisMatrixXY, &uConstraint::makeAxisMatrixXZ},
-        {&uConstraint::makeAxisMatrixYX, nullptr, &uConstraint::makeAxisMatrixYZ},
-        {&uConstraint::makeAxisMatrixZX, &uConstraint::makeAxisMatrixZY, nullptr},
-    };
-    return builders[first][second];
-}
 
 }  // namespace
 
@@ -143,10 +133,13 @@ void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
     // A pair that names one row twice (or a code outside 0-5) builds no frame: the base rotation stays.
     KxQuaternion q = qb;
     if (isAxisCode(unit.mFitDir) && isAxisCode(unit.mFitUp)) {
-        if (const FrameBuilder build = groundFrameBuilder(u32(unit.mFitDir % 3), u32(unit.mFitUp % 3))) {
+        const u32 first = u32(unit.mFitDir % 3), second = u32(unit.mFitUp % 3);
+        if (first != second) {
             const KxVector3 normal = unit.mFitDir >= 3 ? -unit.mGroundNormal : unit.mGroundNormal;
             KxMatrix44 frame = base;
-            build(&frame, normal, axisOf(world, unit.mFitUp), position(row(world, 3)));
+            // Rows first and second as positive axis codes: the frame of that pair, built inline.
+            uConstraint::makeAxisMatrix(&frame, first + 1, second + 1, normal, axisOf(world, unit.mFitUp),
+                                        position(row(world, 3)));
             KxQuaternion qf = uModel::Joint::quaternionOf(frame);
             const f32 h = unit.mHeelHeight * unit.mJointInfo[0].mDirLength;
             if (h > 0.1f) {

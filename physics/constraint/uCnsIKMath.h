@@ -18,6 +18,7 @@ inline KxVector4 row4(const KxMatrix44& m, u32 r) { return {m.m[r][0], m.m[r][1]
 // A joint's world translation (w 0).
 inline KxVector3 jointPosition(const uModel::Joint* joint) { return row(joint->mWorldMatrix, 3); }
 inline KxVector4 position(const KxVector3& v) { return {v.x, v.y, v.z, 1.0f}; }
+inline KxVector3 withoutW(const KxVector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 inline KxVector3 vec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
 
 inline bool isAxisCode(s32 code) { return code >= 0 && code < 6; }

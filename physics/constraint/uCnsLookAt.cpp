@@ -96,7 +96,7 @@ uModel* uCnsLookAt::getTargetModel() const { return static_cast<uModel*>(mTarget
 
 void uCnsLookAt::setTargetModelObject(KxObject* object) {
     // A data file can name any object: only a model carries joints to aim at.
-    setTargetModel(object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr);
+    setTargetModel(kxCast<uModel>(object));
 }
 
 void uCnsLookAt::move() {

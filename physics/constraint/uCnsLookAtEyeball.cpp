@@ -138,7 +138,7 @@ void uCnsLookAtEyeball::setTargetModel(uModel* model) {
 }
 
 void uCnsLookAtEyeball::setTargetModelObject(KxObject* object) {
-    setTargetModel(object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr);
+    setTargetModel(kxCast<uModel>(object));
 }
 
 KxVector3 uCnsLookAtEyeball::getTargetWPos() {

@@ -36,7 +36,7 @@ void uCnsParent::buildPropertyList(KxPropertyList& list) {
 
 void uCnsParent::setParentModel(KxObject* model) {
     // A data file can name any object: only a model has joints to follow.
-    mParentModel.set(model != nullptr && model->isKindOf(&uModel::DTI) ? static_cast<uModel*>(model) : nullptr);
+    mParentModel.set(kxCast<uModel>(model));
     requestJointOrder();
 }
 

@@ -120,7 +120,7 @@ void uCnsParentN::setJoints(uModel::Joint* joints, u32 count) {
 
 void uCnsParentN::setParentModel(KxObject* model) {
     // A data file can name any object: only a model has joints to follow.
-    mParentModel.set(model != nullptr && model->isKindOf(&uModel::DTI) ? static_cast<uModel*>(model) : nullptr);
+    mParentModel.set(kxCast<uModel>(model));
     relink();
 }
 

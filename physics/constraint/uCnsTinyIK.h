@@ -151,10 +151,14 @@ private:
     bool beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame);
     void solveThreeBonePositions(uModel::Joint** joints, const SolveFrame& frame);
     KxVector3 carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const;
-    void finishSolve(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal);
+    void finishSolve(u32 bones, uModel::Joint** joints, const SolveFrame& frame);
     bool queryGround(const KxLineSegment& segment, sCollision::TriangleInfo& hit);
-    void fitEffector(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, const KxMatrix44& entry);
+    void fitEffector(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, const KxMatrix44& entry,
+                     f32 s);
     f32 modelScale() const;
+    // The public steps with the model scale s the solve has read already.
+    u32 checkGround(KxVector3& target, f32 s);
+    void applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, f32 s);
 
     // Property access.
     cResource* getResourceValue() { return getResource(); }

@@ -10,6 +10,7 @@
 
 namespace {
 
+using nCnsIK::Lanes;
 using nCnsIK::row;
 using nCnsIK::setRow;
 
@@ -50,9 +51,19 @@ void turnRowsByArc(KxMatrix44& m, const KxVector3& from, const KxVector3& to) {
     const KxVector3 k = from.cross(to);
     const f32 outer = 1.0f / (n * (n + d));
     const f32 inverse = (n + d) * outer;
+    // A row at a time in four lanes, each lane taking the scalar form's
+    // operations in its order: the same bits in a quarter of the instructions.
+    const Lanes kl{k.x, k.y, k.z, 0.0f};
+    const Lanes kYZX = __builtin_shufflevector(kl, kl, 1, 2, 0, 3);
+    const Lanes kZXY = __builtin_shufflevector(kl, kl, 2, 0, 1, 3);
     for (u32 r = 0; r < 3; ++r) {
-        const KxVector3 v = row(m, r);
-        setRow(m, r, (v * d + k.cross(v)) * inverse + k * (k.dot(v) * outer));
+        const Lanes v = nCnsIK::lanesOf(m, r);
+        const Lanes kCrossV = kYZX * __builtin_shufflevector(v, v, 2, 0, 1, 3) -
+                              kZXY * __builtin_shufflevector(v, v, 1, 2, 0, 3);
+        const f32 kDotV = k.x * v[0] + k.y * v[1] + k.z * v[2];
+        Lanes turned = (v * nCnsIK::splat(d) + kCrossV) * nCnsIK::splat(inverse) + kl * nCnsIK::splat(kDotV * outer);
+        turned[3] = 0.0f;
+        nCnsIK::storeLanes(m, r, turned);
     }
 }
 
@@ -66,7 +77,10 @@ KxVector3 signedAxis(const KxMatrix44& m, u32 code) {
 }  // namespace
 
 void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal) {
-    const f32 s = modelScale();
+    applyPositions(bones, joints, planeNormal, modelScale());
+}
+
+void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, f32 s) {
     const bool scaled = s != 1.0f;
     uModel::Joint* effector = joints[bones];
     const KxMatrix44 entry = effector->mWorldMatrix;
@@ -93,7 +107,7 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
         if (scaled) scaleRows(e, s);
     }
     if ((getAttr() & ATTR_FIT_GROUND) != 0 && mFitState != 0 && getFitMode() != 3) {
-        fitEffector(bones, joints, planeNormal, entry);
+        fitEffector(bones, joints, planeNormal, entry, s);
         if (scaled) scaleRows(e, s);
     }
     // A fit mode that writes nothing still leaves the effector on its solved position.
@@ -104,8 +118,7 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
 }
 
 void uCnsTinyIK::fitEffector(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal,
-                             const KxMatrix44& entry) {
-    const f32 s = modelScale();
+                             const KxMatrix44& entry, f32 s) {
     const bool scaled = s != 1.0f;
     if (getFitBlendMode() != 1) {
         mFitBlendRate = mFitState == 2 || mGroundBlendDist == 0.0f ? 1.0f

@@ -66,32 +66,40 @@ f32 uCnsTinyIK::modelScale() const {
 bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame) {
     const f32 w = mBlendWeight;
     if (!(w != 0.0f) || std::isnan(w)) return false;
-    frame.scale = modelScale();
-    if (!(frame.scale != 0.0f) || std::isnan(frame.scale)) return false;
+    const f32 scale = modelScale();
+    if (!(scale != 0.0f) || std::isnan(scale)) return false;
     if ((getAttr() & ATTR_MEASURE_TRANS) != 0) {
         for (u32 i = 1; i <= bones; ++i) mBoneLength[i - 1] = joints[i]->mTrans.length();
     }
-    frame.root = nCnsIK::jointPosition(joints[0]);
-    mSolvedPos[0] = frame.root;
+    // Worked out in locals and written to the frame once at the end: the
+    // frame could alias the unit's own vectors, so each vector written there
+    // would be read straight back, from stores of parts the read must wait for.
+    const KxVector3 root = nCnsIK::jointPosition(joints[0]);
+    mSolvedPos[0] = root;
     const KxVector3 current = nCnsIK::jointPosition(joints[bones]);
-    KxVector3 target = (getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current;
-    target.w = 0.0f;
-    if ((getAttr() & ATTR_CHECK_GROUND) != 0) checkGround(target);
+    KxVector3 target = nCnsIK::withoutW((getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current);
+    if ((getAttr() & ATTR_CHECK_GROUND) != 0) checkGround(target, scale);
     if (w != 1.0f && getBlendMode() == 1) target = current + (target - current) * w;
-    frame.target = target;
-    frame.d = target - frame.root;
-    frame.dist = frame.d.length();
+    const KxVector3 d = target - root;
+    const f32 dist = d.length();
     // A target at the root, an axis code naming no axis, or a target along
     // the bend axis leaves no bend plane: the pose stays as animated.
-    if (frame.dist <= DEGENERATE) return false;
+    if (dist <= DEGENERATE) return false;
     const u32 bendCode = getBendAxisCode();
     if ((bendCode & 3) == 0) return false;
     const KxVector3 axis = nCnsIK::row(joints[0]->mWorldMatrix, (bendCode & 3) - 1);
-    frame.bend = (bendCode & 4) != 0 ? -axis : axis;
-    const KxVector3 side = frame.d.cross(frame.bend);
+    const KxVector3 bend = (bendCode & 4) != 0 ? -axis : axis;
+    const KxVector3 side = d.cross(bend);
     if (side.length() < DEGENERATE) return false;
-    frame.normal = side.normalized();
-    frame.plane = frame.normal.cross(frame.d);
+    const KxVector3 normal = side.normalized();
+    frame.root = root;
+    frame.target = target;
+    frame.d = d;
+    frame.bend = bend;
+    frame.normal = normal;
+    frame.plane = normal.cross(d);
+    frame.dist = dist;
+    frame.scale = scale;
     return true;
 }
 
@@ -121,7 +129,7 @@ void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
     } else {
         solveThreeBonePositions(joints, frame);
     }
-    finishSolve(bones, joints, frame.plane);
+    finishSolve(bones, joints, frame);
 }
 
 KxVector3 uCnsTinyIK::carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const {
@@ -190,10 +198,15 @@ void uCnsTinyIK::solveThreeBonePositions(uModel::Joint** joints, const SolveFram
     }
 }
 
-void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal) {
+void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints, const SolveFrame& frame) {
     ++mSolveCount;
-    if (mSolveCallback != nullptr && mSolveCallbackArg != nullptr) mSolveCallback(mSolveCallbackArg, this);
-    applyPositions(bones, joints, planeNormal);
+    f32 scale = frame.scale;
+    if (mSolveCallback != nullptr && mSolveCallbackArg != nullptr) {
+        mSolveCallback(mSolveCallbackArg, this);
+        // The callback may have rescaled the model.
+        scale = modelScale();
+    }
+    applyPositions(bones, joints, frame.plane, scale);
     if (mBlendWeight != 1.0f && getBlendMode() == 0) blendRotations(bones, joints);
 }
 
@@ -216,8 +229,9 @@ bool uCnsTinyIK::queryGround(const KxLineSegment& segment, sCollision::TriangleI
     return collision->querySegment(segment, false, &hit, mCollisionParam) != 0;
 }
 
-u32 uCnsTinyIK::checkGround(KxVector3& target) {
-    const f32 s = modelScale();
+u32 uCnsTinyIK::checkGround(KxVector3& target) { return checkGround(target, modelScale()); }
+
+u32 uCnsTinyIK::checkGround(KxVector3& target, f32 s) {
     const f32 offset = s * mGroundOffset;
     const f32 band = s * mGroundBlendDist;
     const f32 base = target.y - offset;
@@ -231,7 +245,8 @@ u32 uCnsTinyIK::checkGround(KxVector3& target) {
         sCollision::TriangleInfo& hit = mGroundQueryHit;
         if (!queryGround(segment, hit)) return mFitState;
         groundY = hit.mHitPos.y;
-        mGroundHitNormal = hit.mNormal.normalized();
+        // Kept as the query gave it: the fit, its only reader here, normalises it.
+        mGroundHitNormal = hit.mNormal;
     }
     mGroundHeight = base - groundY;
     if (mGroundHeight > 0.0f) {

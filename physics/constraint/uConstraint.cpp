@@ -136,7 +136,7 @@ KxObject* uConstraint::getModelObject() const { return mModel.get(); }
 
 void uConstraint::attachModelObject(KxObject* object) {
     // A data file can name any object: only a model is taken.
-    attachModel(object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr);
+    attachModel(kxCast<uModel>(object));
 }
 
 void uConstraint::setResourceParams(cResource* resource) {

@@ -10,6 +10,8 @@
 // a model that has died. Every model is held through a unit reference, and a
 // hook remembers the joint array it was made on: when that model rebuilds or
 // frees its joints, the constraint drops its links without touching them.
+#include <cstring>
+
 #include "app/unit/cUnit.h"
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxMatrix44.h"
@@ -173,3 +175,72 @@ private:
 };
 
 static_assert(sizeof(uConstraint::cConstraint) == 16);
+
+// The axis frames are built inline: the solves hand them vectors they have
+// just worked out, which a call would make them store in parts and the frame
+// read back whole, waiting for the parts.
+namespace nConstraintAxes {
+
+inline KxVector3 rowOf(const KxMatrix44& m, u32 row) { return {m.m[row][0], m.m[row][1], m.m[row][2], 0.0f}; }
+
+// Whole rows at once: a later load of the row need not wait for four partial stores.
+inline void writeRow(KxMatrix44* out, u32 row, const KxVector3& v) {
+    const KxVector4 r{v.x, v.y, v.z, 0.0f};
+    std::memcpy(out->m[row], &r, sizeof r);
+}
+
+// Row `primary` = a, row `second` = c (a x b, or b x a with `bFirst`), the
+// remaining row the right-handed cross product of the other two; nothing
+// but the position when c is degenerate.
+inline void build(KxMatrix44* out, u32 primary, u32 second, bool bFirst, const KxVector3& a, const KxVector3& b,
+                  const KxVector4& position) {
+    const KxVector3 c = bFirst ? b.cross(a) : a.cross(b);
+    if (c.dot(c) >= uConstraint::DEGENERATE) {
+        writeRow(out, primary, a.normalized());
+        writeRow(out, second, c.normalized());
+        const u32 third = 3 - primary - second;
+        writeRow(out, third, rowOf(*out, (third + 1) % 3).cross(rowOf(*out, (third + 2) % 3)));
+    }
+    std::memcpy(out->m[3], &position, sizeof position);
+}
+
+}  // namespace nConstraintAxes
+
+inline void uConstraint::makeAxisMatrix(KxMatrix44* out, u32 codeA, u32 codeB, const KxVector3& a,
+                                        const KxVector3& b, const KxVector4& position) {
+    const u32 axisA = codeA & 3;
+    const u32 axisB = codeB & 3;
+    if (axisA == 0 || axisB == 0 || axisA == axisB) return;
+    const KxVector3 va = (codeA & AXIS_NEGATIVE) != 0 ? -a : a;
+    const KxVector3 vb = (codeB & AXIS_NEGATIVE) != 0 ? -b : b;
+    // The row of c and its cross order by [primary][second], axes 1-3, as
+    // makeAxisMatrixXY ... makeAxisMatrixZY build them.
+    static constexpr u32 secondRow[3][3] = {{0, 2, 1}, {2, 0, 0}, {1, 0, 0}};
+    static constexpr bool bFirst[3][3] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    nConstraintAxes::build(out, axisA - 1, secondRow[axisA - 1][axisB - 1], bFirst[axisA - 1][axisB - 1], va, vb,
+                           position);
+}
+inline void uConstraint::makeAxisMatrixXY(KxMatrix44* out, const KxVector3& a, const KxVector3& b,
+                                          const KxVector4& p) {
+    nConstraintAxes::build(out, 0, 2, false, a, b, p);
+}
+inline void uConstraint::makeAxisMatrixXZ(KxMatrix44* out, const KxVector3& a, const KxVector3& b,
+                                          const KxVector4& p) {
+    nConstraintAxes::build(out, 0, 1, true, a, b, p);
+}
+inline void uConstraint::makeAxisMatrixYX(KxMatrix44* out, const KxVector3& a, const KxVector3& b,
+                                          const KxVector4& p) {
+    nConstraintAxes::build(out, 1, 2, true, a, b, p);
+}
+inline void uConstraint::makeAxisMatrixYZ(KxMatrix44* out, const KxVector3& a, const KxVector3& b,
+                                          const KxVector4& p) {
+    nConstraintAxes::build(out, 1, 0, false, a, b, p);
+}
+inline void uConstraint::makeAxisMatrixZX(KxMatrix44* out, const KxVector3& a, const KxVector3& b,
+                                          const KxVector4& p) {
+    nConstraintAxes::build(out, 2, 1, false, a, b, p);
+}
+inline void uConstraint::makeAxisMatrixZY(KxMatrix44* out, const KxVector3& a, const KxVector3& b,
+                                          const KxVector4& p) {
+    nConstraintAxes::build(out, 2, 0, true, a, b, p);
+}

@@ -24,7 +24,7 @@ constexpr u32 EFFECTOR_NODES[uFullbodyIKHuman2::EFFECTOR_COUNT] = {3, 6, 9, 12, 
 uModel* uFullbodyIKHuman2::Node::getEffTgtModel() const { return static_cast<uModel*>(mEffTgtModel.get()); }
 
 void uFullbodyIKHuman2::Node::setEffTgtModelValue(KxObject* object) {
-    setEffTgtModel(object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr);
+    setEffTgtModel(kxCast<uModel>(object));
 }
 
 void uFullbodyIKHuman2::Node::buildPropertyList(KxPropertyList& list) {

@@ -44,12 +44,6 @@ sCollision& castManagerOf(void* receiver) { return *static_cast<sCollision*>(rec
 
 KxGeometry* castLocalShape(Record& record) { return const_cast<KxGeometry*>(record.mpConvexGeometry); }
 
-// The writable shape of class T, or null.
-template <class T>
-T* castWritable(KxGeometry* shape) {
-    return shape != nullptr && shape->isKindOf(&T::DTI) ? static_cast<T*>(shape) : nullptr;
-}
-
 KxVector3 castFloat3(const KxFloat3& p) { return {p.x, p.y, p.z, 0.0f}; }
 
 void castUseWorld(Record& record) {
@@ -99,7 +93,7 @@ u32 castBoundPoints(const KxGeometry& shape, KxVector3 points[8], f32& radius) {
 // The offered box becomes the shape's box at the start joined with the same
 // moved by the motion; other offered shapes stay.
 void castOfferBounds(KxGeometry* offered, const KxGeometry* shape, const KxVector3& start, const KxVector3& motion) {
-    auto* box = castWritable<KxGeomAABB>(offered);
+    auto* box = kxCast<KxGeomAABB>(offered);
     if (box == nullptr || shape == nullptr) return;
     KxVector3 points[8];
     f32 radius = 0.0f;
@@ -130,7 +124,7 @@ u32 castBoxLocalFrame(void*, KxGeometry* offered, SbcInfo& hit, sCollision::ScrC
     Record& record = castRecordOf(result);
     const auto* world = record.mpGeometry != nullptr ? kxGeomAs<KxGeomAABB>(*record.mpGeometry) : nullptr;
     KxGeometry* work = castLocalShape(record);
-    auto* local = castWritable<KxGeomOBB>(work);
+    auto* local = kxCast<KxGeomOBB>(work);
     if (world == nullptr || local == nullptr) return castWorldFrame(nullptr, offered, hit, result);
     const KxMatrix44& m = *hit.mpInvMatrix;
     castEnterFrame(record, m);
@@ -157,7 +151,7 @@ template <class T>
 bool castShapePair(Record& record, const T*& world, T*& local) {
     world = record.mpGeometry != nullptr ? kxGeomAs<T>(*record.mpGeometry) : nullptr;
     KxGeometry* work = castLocalShape(record);
-    local = work != record.mpGeometry ? castWritable<T>(work) : nullptr;
+    local = work != record.mpGeometry ? kxCast<T>(work) : nullptr;
     return world != nullptr && local != nullptr;
 }
 
@@ -172,7 +166,7 @@ u32 castCapsuleLocalFrame(void*, KxGeometry* offered, SbcInfo& hit, sCollision::
     local->mCapsule = {kxTransformDirection(world->mCapsule.p0, m), kxTransformDirection(world->mCapsule.p1, m),
                        world->mCapsule.r};
     castUseLocal(record, local);
-    if (auto* box = castWritable<KxGeomAABB>(offered)) record.getSweptBounds(box->mAABB);
+    if (auto* box = kxCast<KxGeomAABB>(offered)) record.getSweptBounds(box->mAABB);
     return 0;
 }
 

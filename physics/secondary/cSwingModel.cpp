@@ -19,11 +19,6 @@ namespace {
 // 2^-23: below this a bias counts as none and a vector as not normalisable.
 constexpr f32 SWING_EPSILON = 1.1920929e-7f;
 
-const rSwingData* swingDataOf(const cResource* resource) {
-    return resource != nullptr && resource->isKindOf(&rSwingData::DTI) ? static_cast<const rSwingData*>(resource)
-                                                                        : nullptr;
-}
-
 void holdResource(cResource*& slot, cResource* resource) {
     sResource* manager = sResource::getInstance();
     if (resource != nullptr && manager != nullptr) manager->addRef(resource);
@@ -136,7 +131,7 @@ void cSwingModel::buildPropertyList(KxPropertyList& list) {
 }
 
 f32 cSwingModel::getFrequency() const {
-    const rSwingData* data = swingDataOf(mpSwing);
+    const rSwingData* data = kxCast<rSwingData>(mpSwing);
     return data != nullptr ? data->mFrequency : mFrequencyFactor;
 }
 
@@ -145,13 +140,13 @@ void cSwingModel::setSwing(cResource* resource) { holdResource(mpSwing, resource
 void cSwingModel::setAfterSwing(cResource* resource) { holdResource(mpAfterSwing, resource); }
 
 const rSwingData* cSwingModel::getSwingData() const {
-    const rSwingData* data = swingDataOf(mpSwing);
+    const rSwingData* data = kxCast<rSwingData>(mpSwing);
     return data != nullptr && data->getRecordTable() != nullptr ? data : nullptr;
 }
 
 void cSwingModel::fillSource(Source& source, const cResource* resource) {
     source = Source{};
-    const rSwingData* data = swingDataOf(resource);
+    const rSwingData* data = kxCast<rSwingData>(resource);
     if (data == nullptr || data->getRecordTable() == nullptr) return;
     source.mpData = data;
     source.mpBuffer = data->getVertexBuffer();
@@ -257,7 +252,7 @@ void cSwingModel::setupPrimitive(cDraw& draw, const sScene::Box& box, const Stre
 }
 
 void cSwingModel::setupModel(cDraw& draw, const sScene::Box& box) const {
-    const rSwingData* data = swingDataOf(mpSwing);
+    const rSwingData* data = kxCast<rSwingData>(mpSwing);
     if (data == nullptr) return;
     draw.bindDefault(nSwingSlots::VARIANT, nSwingSlots::VARIANT + std::min(data->mShadingVariant, rSwingData::MAX_VARIANT));
     draw.bindDefault(nSwingSlots::FLAG_B, data->mShadingB ? nSwingSlots::FLAG_B_ON : nSwingSlots::FLAG_B_OFF);

@@ -84,8 +84,7 @@ void uChain::buildPropertyList(KxPropertyList& list) {
 }
 
 void uChain::setChainValue(cResource* resource) {
-    setChain(resource != nullptr && resource->isKindOf(&rJointChain::DTI) ? static_cast<rJointChain*>(resource)
-                                                                          : nullptr);
+    setChain(kxCast<rJointChain>(resource));
 }
 
 void uChain::setCollisionValue(cResource* resource) {
@@ -95,14 +94,10 @@ void uChain::setCollisionValue(cResource* resource) {
 }
 
 // Only a model is taken, whatever a data file names.
-static uModel* asModel(KxObject* object) {
-    return object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr;
-}
-
 KxObject* uChain::getTargetValue() const { return mTarget.get(); }
-void uChain::setTargetValue(KxObject* object) { setTarget(asModel(object)); }
+void uChain::setTargetValue(KxObject* object) { setTarget(kxCast<uModel>(object)); }
 KxObject* uChain::getColModelValue() const { return mColModel.get(); }
-void uChain::setColModelValue(KxObject* object) { setColModel(asModel(object)); }
+void uChain::setColModelValue(KxObject* object) { setColModel(kxCast<uModel>(object)); }
 
 void uChain::setTarget(uModel* model) {
     mTarget.set(model);

@@ -117,18 +117,18 @@ void uISC::buildPropertyList(KxPropertyList& list) {
 }
 
 void uISC::setCamTargetValue(KxObject* object) {
-    mCamTarget.set(object != nullptr && object->isKindOf(&cUnit::DTI) ? static_cast<cUnit*>(object) : nullptr);
+    mCamTarget.set(kxCast<cUnit>(object));
 }
 
 template <u32 Index>
 void uISC::setDrawTargetValue(KxObject* object) {
-    setDrawTarget(Index, object != nullptr && object->isKindOf(&cUnit::DTI) ? static_cast<cUnit*>(object) : nullptr);
+    setDrawTarget(Index, kxCast<cUnit>(object));
 }
 
 cResource* uISC::getResValue() const { return mpResISC; }
 
 void uISC::setResValue(cResource* resource) {
-    setResISC(resource != nullptr && resource->isKindOf(&rISC::DTI) ? static_cast<rISC*>(resource) : nullptr);
+    setResISC(kxCast<rISC>(resource));
 }
 
 void uISC::setDrawTarget(u32 index, cUnit* unit) {

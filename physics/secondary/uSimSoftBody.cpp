@@ -162,7 +162,7 @@ void uSimSoftBody::buildPropertyList(KxPropertyList& list) {
 
 uModel* uSimSoftBody::target() const {
     cUnit* unit = mTarget.get();
-    return unit != nullptr && unit->isKindOf(&uModel::DTI) ? static_cast<uModel*>(unit) : nullptr;
+    return kxCast<uModel>(unit);
 }
 
 uModel* uSimSoftBody::getTarget() const { return target(); }
@@ -171,7 +171,7 @@ KxObject* uSimSoftBody::getTargetValue() const { return target(); }
 
 // Only a model is taken, whatever a data file names.
 void uSimSoftBody::setTargetValue(KxObject* object) {
-    mTarget.set(object != nullptr && object->isKindOf(&uModel::DTI) ? static_cast<uModel*>(object) : nullptr);
+    mTarget.set(kxCast<uModel>(object));
 }
 
 cResource* uSimSoftBody::getWeightMapValue() const { return mpResWeightMap; }
@@ -193,7 +193,7 @@ void uSimSoftBody::setSPSValue(cResource* resource) {
 KxObject* uSimSoftBody::getISCValue() const { return getISC(); }
 
 void uSimSoftBody::setISCValue(KxObject* object) {
-    setISC(object != nullptr && object->isKindOf(&cUnit::DTI) ? static_cast<cUnit*>(object) : nullptr);
+    setISC(kxCast<cUnit>(object));
 }
 
 KxObject* uSimSoftBody::getColliderNodeValue() const { return mpColliderNode; }

@@ -56,7 +56,7 @@ void uSimSoftBody::writeCollisionBlock(f32* words) const {
 
 uISC* uSimSoftBody::getAliveISC() const {
     cUnit* unit = getISC();
-    return unit != nullptr && unit->isKindOf(&uISC::DTI) ? static_cast<uISC*>(unit) : nullptr;
+    return kxCast<uISC>(unit);
 }
 
 void uSimSoftBody::writeProjectionBlock(f32* words) const {

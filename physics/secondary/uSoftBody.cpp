@@ -58,7 +58,7 @@ uSimSoftBody* uSoftBody::getSimSoftBody() const { return static_cast<uSimSoftBod
 KxObject* uSoftBody::getSimSoftBodyValue() const { return getSimSoftBody(); }
 
 void uSoftBody::setSimSoftBodyValue(KxObject* object) {
-    setSimSoftBody(object != nullptr && object->isKindOf(&uSimSoftBody::DTI) ? static_cast<uSimSoftBody*>(object) : nullptr);
+    setSimSoftBody(kxCast<uSimSoftBody>(object));
 }
 
 void uSoftBody::endUnit(uSimSoftBody* unit) {

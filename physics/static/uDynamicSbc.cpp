@@ -70,14 +70,13 @@ uModel* uDynamicSbc::getOwner() const { return static_cast<uModel*>(mOwner.get()
 KxObject* uDynamicSbc::getOwnerValue() const { return getOwner(); }
 
 void uDynamicSbc::setOwnerValue(KxObject* owner) {
-    setOwner(owner != nullptr && owner->isKindOf(&uModel::DTI) ? static_cast<uModel*>(owner) : nullptr, nullptr);
+    setOwner(kxCast<uModel>(owner), nullptr);
 }
 
 cResource* uDynamicSbc::getStaticDataValue() const { return mpStaticData; }
 
 void uDynamicSbc::setStaticDataValue(cResource* data) {
-    setStaticData(data != nullptr && data->isKindOf(&rDynamicSbc::DTI) ? static_cast<rDynamicSbc*>(data)
-                                                                        : nullptr);
+    setStaticData(kxCast<rDynamicSbc>(data));
 }
 
 void uDynamicSbc::setPartActiveValue(bool on, u32 index) {

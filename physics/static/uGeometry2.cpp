@@ -39,7 +39,7 @@ uGeometry2* uGeometry2::allocate() {
 uGeometry2* uGeometry2::construct(uGeometry2* memory) { return memory != nullptr ? new (memory) uGeometry2() : nullptr; }
 
 uModel* uGeometry2::ownerModel() const {
-    return kxKindOf<uModel>(mOwnerSystem.mpOwner);
+    return kxCast<uModel>(mOwnerSystem.mpOwner);
 }
 
 bool uGeometry2::setResource(rGeometry2* resource) {
@@ -53,7 +53,7 @@ bool uGeometry2::setResource(rGeometry2* resource) {
 
 void uGeometry2::setOwner(cUnit* owner) {
     mOwnerSystem.registOwner(owner);
-    mGeometryArray.setAttachModel(kxKindOf<uModel>(owner));
+    mGeometryArray.setAttachModel(kxCast<uModel>(owner));
     if (mpRGeometry2 != nullptr) mGeometryArray.resetSweptSpheres();
     mGeometryArray.update();
 }
@@ -103,7 +103,7 @@ void uGeometry2::translateShapes(const KxVector3& offset) {
 KxObject* uGeometry2::getResourceValue() const { return mpRGeometry2; }
 
 void uGeometry2::setResourceValue(KxObject* resource) {
-    setResource(kxKindOf<rGeometry2>(resource));
+    setResource(kxCast<rGeometry2>(resource));
 }
 
 void uGeometry2::buildPropertyList(KxPropertyList& list) {

@@ -5,7 +5,7 @@
 // of it, of its collider and of the group units.
 #include "app/unit/cUnit.h"
 #include "physics/collision/nCollisionOwnerSystem.h"
-#include "physics/static/nGeometryUnitKind.h"
+#include "core/object/KxObject.h"
 #include "physics/static/rGeometry2.h"
 
 class uGeometry2Group;

@@ -109,7 +109,7 @@ void uGeometry2Collider::setAttachGeometry(uGeometry2* unit) {
     rebuildColliderNode();
 }
 
-void uGeometry2Collider::setAttachValue(KxObject* unit) { setAttachGeometry(kxKindOf<uGeometry2>(unit)); }
+void uGeometry2Collider::setAttachValue(KxObject* unit) { setAttachGeometry(kxCast<uGeometry2>(unit)); }
 
 bool uGeometry2Collider::isRegistActive() const {
     if (mpRegistNodeParam != nullptr) return mpRegistNodeParam->isUseActive() || mpRegistNodeParam->isUsePush();
@@ -123,7 +123,7 @@ void uGeometry2Collider::rebuildColliderNode() {
         return;
     }
     if (KxObject* addon = geometry->getAddonObject()) {
-        cColliderNodeParam* param = kxKindOf<cColliderNodeParam>(addon);
+        cColliderNodeParam* param = kxCast<cColliderNodeParam>(addon);
         const u32 group = param != nullptr ? param->mGroup : 0xFFFFFFFF;
         mColliderNode.setUserDataPtr(this);
         mColliderNode.mGroup = group != 0xFFFFFFFF ? group : mOwnGroup;
@@ -145,12 +145,12 @@ void uGeometry2Collider::rebuildColliderNode() {
 void uGeometry2Collider::setEntry(u32 index, KxGeometry* world, KxObject* addon) {
     nCollision::cGeometryExpansion* entry = mColliderNode.getExpansion(index);
     KxObject* old = entry != nullptr ? entry->getUserPtr() : nullptr;
-    cColliderGeometryParam* param = kxKindOf<cColliderGeometryParam>(addon);
+    cColliderGeometryParam* param = kxCast<cColliderGeometryParam>(addon);
     if (param == nullptr) {
         mColliderNode.setGeometryAt(world, index, 0xFFFFFFFF, index, nullptr, false, false);
         return;
     }
-    cNodeGeometryInfo* info = kxKindOf<cNodeGeometryInfo>(old);
+    cNodeGeometryInfo* info = kxCast<cNodeGeometryInfo>(old);
     if (info == nullptr) info = kxNew<cNodeGeometryInfo>();
     if (info != nullptr) info->mpRegistGeometryParam = param;
     const u32 placed = mColliderNode.setGeometryAt(world, index, param->mAttribute, index, info, false, true);

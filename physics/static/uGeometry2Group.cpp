@@ -159,7 +159,7 @@ void uGeometry2Group::setChildDisp(bool on) {
 KxObject* uGeometry2Group::getResourceValue() const { return mpResource; }
 
 void uGeometry2Group::setResourceValue(KxObject* resource) {
-    setResource(kxKindOf<rGeometry2Group>(resource));
+    setResource(kxCast<rGeometry2Group>(resource));
 }
 
 void uGeometry2Group::buildPropertyList(KxPropertyList& list) {
@@ -199,7 +199,7 @@ void uGeometry2GroupCollider::setGeometryGroupUnit(uGeometry2Group* group) {
 }
 
 void uGeometry2GroupCollider::setGroupValue(KxObject* group) {
-    setGeometryGroupUnit(kxKindOf<uGeometry2Group>(group));
+    setGeometryGroupUnit(kxCast<uGeometry2Group>(group));
 }
 
 void uGeometry2GroupCollider::rebuildColliders() {

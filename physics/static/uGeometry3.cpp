@@ -4,7 +4,7 @@
 #include "core/property/KxPropertyList.h"
 #include "model/animated/uModel.h"
 #include "physics/collision/nCollisionNode.h"
-#include "physics/static/nGeometryUnitKind.h"
+#include "core/object/KxObject.h"
 #include "physics/static/nSbcResourceRef.h"
 #include "physics/static/rGeometry3.h"
 #include "physics/static/uGeometry2.h"
@@ -101,13 +101,13 @@ void uGeometry3::addPosition(const KxVector3& offset, const KxVector3&) {
 KxObject* uGeometry3::getAttachModelValue() const { return mGeometryGroup.getModel(); }
 
 void uGeometry3::setAttachModelValue(KxObject* model) {
-    setAttachModel(kxKindOf<uModel>(model));
+    setAttachModel(kxCast<uModel>(model));
 }
 
 KxObject* uGeometry3::getResourceValue() const { return mpRGeometry; }
 
 void uGeometry3::setResourceValue(KxObject* resource) {
-    setResource(kxKindOf<rGeometry3>(resource));
+    setResource(kxCast<rGeometry3>(resource));
 }
 
 void uGeometry3::buildPropertyList(KxPropertyList& list) {

@@ -313,7 +313,7 @@ void uScrollCollisionGeometry::setOwner(cUnit* owner) {
 }
 
 void uScrollCollisionGeometry::setOwnerObject(KxObject* object) {
-    setOwner(object != nullptr && object->isKindOf(&cUnit::DTI) ? static_cast<cUnit*>(object) : nullptr);
+    setOwner(kxCast<cUnit>(object));
 }
 
 void uScrollCollisionGeometry::setMoveMatrix(const KxMatrix44& matrix, bool reset) {

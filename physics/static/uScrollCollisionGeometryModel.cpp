@@ -135,13 +135,13 @@ void uScrollCollisionGeometryModel::rebuild() {
 void uScrollCollisionGeometryModel::copyParameters(uScrollCollisionGeometry& scroll) {
     // copyFilter keeps the group index in step with the mask, so a unit of
     // another group than 0 is filed in the tree its queries search.
-    if (auto* group = kxKindOf<nCollision::cScrGeometryGroupParam>(mpGeometryUnit->getAddonObject())) {
+    if (auto* group = kxCast<nCollision::cScrGeometryGroupParam>(mpGeometryUnit->getAddonObject())) {
         scroll.copyFilter(group->mFilter);
     }
     const u32 count = mpGeometryUnit->getGeometryCount();
     scroll.setElementNum(count);
     for (u32 i = 0; i < count && i < scroll.getElementNum(); ++i) {
-        if (auto* param = kxKindOf<nCollision::cScrGeometryParam>(mpGeometryUnit->getGeometryAddonObject(i))) {
+        if (auto* param = kxCast<nCollision::cScrGeometryParam>(mpGeometryUnit->getGeometryAddonObject(i))) {
             scroll.refElement(i)->setAttributes(param->getAttributeBlock());
         }
     }
@@ -205,9 +205,9 @@ u32 uScrollCollisionGeometryModel::getShapeCount() const {
 
 KxObject* uScrollCollisionGeometryModel::getResourceValue() const { return mpResource; }
 
-void uScrollCollisionGeometryModel::setResourceValue(KxObject* resource) { setResource(kxKindOf<rGeometry2>(resource)); }
+void uScrollCollisionGeometryModel::setResourceValue(KxObject* resource) { setResource(kxCast<rGeometry2>(resource)); }
 
-void uScrollCollisionGeometryModel::setOwnerValue(KxObject* owner) { setOwnerModel(kxKindOf<cUnit>(owner)); }
+void uScrollCollisionGeometryModel::setOwnerValue(KxObject* owner) { setOwnerModel(kxCast<cUnit>(owner)); }
 
 KxObject* uScrollCollisionGeometryModel::getScrollValue() const { return mpScrollUnit.get(); }
 
@@ -303,7 +303,7 @@ void uScrollCollisionGeometryGroupModel::fitMembers(u32 count) {
     if (!mFlgCreateMembers || record == nullptr) return;
     while (getMemberCount() < count) {
         KxObject* made = record->newInstance();
-        auto* member = kxKindOf<uScrollCollisionGeometryModel>(made);
+        auto* member = kxCast<uScrollCollisionGeometryModel>(made);
         if (member == nullptr || !mMemberArray.push(member)) {
             if (made != nullptr) kxDelete(made);
             return;
@@ -347,10 +347,10 @@ void uScrollCollisionGeometryGroupModel::postMove() {
 KxObject* uScrollCollisionGeometryGroupModel::getResourceValue() const { return mpResource; }
 
 void uScrollCollisionGeometryGroupModel::setResourceValue(KxObject* resource) {
-    setResource(kxKindOf<rGeometry2Group>(resource));
+    setResource(kxCast<rGeometry2Group>(resource));
 }
 
-void uScrollCollisionGeometryGroupModel::setOwnerValue(KxObject* owner) { setOwnerModel(kxKindOf<cUnit>(owner)); }
+void uScrollCollisionGeometryGroupModel::setOwnerValue(KxObject* owner) { setOwnerModel(kxCast<cUnit>(owner)); }
 
 void uScrollCollisionGeometryGroupModel::buildPropertyList(KxPropertyList& list) {
     using T = uScrollCollisionGeometryGroupModel;

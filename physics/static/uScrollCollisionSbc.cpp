@@ -123,7 +123,7 @@ void uScrollCollisionSbc::setOwner(cUnit* owner) {
 
 const uCoord* uScrollCollisionSbc::getOwnerCoord() const {
     const cUnit* owner = mOwner.get();
-    return owner != nullptr && owner->isKindOf(&uCoord::DTI) ? static_cast<const uCoord*>(owner) : nullptr;
+    return kxCast<uCoord>(owner);
 }
 
 // Indices and numbers the model lacks follow the owner itself.
@@ -338,7 +338,7 @@ void uScrollCollisionSbc::setUseJointIndexFlag(bool on) {
 KxObject* uScrollCollisionSbc::getOwnerObject() const { return mOwner.get(); }
 
 void uScrollCollisionSbc::setOwnerObject(KxObject* object) {
-    setOwner(object != nullptr && object->isKindOf(&cUnit::DTI) ? static_cast<cUnit*>(object) : nullptr);
+    setOwner(kxCast<cUnit>(object));
 }
 
 u32 uScrollCollisionSbc::getSbcTypeValue() const {

@@ -50,7 +50,7 @@ void sCamera::Viewport::setCamera(uCamera* camera) { mpCamera.set(camera); }
 KxObject* sCamera::Viewport::getCameraValue() const { return mpCamera.get(); }
 
 void sCamera::Viewport::setCameraValue(KxObject* camera) {
-    mpCamera.set(camera != nullptr && camera->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(camera) : nullptr);
+    mpCamera.set(kxCast<uCamera>(camera));
 }
 
 void sCamera::Viewport::setSceneTexture(rSceneTexture* texture) {
@@ -63,8 +63,7 @@ void sCamera::Viewport::setSceneTexture(rSceneTexture* texture) {
 cResource* sCamera::Viewport::getSceneTextureValue() const { return mpSceneTexture; }
 
 void sCamera::Viewport::setSceneTextureValue(cResource* texture) {
-    setSceneTexture(texture != nullptr && texture->isKindOf(&rSceneTexture::DTI) ? static_cast<rSceneTexture*>(texture)
-                                                                                 : nullptr);
+    setSceneTexture(kxCast<rSceneTexture>(texture));
 }
 
 void sCamera::Viewport::buildPropertyList(KxPropertyList& list) {

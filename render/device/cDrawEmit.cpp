@@ -8,6 +8,7 @@
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
 #include "render/material/DrawMaterial.h"
+#include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawInputLayout.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawState.h"
@@ -31,6 +32,17 @@ constexpr u32 kExtraPassDefaults[16][2] = {{1470, 1470}, {1429, 1470}, {1480, 14
                                            {1553, 1553}, {1488, 1488}, {1526, 1526}, {1522, 1522}};
 
 f32 alphaReference(u32 drawState) { return f32((drawState >> 11) & 0xFF) / 255.0f; }
+
+// The frame's commands reach the buffers only through this record, and the
+// render thread executes them after the game thread may have released their
+// owner (a place change frees the old stage's models): stamped, a released
+// buffer waits in the deferred list until no frame in flight uses it.
+void stampBuffers(const VertexBinding& binding) {
+    for (VertexBuffer* stream : binding.mpStreams) {
+        if (stream != nullptr) stream->stamp();
+    }
+    if (binding.mpIndices != nullptr) binding.mpIndices->stamp();
+}
 
 }  // namespace
 
@@ -182,6 +194,7 @@ bool cDraw::resolveDrawState(const nShader::Technique* technique, u32 pass) {
             *record = state.mCallerBinding;
             state.mpCallerRecord = record;
             state.mCallerChanged = 0;
+            stampBuffers(*record);
         }
     }
     if (state.mpCallerRecord != nullptr) {

@@ -45,7 +45,10 @@ bool Resource::clearRefIf(u32 expected) {
 
 s32 Resource::getRefCount() const { return std::atomic_ref<s32>(const_cast<s32&>(RefCount)).load(); }
 
-void Resource::stamp() { mRefFrame = sRender::getFrameNumber() + sRender::getFrameLatency(); }
+// Draw contexts of several threads stamp one shared buffer in a frame.
+void Resource::stamp() {
+    std::atomic_ref<s32>(mRefFrame).store(sRender::getFrameNumber() + sRender::getFrameLatency(), std::memory_order_relaxed);
+}
 
 void Resource::destroyOrDefer() {
     sRender* render = sRender::getInstance();

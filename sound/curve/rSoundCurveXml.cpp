@@ -19,7 +19,7 @@ namespace {
 template <class T>
 T* elementOf(const KxArray& array, u32 index) {
     KxObject* element = array.get(index);
-    return element != nullptr && element->isKindOf(&T::DTI) ? static_cast<T*>(element) : nullptr;
+    return kxCast<T>(element);
 }
 
 } // namespace

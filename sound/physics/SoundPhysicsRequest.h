@@ -66,5 +66,5 @@ void kxSoundPhysicsClear(KxArray& array);
 // The entry of class T at `index`, or null.
 template <class T> T* kxSoundPhysicsEntry(const KxArray& array, s32 index) {
     KxObject* entry = index >= 0 ? array.get(static_cast<u32>(index)) : nullptr;
-    return entry != nullptr && entry->isKindOf(&T::DTI) ? static_cast<T*>(entry) : nullptr;
+    return kxCast<T>(entry);
 }

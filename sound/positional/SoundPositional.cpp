@@ -292,10 +292,6 @@ void mixSpeakerSet(const Mix& m) {
     }
 }
 
-template <class T> const T* resourceAs(cResource* r) {
-    return r != nullptr && r->isKindOf(&T::DTI) ? static_cast<const T*>(r) : nullptr;
-}
-
 } // namespace
 
 // ---- Listeners and speaker angles ----
@@ -418,8 +414,8 @@ void sSound::Voice::computeOutput() {
                 g * mVolume * mVolumeScale,
                 g * mReverbSend * mReverbScale,
                 g * mLfeLevel * mLfeScale * s->getMasterVolume(sSound::LFE),
-                resourceAs<rSoundCurveSet>(s->getCurveSet()),
-                resourceAs<rSoundDirectionalSet>(s->getDirectionalSet())};
+                kxCast<rSoundCurveSet>(s->getCurveSet()),
+                kxCast<rSoundDirectionalSet>(s->getDirectionalSet())};
     std::fill(&mMatrix[0][0], &mMatrix[0][0] + 64, 0.0f);
     std::fill(std::begin(mReverbSends), std::end(mReverbSends), 0.0f);
     bool rowZero = true;

@@ -28,6 +28,7 @@
 #include "platform/ScratchDir.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/OptionLayouts.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/DialLockSamples.h"
@@ -35,8 +36,10 @@
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/JurySamples.h"
+#include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/TextcutSamples.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
@@ -98,6 +101,18 @@ constexpr u32 kResumeCredits = 1100;
 constexpr u32 kPauseAgain = 1120;
 constexpr u32 kEndCredits = 1150;
 constexpr u32 kLeaveExtras = 1190;
+// The options screen's run (tests/app/data/screens_options.input): its presses.
+constexpr u32 kOptionsFrames = 1110;
+constexpr u32 kChooseOptions = 670;
+constexpr u32 kEnterSoundPage = 750;
+constexpr u32 kLeaveSoundPage = 800;
+constexpr u32 kEnterGamePage = 850;
+constexpr u32 kLeaveGamePage = 950;
+constexpr u32 kCloseLauncherOptions = 980;
+// The system block's option bytes that run changes ("option.bgm" and
+// "option.transparency" of kx_save_image).
+constexpr u32 kSystemBgm = 16076;
+constexpr u32 kSystemTransparency = 16101;
 // The trial chapter's run (tests/app/data/screens_chapter_trial.input): the
 // VX chapter index 2 plays its naming page from about frame 1180; its
 // reading starts the trial, whose statement 1 waits for the press, the
@@ -293,7 +308,13 @@ constexpr u32 kArrowSize = u32(nSampleData::kInvestArrowSize * 2.0f / 3.0f);
 constexpr u32 kArrowSideX = u32(nSampleData::kInvestArrowSideX * 2.0f / 3.0f + 0.5f);
 constexpr Square kBackArrow{"back arrow", kWidth / 2 - kArrowSideX - kArrowSize / 2, kHeight / 2 - kArrowSize / 2, kArrowSize, {}};
 constexpr Square kForwardArrow{"forward arrow", kWidth / 2 + kArrowSideX - kArrowSize / 2, kHeight / 2 - kArrowSize / 2, kArrowSize, {}};
-constexpr const Square* kProbes[] = {&kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
+// The options screen's first menu entry, beside its label: its face in the
+// sample layout's colours (the cursor in menu focus, the cursor while the
+// items have focus).
+constexpr Square kOptionsEntry{"options entry 0", u32(nSampleData::kOptionMenuX + nSampleData::kOptionMenuWidth) - 20,
+                               u32(nSampleData::kOptionMenuY) + 4, 8, {0x60, 0xA0, 0x40}};
+constexpr Rgb kOptionsEntryOwner{0x40, 0x60, 0x30};
+constexpr const Square* kProbes[] = {&kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
                                      &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
 // What the test reads of one frame: the centre of every square and probe,
@@ -576,7 +597,11 @@ protected:
             }
             usleep(1000);
         }
-        ASSERT_EQ(exitCode, 0);
+        if (exitCode != 0) {
+            std::ifstream errors(mDir.host("errors.txt"));
+            FAIL() << "the program ended with " << exitCode << ": "
+                   << std::string(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+        }
         for (u32 frame = 1; frame <= mFrames; ++frame) {
             if (!mFacts[frame].mRead) mFacts[frame] = readFrame(mShots + "/" + frameName(frame), pixels);
             ASSERT_TRUE(mFacts[frame].mRead) << frameName(frame);
@@ -600,10 +625,10 @@ protected:
 
     // Slot file `name` of the run's profile as the save layer reads it back
     // (kx_save_image under the game's save key); empty when it does not load.
-    std::vector<unsigned char> readSlot(const std::string& name) const {
+    std::vector<unsigned char> readSlot(const std::string& name, u32 bytes = nSaveBlock::writer::GAME_BYTES) const {
         const std::string block = mDir.host(name + ".block");
         ChildProcess child = nProgramRun::startProgram(
-            "tools/kx_save_image", mDir, {"read", name, std::to_string(nSaveBlock::writer::GAME_BYTES), block},
+            "tools/kx_save_image", mDir, {"read", name, std::to_string(bytes), block},
             mDir.host(name + ".txt"), false, {{"KX_SAVE_KEY", kxCipherSettings().mSaveKey}});
         if (!child.started() || child.waitFor(120000) != 0) return {};
         std::ifstream in(block, std::ios::binary);
@@ -1737,6 +1762,26 @@ void KxScreensProgramTest::expectMovieOneFrameAStep(u32 from, u32 to) {
     }
 }
 
+// The launcher's options screen: it fades in on its menu, the items take
+// the focus and give it back, and closing writes the changed values into
+// the system file.
+TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChangesIntoTheSystemFile) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_options.input", kOptionsFrames));
+    const u32 shown = firstFull(kOptionsEntry, kChooseOptions);
+    ASSERT_GT(shown, kChooseOptions);
+    EXPECT_LT(shown, kEnterSoundPage) << "open before the first press on it";
+    EXPECT_TRUE(near(centre(kEnterSoundPage + 10, kOptionsEntry), kOptionsEntryOwner)) << "the sound page has focus";
+    EXPECT_TRUE(near(centre(kLeaveSoundPage + 10, kOptionsEntry), kOptionsEntry.mColour)) << "the menu has focus again";
+    EXPECT_TRUE(near(centre(kEnterGamePage + 10, kOptionsEntry), {0x30, 0x40, 0x30})) << "the cursor on the next entry";
+    EXPECT_TRUE(black(centre(kOptionsFrames, kOptionsEntry))) << "closed";
+    const u32 closed = firstShownAs(kOptionsEntry, {0, 0, 0}, kCloseLauncherOptions);
+    EXPECT_GT(closed, kLeaveGamePage);
+    const std::vector<unsigned char> system = readSlot("gear_sys.dat", nSaveBlock::writer::SYSTEM_BYTES);
+    ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
+    EXPECT_EQ(system[kSystemBgm], 1) << "the BGM off";
+    EXPECT_EQ(system[kSystemTransparency], 2) << "one step more than the default";
+}
+
 // The QK set's movie chapter (tests/app/data/screens_chapter_movie_qk.input):
 // its page's fade-in plays the movie with its three tracks from about frame
 // 1275, one movie frame a stepped frame.
@@ -1838,6 +1883,116 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsT
         }
     }
     keepFrame(listed, "detective_talk.png");
+}
+
+// The VX detective chapter's move (tests/app/data/screens_chapter_move.input):
+// back from the talk the index menu's move panel opens the move screen over
+// the chapter's three destinations (entries 0, 1 and 5), the cursor on the
+// talk's place; the cursor goes down to the second and the travel is
+// confirmed; the arrival page, read, brings the index menu back. The
+// generated layouts draw every part as flat faces (moveFaceColour): the
+// list's backdrop over the whole screen, its panels (560 x 96 design units)
+// about x 1520 at rows 540 + (p - 4) * 110, the main screen's picture panel
+// (1000 x 640 about (600, 440)) and text panel (1000 x 200 about (600, 920)),
+// and the index menu's panels (300 square) about y 540, 400 apart. The
+// chapter starts from the chapter list, whose scene mode marks no place
+// visited, so every destination is new and its picture panel hidden. The
+// arrival page pins a thumbnail while it waits.
+constexpr u32 kMoveFrames = 2060;
+constexpr u32 kMoveScreenFrom = 1670, kMoveCursorAt = 1750, kMoveConfirmAt = 1810, kArrivalReadAt = 1940;
+constexpr float kMoveInset = 6.0f;
+// The colour of a 0xAABBGGRR word.
+Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
+Rgb moveFace(u32 part, u32 sequence) { return rgbOf(nSampleData::moveFaceColour(part, sequence)); }
+// A face of `width` x `height` design units about (x, y), `inset` inside its edges.
+Region faceRegion(float x, float y, float width, float height, float inset) {
+    return designRegion(x - width / 2 + inset, y - height / 2 + inset, width - 2 * inset, height - 2 * inset);
+}
+float movePanelY(u32 p) { return 540.0f + (float(p) - 4.0f) * nSampleData::kMovePanelPitch; }
+// The main picture panel above its hint and explanation texts.
+constexpr Region kMovePicturePanel = designRegion(100.0f + kMoveInset, 120.0f + kMoveInset, 1000.0f - 2 * kMoveInset, 380.0f);
+// The explanation panel, and its support text's box.
+constexpr Region kMoveTextPanel = designRegion(100.0f + kMoveInset, 820.0f + kMoveInset, 1000.0f - 2 * kMoveInset, 200.0f - 2 * kMoveInset);
+constexpr Region kMoveTextBox = designRegion(140.0f, 860.0f, 900.0f, 120.0f);
+
+TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move.input", kMoveFrames));
+    const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    // List panel p's face, its name's box aside, in the look of `sequence`.
+    const auto panelIn = [](const std::vector<unsigned char>& pixels, u32 p, u32 sequence) {
+        const Region name = designRegion(960.0f + nSampleData::kMoveListX - 260.0f, movePanelY(p) - 20.0f, 400.0f, 40.0f);
+        const Region face = faceRegion(960.0f + nSampleData::kMoveListX, movePanelY(p), nSampleData::kMovePanelWidth,
+                                       nSampleData::kMovePanelHeight, kMoveInset);
+        return countAgainstFace(pixels, face, moveFace(1, sequence), &name).mDiffering == 0;
+    };
+    // The visible rows 2-6: the destinations' two panels in the looks given
+    // (5 selected, 1 the other), the rows after them blank (7).
+    const auto listShows = [&](const std::vector<unsigned char>& pixels, u32 second, u32 third) {
+        return panelIn(pixels, 2, second) && panelIn(pixels, 3, third) && panelIn(pixels, 4, 7) && panelIn(pixels, 5, 7) &&
+               panelIn(pixels, 6, 7);
+    };
+    const auto screenAsDrawn = [&](const std::vector<unsigned char>& pixels, u32 second, u32 third, const std::string& at) {
+        EXPECT_TRUE(listShows(pixels, second, third)) << at;
+        // The wallpapers, drawn over the other backdrop layers, keep the last
+        // frame of their opening (the list sets only the background and the
+        // black layer back to 1).
+        EXPECT_EQ(countAgainstFace(pixels, kMovePicturePanel, moveFace(3, 2), nullptr).mDiffering, 0u)
+            << "the new place's picture panel hidden over the backdrop at " << at;
+        EXPECT_EQ(countAgainstFace(pixels, kMoveTextPanel, moveFace(0, 1), &kMoveTextBox).mDiffering, 0u)
+            << "the explanation panel at " << at;
+    };
+
+    // Opened on the talk's place, the first destination, selected.
+    u32 opened = kMoveScreenFrom;
+    while (opened < kMoveCursorAt && !listShows(shot(opened), 5, 1)) ++opened;
+    ASSERT_LT(opened + 10, kMoveCursorAt) << "the move screen opens on the talk's place";
+    screenAsDrawn(shot(kMoveCursorAt - 1), 5, 1, frameName(kMoveCursorAt - 1));
+    keepFrame(kMoveCursorAt - 1, "move_screen_here.png");
+
+    // The cursor on the second destination.
+    u32 moved = kMoveCursorAt;
+    while (moved < kMoveConfirmAt && !listShows(shot(moved), 1, 5)) ++moved;
+    ASSERT_LT(moved, kMoveConfirmAt) << "the cursor moves down";
+    screenAsDrawn(shot(kMoveConfirmAt - 1), 1, 5, frameName(kMoveConfirmAt - 1));
+    keepFrame(kMoveConfirmAt - 1, "move_screen_there.png");
+
+    // Confirmed: the screen goes with the travel's fade; the arrival page,
+    // read, brings the index menu's four panels back, the move panel (2)
+    // still selected.
+    u32 gone = kMoveConfirmAt;
+    while (gone < kArrivalReadAt && listShows(shot(gone), 1, 5)) ++gone;
+    EXPECT_LT(gone, kArrivalReadAt) << "the move screen closes";
+    // The arrival page pins the evidence's picture in the first thumbnail
+    // slot while it waits (the sample layout, one unit a window pixel, has
+    // it 160 square about (320, 200), in the picture's flat colour), and
+    // takes it off once read.
+    constexpr u32 kThumbnailInset = 4;
+    constexpr u32 kThumbnailSide = u32(nSampleData::kThumbnailPictureSize) - 2 * kThumbnailInset;
+    constexpr Region thumbnail{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset,
+                               u32(nSampleData::kThumbnailY - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset, kThumbnailSide,
+                               kThumbnailSide};
+    const Rgb evidence = rgbOf(nSampleData::courtRecordPictureColour("VX", 0, nSampleData::kArrivalEvidence));
+    const auto pinned = [&](u32 frame) { return countAgainstFace(shot(frame), thumbnail, evidence, nullptr).mDiffering == 0; };
+    u32 thumbnailShown = gone;
+    while (thumbnailShown < kArrivalReadAt && !pinned(thumbnailShown)) ++thumbnailShown;
+    ASSERT_LT(thumbnailShown, kArrivalReadAt) << "the arrival's thumbnail";
+    EXPECT_TRUE(pinned(kArrivalReadAt - 1)) << "the thumbnail stays while the page waits";
+    keepFrame(kArrivalReadAt - 1, "move_arrival_thumbnail.png");
+    const auto menuShown = [&](u32 frame) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        for (u32 i = 0; i < 4; ++i) {
+            const float x = 960.0f + (float(i) - 1.5f) * nSampleData::kIndexPanelPitch;
+            const Region caption = designRegion(x - 140.0f, 640.0f, 280.0f, 40.0f);
+            const Region face = faceRegion(x, 540.0f, nSampleData::kIndexPanelSize, nSampleData::kIndexPanelSize, kMoveInset);
+            if (countAgainstFace(pixels, face, moveFace(5, i == 2 ? 5 : 1), &caption).mDiffering != 0) return false;
+        }
+        return true;
+    };
+    u32 menu = kArrivalReadAt;
+    while (menu < kMoveFrames && !menuShown(menu)) ++menu;
+    ASSERT_LT(menu, kMoveFrames) << "the index menu comes back at the destination";
+    keepFrame(menu, "move_arrived.png");
+    EXPECT_FALSE(pinned(menu)) << "the read page takes the thumbnail off";
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {
@@ -2184,8 +2339,6 @@ constexpr u32 kStillBottom = u32(kStillQuadTop + kStillQuadHeight - 1.0f);
 // texel is this many of the frame's pixels, each way.
 constexpr f32 kCapturedTexelX = f32(kWidth) / (2048.0f * 1920.0f / 2048.0f);
 constexpr f32 kCapturedTexelY = f32(kHeight) / (1024.0f * 1080.0f / 2048.0f);
-
-Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
 
 // A flat face of a layout over [x0, x1) x [y0, y1) in `look`; over its text
 // box [tx0, tx1) x [ty0, ty1) (empty without one) the glyphs, grey (a white
@@ -3239,6 +3392,35 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
         EXPECT_FALSE(shownAtCorner(pixels, stripBaseQuad())) << "no list at " << frameName(frame);
     }
     keepFrame(texts.mPages[1], std::string(detail.mQK ? "court_record_qk" : "court_record_vx") + "_text_page.png");
+    // Each page's glyphs in the font's white over the black ground (grey
+    // where the scaled strokes blend) inside the page's boxes; the turns
+    // show the other page's text and, wrapped, the first again.
+    const Region textBoxes = designRegion(nSampleData::kTextcutTextX, nSampleData::kTextcutTitleY, nSampleData::kTextcutTextWidth,
+                                          nSampleData::kTextcutCaptionY + nSampleData::kTextcutCaptionHeight - nSampleData::kTextcutTitleY);
+    std::vector<std::vector<bool>> glyphs;
+    for (const u32 frame : texts.mPages) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        std::vector<bool> lit;
+        u32 count = 0, coloured = 0, white = 0;
+        for (u32 y = textBoxes.mY; y < textBoxes.mY + textBoxes.mHeight; ++y) {
+            for (u32 x = textBoxes.mX; x < textBoxes.mX + textBoxes.mWidth; ++x) {
+                const size_t i = (size_t(y) * kWidth + x) * 4;
+                const Rgb seen{pixels[i], pixels[i + 1], pixels[i + 2]};
+                const bool on = !near(seen, Rgb{0, 0, 0});
+                lit.push_back(on);
+                count += on ? 1 : 0;
+                coloured += on && !near(seen, Rgb{seen[0], seen[0], seen[0]}) ? 1 : 0;
+                white += seen[0] >= 250 && seen[1] >= 250 && seen[2] >= 250 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(count, 200u) << "the page's glyphs at " << frameName(frame);
+        EXPECT_GT(white, 50u) << "in the font's white at " << frameName(frame);
+        EXPECT_EQ(coloured, 0u) << "nothing but the font's grey levels at " << frameName(frame);
+        glyphs.push_back(lit);
+    }
+    EXPECT_NE(glyphs[0], glyphs[1]) << "turned on, the other page's text";
+    EXPECT_EQ(glyphs[2], glyphs[0]) << "turned back, the first page's";
+    EXPECT_EQ(glyphs[3], glyphs[1]) << "back over the wrap, the last page's";
     expectTheListAt(texts.mClose + 2 * kCourtRecordSettle, texts.mCursor);
 
     // The model in 3D: the list goes while it is up.
@@ -3253,7 +3435,7 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
 
 // In set nQK evidence 4's picture (row 4) shows under the point-out plate,
 // "i_plate" 600 x 160 units 300 below the screen's middle.
-TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSelectedEvidenceAndBacksOutToTheList) {
+TEST_P(KxScreensProgramTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSelectedEvidenceAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kEvidencePictureColour4);
     const DesignQuad plate = quadAround(960.0f, 840.0f, 600.0f, 160.0f, nSampleData::investigationFaceColour(2, 1));
     expectTheDetailRun({true, "screens_court_record_detail_qk.input", 2040, 1355, 1450, 1530,
@@ -3264,7 +3446,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKCourtRecordDetailChapterShowsThePic
 
 // In set nVX the blood sample's first sheet page (row 53) shows whole, the
 // sheet beside it at the screen's right edge.
-TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
+TEST_P(KxScreensProgramTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kBloodSampleColours[0]);
     using nSampleData::kBloodSampleColours;
     expectTheDetailRun({false, "screens_court_record_detail_vx.input", 2140, 1260, 1365, 1445,

@@ -41,7 +41,7 @@ struct Systems : GameFuzzSystems {
 template <class Gui>
 Gui* openGui(Systems& s, u32 id) {
     cUnit* unit = s.mpGUI->getGUI(id);
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 void checkThumbnails(const uThumbnailGUI& thumbnails) {

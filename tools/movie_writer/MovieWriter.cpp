@@ -1,6 +1,7 @@
 #include "MovieWriter.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -156,11 +157,11 @@ bool movieOpenAudio(MovieEncoder& enc, const MovieSpec& spec) {
     return avcodec_parameters_from_context(enc.mpAudioStream->codecpar, enc.mpAudio) >= 0;
 }
 
-void movieFillAudio(AVFrame* frame, int64_t first, bool planarFloat) {
+void movieFillAudio(AVFrame* frame, int64_t first, bool planarFloat, int toneHz) {
     const int channels = frame->ch_layout.nb_channels;
     for (int n = 0; n < frame->nb_samples; ++n) {
         for (int c = 0; c < channels; ++c) {
-            const int16_t value = movieRampSample(first + n, c);
+            const int16_t value = toneHz > 0 ? movieToneSample(first + n, toneHz) : movieRampSample(first + n, c);
             if (planarFloat)
                 reinterpret_cast<float*>(frame->data[c])[n] = static_cast<float>(value) / 32768.0f;
             else
@@ -184,12 +185,20 @@ bool movieWriteAudio(MovieEncoder& enc, const MovieSpec& spec) {
         av_channel_layout_copy(&frame->ch_layout, &enc.mpAudio->ch_layout);
         ok = av_frame_get_buffer(frame, 0) >= 0;
         if (!ok) break;
-        movieFillAudio(frame, first, spec.mAudio == AudioCodec::Wma);
+        movieFillAudio(frame, first, spec.mAudio == AudioCodec::Wma, spec.mToneHz);
         frame->pts = first;
         ok = enc.send(enc.mpAudio, enc.mpAudioStream, frame);
     }
     av_frame_free(&frame);
     return ok && enc.send(enc.mpAudio, enc.mpAudioStream, nullptr);
+}
+
+void movieDrawFlat(AVFrame* frame, const std::array<uint8_t, 3>& yuv) {
+    movieFillRect(frame, 0, 0, frame->width, frame->height, yuv[0]);
+    for (int y = 0; y < frame->height / 2; ++y) {
+        std::memset(frame->data[1] + y * frame->linesize[1], yuv[1], static_cast<size_t>(frame->width / 2));
+        std::memset(frame->data[2] + y * frame->linesize[2], yuv[2], static_cast<size_t>(frame->width / 2));
+    }
 }
 
 bool movieWriteVideo(MovieEncoder& enc, const MovieSpec& spec) {
@@ -204,7 +213,10 @@ bool movieWriteVideo(MovieEncoder& enc, const MovieSpec& spec) {
     for (int i = 0; ok && i < spec.mFrameCount; ++i) {
         ok = av_frame_make_writable(frame) >= 0;
         if (!ok) break;
-        movieDrawFrame(frame, i);
+        if (spec.mFlatColours.empty())
+            movieDrawFrame(frame, i);
+        else
+            movieDrawFlat(frame, movieFlatColour(spec, i));
         frame->pts = i;
         ok = enc.send(enc.mpVideo, enc.mpVideoStream, frame);
     }
@@ -218,6 +230,18 @@ int16_t movieRampSample(int64_t index, int channel) {
     // A sawtooth per channel, of different slope so that swapped channels show.
     const int64_t step = 37 + 64 * channel;
     return static_cast<int16_t>(((index * step) % 65536) - 32768);
+}
+
+std::array<uint8_t, 3> movieFlatColour(const MovieSpec& spec, int frame) {
+    if (spec.mFlatColours.empty()) return {0, 128, 128};
+    const int run = spec.mColourFrames > 0 ? spec.mColourFrames : 1;
+    const int index = (frame < 0 ? 0 : frame) / run;
+    return spec.mFlatColours[static_cast<size_t>(index) % spec.mFlatColours.size()];
+}
+
+int16_t movieToneSample(int64_t index, int hz) {
+    const double phase = 2.0 * 3.14159265358979323846 * hz * static_cast<double>(index) / kMovieAudioRate;
+    return static_cast<int16_t>(std::lround(std::sin(phase) * 8000.0));
 }
 
 std::vector<uint8_t> movieRampPcm(int64_t frames, int channels) {

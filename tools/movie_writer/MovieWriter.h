@@ -4,6 +4,7 @@
 // eight 16x16 blocks (bit 7 first, white for 1) on a grey labelled card, so
 // a reader of the decoded picture and a person watching both see which frame
 // it is. Channel c of audio sample n is the known ramp movieRampSample(n, c).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,19 @@ struct MovieSpec {
     AudioCodec mAudio = AudioCodec::Pcm;
     int mKeyInterval = 12;
     int mBitRate = 400000;
+    // When given, frame i is one flat colour (Y, U, V) instead of its code:
+    // colour (i / mColourFrames) % count, so a reader knows which colour a
+    // frame shows.
+    std::vector<std::array<uint8_t, 3>> mFlatColours;
+    int mColourFrames = 15;
+    // When above 0 the sound is a sine of this pitch instead of the ramp.
+    int mToneHz = 0;
 };
+
+// The flat colour (Y, U, V) of frame `frame` of a flat-colour movie.
+std::array<uint8_t, 3> movieFlatColour(const MovieSpec& spec, int frame);
+// The 16-bit value of the sine tone at sample `index`.
+int16_t movieToneSample(int64_t index, int hz);
 
 inline constexpr int kMovieCodeBlock = 16;
 inline constexpr int kMovieCodeBits = 8;

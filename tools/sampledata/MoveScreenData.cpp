@@ -93,8 +93,9 @@ std::string moveArrivalScript(bool qk, const MovePlace& place) {
 std::string moveArrivalText(const MovePlace& place, const std::string& language) {
     const bool japanese = language == "jpn";
     const std::string name = destinationName(place.content - 1, japanese);
-    return "<S070 0 1 1><S071><S041 1 1>" + (japanese ? name + "についた。" : "At the " + name + ".") + "<S196><PAGE>" +
-           "<S398 " + std::to_string(kArrivalResult) + "><S371>";
+    const std::string thumbnail = "<S060 0 " + std::to_string(kArrivalEvidence) + " " + std::to_string(kArrivalThumbnailSlot) + " 1>";
+    return "<S070 0 1 1><S071>" + thumbnail + "<S041 1 1>" + (japanese ? name + "についた。" : "At the " + name + ".") +
+           "<S196><PAGE><S061 1><S398 " + std::to_string(kArrivalResult) + "><S371>";
 }
 
 }  // namespace nSampleData

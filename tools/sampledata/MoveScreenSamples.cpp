@@ -34,6 +34,25 @@ void addObjects(Animation& animation, std::vector<Object> objects) {
     linkUnderRoot(animation.objects);
 }
 
+// The same under a null beside the face that the part's hidden look (10012)
+// hides, for a part that is gone in that look: the hint pop-up keeps its
+// text while hidden, which would otherwise draw over the screen. The
+// objects' own visibility stays the GUI's.
+constexpr uint32_t kLookNullId = 90;
+void addObjectsGoneWhenHidden(Animation& animation, std::vector<Object> objects) {
+    const size_t sets = animation.sequences.size();
+    Object look = objectOf(kLookNullId, "Null_look", "cGUIObjNull", sets);
+    for (size_t i = 0; i < sets; ++i) look.sets[i].statics = {visibleParam(animation.sequences[i].id != 10012)};
+    linkUnderRoot(animation.objects);
+    animation.objects.back().next = uint32_t(animation.objects.size());
+    look.child = objects.empty() ? NONE : uint32_t(animation.objects.size() + 1);
+    animation.objects.push_back(std::move(look));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        objects[i].next = i + 1 < objects.size() ? uint32_t(animation.objects.size() + 1) : NONE;
+        animation.objects.push_back(std::move(objects[i]));
+    }
+}
+
 Object nullOf(uint32_t id, const char* name, size_t sets) { return objectOf(id, name, "cGUIObjNull", sets); }
 
 Object textureOf(uint32_t id, const char* name, uint32_t entry, float size, float x, float y, size_t sets) {
@@ -92,7 +111,7 @@ Layout mainLayout() {
     addObjects(texts, {messageOf(3, "m_text02_jpn", -460.0f, -60.0f, 900.0f, 120.0f, 24.0f, sets),
                        messageOf(4, "m_text02_eng", -460.0f, -60.0f, 900.0f, 120.0f, 24.0f, sets)});
     Animation hint = face(3, "pop_up_window", kPartMain, sequences, 700.0f, 160.0f, false);
-    addObjects(hint, {messageOf(3, "Message0", -320.0f, -20.0f, 640.0f, 40.0f, 24.0f, sets)});
+    addObjectsGoneWhenHidden(hint, {messageOf(3, "Message0", -320.0f, -20.0f, 640.0f, 40.0f, 24.0f, sets)});
     std::vector<Instance> instances = {rootNull(5, 1), animated(11, "i_main_panel00", 1, NONE, -360.0f, -100.0f),
                                        animated(12, "i_main_panel01", 2, NONE, -360.0f, 380.0f),
                                        animated(13, "i_pop_up_window", 3, NONE, 0.0f, 0.0f)};

@@ -83,6 +83,10 @@ std::vector<std::pair<uint32_t, std::string>> moveExplainMessages(bool support, 
 // (investigation result kArrivalResult: none of the talk, the move or the
 // present).
 inline constexpr uint32_t kArrivalResult = 4;
+// While its page waits the arrival pins the picture of evidence
+// kArrivalEvidence in thumbnail slot kArrivalThumbnailSlot (at once, so
+// the page's timing stays), and takes it off at once once the page is read.
+inline constexpr uint32_t kArrivalEvidence = 1, kArrivalThumbnailSlot = 0;
 std::string moveArrivalScript(bool qk, const MovePlace& place);
 std::string moveArrivalText(const MovePlace& place, const std::string& language);
 

@@ -1,6 +1,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/OptionLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EffectSamples.h"
 #include "sampledata/CourtRecordSamples.h"
@@ -9,6 +10,8 @@
 #include "sampledata/TextcutSamples.h"
 #include "sampledata/TopViewSamples.h"
 #include "sampledata/MenuPlaces.h"
+#include "sampledata/ArtViewSamples.h"
+#include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
 #include "sampledata/SkySamples.h"
 #include "sampledata/MessageWindowLayouts.h"
@@ -49,6 +52,7 @@
 #include "sampledata/FlatColourMaterials.h"
 #include "core/object/KxObject.h"
 #include "app/resource/sResource.h"
+#include "game/gui/front/uSpecialContentsArtMovieGUI.h"
 #include "game/table/sAppTable.h"
 #include "render/material/DrawMaterial.h"
 #include "render/material/DrawMaterialKinds.h"
@@ -512,7 +516,6 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\40_title\\title_top_main_jpn", 1240, 680, 0xFFFFFF00u},
     {"UI\\4_menu\\40_title\\title_scenario", 624, 680, 0xFFFF00FFu},
     {"UI\\4_menu\\40_title\\title_chapter_jpn", 8, 344, 0xFF808000u},
-    {"UI\\7_mp\\70_option\\mp_option", 1240, 344, 0xFF008080u},
     {kExtrasMenuLayout, 316, 8, 0xFF8000FFu},
     {kExtrasDressingLayout, 936, 8, 0xFFFF8000u},
     {kExtrasMedalLayout, 316, 680, 0xFF00FF80u},
@@ -553,6 +556,16 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
             {65, "\xE3\x81\x93\xE3\x81\xAE\xE8\xA8\xBC\xE8\xA8\x80\xE3\x81\x8B\xE3\x82\x89"},
             {100, "\xE3\x81\xAF\xE3\x81\x84"},
             {101, "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},
+            // The options screen's questions, in the basic characters.
+            {48, "Taitoru ni modorimasu ka?"},
+            {50, "Seebu shite kara taitoru ni modorimasu ka?"},
+            {51, "Tokuten ni modorimasu ka?"},
+            {52, "Seebu shite kara tokuten ni modorimasu ka?"},
+            {53, "Geemu wo owarimasu ka?"},
+            {54, "Seebu shite kara owarimasu ka?"},
+            {77, "Shokichi ni modoshimasu ka?"},
+            {78, "Kii no henkou wo tekiyou shimasu ka?"},
+            {80, "Geemu wo owarimasu ka?"},
         };
     }
     return {
@@ -574,6 +587,16 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
         {65, "From this testimony"},
         {100, "Yes"},
         {101, "No"},
+        // The options screen's questions.
+        {48, "Return to the title?"},
+        {50, "Save before returning to the title?"},
+        {51, "Return to the extras?"},
+        {52, "Save before returning to the extras?"},
+        {53, "Quit the game?"},
+        {54, "Save before quitting?"},
+        {77, "Restore the defaults?"},
+        {78, "Apply the new keys?"},
+        {80, "Quit the game?"},
     };
 }
 
@@ -896,6 +919,14 @@ Archive titleSelectTexts(const std::string& language) {
     return archive;
 }
 
+// The options screen the launcher opens: its layout and texts.
+Archive optionArchive(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(entryOf(kOptionLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(optionLayout()).bytes)));
+    archive.entries.push_back(numberedMessageEntry("Option", "OPTION", language, optionMessages(language)));
+    return archive;
+}
+
 // The launcher's labels and help lines.
 Archive launcherTexts(const std::string& language) {
     Archive archive;
@@ -922,6 +953,12 @@ Archive specialArchive(const std::string& language) {
     for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout, kExtrasCreditLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_movie_window", "MOVIE_WINDOW", language, galleryWindowMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_movie_name", "MOVIE_NAME", language, galleryNameMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_contents_art", "ART", language, artViewMessages(language, false)));
+    // The add-on commentary lies in the default add-on content's folder.
+    archive.entries.push_back(messageFileEntry("AddOnContents\\00000001\\00\\0002\\msgCommon\\dlc\\special_contents_art_DLC_" + language,
+                                               "ART_DLC", artViewMessages(language, true)));
     return archive;
 }
 
@@ -1257,10 +1294,10 @@ std::vector<nTableWriter::Row> extrasRows(const std::string& tableClass) {
         for (uint32_t row = 0; row < 3; ++row)
             rows.push_back({row, {{"path", "sound\\stream\\special\\sample_" + std::to_string(row)}, {"archive", ""}}});
     } else if (tableClass == "nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE") {
-        for (uint32_t row = 0; row < 7; ++row)
-            rows.push_back({row, {{"path", "movie\\special\\movie_" + std::to_string(row + 1)},
-                                  {"nameMsgPath", "msgCommon\\special_contents_jpn"},
-                                  {"windowMsgPath", "msgCommon\\special_contents_jpn"}}});
+        for (uint32_t row = 0; row < kGalleryMovieCount; ++row)
+            rows.push_back({row, {{"path", galleryMoviePath(row)},
+                                  {"nameMsgPath", kGalleryNameMessages},
+                                  {"windowMsgPath", kGalleryWindowMessages}}});
     }
     return rows;
 }
@@ -1418,7 +1455,9 @@ std::function<Archive(const std::string&)> checkMessageArchive(const std::string
         nGuiTextFixture::MessageSet messages;
         const std::string path = checkMessagePath(set == "VX" ? CheckSet::VX : CheckSet::QK);
         messages.name = path.substr(path.rfind('\\') + 1);
-        messages.messages.push_back(checkMessageText(set == "VX" ? CheckSet::VX : CheckSet::QK));
+        const CheckSet checks = set == "VX" ? CheckSet::VX : CheckSet::QK;
+        messages.messages.push_back(checkMessageText(checks));
+        for (uint32_t label = 1; label <= kCheckRightSpotLabel; ++label) messages.messages.push_back(checkLabelText(checks, label));
         Archive archive;
         archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(messages))));
         return archive;
@@ -1464,7 +1503,9 @@ Archive overlayArchive(const std::string&) {
     // The event pictures' slot is laid out on the design screen too.
     archive.entries.push_back(entryOf(kEventcutLayout, "rGUI",
                                       bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(eventcutLayout())).bytes)));
-    archive.entries.push_back(entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(textcutLayout()).bytes)));
+    // So is the text page's, its arrows at the screen's sides.
+    archive.entries.push_back(
+        entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(textcutLayout())).bytes)));
     archive.entries.push_back(entryOf(kTopViewIconLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(topViewIconLayout()).bytes)));
     for (const auto& [path, layout] : topViewLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
@@ -1520,6 +1561,19 @@ std::function<Archive(const std::string&)> subtitleMessageArchive(const std::str
             messageFileEntry(set + "\\msg\\movie_subtitle_" + language, "MOVIE_SUBTITLE", movieSubtitleMessages(language)));
         if (language == "eng")
             archive.entries.push_back(messageFileEntry(set + "\\msg\\eventCutSubtitles_eng", "EVENT_TITLE", eventCutTitleMessages()));
+        return archive;
+    };
+}
+
+// A set's text pages "msg\txtcut<i>_<language>", in its set folder as the
+// text-page GUI asks for them once a set plays.
+std::function<Archive(const std::string&)> textPageArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        for (uint32_t file = 0; file < kTextcutFileCount; ++file) {
+            const std::string name = "txtcut" + std::to_string(file) + "_" + language;
+            archive.entries.push_back(messageFileEntry(set + "\\msg\\" + name, "TXTCUT", textcutMessages(file, language)));
+        }
         return archive;
     };
 }
@@ -1798,8 +1852,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 titleSelectTexts)},
         // The launcher with the option screen it opens, and its texts.
         {"archive\\title_launcher_jpn",
-         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\7_mp\\70_option\\mp_option"}),
-                launcherTexts)},
+         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn"}), joined(optionArchive, launcherTexts))},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn",
@@ -1807,7 +1860,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 joined(checkMessageArchive("QK"),
                        joined(choiceMessageArchive("QK"),
                               joined(pairReasoningNameArchive("QK"),
-                                     joined(speakerMessageArchive("QK"), joined(moveMessageArchive("QK"), subtitleMessageArchive("QK")))))))},
+                                     joined(speakerMessageArchive("QK"), joined(moveMessageArchive("QK"), joined(subtitleMessageArchive("QK"), textPageArchive("QK"))))))))},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
         {"archive\\VX\\msg_title_jpn",
@@ -1815,7 +1868,7 @@ std::vector<LocalisedArchive> localisedArchives() {
                 joined(checkMessageArchive("VX"),
                        joined(choiceMessageArchive("VX"),
                               joined(pairReasoningNameArchive("VX"),
-                                     joined(speakerMessageArchive("VX"), joined(moveMessageArchive("VX"), subtitleMessageArchive("VX")))))))},
+                                     joined(speakerMessageArchive("VX"), joined(moveMessageArchive("VX"), joined(subtitleMessageArchive("VX"), textPageArchive("VX"))))))))},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)
@@ -2103,6 +2156,32 @@ bool writeMovieCutSamples(const std::string& dataDir, std::string& error) {
     return writeLooseFile(nativeFile(dataDir, kMovieRenderTarget, ".rtex"), nTextureFixture::writeRtex(target), error);
 }
 
+// The gallery's clips and their subtitle schedules lie loose under the
+// extras' movie folder, the render target they play into with the extras'
+// layouts.
+bool writeGalleryMovieSamples(const std::string& dataDir, std::string& error) {
+    for (uint32_t row = 0; row < kGalleryMovieCount; ++row) {
+        const std::vector<uint8_t> clip = nMovieWriter::writeMovie(galleryMovieSpec(row));
+        if (clip.empty()) {
+            error = "cannot encode the gallery's sample movie " + std::to_string(row + 1);
+            return false;
+        }
+        if (!writeLooseFile(nativeFile(dataDir, galleryMoviePath(row), ".wmv"), clip, error) ||
+            !writeLooseFile(nativeFile(dataDir, galleryMoviePath(row), ".sdl"), gallerySubtitleSchedule(row), error))
+            return false;
+    }
+    nTextureFixture::Rtex target;
+    target.width = 320;
+    target.height = 240;
+    if (!writeLooseFile(nativeFile(dataDir, uSpecialContentsArtMovieGUI::RENDER_TARGET, ".rtex"),
+                        nTextureFixture::writeRtex(target), error))
+        return false;
+    // The art viewer's pictures lie loose beside the extras' textures.
+    for (const auto& [path, bytes] : artViewPictures())
+        if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;
+    return true;
+}
+
 // The verdict and jury-hit scene demos of a set lie loose under its folder,
 // in both languages where their path has the token.
 bool writeVerdictSceneDemos(const std::string& dataDir, bool qk, std::string& error) {
@@ -2350,6 +2429,14 @@ std::string checkMessageText(CheckSet set) {
     // Register codes belong to the QK set alone; the VX set's 751 list 1 is its cast.
     return set == CheckSet::VX ? "<P750 0 0 0><P754 0 5><P751 0 3><P751 1 4><P761 2>"
                                : "<P750 0 0 0><P754 0 5><P751 0 3><P761 2><P766 1 7>";
+}
+
+std::string checkLabelText(CheckSet set, uint32_t label) {
+    const bool qk = set == CheckSet::QK;
+    const std::string end = scriptCommand(781, {});
+    if (label == kCheckLabel)
+        return scriptCommand(780, {evidenceSampleId(qk), uint32_t(evidenceSpotPart(qk, 0)), kCheckRightSpotLabel}) + end;
+    return label == kCheckRightSpotLabel ? end : "";
 }
 
 namespace {
@@ -2612,6 +2699,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     }
     if (!writeLooseFile(nativeFile(dataDir, "movie\\sample", ".wmv"), movieBytes, error)) return false;
     if (!writeMovieCutSamples(dataDir, error)) return false;
+    if (!writeGalleryMovieSamples(dataDir, error)) return false;
     if (!writeLooseFile(nativeFile(dataDir, kSkySample, ".sky"), nTextureFixture::writeSky(skySample()), error) ||
         !writeLooseFile(nativeFile(dataDir, kStarCatalogSample, ".stc"),
                         nTextureFixture::writeStarCatalog(starCatalogSample()), error))

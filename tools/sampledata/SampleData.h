@@ -103,6 +103,12 @@ nGuiLayoutFixture::Layout soundObjectsLayout();
 enum class CheckSet { QK, VX };
 std::string checkMessagePath(CheckSet set);
 std::string checkMessageText(CheckSet set);
+// Its check label (15), which the examine of a spot in the court record's
+// model detail runs on script player 0: a cursor on the sample evidence's
+// box-0 spot jumps to kCheckRightSpotLabel; each label ends the check (781)
+// without a message.
+inline constexpr uint32_t kCheckLabel = 15, kCheckRightSpotLabel = 16;
+std::string checkLabelText(CheckSet set, uint32_t label);
 
 // What the build's shader package gives the glass's material file: the
 // package id and the identities of the states and the base texture, worked

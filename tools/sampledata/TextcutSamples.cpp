@@ -1,6 +1,7 @@
 #include "sampledata/TextcutSamples.h"
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/ScriptSample.h"
 
 namespace nSampleData {
@@ -19,9 +20,11 @@ Animation textcutPageAnimation() {
     Animation page = animationOf(1, "txtcut", sequences, 30);
     Object offset = objectOf(1, "Null_move", "cGUIObjNull", sets);
     page.objects = {objectOf(0, "root", "cGUIObjRoot", sets), offset,
-                    messageOf(2, "m_title00", 240.0f, 120.0f, 1440.0f, 80.0f, 48.0f, sets),
-                    messageOf(3, "m_caption00_jpn", 240.0f, 240.0f, 1440.0f, 600.0f, 36.0f, sets),
-                    messageOf(4, "m_caption00_eng", 240.0f, 240.0f, 1440.0f, 600.0f, 36.0f, sets)};
+                    messageOf(2, "m_title00", kTextcutTextX, kTextcutTitleY, kTextcutTextWidth, kTextcutTitleHeight, kTextcutTitleSize, sets),
+                    messageOf(3, "m_caption00_jpn", kTextcutTextX, kTextcutCaptionY, kTextcutTextWidth, kTextcutCaptionHeight,
+                              kTextcutCaptionSize, sets),
+                    messageOf(4, "m_caption00_eng", kTextcutTextX, kTextcutCaptionY, kTextcutTextWidth, kTextcutCaptionHeight,
+                              kTextcutCaptionSize, sets)};
     linkUnderRoot(page.objects);
     return page;
 }
@@ -53,6 +56,9 @@ Layout textcutLayout() {
     layout.animations = {textcutPageAnimation(), textcutArrowAnimation()};
     layout.rootFirstChild = 0;
     layout.nextInstanceId = 7;
+    // The page's title and caption draw in the main font: a message object
+    // whose layout names no font draws nothing.
+    layout.fonts = {{0, kMsgWndFont}};
     // Instance id 1 is the root's; the others sit under "Null".
     layout.instances = {
         Instance{2, "Null", "cGUIInstNull", NONE, 1, {}, {}},

@@ -26,6 +26,11 @@ inline constexpr uint32_t kTextcutDetailRows[] = {3, 4, 6, 7, 9};
 inline constexpr float kTextcutArrowLeftX = 160.0f, kTextcutArrowRightX = 1760.0f, kTextcutArrowY = 540.0f;
 inline constexpr float kTextcutArrowSize = 96.0f;
 inline constexpr float kTextcutPageNoX = 960.0f, kTextcutPageNoY = 1000.0f;
+// The page's title and caption boxes (layout pixels, the data set's copy
+// on the 1920 x 1080 design screen), left-aligned at kTextcutTextX.
+inline constexpr float kTextcutTextX = 240.0f, kTextcutTextWidth = 1440.0f;
+inline constexpr float kTextcutTitleY = 120.0f, kTextcutTitleHeight = 80.0f, kTextcutTitleSize = 48.0f;
+inline constexpr float kTextcutCaptionY = 240.0f, kTextcutCaptionHeight = 600.0f, kTextcutCaptionSize = 36.0f;
 
 nGuiLayoutFixture::Layout textcutLayout();
 // TEXTCUT rows of either set; empty for another table.

@@ -26,6 +26,8 @@ void writeF32(std::vector<uint8_t>& image, size_t at, float value) {
     writeU32(image, at, word);
 }
 
+constexpr size_t CONSTANT_WORDS = 44, ALPHA_WORD = 12;
+
 uint32_t crcOf(const std::string& text) { return kxCrc32(text.c_str(), 0xFFFFFFFF); }
 
 // The entries (24 bytes each), then each constant buffer's data on a
@@ -141,6 +143,13 @@ std::vector<uint8_t> writeMaterialFile(const MaterialFile& file) {
         }
     }
     return image;
+}
+
+std::vector<float> baseColourConstants(uint32_t abgr) {
+    std::vector<float> words(CONSTANT_WORDS, 0.0f);
+    for (uint32_t k = 0; k < 3; ++k) words[k] = float(abgr >> (8 * k) & 0xFFu) / 255.0f;
+    words[ALPHA_WORD] = float(abgr >> 24) / 255.0f;
+    return words;
 }
 
 }  // namespace nShaderPackage

@@ -76,6 +76,10 @@ struct MaterialFile {
 };
 
 std::vector<uint8_t> writeMaterialFile(const MaterialFile& file);
+// The constant data of a lit material of one base colour (0xAABBGGRR): the
+// colour in words 0-2, its alpha in word 12, the other words (second
+// colour, factors) 0. The model program scales it by the scene's lighting.
+std::vector<float> baseColourConstants(uint32_t abgr);
 // The animation block of `clips`, offsets from its start.
 std::vector<uint8_t> writeAnimationBlock(const std::vector<MaterialClipSpec>& clips);
 

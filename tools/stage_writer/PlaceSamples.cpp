@@ -535,6 +535,8 @@ CharacterFile placeRoomMaterialFile(const MaterialIdentities& ids) {
     room.depthStencil = ids.depthStencil;
     room.rasterizer = ids.rasterizer;
     room.word28 = 1u << 29;
+    room.parameters.push_back(nShaderPackage::MaterialParameterSpec{1, ids.constants, 0, 0,
+                                                                    nShaderPackage::baseColourConstants(kVXPlaceRoomColour)});
     nShaderPackage::MaterialFile file;
     file.packageId = ids.package;
     file.materials.push_back(room);

@@ -48,6 +48,9 @@ inline constexpr const char* kVXPlaceBgModelPath = "VX\\scene\\place02\\place02_
 // That model: a room (nModelFixture::room) of this half side round the
 // place's cameras, whose inner faces fill what the cameras see.
 inline constexpr float kVXPlaceRoomHalf = 2000.0f;
+// Its walls' base colour (0xAABBGGRR), a warm tan apart from the fog's blue,
+// so that the fog's share can be read off a wall's pixel.
+inline constexpr uint32_t kVXPlaceRoomColour = 0xFF6080A0;
 // The colour fog the VX schedule turns on in the layout (its Move and Draw
 // set, shown where the background is, on viewport 1): the plain law (no
 // height fog) from kVXPlaceFogStart to kVXPlaceFogEnd, of this density and
@@ -212,8 +215,8 @@ bool writePlaceSample(const std::string& dataDir, std::string& error);
 bool writePlaceSample(const PlaceSet& set, const std::string& dataDir, std::string& error);
 
 // The material file beside the VX background's model: its one material
-// "room", a lit surface with the fog on (the record word's bit 29), so
-// that the scene lends the layout's colour fog to it.
+// "room", a lit surface of kVXPlaceRoomColour with the fog on (the record
+// word's bit 29), so that the scene lends the layout's colour fog to it.
 CharacterFile placeRoomMaterialFile(const MaterialIdentities& ids);
 
 // The court place 7: its set, the scales model (a cube with the beam and

@@ -160,7 +160,7 @@ void cAIFSMNode::dropOwned() {
 
 void cAIFSMNode::setSubCluster(KxObject* object) {
     auto* cluster =
-        object != nullptr && object->isKindOf(&cAIFSMCluster::DTI) ? static_cast<cAIFSMCluster*>(object) : nullptr;
+        kxCast<cAIFSMCluster>(object);
     if (!isAIFileReading() && cluster != mpSubCluster) kxDelete(mpSubCluster);
     mpSubCluster = cluster;
 }

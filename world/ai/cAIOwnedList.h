@@ -25,7 +25,7 @@ public:
     // Elements of another class are not stored.
     void set(u32 index, KxObject* object) {
         if (index >= mItems.size()) return;
-        T* item = object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
+        T* item = kxCast<T>(object);
         if (!isAIFileReading() && mItems[index] != item) kxDelete(mItems[index]);
         mItems[index] = item;
     }

@@ -48,7 +48,7 @@ KxObject* rAIFSM::getRootClusterObject() { return mpRootCluster; }
 
 void rAIFSM::setRootClusterObject(KxObject* object) {
     auto* cluster =
-        object != nullptr && object->isKindOf(&cAIFSMCluster::DTI) ? static_cast<cAIFSMCluster*>(object) : nullptr;
+        kxCast<cAIFSMCluster>(object);
     if (!isAIFileReading()) {
         setRootCluster(cluster);
     } else {

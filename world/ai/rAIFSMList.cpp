@@ -39,7 +39,7 @@ void rAIFSMList::Info::buildPropertyList(KxPropertyList& list) {
 KxObject* rAIFSMList::Info::getFSMObject() const { return mpFSM; }
 
 void rAIFSMList::Info::setFSMObject(KxObject* object) {
-    auto* machine = object != nullptr && object->isKindOf(&rAIFSM::DTI) ? static_cast<rAIFSM*>(object) : nullptr;
+    auto* machine = kxCast<rAIFSM>(object);
     if (isAIFileReading()) {
         mpFSM = machine;
     } else {

@@ -35,7 +35,7 @@ void nAreaCamera::putOnViewport0(uCamera* camera) {
 void nAreaCamera::restoreTopGUICamera() {
     const sAppCamera* cameras = sAppCamera::getInstance();
     cUnit* top = cameras != nullptr ? cameras->getTopGUICamera() : nullptr;
-    setViewport0(top != nullptr && top->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(top) : nullptr);
+    setViewport0(kxCast<uCamera>(top));
 }
 
 void nAreaCamera::setStageOnTop(bool on) {

@@ -44,7 +44,7 @@ constexpr u64 kGUIGroup = 0x80000;
 uLoadingIconGUI* loadingIcon() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekLoadingIconGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uLoadingIconGUI::DTI) ? static_cast<uLoadingIconGUI*>(unit) : nullptr;
+    return kxCast<uLoadingIconGUI>(unit);
 }
 
 void closeAllGUIs() {

@@ -156,7 +156,7 @@ void aScrnSystemMain::update() {
     if (mStep != 1) return;
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getSaveLoadGUI() : nullptr;
-    uSaveLoadGUI* saveLoad = unit != nullptr && unit->isKindOf(&uSaveLoadGUI::DTI) ? static_cast<uSaveLoadGUI*>(unit) : nullptr;
+    uSaveLoadGUI* saveLoad = kxCast<uSaveLoadGUI>(unit);
     if (mSubStep == 0) {
         if (saveLoad != nullptr) saveLoad->start(0, 0, true, true, 0, false, false, false);
         mSubStep = 1;

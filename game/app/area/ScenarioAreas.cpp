@@ -70,14 +70,9 @@ bool isQuitSet() {
     return options != nullptr && options->mQuit;
 }
 
-template <class GUI>
-GUI* guiAs(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
-}
-
 uSaveLoadGUI* saveLoadGUI() {
     sAppGUI* gui = sAppGUI::getInstance();
-    return guiAs<uSaveLoadGUI>(gui != nullptr ? gui->getSaveLoadGUI() : nullptr);
+    return kxCast<uSaveLoadGUI>(gui != nullptr ? gui->getSaveLoadGUI() : nullptr);
 }
 
 cUnit* dialogUnit() {
@@ -87,7 +82,7 @@ cUnit* dialogUnit() {
 
 uSubPanelCtrlGUI* subPanel() {
     const sAppGUI* gui = sAppGUI::getInstance();
-    return guiAs<uSubPanelCtrlGUI>(gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr);
+    return kxCast<uSubPanelCtrlGUI>(gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr);
 }
 
 void markSubPanel() {
@@ -155,7 +150,7 @@ void cScenarioPreJumpArea::update() {
 
 bool cScenarioArea::resetsSound() { return resetsSoundForRequest(); }
 
-uVaskOptionGUI* cScenarioArea::optionGUI() const { return guiAs<uVaskOptionGUI>(mpOptionGUI.get()); }
+uVaskOptionGUI* cScenarioArea::optionGUI() const { return kxCast<uVaskOptionGUI>(mpOptionGUI.get()); }
 
 bool cScenarioArea::loadStep() {
     if (!aAppArea::loadStep()) return false;
@@ -413,7 +408,7 @@ void cScenarioArea::runLoadSequence() {
         const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_DONE;
         if (result == uSaveLoadGUI::RESULT_LOADED) {
             const sAppGUI* gui = sAppGUI::getInstance();
-            if (uBackBtnGUI* back = guiAs<uBackBtnGUI>(gui != nullptr ? gui->peekGUI(38) : nullptr))
+            if (uBackBtnGUI* back = kxCast<uBackBtnGUI>(gui != nullptr ? gui->peekGUI(38) : nullptr))
                 back->mState |= uBackBtnGUI::STATE_AFTER_LOAD;
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             if (cJumpRequest* request = sAppArea::getJumpRequest()) request->mContinuedFromLoad = 1;
@@ -455,7 +450,7 @@ void cScenarioArea::runLoadSequence() {
             if (options == nullptr || options->getRoutine() == uVaskOptionGUI::FINISHED) {
                 mCounter = 1;
                 const sAppGUI* gui = sAppGUI::getInstance();
-                const uSaveIconGUI* icon = guiAs<uSaveIconGUI>(gui != nullptr ? gui->peekSaveIconGUI() : nullptr);
+                const uSaveIconGUI* icon = kxCast<uSaveIconGUI>(gui != nullptr ? gui->peekSaveIconGUI() : nullptr);
                 mTimer = icon != nullptr ? icon->mMinTime : 0.0f;
             }
         } else if (mTimer >= 0.0f) {

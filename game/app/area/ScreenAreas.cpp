@@ -123,7 +123,7 @@ void aScrnLogo::enter() {
     if (sAppCamera* camera = sAppCamera::getInstance()) {
         cUnit* top = camera->getTopGUICamera();
         camera->lock();
-        camera->setViewportCamera(0, top != nullptr && top->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(top) : nullptr);
+        camera->setViewportCamera(0, kxCast<uCamera>(top));
         camera->unlock();
     }
     if (sAppGUI* gui = sAppGUI::getInstance()) {

@@ -65,7 +65,7 @@ void setOptionOpen(bool on) {
 uSaveLoadGUI* saveLoadGUI() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getSaveLoadGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSaveLoadGUI::DTI) ? static_cast<uSaveLoadGUI*>(unit) : nullptr;
+    return kxCast<uSaveLoadGUI>(unit);
 }
 
 // The faders of the screen all at once: background white, no bokeh, the
@@ -92,7 +92,7 @@ void hideLoadingIcon() {
 template <class GUI>
 GUI* guiOf(const cUnitRef& ref) {
     cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+    return kxCast<GUI>(unit);
 }
 
 }  // namespace

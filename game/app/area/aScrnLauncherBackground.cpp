@@ -45,7 +45,7 @@ bool qkFlag(u32 number) {
 
 uMotionCamera* motionCameraOf(cUnit* scheduler) {
     uCamera* camera = nAreaCamera::layoutCameraOf(scheduler);
-    return camera != nullptr && camera->isKindOf(&uMotionCamera::DTI) ? static_cast<uMotionCamera*>(camera) : nullptr;
+    return kxCast<uMotionCamera>(camera);
 }
 
 }  // namespace

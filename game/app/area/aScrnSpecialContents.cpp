@@ -42,7 +42,7 @@ constexpr s32 kQuestionMode = 8;
 template <class GUI>
 GUI* guiOf(const cUnitRef& ref) {
     cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+    return kxCast<GUI>(unit);
 }
 
 void setInSpecialContents(bool on) {
@@ -663,7 +663,7 @@ void aScrnSpecialContents::stepCreditQuestion(uSpecialContentsCreditGUI& gui) {
 void aScrnSpecialContents::stepLeave() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getSaveLoadGUI() : nullptr;
-    uSaveLoadGUI* saveLoad = unit != nullptr && unit->isKindOf(&uSaveLoadGUI::DTI) ? static_cast<uSaveLoadGUI*>(unit) : nullptr;
+    uSaveLoadGUI* saveLoad = kxCast<uSaveLoadGUI>(unit);
     const bool running = saveLoad != nullptr && !saveLoad->isIdle();
     switch (getStep()) {
     case 0: {

@@ -67,7 +67,6 @@ public:
     f32 mBackDelay = 0.5f;
     f32 mMusicRepeatInterval = 0.1f;
     f32 mViewerRepeatInterval = 0.075f;
-    s32 mViewerZoomStep = 10000;
     s32 mViewerDragFactor = 1000;
 
 private:
@@ -160,5 +159,6 @@ private:
     f32 mMusicTimer = -1.0f;
     bool mViewerDrag = false;
     f32 mDragX = 0.0f;
+    f32 mDragY = 0.0f;
     bool mHandlerAdded = false;
 };

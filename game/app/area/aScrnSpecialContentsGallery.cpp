@@ -8,6 +8,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/gui/front/uSpecialContentsArtMovieGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/sound/sAppSound.h"
 
@@ -24,7 +25,6 @@ constexpr s32 kFirstAddOnCategory = 8;
 constexpr s32 kDressedCategory = 6;
 constexpr s32 kClearedCategory = 7;
 constexpr s32 kDressedLastPicture = 18;
-constexpr s32 kMoveStep = 10;
 constexpr s32 kSetVX = 1;
 constexpr s32 kSetQK = 2;
 
@@ -40,6 +40,18 @@ bool anyTrigger(std::initializer_list<u32> buttons) {
 }
 
 const sInputAction* input() { return sInputAction::getInstance(); }
+
+// The render device's anti-aliasing is off while a movie plays and comes
+// back (when the user wants it) after it ended.
+void setMovieAntiAlias(uSpecialContentsArtGUI& art, bool on) {
+    if (uSpecialContentsArtMovieGUI* player = art.getMoviePlayer()) player->setAntiAlias(on);
+}
+
+// The viewer shows the grid's picture: its group and its index from 0.
+void choosePicture(uSpecialContentsArtViewGUI& view, const uSpecialContentsArtGUI& art) {
+    view.mGroup = art.mPictureCategory;
+    view.mIndex = art.mPicture - 1;
+}
 
 }  // namespace
 
@@ -189,11 +201,12 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
     case 10:
         if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_CLOSE)) return;
         if (sAppSound* front = sound()) front->fadeOutBgmCommon(sAppArea::framesToMs(kBgmFadeFrames), 1, 1);
-        art.startMovie();
+        art.startSelectedMovie();
         setStep(11);
         break;
     case 11:
-        if (!art.isMovieStarted()) return;
+        if (art.isMovieStarting()) return;
+        setMovieAntiAlias(art, false);
         art.setSubtitles(false);
         art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_IN);
         setStep(12);
@@ -207,6 +220,7 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
         break;
     default:
         if (!art.isSequenceShown(uSpecialContentsArtGUI::SEQ_MOVIE_OUT)) return;
+        setMovieAntiAlias(art, true);
         art.setSubtitles(true);
         art.openMovieList();
         if (sAppSound* front = sound()) front->requestBgmCommon(1, 1, 1.0f, false);
@@ -243,7 +257,7 @@ void aScrnSpecialContents::stepGalleryMovieList(uSpecialContentsArtGUI& art) {
 void aScrnSpecialContents::openMoviePause(uSpecialContentsArtGUI& art) {
     if (getRoutine() != ROUTINE_GALLERY || getStep() != MOVIE_PLAY_STEP) return;
     ask(kMoviePauseQuestion, 8, 1);
-    art.pauseMovie();
+    art.pauseSelectedMovie();
     mBackTimer = mBackDelay;
     setStep(MOVIE_PAUSE_STEP);
 }
@@ -253,11 +267,12 @@ void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
         const s32 result = answer();
         if (result == 0) {
             closeDialog();
+            art.stopSelectedMovie();
             art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
             setStep(15);
         } else if (result == 1) {
             closeDialog();
-            art.resumeMovie();
+            art.resumeSelectedMovie();
             setStep(MOVIE_PLAY_STEP);
         }
         return;
@@ -275,7 +290,7 @@ void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
         request.mCount = 1;
         nTitleGUI::pushButtonGuide(&art, request);
     }
-    if (art.isMovieEnded()) {
+    if (art.isMovieFinished()) {
         art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
         setStep(15);
     }
@@ -339,7 +354,7 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
         const bool open = isTrigger(BUTTON_DECIDE) || mTouch.isClicked(u32(art.mPicture));
         if (open && canOpenPicture(art, art.mPictureCategory, art.mPicture)) {
             playSystemSe(SE_DECIDE);
-            if (uSpecialContentsArtViewGUI* view = artViewGUI()) view->showPicture(art.mPictureCategory, art.mPicture - 1);
+            if (uSpecialContentsArtViewGUI* view = artViewGUI()) choosePicture(*view, art);
             setStep(22);
         }
         break;
@@ -356,14 +371,14 @@ void aScrnSpecialContents::stepGalleryViewer(uSpecialContentsArtGUI& art, uSpeci
     switch (getStep()) {
     case 22:
         if (!art.isPictureListReady()) return;
-        view.open();
+        choosePicture(view, art);
+        view.openPicture(true);
         setStep(23);
         break;
     case 23:
         if (art.isFlowBusy() || view.isFlowBusy()) return;
         mTouch.clear();
-        // The viewer shows what it was given; a picture beyond the list shows nothing.
-        view.showPicture(art.mPictureCategory, art.mPicture - 1);
+        view.pushButtonGuide();
         if (art.mPictureCategory >= kFirstAddOnCategory && !art.mAsked) askAddOn(18);
         else setStep(24);
         break;
@@ -372,7 +387,7 @@ void aScrnSpecialContents::stepGalleryViewer(uSpecialContentsArtGUI& art, uSpeci
         if (isTrigger(BUTTON_BACK)) {
             playSystemSe(SE_BACK);
             mBackTimer = mBackDelay;
-            view.close();
+            view.closePicture();
             mViewerTimer = 0.1f;
             setStep(25);
             return;
@@ -388,7 +403,7 @@ void aScrnSpecialContents::stepGalleryViewer(uSpecialContentsArtGUI& art, uSpeci
             if ((next - 1) / uSpecialContentsArtGUI::PAGE_PICTURES != page) ++mGalleryCounters[direction < 0 ? 0 : 1];
             art.mPicture = next;
             playSystemSe(SE_MOVE);
-            view.reset();
+            view.resetView();
             setStep(22);
             return;
         }
@@ -396,27 +411,36 @@ void aScrnSpecialContents::stepGalleryViewer(uSpecialContentsArtGUI& art, uSpeci
     }
 }
 
+// Pages while the text window is shown, zoom while held, pan by the stick,
+// the direction buttons or a pointer drag that did not start on the text.
 void aScrnSpecialContents::stepViewerMoves(uSpecialContentsArtViewGUI& view) {
+    using View = uSpecialContentsArtViewGUI;
     const sInputAction* pointer = input();
-    if (isTrigger(BUTTON_DISPLAY)) view.toggleDisplay();
-    const bool zoomIn = isTrigger(BUTTON_ZOOM_IN) || (pointer != nullptr && pointer->isWheelUp());
-    const bool zoomOut = isTrigger(BUTTON_ZOOM_OUT) || (pointer != nullptr && pointer->isWheelDown());
-    if ((zoomIn && view.zoomBy(mViewerZoomStep)) || (zoomOut && view.zoomBy(-mViewerZoomStep))) playSystemSe(SE_MOVE);
-    if (isOn(BUTTON_SCROLL_UP)) view.scrollBy(0, -kMoveStep);
-    if (isOn(BUTTON_SCROLL_DOWN)) view.scrollBy(0, kMoveStep);
-    if (isOn(BUTTON_MOVE) || isOn(BUTTON_MOVE_UP)) view.scrollBy(0, -kMoveStep);
-    if (isOn(BUTTON_MOVE_DOWN)) view.scrollBy(0, kMoveStep);
-    if (isOn(BUTTON_MOVE_LEFT)) view.scrollBy(-kMoveStep, 0);
-    if (isOn(BUTTON_MOVE_RIGHT)) view.scrollBy(kMoveStep, 0);
-    // The picture follows the held pointer unless a zoom button is hit.
-    const bool drag = isOn(BUTTON_POINTER) && !zoomIn && !zoomOut && pointer != nullptr;
-    const f32 x = pointer != nullptr ? pointer->getTouchPosX() : 0.0f;
+    if (isTrigger(BUTTON_DISPLAY)) view.toggleTextWindow();
+    if (view.mTextShown) {
+        const bool back = isTrigger(BUTTON_PAGE_BACK) || (pointer != nullptr && pointer->isWheelUp());
+        const bool forward = isTrigger(BUTTON_PAGE_FORWARD) || (pointer != nullptr && pointer->isWheelDown());
+        if ((back && view.prevPage()) || (forward && view.nextPage())) playSystemSe(SE_MOVE);
+    }
+    if (isOn(BUTTON_ZOOM_IN)) view.zoom(1);
+    else if (isOn(BUTTON_ZOOM_OUT)) view.zoom(-1);
+    const s32 speed = s32(View::STICK_PAN_SPEED);
+    const s32 push = View::STICK_DEAD_ZONE + 1;
+    const s32 x = (isOn(BUTTON_MOVE_RIGHT) ? push : 0) - (isOn(BUTTON_MOVE_LEFT) ? push : 0);
+    const s32 y = (isOn(BUTTON_MOVE_DOWN) ? push : 0) - (isOn(BUTTON_MOVE_UP) || isOn(BUTTON_MOVE) ? push : 0);
+    if (x != 0 || y != 0) view.pan(x, y, speed, View::STICK_DEAD_ZONE, View::STICK_DEAD_ZONE);
+    const bool drag = isOn(BUTTON_POINTER) && pointer != nullptr && !view.mPointerOnText;
+    const f32 px = pointer != nullptr ? pointer->getTouchPosX() : 0.0f;
+    const f32 py = pointer != nullptr ? pointer->getTouchPosY() : 0.0f;
     if (drag && mViewerDrag) {
-        const f32 moved = -f32(mViewerDragFactor) * (x - mDragX);
-        if (moved > -1.0e9f && moved < 1.0e9f) view.scrollBy(s32(moved), 0);
+        const f32 dx = (mDragX - px) * f32(mViewerDragFactor);
+        const f32 dy = (mDragY - py) * f32(mViewerDragFactor);
+        if (dx > -1.0e9f && dx < 1.0e9f && dy > -1.0e9f && dy < 1.0e9f)
+            view.pan(s32(dx), s32(dy), s32(View::POINTER_PAN_SPEED), View::STICK_DEAD_ZONE, View::POINTER_DEAD_ZONE);
     }
     mViewerDrag = drag;
-    mDragX = x;
+    mDragX = px;
+    mDragY = py;
 }
 
 void aScrnSpecialContents::stepGalleryLeaveViewer(uSpecialContentsArtGUI& art, uSpecialContentsArtViewGUI& view) {

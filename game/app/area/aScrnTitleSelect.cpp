@@ -70,7 +70,7 @@ uScrnFader* screenFader() {
 template <class GUI>
 GUI* guiOf(const cUnitRef& ref) {
     cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+    return kxCast<GUI>(unit);
 }
 
 void removeGuide(cUnit* owner) {

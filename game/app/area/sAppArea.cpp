@@ -45,7 +45,7 @@ template <class T>
 T* tableSetOf() {
     const cAppMainLink* main = cAppMainLink::getInstance();
     sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&T::DTI) ? static_cast<T*>(tables) : nullptr;
+    return kxCast<T>(tables);
 }
 
 }  // namespace

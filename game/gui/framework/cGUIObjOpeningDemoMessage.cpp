@@ -23,7 +23,7 @@ bool isEpisodeSet() {
 rGUIMessage* takeFile(u32 scenario) {
     sAppGUI* guis = sAppGUI::getInstance();
     cResource* file = guis != nullptr ? guis->getEpisodeMessage(scenario) : nullptr;
-    return file != nullptr && file->isKindOf(&rGUIMessage::DTI) ? static_cast<rGUIMessage*>(file) : nullptr;
+    return kxCast<rGUIMessage>(file);
 }
 
 void dropFile(rGUIMessage* file) {

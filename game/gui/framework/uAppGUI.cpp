@@ -70,7 +70,7 @@ void uAppGUI::bindLayout() {
         layout = resources()->getResource(&rGUI::DTI, localised, LOAD_NOW);
     }
     // The binding takes its own reference; the get's one is dropped.
-    setResource(layout != nullptr && layout->isKindOf(&rGUI::DTI) ? static_cast<rGUI*>(layout) : nullptr);
+    setResource(kxCast<rGUI>(layout));
     dropReference(layout);
 }
 

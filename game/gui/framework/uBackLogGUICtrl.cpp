@@ -23,7 +23,7 @@ constexpr u32 FLAG_NO_BACKLOG = 1u << 7;
 uSubPanelCtrlGUI* subPanel() {
     sAppGUI* guis = sAppGUI::getInstance();
     cUnit* unit = guis != nullptr ? guis->peekSubPanelCtrlGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
+    return kxCast<uSubPanelCtrlGUI>(unit);
 }
 
 s32 currentSet() { return sLauncher::currentEpisodeSet(); }

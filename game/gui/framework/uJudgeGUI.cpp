@@ -9,8 +9,7 @@ KX_DEFINE_CLASS(uJudgeUKGUI, uAppGUI, 0);
 
 void cJudgeCutIn::setup(uAppGUI& gui) {
     cGUIInstance* instance = gui.findInstance("i_judge");
-    mpInstJudge = instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance)
-                                                                                        : nullptr;
+    mpInstJudge = kxCast<cGUIInstAnimation>(instance);
     if (mpInstJudge != nullptr) mpInstJudge->setSequenceId(SEQ_HIDDEN);
     gui.setPriority(DRAW_PRIORITY);
     gui.setShown(false);

@@ -26,10 +26,6 @@ constexpr s32 VIBRATION_PATTERN = 2;
 
 bool isLifeShown(s32 life) { return life >= 0 && life <= s32(uMentalGaugeGUI::MARK_NUM); }
 
-cGUIInstNull* asNull(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(instance) : nullptr;
-}
-
 }  // namespace
 
 uMentalGaugeGUI::uMentalGaugeGUI() : uAppGUI(nGameGUILayout::MENTAL_GAUGE) {}
@@ -63,7 +59,7 @@ void uMentalGaugeGUI::init() {
         }
         for (u32 n = 0; n < MARK_NUM; ++n) {
             playMark(n, SEQ_HIDDEN);
-            if (cGUIInstNull* null = asNull(mpMarks[n])) null->setPosY(MARK_POS_Y);
+            if (cGUIInstNull* null = kxCast<cGUIInstNull>(mpMarks[n])) null->setPosY(MARK_POS_Y);
         }
         placeMarks();
     }
@@ -77,7 +73,7 @@ void uMentalGaugeGUI::init() {
 
 void uMentalGaugeGUI::placeMarks() {
     for (u32 n = 0; n < MARK_NUM; ++n) {
-        if (cGUIInstNull* null = asNull(mpMarks[n])) null->setPosX(MARK_POS_X[n]);
+        if (cGUIInstNull* null = kxCast<cGUIInstNull>(mpMarks[n])) null->setPosX(MARK_POS_X[n]);
     }
 }
 

@@ -52,7 +52,7 @@ void uMovieSubtitleGUI::init() {
     mpMessages = nAppMessageFile::loadLocalised(MESSAGES);
     mpFilm = findInstance("i_film");
     cGUIObject* text = mpFilm != nullptr ? findChild(mpFilm, "m_c") : nullptr;
-    mpText = text != nullptr && text->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(text) : nullptr;
+    mpText = kxCast<cGUIObjMessage>(text);
     if (mpText != nullptr) mpText->setVisible(false);
 }
 

@@ -81,14 +81,10 @@ constexpr u32 AT_TEXT = 65;
 
 u32 setIndex() { return sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK ? 1 : 0; }
 
-cGUIInstAnimation* asAnimation(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance)
-                                                                             : nullptr;
-}
 template <class T>
 T* refOf(const cUnitRef& ref) {
     cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    return kxCast<T>(unit);
 }
 void putWord(u8* record, u32 at, u32 value) { std::memcpy(record + at, &value, sizeof value); }
 u32 wordAt(const u8* record, u32 at) {
@@ -225,9 +221,9 @@ void uMsgWndGUI::buildPropertyList(KxPropertyList& list) {
 void uMsgWndGUI::init() {
     uAppGUI::init();
     cGUIInstance* root = findInstance("pg_Null");
-    mpInstRoot = root != nullptr && root->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(root) : nullptr;
-    cGUIInstAnimation* main = asAnimation(findInstance("i_window"));
-    cGUIInstAnimation* second = asAnimation(findInstance("i_sub_window"));
+    mpInstRoot = kxCast<cGUIInstNull>(root);
+    cGUIInstAnimation* main = kxCast<cGUIInstAnimation>(findInstance("i_window"));
+    cGUIInstAnimation* second = kxCast<cGUIInstAnimation>(findInstance("i_sub_window"));
     const bool japanese = isJapanese();
     mpInstAnim = mVariant == 0 ? main : second;
     if (mVariant == 0) {
@@ -240,8 +236,8 @@ void uMsgWndGUI::init() {
     mpObjPanel = findChild(mpInstAnim, "window_panel");
     mpObjPanelEng = findChild(mpInstAnim, "window_panel_eng");
     applyPanelAlpha();
-    mpInstTestimony = asAnimation(findInstance("i_testimony"));
-    mpInstFlash = asAnimation(findInstance("i_flash"));
+    mpInstTestimony = kxCast<cGUIInstAnimation>(findInstance("i_testimony"));
+    mpInstFlash = kxCast<cGUIInstAnimation>(findInstance("i_flash"));
     hideObject(findChild(mpInstFlash, japanese ? "window_flash_eng" : "window_flash"));
     if (mpInstTestimony != nullptr) mpInstTestimony->setSequenceId(SEQ_HIDDEN);
     uAppGUI::setInstanceSequence(mpInstFlash, SEQ_HIDDEN);
@@ -629,7 +625,7 @@ void uMsgWndGUI::updateNextIconAlpha() {
     }
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(SECOND_WINDOW_GUI) : nullptr;
-    const uMsgWndGUI* second = unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+    const uMsgWndGUI* second = kxCast<uMsgWndGUI>(unit);
     icon->mAlpha = second != nullptr && second->isVivible() && second->isSteady() ? mAlphaScale : 0.0f;
 }
 

@@ -119,7 +119,7 @@ void uObjectionGUI::init() {
     if (sAppCamera::inScreenLayout2()) setDrawView(OVERLAY_VIEW);
     setShown(false);
     cGUIInstance* cutIn = findInstance("i_BigFont");
-    mpInstCutIn = cutIn != nullptr && cutIn->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(cutIn) : nullptr;
+    mpInstCutIn = kxCast<cGUIInstAnimation>(cutIn);
     const sGUI* gui = sGUI::getInstance();
     const u32 language = gui != nullptr ? gui->getLanguage(0) : 0;
     mpInstAttribute = language <= 1 ? findInstance(ATTRIBUTE_ID) : nullptr;

@@ -57,7 +57,7 @@ f32 frameSeconds() {
 uEventcutGUI* eventcut() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(4) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI) ? static_cast<uEventcutGUI*>(unit) : nullptr;
+    return kxCast<uEventcutGUI>(unit);
 }
 
 // A hit resource of either set, fetched at once; null when it is not there

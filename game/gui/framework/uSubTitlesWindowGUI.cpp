@@ -22,7 +22,7 @@ cGUIObjMessage* messageUnder(cGUIInstance* instance, u32 id) {
     if (instance == nullptr || !instance->isKindOf(&cGUIInstAnimation::DTI)) return nullptr;
     cGUIObjRoot* root = static_cast<cGUIInstAnimation*>(instance)->getRootObject();
     cGUIObject* object = root != nullptr ? root->findById(id) : nullptr;
-    return object != nullptr && object->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(object) : nullptr;
+    return kxCast<cGUIObjMessage>(object);
 }
 
 // Half of camera viewport 0's height (1080 / 2 without one), halved as an integer.

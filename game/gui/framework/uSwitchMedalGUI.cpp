@@ -26,7 +26,7 @@ constexpr const char* kTimerName = "\x83\x5E\x83\x43\x83\x7D\x81\x5B";
 template <class T>
 T* childAs(uAppGUI& gui, cGUIInstance* instance, const char* name) {
     cGUIObject* object = instance != nullptr ? gui.findChild(instance, name) : nullptr;
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
+    return kxCast<T>(object);
 }
 
 f32 frameSeconds() {

@@ -33,7 +33,7 @@ cGUIObjMessage* textUnder(cGUIInstance* instance, u32 outer, u32 inner) {
     cGUIObjRoot* root = static_cast<cGUIInstAnimation*>(instance)->getRootObject();
     cGUIObject* parent = root != nullptr ? root->findById(outer) : nullptr;
     cGUIObject* object = parent != nullptr ? parent->findById(inner) : nullptr;
-    return object != nullptr && object->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(object) : nullptr;
+    return kxCast<cGUIObjMessage>(object);
 }
 
 }  // namespace

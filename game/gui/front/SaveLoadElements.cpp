@@ -26,11 +26,6 @@ KX_DEFINE_CLASS_NAMED(cSaveLoadScroll, "uSaveLoadGUI::cScroll", cScrollGUI, 0);
 
 namespace {
 
-template <class T>
-T* kindOf(cGUIObject* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 cGUIObject* objectById(cGUIInstAnimation* instance, u32 id) {
     cGUIObjRoot* root = instance != nullptr ? instance->getRootObject() : nullptr;
     return root != nullptr ? root->findById(id) : nullptr;
@@ -40,7 +35,8 @@ cGUIObject* objectByName(cGUIInstAnimation* instance, const char* name) {
     cGUIObjRoot* root = instance != nullptr ? instance->getRootObject() : nullptr;
     if (root == nullptr) return nullptr;
     uGUI* owner = instance->getOwner();
-    return owner != nullptr && owner->isKindOf(&uAppGUI::DTI) ? static_cast<uAppGUI*>(owner)->findChild(instance, name) : nullptr;
+    uAppGUI* appOwner = kxCast<uAppGUI>(owner);
+    return appOwner != nullptr ? appOwner->findChild(instance, name) : nullptr;
 }
 
 bool isEmptyVariant(u32 id) {
@@ -128,7 +124,7 @@ void cSaveLoadBase::setY(f32 y) {
 
 void cSaveLoadInfo::bind(uSaveLoadGUI* owner, cGUIInstAnimation* instance) {
     cSaveLoadBase::bind(owner, instance);
-    mpText = kindOf<cGUIObjMessage>(objectById(instance, TEXT_OBJECT));
+    mpText = kxCast<cGUIObjMessage>(objectById(instance, TEXT_OBJECT));
 }
 
 void cSaveLoadInfo::setSequence(u32 id, bool force) {
@@ -194,7 +190,7 @@ const uSaveLoadGUI* slotScreenOf(const uSaveLoadGUI* owner) {
     if (owner != nullptr) return owner;
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(uSaveLoadGUI::GUI_ID) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSaveLoadGUI::DTI) ? static_cast<const uSaveLoadGUI*>(unit) : nullptr;
+    return kxCast<uSaveLoadGUI>(unit);
 }
 
 }  // namespace
@@ -222,7 +218,7 @@ void cSaveLoadSlot::bindSlot(uSaveLoadGUI* owner, cGUIInstAnimation* instance, u
     mFlags = FLAG_EMPTY;
     cSaveLoadBase::bind(owner, instance);
     loadMessages();
-    for (u32 i = 0; i < TEXT_NUM; ++i) mpTexts[i] = kindOf<cGUIObjMessage>(objectByName(instance, TEXT_NAMES[i]));
+    for (u32 i = 0; i < TEXT_NUM; ++i) mpTexts[i] = kxCast<cGUIObjMessage>(objectByName(instance, TEXT_NAMES[i]));
     if (index == AUTO_INDEX) {
         bindParts(instance, {PART_AUTO_DECOR, PART_FRAME, PART_ICON, PART_BASE, PART_PICTURE, PART_HEADER, PART_SECOND,
                              PART_FIRST, PART_PLACE, PART_DATE, PART_NO_DATA, PART_AUTO_MARK});
@@ -356,7 +352,7 @@ void cSaveLoadSlot::scrollOneRow(bool down) { setMarked(down); }
 
 void cSaveLoadSlot::tintIfEmpty() {
     if (mMode != 0 || !isEmpty()) return;
-    if (auto* base = kindOf<cGUIObjPolygon>(mpParts[PART_BASE])) base->setVertexColor(EMPTY_TINT);
+    if (auto* base = kxCast<cGUIObjPolygon>(mpParts[PART_BASE])) base->setVertexColor(EMPTY_TINT);
 }
 
 void cSaveLoadSlot::releaseTexts() {
@@ -400,7 +396,7 @@ void cSaveLoadSlot::showTexts() {
 
 void cSaveLoadSlot::writePart(Part part, const std::string& text) {
     mPartTexts[part] = text;
-    if (auto* object = kindOf<cGUIObjMessage>(mpParts[part])) uAppGUI::showMessageText(object, text.c_str());
+    if (auto* object = kxCast<cGUIObjMessage>(mpParts[part])) uAppGUI::showMessageText(object, text.c_str());
 }
 
 void cSaveLoadSlot::showPart(Part part, bool shown) {
@@ -456,7 +452,7 @@ void cSaveLoadSlot::writeSummary(const cSaveSlotInfo& r, const rGUIMessage* titl
 // The thumbnail frame's half of its texture by the style, shown as bit 4 says.
 void cSaveLoadSlot::applyFrame() {
     if (mThumbStyle != 0 && mThumbStyle != 1) return;
-    if (auto* frame = kindOf<cGUIObjTexture>(mpParts[PART_FRAME]))
+    if (auto* frame = kxCast<cGUIObjTexture>(mpParts[PART_FRAME]))
         frame->setTextureRect(mThumbStyle == 0 ? KxVector4{0, 0, 256, 128} : KxVector4{0, 128, 256, 256});
     showPart(PART_FRAME, (mFlags & FLAG_FRAME) != 0);
 }
@@ -464,7 +460,7 @@ void cSaveLoadSlot::applyFrame() {
 // An empty slot shows its grey number and the no-data line alone.
 void cSaveLoadSlot::applyLook() {
     const bool empty = isEmpty();
-    if (auto* number = kindOf<cGUIObjMessage>(mpParts[PART_NUMBER])) {
+    if (auto* number = kxCast<cGUIObjMessage>(mpParts[PART_NUMBER])) {
         number->setRGB(empty ? NUMBER_GREY : NUMBER_WHITE);
         number->setVisible(true);
     }
@@ -477,7 +473,7 @@ void cSaveLoadSlot::updatePicture() {
     const nSlotPanel::Picture picture = nSlotPanel::pictureOf(mSummary);
     if (!picture.known) return;
     mSecondAtlas = picture.texture == nSlotPanel::Picture::SECOND_ATLAS;
-    auto* object = kindOf<cGUIObjTexture>(mpParts[PART_PICTURE]);
+    auto* object = kxCast<cGUIObjTexture>(mpParts[PART_PICTURE]);
     if (object == nullptr) return;
     object->setTexture(picture.texture);
     object->setVisible(picture.visible);

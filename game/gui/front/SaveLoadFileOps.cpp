@@ -14,7 +14,7 @@ template <class Gui>
 Gui* fileOpsGui(u32 id) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 uSaveDataGUI* files() { return fileOpsGui<uSaveDataGUI>(kSaveDataGUI); }

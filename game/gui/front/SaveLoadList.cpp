@@ -16,11 +16,6 @@
 
 namespace {
 
-template <class T>
-T* kindOf(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&T::DTI) ? static_cast<T*>(instance) : nullptr;
-}
-
 bool isUsed(s32 entry) {
     const sAppSaveData* save = sAppSaveData::getInstance();
     return save != nullptr && entry >= 0 && save->isSlotUsed(u32(entry));
@@ -36,23 +31,23 @@ bool isOneRowScroll(u32 sequence) {
 // ---- Binding ----
 
 void uSaveLoadGUI::bindList() {
-    mpNullData = kindOf<cGUIInstNull>(findInstance("Null_data"));
+    mpNullData = kxCast<cGUIInstNull>(findInstance("Null_data"));
     if (mpNullData != nullptr) mpNullData->setVisible(false);
-    mpBackground = kindOf<cGUIInstAnimation>(findInstance("i_BG"));
-    mScroll.bind(kindOf<cGUIInstAnimation>(findInstance("a_scroll")));
+    mpBackground = kxCast<cGUIInstAnimation>(findInstance("i_BG"));
+    mScroll.bind(kxCast<cGUIInstAnimation>(findInstance("a_scroll")));
     mScroll.setDragCallbacks(this, &uSaveLoadGUI::onDragStart, &uSaveLoadGUI::onDragEnd, false);
     mScroll.reset();
     mScroll.setRange(mScrollTrackLength, 21.0f, f32(mViewRows));
     mScroll.closeAnimated();
     if (mpBackground != nullptr) setInstanceSequence(mpBackground, cBase::SEQ_CLOSE);
-    mInfo.bind(this, kindOf<cGUIInstAnimation>(findInstance("i_infotext")));
-    cGUIInstAnimation* first = kindOf<cGUIInstAnimation>(findInstance("i_Data_slot"));
-    cGUIInstAnimation* autoSave = kindOf<cGUIInstAnimation>(findInstance("i_AutoData_slot"));
+    mInfo.bind(this, kxCast<cGUIInstAnimation>(findInstance("i_infotext")));
+    cGUIInstAnimation* first = kxCast<cGUIInstAnimation>(findInstance("i_Data_slot"));
+    cGUIInstAnimation* autoSave = kxCast<cGUIInstAnimation>(findInstance("i_AutoData_slot"));
     // The panels work on without their instances; they then show nothing.
     mSlots[0].bindSlot(this, first, 0);
     mCursorRow = 1;
     for (u32 slot = 1; slot < SLOT_NUM; ++slot) {
-        cGUIInstAnimation* clone = first != nullptr ? kindOf<cGUIInstAnimation>(cloneInstance(first)) : nullptr;
+        cGUIInstAnimation* clone = first != nullptr ? kxCast<cGUIInstAnimation>(cloneInstance(first)) : nullptr;
         if (clone != nullptr) {
             if (cGUIInstance* parent = first->getParent()) parent->addChild(clone);
             clone->setActive(true);

@@ -40,15 +40,6 @@ const char* cGUIMessageFile::text(s32 index) const {
 
 // ---- Instances and objects ----
 
-namespace {
-
-cGUIInstAnimation* animationOf(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance)
-                                                                              : nullptr;
-}
-
-}  // namespace
-
 s32 nTitleGUI::currentFlowId(uGUI& gui) {
     const nGUI::FlowRecord* flow = gui.getCurrentFlow();
     return flow != nullptr ? s32(flow->mId) : -1;
@@ -65,20 +56,20 @@ void nTitleGUI::playSequence(uAppGUI& gui, cGUIInstance* instance, u32 sequence)
 }
 
 u32 nTitleGUI::sequenceOf(cGUIInstance* instance) {
-    const cGUIInstAnimation* animation = animationOf(instance);
+    const cGUIInstAnimation* animation = kxCast<cGUIInstAnimation>(instance);
     return animation != nullptr ? animation->getSequenceId() : 0;
 }
 
 void nTitleGUI::keepInStep(cGUIInstance* lead, cGUIInstance* follower) {
-    const cGUIInstAnimation* first = animationOf(lead);
-    cGUIInstAnimation* second = animationOf(follower);
+    const cGUIInstAnimation* first = kxCast<cGUIInstAnimation>(lead);
+    cGUIInstAnimation* second = kxCast<cGUIInstAnimation>(follower);
     if (first == nullptr || second == nullptr || first->getSequenceId() != second->getSequenceId()) return;
     if (first->getFrame() < second->getFrame() || first->getFrame() > second->getFrame())
         second->playFrom(first->getFrame(), false);
 }
 
 bool nTitleGUI::isFinished(cGUIInstance* instance) {
-    cGUIInstAnimation* animation = animationOf(instance);
+    cGUIInstAnimation* animation = kxCast<cGUIInstAnimation>(instance);
     return animation == nullptr || animation->isFinished();
 }
 

@@ -51,11 +51,6 @@ constexpr u32 kGuideBarGUI = 72;
 constexpr u32 BUTTON_DECIDE = 0, BUTTON_CANCEL = 1, BUTTON_UP = 10, BUTTON_DOWN = 12;
 constexpr f32 kTrackLength = 260.0f, kContentRows = 21.0f, kViewRows = 8.0f;
 
-template <class T>
-T* objectAs(cGUIObject* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 cGUIObject* childOf(cGUIInstance* panel, u32 id) {
     if (panel == nullptr || !panel->isKindOf(&cGUIInstAnimation::DTI)) return nullptr;
     cGUIObject* root = static_cast<cGUIInstAnimation*>(panel)->getRootObject();
@@ -121,24 +116,24 @@ void cKeyConfig::bindSlots() {
         slot.mpLabel = mpOwner->findChild(slot.mpPanel, "m_settingName");
         slot.mpHit = mpOwner->findChild(slot.mpPanel, "pg_hit");
         slot.mpCursor = mpOwner->findChild(slot.mpPanel, "ts_panel_cursor");
-        slot.mpFrame = objectAs<cGUIObjChildAnimationRoot>(childOf(slot.mpPanel, FRAME_CHILD));
-        slot.mpVisibleFrame = objectAs<cGUIObjChildAnimationRoot>(childOf(slot.mpPanel, VISIBLE_FRAME_CHILD));
+        slot.mpFrame = kxCast<cGUIObjChildAnimationRoot>(childOf(slot.mpPanel, FRAME_CHILD));
+        slot.mpVisibleFrame = kxCast<cGUIObjChildAnimationRoot>(childOf(slot.mpPanel, VISIBLE_FRAME_CHILD));
         cGUIObject* icon = slot.mpVisibleFrame != nullptr ? slot.mpVisibleFrame->findById(ICON_CHILD) : nullptr;
-        slot.mpIcon = objectAs<cGUIObjTexture>(icon);
+        slot.mpIcon = kxCast<cGUIObjTexture>(icon);
         mSlotPosY[k] = posYOf(slot.mpPanel);
     }
 }
 
-// The bar is a copy of the owner's page-2 bar, made once.
+// The bar is a copy of the owner's page-2 bar, made once; it hangs beside
+// its source, so the layout draws it and frees it with the rest.
 void cKeyConfig::bindBar() {
     if (mpBar != nullptr) return;
     cGUIInstance* source = mpOwner->findInstance("i_scroll");
-    if (source == nullptr || !source->isKindOf(&cGUIInstAnimation::DTI)) return;
+    cGUIInstance* parent = source != nullptr ? source->getParent() : nullptr;
+    if (parent == nullptr || !source->isKindOf(&cGUIInstAnimation::DTI)) return;
     mpBar = mpOwner->cloneInstance(source);
-    if (mpBar == nullptr || !mpBar->isKindOf(&cGUIInstAnimation::DTI)) {
-        mpBar = nullptr;
-        return;
-    }
+    if (mpBar == nullptr) return;
+    parent->addChild(mpBar);
     mpBar->setActive(true);
     mpBar->setVisible(false);
     mScroll.bind(static_cast<cGUIInstAnimation*>(mpBar));

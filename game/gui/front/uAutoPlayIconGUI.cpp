@@ -74,8 +74,7 @@ uAutoPlayIconGUI::uAutoPlayIconGUI() : uAppGUI(nGameGUILayout::AUTO_PLAY_ICON) {
 
 cGUIInstAnimation* uAutoPlayIconGUI::findAnimation(const char* name) {
     cGUIInstance* instance = findInstance(name);
-    return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance)
-                                                                              : nullptr;
+    return kxCast<cGUIInstAnimation>(instance);
 }
 
 cGUIObject* uAutoPlayIconGUI::findTexture(cGUIInstAnimation* icon, const char* name) {
@@ -90,7 +89,7 @@ bool uAutoPlayIconGUI::setup() {
     mpCaptionPlay = findTexture(mpIconPlay, "t_autoPlay_text");
     mpCaptionClear = findTexture(mpIconClear, "t_autoClear_text");
     cGUIInstance* anchor = findInstance("Null");
-    mpAnchor = anchor != nullptr && anchor->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(anchor) : nullptr;
+    mpAnchor = kxCast<cGUIInstNull>(anchor);
     // Hidden and still until auto-play starts; drawn only in the overlay
     // view, over every camera's picture.
     setShown(false);

@@ -63,7 +63,7 @@ cGUIObject* objectOf(cGUIInstance* instance, u32 id) {
 template <class T>
 T* objectAs(cGUIInstance* instance, u32 id) {
     cGUIObject* object = objectOf(instance, id);
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
+    return kxCast<T>(object);
 }
 
 // Width and height of camera viewport 0 (the back buffer's when it has none;
@@ -82,7 +82,7 @@ template <class T>
 T* guiOf(u32 id) {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    return kxCast<T>(unit);
 }
 
 // The options screen opens, loads or shows.

@@ -30,7 +30,7 @@ bool saveDataBusy() {
 uSysMsgGUI* saveDataDialog() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(kSaveDataDialogId) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) ? static_cast<uSysMsgGUI*>(unit) : nullptr;
+    return kxCast<uSysMsgGUI>(unit);
 }
 
 // Without a dialog nothing waits for it: it counts as idle and open.
@@ -61,7 +61,7 @@ s32 saveDataWideWindow() {
 void saveDataHideIcon() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kSaveDataIconId) : nullptr;
-    if (unit != nullptr && unit->isKindOf(&uSaveIconGUI::DTI)) static_cast<uSaveIconGUI*>(unit)->hideAfter(0.0f);
+    if (auto* icon = kxCast<uSaveIconGUI>(unit)) icon->hideAfter(0.0f);
 }
 
 bool saveDataIsGameSlot(s32 slot) { return slot >= 0 && slot < s32(sAppSaveData::SLOT_NUM); }

@@ -40,7 +40,7 @@ sAppGUI* appGUI() { return sAppGUI::getInstance(); }
 uSysMsgGUI* dialog() {
     sAppGUI* gui = appGUI();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kSysMsgGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) ? static_cast<uSysMsgGUI*>(unit) : nullptr;
+    return kxCast<uSysMsgGUI>(unit);
 }
 
 bool dialogIdle() {
@@ -63,7 +63,7 @@ void resetDialog() { closeDialog(); }
 uButtonGuideGUI* guideBar() {
     sAppGUI* gui = appGUI();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kGuideBarGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uButtonGuideGUI::DTI) ? static_cast<uButtonGuideGUI*>(unit) : nullptr;
+    return kxCast<uButtonGuideGUI>(unit);
 }
 
 void showGuideBar(bool shown) {
@@ -96,7 +96,7 @@ bool quitRequest() {
     return values != nullptr && values->mQuit;
 }
 
-bool optionsScreenOpen() {
+bool optionScreenFlagged() {
     const sOption* values = option();
     return values != nullptr && values->mOptionOpen;
 }
@@ -413,12 +413,12 @@ void uSaveLoadGUI::cancel() {
 // The options screen that started the list gets its main step back, unless
 // the list belongs to a failed automatic save.
 void uSaveLoadGUI::resumeOptions() {
-    if (atCollection() || !optionsScreenOpen()) return;
+    if (atCollection() || !optionScreenFlagged()) return;
     const sAutoSave* autoSave = sAutoSave::getInstance();
     if (autoSave != nullptr && autoSave->getMode() == s32(mAutoSaveFailedState)) return;
     sAppGUI* gui = appGUI();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kOptionsGUI) : nullptr;
-    if (unit != nullptr && unit->isKindOf(&uVaskOptionGUI::DTI)) static_cast<uVaskOptionGUI*>(unit)->resumeFromSaveLoad();
+    if (auto* options = kxCast<uVaskOptionGUI>(unit)) options->resumeFromSaveLoad();
 }
 
 // ---- Decided (routine 5) ----
@@ -588,7 +588,7 @@ void uSaveLoadGUI::leaveToTitle() {
     clearGuides();
     sAppGUI* gui = appGUI();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kOptionsGUI) : nullptr;
-    if (unit != nullptr && unit->isKindOf(&uVaskOptionGUI::DTI)) static_cast<uVaskOptionGUI*>(unit)->resumeFromSaveLoad();
+    if (auto* options = kxCast<uVaskOptionGUI>(unit)) options->resumeFromSaveLoad();
     finishUse(RESULT_DONE);
 }
 

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include <new>
+
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/cAppMainLink.h"
 #include "game/gui/framework/GameGUILayouts.h"
+#include "game/gui/front/uSpecialContentsArtMovieGUI.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(uSpecialContentsArtGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uSpecialContentsArtViewGUI, uAppGUI, 0);
 
 namespace {
 
@@ -20,14 +26,35 @@ std::string indexedName(const char* prefix, s32 index) { return prefix + std::to
 
 // ---- uSpecialContentsArtGUI ----
 
-uSpecialContentsArtGUI::uSpecialContentsArtGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_ART) {}
+uSpecialContentsArtGUI::uSpecialContentsArtGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_ART) {
+    KxAllocator* allocator = kxAllocatorOf(&uSpecialContentsArtMovieGUI::DTI);
+    void* block = allocator != nullptr ? allocator->allocTagged(sizeof(uSpecialContentsArtMovieGUI), 16,
+                                                                uSpecialContentsArtMovieGUI::DTI.getId())
+                                       : nullptr;
+    if (block == nullptr) return;
+    auto* player = ::new (block) uSpecialContentsArtMovieGUI();
+    mPlayer.set(player);
+    sAppUnit* units = sAppUnit::getInstance();
+    const u64 attributes = PLAYER_ATTRIBUTES;
+    if (units != nullptr) units->addUnit(sAppUnit::LINE_GUI_01, player, &attributes);
+}
+
+uSpecialContentsArtGUI::~uSpecialContentsArtGUI() {
+    cUnit* player = mPlayer.get();
+    mPlayer.set(nullptr);
+    if (player == nullptr) return;
+    // A filed player goes with the unit lines; one never filed is ours.
+    if (player->getMoveLine() == cUnit::MOVE_LINE_NONE)
+        kxDelete(player);
+    else
+        player->requestDelete();
+}
 
 void uSpecialContentsArtGUI::move() {
     cSpecialContentsGUI::move();
     tick(mDecideTimer);
     tick(mPrepareTimer);
     tick(mSequenceTimer);
-    if (mMovieStarted && !mMoviePaused) tick(mMovieTimer);
 }
 
 void uSpecialContentsArtGUI::rebuildCategoryScreen() {
@@ -55,22 +82,69 @@ bool uSpecialContentsArtGUI::prepareMovie() {
     if (mMovieCursor < 1 || mMovieCursor > MOVIE_NUM) return false;
     mMovie = mMovieCursor;
     mPrepareTimer = kPrepareFrames;
-    mMovieStarted = false;
     mMoviePaused = false;
     return true;
 }
 
-void uSpecialContentsArtGUI::startMovie() {
-    if (mMovie <= 0) return;
-    mMovieStarted = true;
-    mMovieTimer = MOVIE_FRAMES;
+uSpecialContentsArtMovieGUI* uSpecialContentsArtGUI::getMoviePlayer() const {
+    cUnit* unit = mPlayer.get();
+    return kxCast<uSpecialContentsArtMovieGUI>(unit);
+}
+
+// Entries count from 1, rows from 0; the gallery works at the collection
+// level, whose table set is the main system's there.
+const nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE::LIST* uSpecialContentsArtGUI::getSelectedMovieRow() const {
+    const cAppMainLink* main = cAppMainLink::getInstance();
+    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
+    if (mMovie < 1 || set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
+    return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mSPECIAL_CONTENTS_MOVIE, u32(mMovie - 1));
+}
+
+void uSpecialContentsArtGUI::startSelectedMovie() {
+    uSpecialContentsArtMovieGUI* player = getMoviePlayer();
+    const auto* row = getSelectedMovieRow();
+    if (player == nullptr || row == nullptr) return;
+    player->startMovie(row->path.text());
+    mMovieActive = true;
+    mMoviePaused = false;
+}
+
+void uSpecialContentsArtGUI::pauseSelectedMovie() {
+    mMoviePaused = true;
+    if (uSpecialContentsArtMovieGUI* player = getMoviePlayer()) player->pauseMovie();
+}
+
+void uSpecialContentsArtGUI::resumeSelectedMovie() {
+    mMoviePaused = false;
+    if (uSpecialContentsArtMovieGUI* player = getMoviePlayer()) player->resumeMovie();
+}
+
+void uSpecialContentsArtGUI::stopSelectedMovie() {
+    if (uSpecialContentsArtMovieGUI* player = getMoviePlayer()) player->stopMovie();
+    mMovieActive = false;
+    mMoviePaused = false;
+}
+
+bool uSpecialContentsArtGUI::isMovieStarting() const {
+    const uSpecialContentsArtMovieGUI* player = getMoviePlayer();
+    return player != nullptr && player->isStarting();
+}
+
+bool uSpecialContentsArtGUI::isMovieFinished() const {
+    const uSpecialContentsArtMovieGUI* player = getMoviePlayer();
+    return player == nullptr || player->routine() == uSpecialContentsArtMovieGUI::ROUTINE_IDLE;
+}
+
+void uSpecialContentsArtGUI::setSubtitleUseName(bool on) {
+    mSubtitleSequence = mSubtitleUseName ? SEQ_SUBTITLE_NAME : SEQ_SUBTITLE_PLAIN;
+    mSubtitleUseName = on;
 }
 
 void uSpecialContentsArtGUI::enterSequence(u32 sequence) {
     mSequence = sequence;
     mSequenceTimer = kSequenceFrames;
     if (sequence == SEQ_MOVIE_OUT) {
-        mMovieStarted = false;
+        mMovieActive = false;
         mMovie = 0;
     }
 }
@@ -129,58 +203,4 @@ s32 uSpecialContentsArtGUI::hitArrow() {
     if (isPointerOn("i_arrow_R")) return 0;
     if (isPointerOn("i_arrow_L")) return 1;
     return -1;
-}
-
-// ---- uSpecialContentsArtViewGUI ----
-
-uSpecialContentsArtViewGUI::uSpecialContentsArtViewGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_ART_VIEW) {}
-
-void uSpecialContentsArtViewGUI::move() {
-    cSpecialContentsGUI::move();
-    tick(mCloseTimer);
-}
-
-void uSpecialContentsArtViewGUI::open() {
-    mOpen = true;
-    setShown(true);
-    runFlow(2);
-}
-
-void uSpecialContentsArtViewGUI::showPicture(s32 category, s32 index) {
-    if (index < 0 || index >= uSpecialContentsArtGUI::pictureCount(category)) {
-        mCategory = -1;
-        mIndex = -1;
-        return;
-    }
-    mCategory = category;
-    mIndex = index;
-}
-
-void uSpecialContentsArtViewGUI::close() {
-    mOpen = false;
-    mCloseTimer = CLOSE_FRAMES;
-    runFlow(3);
-}
-
-bool uSpecialContentsArtViewGUI::zoomBy(s32 step) {
-    const s32 zoom = std::clamp(mZoom + step, 0, ZOOM_MAX);
-    if (zoom == mZoom) return false;
-    mZoom = zoom;
-    return true;
-}
-
-void uSpecialContentsArtViewGUI::scrollBy(s32 dx, s32 dy) {
-    // Long drags stay within a range that cannot overflow.
-    constexpr s64 kLimit = 1000000000;
-    mOffsetX = s32(std::clamp<s64>(s64(mOffsetX) + dx, -kLimit, kLimit));
-    mOffsetY = s32(std::clamp<s64>(s64(mOffsetY) + dy, -kLimit, kLimit));
-}
-
-void uSpecialContentsArtViewGUI::reset() {
-    mZoom = 0;
-    mOffsetX = 0;
-    mOffsetY = 0;
-    mDisplayOn = true;
-    mIndex = -1;
-    mCategory = -1;
 }

@@ -1,11 +1,18 @@
 #pragma once
 // The gallery of the extras: uSpecialContentsArtGUI (GUI id 60) with its
-// category screen (pictures or movies), the movie list and the picture grid,
-// and uSpecialContentsArtViewGUI (GUI id 61), the full-screen viewer of one
-// picture. Least form: lists, cursors, flows and the movie's playback as
-// timed steps; the pictures and movies themselves come with the gallery's
-// own work. A picture or movie index beyond its list is not opened.
+// category screen (pictures or movies), the movie list and the picture grid;
+// its pictures open in uSpecialContentsArtViewGUI (GUI id 61). Lists, cursors and flows are timed steps; the movies play through
+// the gallery's own player (uSpecialContentsArtMovieGUI), which it makes
+// and files with itself. A picture or movie index beyond its list is not
+// opened.
+#include <string>
+
+#include "app/unit/cUnitRef.h"
 #include "game/gui/front/uSpecialContentsGUIs.h"
+#include "game/gui/front/uSpecialContentsArtViewGUI.h"
+#include "game/table/AppTables.h"
+
+class uSpecialContentsArtMovieGUI;
 
 class uSpecialContentsArtGUI : public cSpecialContentsGUI {
     KX_DECLARE_CLASS(uSpecialContentsArtGUI)
@@ -22,9 +29,16 @@ public:
     // Movie entries 1-7.
     static constexpr s32 MOVIE_NUM = 7;
     static constexpr f32 DECIDE_FRAMES = 6.0f;
-    static constexpr f32 MOVIE_FRAMES = 60.0f;
+    // The player's attribute flags on the gallery's unit line.
+    static constexpr u64 PLAYER_ATTRIBUTES = 0x80000;
+    // The subtitle window's sequences with and without the name plate.
+    static constexpr u32 SEQ_SUBTITLE_NAME = 1;
+    static constexpr u32 SEQ_SUBTITLE_PLAIN = 1000026;
 
     uSpecialContentsArtGUI();
+    ~uSpecialContentsArtGUI() override;
+    uSpecialContentsArtGUI(const uSpecialContentsArtGUI&) = delete;
+    uSpecialContentsArtGUI& operator=(const uSpecialContentsArtGUI&) = delete;
     void move() override;
 
     // ---- Category screen ----
@@ -47,12 +61,36 @@ public:
     // False, and nothing prepared, for an entry outside 1-7.
     bool prepareMovie();
     bool isMovieReady() const { return mMovie > 0 && !(mPrepareTimer > 0.0f); }
-    void startMovie();
-    bool isMovieStarted() const { return mMovieStarted; }
-    bool isMovieEnded() const { return mMovieStarted && !(mMovieTimer > 0.0f); }
-    void pauseMovie() { mMoviePaused = true; }
-    void resumeMovie() { mMoviePaused = false; }
+    // The prepared entry's row of the collection's movie table, or null.
+    const nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE::LIST* getSelectedMovieRow() const;
+    // Plays the prepared entry's row; without a player or a row nothing
+    // starts and the movie counts as finished.
+    void startSelectedMovie();
+    void pauseSelectedMovie();
+    void resumeSelectedMovie();
+    void stopSelectedMovie();
+    // The player's routine is 1 before the movie's first play.
+    bool isMovieStarting() const;
+    // The player is idle.
+    bool isMovieFinished() const;
+    bool isMovieActive() const { return mMovieActive; }
     bool isMoviePaused() const { return mMoviePaused; }
+    uSpecialContentsArtMovieGUI* getMoviePlayer() const;
+
+    // ---- Subtitle window (null texts clear) ----
+    void setSubtitleName(const char* text) { mSubtitleName = text != nullptr ? text : ""; }
+    void setSubtitleText(const char* text) { mSubtitleText = text != nullptr ? text : ""; }
+    void setSpecialText(const char* text) { mSpecialText = text != nullptr ? text : ""; }
+    void setSubtitleVisible(bool on) { mSubtitleVisible = on; }
+    void setSpecialWindowVisible(bool on) { mSpecialWindowVisible = on; }
+    // The window's sequence follows the flag of the previous call.
+    void setSubtitleUseName(bool on);
+    const std::string& getSubtitleName() const { return mSubtitleName; }
+    const std::string& getSubtitleText() const { return mSubtitleText; }
+    const std::string& getSpecialText() const { return mSpecialText; }
+    bool isSubtitleVisible() const { return mSubtitleVisible; }
+    bool isSpecialWindowVisible() const { return mSpecialWindowVisible; }
+    u32 getSubtitleSequence() const { return mSubtitleSequence; }
     void setSubtitles(bool on) { mSubtitles = on; }
     bool isSubtitlesOn() const { return mSubtitles; }
     void enterSequence(u32 sequence);
@@ -97,52 +135,17 @@ private:
     f32 mDecideTimer = 0.0f;
     s32 mMovie = 0;
     f32 mPrepareTimer = 0.0f;
-    f32 mMovieTimer = 0.0f;
-    bool mMovieStarted = false;
+    cUnitRef mPlayer;
+    bool mMovieActive = false;
     bool mMoviePaused = false;
+    std::string mSubtitleName;
+    std::string mSubtitleText;
+    std::string mSpecialText;
+    bool mSubtitleVisible = false;
+    bool mSpecialWindowVisible = false;
+    bool mSubtitleUseName = false;
+    u32 mSubtitleSequence = 0;
     bool mSubtitles = true;
     u32 mSequence = 0;
     f32 mSequenceTimer = 0.0f;
-};
-
-class uSpecialContentsArtViewGUI : public cSpecialContentsGUI {
-    KX_DECLARE_CLASS(uSpecialContentsArtViewGUI)
-
-public:
-    static constexpr s32 ZOOM_MAX = 40000;
-    static constexpr f32 CLOSE_FRAMES = 4.0f;
-
-    uSpecialContentsArtViewGUI();
-    void move() override;
-
-    void open();
-    // `index` counts from 0; an index beyond the category's pictures, or an
-    // unknown category, shows nothing.
-    void showPicture(s32 category, s32 index);
-    bool isPictureShown() const { return mIndex >= 0; }
-    void close();
-    bool isClosingDone() const { return !mOpen && !(mCloseTimer > 0.0f); }
-    void toggleDisplay() { mDisplayOn = !mDisplayOn; }
-    // Zoom within 0..ZOOM_MAX; true when it changed.
-    bool zoomBy(s32 step);
-    void scrollBy(s32 dx, s32 dy);
-    void reset();
-
-    s32 getCategory() const { return mCategory; }
-    s32 getIndex() const { return mIndex; }
-    s32 getZoom() const { return mZoom; }
-    s32 getOffsetX() const { return mOffsetX; }
-    s32 getOffsetY() const { return mOffsetY; }
-    bool isDisplayOn() const { return mDisplayOn; }
-    bool isOpen() const { return mOpen; }
-
-private:
-    bool mOpen = false;
-    s32 mCategory = -1;
-    s32 mIndex = -1;
-    s32 mZoom = 0;
-    s32 mOffsetX = 0;
-    s32 mOffsetY = 0;
-    bool mDisplayOn = true;
-    f32 mCloseTimer = 0.0f;
 };

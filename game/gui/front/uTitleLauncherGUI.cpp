@@ -46,9 +46,7 @@ void uTitleLauncherGUI::init() {
         showText(mPanels[i].mpLabel, mMessages.text(i));
     }
     mpLogo = findInstance("i_titlelogo");
-    const cGUIInstAnimation* logo = mpLogo != nullptr && mpLogo->isKindOf(&cGUIInstAnimation::DTI)
-                                        ? static_cast<cGUIInstAnimation*>(mpLogo)
-                                        : nullptr;
+    const cGUIInstAnimation* logo = kxCast<cGUIInstAnimation>(mpLogo);
     cGUIObjRoot* logoRoot = logo != nullptr ? logo->getRootObject() : nullptr;
     mpLogoHidden = logoRoot != nullptr ? logoRoot->findById(kLogoHiddenObject) : nullptr;
     if (mpLogoHidden != nullptr) mpLogoHidden->setVisible(false);
@@ -207,8 +205,7 @@ bool uTitleLauncherGUI::selectAt(s32 index) {
 
 void uTitleLauncherGUI::decide() {
     playSequence(*this, getPanel(mCursor), SEQ_DECIDED);
-    if (mpLogo != nullptr && mpLogo->isKindOf(&cGUIInstAnimation::DTI))
-        static_cast<cGUIInstAnimation*>(mpLogo)->setFrame(0.0f, true);
+    if (auto* logo = kxCast<cGUIInstAnimation>(mpLogo)) logo->setFrame(0.0f, true);
     setSequence(*this, mpLogo, LOGO_DECIDED);
 }
 

@@ -10,8 +10,10 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/sound/sAppSound.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
+#include "gui/object/cGUIObject.h"
 
 KX_DEFINE_CLASS(uTitleSelectGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uTitleScenarioGUI, uAppGUI, 0);
@@ -170,10 +172,7 @@ void uTitleSelectGUI::turn(cGUIInstance* arrow, u32 outgoing, u32 incoming) {
 }
 
 void uTitleSelectGUI::setLogoSpeed(f32 speed) {
-    if (auto* logo = mLogos[mSetIndex] != nullptr && mLogos[mSetIndex]->isKindOf(&cGUIInstAnimation::DTI)
-                         ? static_cast<cGUIInstAnimation*>(mLogos[mSetIndex])
-                         : nullptr)
-        logo->setSpeed(speed);
+    if (auto* logo = kxCast<cGUIInstAnimation>(mLogos[mSetIndex])) logo->setSpeed(speed);
 }
 
 void uTitleSelectGUI::turnRight() { turn(mpArrowRight, LOGO_OUT_RIGHT, LOGO_IN_RIGHT); }
@@ -242,14 +241,10 @@ constexpr s32 kArrangeSteps[2][uTitleScenarioGUI::EPISODE_NUM] = {{2, 1, 0, 4, 3
 // The sub-panel state in which an opened list keeps its slots.
 constexpr s32 kSubPanelKeepsSlots = 38;
 
-cGUIInstNull* asNull(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(instance) : nullptr;
-}
-
 // A record's sequence set where it stands (records are set, never played:
 // the list plays as a whole).
 void setRecordSequence(uAppGUI& gui, cGUIInstance* record, u32 sequence) {
-    cGUIInstNull* null = asNull(record);
+    cGUIInstNull* null = kxCast<cGUIInstNull>(record);
     if (null == nullptr) return;
     const f32 x = null->getPosX(), y = null->getPosY(), z = null->getPosZ();
     setSequence(gui, record, sequence);
@@ -259,7 +254,7 @@ void setRecordSequence(uAppGUI& gui, cGUIInstance* record, u32 sequence) {
 }
 
 void setShade(cGUIInstance* instance, f32 shade) {
-    if (cGUIInstNull* null = asNull(instance)) null->setColorScale(KxVector4{shade, shade, shade, shade});
+    if (cGUIInstNull* null = kxCast<cGUIInstNull>(instance)) null->setColorScale(KxVector4{shade, shade, shade, shade});
 }
 
 // Pointer pixels per layout unit; 1 without a camera system.
@@ -305,7 +300,7 @@ void uTitleScenarioGUI::init() {
     for (s32 i = 0; i < EPISODE_NUM; ++i) {
         mRecords[episodeOfRecord(i)] = findInstance(kRecordIds[i]);
         mSlots[i] = i;
-        if (const cGUIInstNull* null = asNull(layoutRecord(i)))
+        if (const cGUIInstNull* null = kxCast<cGUIInstNull>(layoutRecord(i)))
             mSlotPlaces[i] = KxVector4{null->getPosX(), null->getPosY(), null->getPosZ(), 0.0f};
     }
     mpArrowLeft = findInstance("i_arrow_L");
@@ -383,7 +378,7 @@ void uTitleScenarioGUI::stepSlots(u8 step) {
 
 void uTitleScenarioGUI::placeAtSlots() {
     for (s32 record = 0; record < EPISODE_NUM; ++record) {
-        cGUIInstNull* null = asNull(layoutRecord(record));
+        cGUIInstNull* null = kxCast<cGUIInstNull>(layoutRecord(record));
         if (null == nullptr || mSlots[record] < 0) continue;
         const KxVector4& place = mSlotPlaces[mSlots[record]];
         null->setPosX(place.x);
@@ -481,7 +476,7 @@ void uTitleScenarioGUI::beginDragAside() {
 void uTitleScenarioGUI::startDrag() {
     f32 x[EPISODE_NUM] = {};
     for (s32 episode = 0; episode < EPISODE_NUM; ++episode)
-        if (const cGUIInstNull* null = asNull(mRecords[episode])) x[episode] = null->getPosX();
+        if (const cGUIInstNull* null = kxCast<cGUIInstNull>(mRecords[episode])) x[episode] = null->getPosX();
     mDrag.begin(touchX(), x);
 }
 
@@ -535,7 +530,7 @@ void uTitleScenarioGUI::layoutRecords() {
     }
     const s32 shown[3] = {mCursor, wrapEpisode(mCursor - 1), wrapEpisode(mCursor + 1)};
     for (s32 episode : shown) {
-        if (cGUIInstNull* null = asNull(mRecords[episode])) null->setPosX(mDrag.recordX(episode));
+        if (cGUIInstNull* null = kxCast<cGUIInstNull>(mRecords[episode])) null->setPosX(mDrag.recordX(episode));
         setShade(mRecords[episode], episode == mCursor ? mDrag.cursorShade() : mDrag.neighbourShade());
     }
 }
@@ -724,7 +719,7 @@ void uTitleChapterGUI::beginDrag() {
     // Rows already pulled by an easing drag keep the places taken before it.
     if (!mDrag.isDragging()) {
         for (s32 row = 0; row < ROW_NUM; ++row)
-            if (const cGUIInstNull* null = asNull(mRows[row])) mRowHome[row] = japanese ? null->getPosX() : null->getPosY();
+            if (const cGUIInstNull* null = kxCast<cGUIInstNull>(mRows[row])) mRowHome[row] = japanese ? null->getPosX() : null->getPosY();
     }
     mDrag.begin(touchCoord(japanese));
 }
@@ -754,7 +749,7 @@ void uTitleChapterGUI::placeRows() {
     const bool japanese = isJapanese();
     const f32 offset = mDrag.isDragging() ? mDrag.getOffset() : 0.0f;
     for (s32 row = 0; row < ROW_NUM; ++row) {
-        cGUIInstNull* null = asNull(mRows[row]);
+        cGUIInstNull* null = kxCast<cGUIInstNull>(mRows[row]);
         if (null == nullptr) continue;
         if (japanese)
             null->setPosX(mRowHome[row] + offset);

@@ -5,9 +5,11 @@
 #include "app/main/sMain.h"
 #include "app/vibration/sVibration.h"
 #include "game/app/area/AreaServices.h"
+#include "game/app/area/sAppArea.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sInputAction.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sAppVibration.h"
@@ -23,7 +25,11 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
+#include "gui/object/cGUIObj2D.h"
+#include "gui/object/cGUIObjChildAnimationRoot.h"
 #include "render/device/sAppRender.h"
 #include "sound/system/sSound.h"
 
@@ -80,6 +86,8 @@ constexpr f32 kFadeFrames = 8.0f;
 constexpr s32 kRestoreQuestion = 77;
 constexpr s32 kTitleQuestion = 48;
 constexpr s32 kTitleSaveQuestion = 50;
+constexpr s32 kSpecialQuestion = 51;
+constexpr s32 kSpecialSaveQuestion = 52;
 constexpr s32 kQuitQuestion = 53;
 constexpr s32 kQuitSaveQuestion = 54;
 constexpr s32 kCollectionQuitQuestion = 80;
@@ -87,6 +95,29 @@ constexpr s32 kCollectionQuitQuestion = 80;
 bool hasItems(s32 page) { return page >= 0 && page < uVaskOptionGUI::PAGE_NUM && kItemCounts[page] != 0; }
 
 f32 gain(u8 value) { return value == 0 ? 1.0f : 0.0f; }
+
+// Where the pages place their rows.
+constexpr f32 kRowPitch = 84.0f;
+constexpr f32 kBelowViewY = 596.0f;
+constexpr f32 kGameDefaultY = 680.0f;
+constexpr f32 kPreviewY = 539.0f;
+constexpr f32 kSoundDefaultY = 252.0f;
+constexpr f32 kDisplayDefaultY = 336.0f;
+constexpr f32 kEnglishScriptX = 140.0f;
+// The game page's bar: its track, and seven rows seen six at a time.
+constexpr f32 kBarTrack = 260.0f, kBarContent = 7.0f, kBarView = 6.0f;
+
+void showObject(cGUIObject* object, bool shown) {
+    if (object != nullptr) object->setVisible(shown);
+}
+
+void showPanel(cGUIInstance* panel, bool shown) {
+    if (panel != nullptr) panel->setVisible(shown);
+}
+
+void setPanelY(cGUIInstance* panel, f32 y) {
+    if (panel != nullptr && panel->isKindOf(&cGUIInstNull::DTI)) static_cast<cGUIInstNull*>(panel)->setPosY(y);
+}
 
 
 }  // namespace
@@ -112,8 +143,11 @@ void uVaskOptionGUI::init() {
     uAppGUI::init();
     setShown(false);
     bindLayout();
+    setPriority(DRAW_PRIORITY);
+    mMessages.load(MESSAGES);
     if (mpKeyConfig != nullptr) mpKeyConfig->setup(*this);
     if (const sOption* option = sOption::getInstance()) setPageTime(option->mPageTimeSetting);
+    relabel();
 }
 
 void uVaskOptionGUI::bindLayout() {
@@ -130,7 +164,51 @@ void uVaskOptionGUI::bindLayout() {
             mpRows[page][item] = findInstance(name);
         }
         if (kDefaultButtons[page] != nullptr) mpRows[page][items] = findInstance(kDefaultButtons[page]);
+        for (u32 row = 0; row <= items && row <= ITEM_MAX; ++row) bindRowParts(page, row);
     }
+    bindTexts();
+    bindScrollBar();
+    mpHiddenSoundPanel = findInstance("i_panel3s");
+    mpOkunotePanel = findInstance("i_okunote_text");
+    mpWallpaper = findInstance("i_wallpaper");
+    for (u32 k = 0; k < 6; ++k) {
+        std::snprintf(name, sizeof name, "i_panel%u", k + 4);
+        mpUnusedDisplayPanels[k] = findInstance(name);
+    }
+}
+
+void uVaskOptionGUI::bindScrollBar() {
+    cGUIInstance* bar = findInstance("i_scroll");
+    if (bar == nullptr || !bar->isKindOf(&cGUIInstAnimation::DTI)) return;
+    mScroll.bind(static_cast<cGUIInstAnimation*>(bar));
+    mScroll.setDragCallbacks(this, &onScrollGrab, &onScrollRelease, false);
+    mScroll.setRange(kBarTrack, kBarContent, kBarView);
+    mScroll.hideBar();
+}
+
+// Grabbing the bar from the menu starts the items at their first row.
+void uVaskOptionGUI::onScrollGrab(void* user) {
+    auto* options = static_cast<uVaskOptionGUI*>(user);
+    options->mBarHeld = 1;
+    if (options->mFocus == FOCUS_MENU) options->mItemCursor = 0;
+}
+
+void uVaskOptionGUI::onScrollRelease(void* user) { static_cast<uVaskOptionGUI*>(user)->mBarHeld = 0; }
+
+// While the bar is held the cursor follows it a row at a time.
+bool uVaskOptionGUI::stepScrollBarHeld() {
+    if (mBarHeld == 0 || mPage != PAGE_GAME) return false;
+    const s32 position = mScroll.getCurrentPos();
+    if (position == mBarPos) return true;
+    const bool down = position > mBarPos;
+    mBarPos = position;
+    mFocus = FOCUS_ITEMS;
+    if (down && mItemCursor + 1u < rowCount(mPage)) ++mItemCursor;
+    if (!down && mItemCursor > 0) --mItemCursor;
+    mGameRowsShifted = down ? 1 : 0;
+    playSound(SOUND_CURSOR);
+    refreshHighlights();
+    return true;
 }
 
 // ---- Pages ----
@@ -247,16 +325,16 @@ void uVaskOptionGUI::applyItem(s32 page, u32 item, u8 value, bool setup) {
             if (sAppVibration* sample = sAppVibration::getInstance()) sample->request(2);
         }
         break;
+    case PAGE_GAME * 8 + 4:
+        setWindowAlpha(value);
+        break;
     case PAGE_GAME * 8 + 1:
         if (::sScenario* scenario = ::sScenario::getCurrent();
             scenario != nullptr && scenario->isKindOf(&nQK::sScenario::DTI))
             static_cast<nQK::sScenario*>(scenario)->setFlashEnabled(value == 0);
         break;
     case PAGE_LANGUAGE * 8 + 0:
-        if (sAppGUI* gui = sAppGUI::getInstance(); gui != nullptr && u32(gui->getLanguage(0)) != value) {
-            gui->toggleTextLanguage();
-            if (value == 1) mLanguageSwitched = 1;
-        }
+        switchTextLanguage(value);
         break;
     case PAGE_LANGUAGE * 8 + 1:
         if (sAppGUI* gui = sAppGUI::getInstance()) gui->setVoiceLanguage(value);
@@ -288,6 +366,7 @@ void uVaskOptionGUI::setupPages() {
             if (value >= valueCount(page, item)) value = u8(valueCount(page, item) - 1);
             mValues[page][item] = value;
             mOpenValues[kOpenBase[page] + item] = value;
+            writeValueText(page, item);
             // The collection leaves the text language and the display as
             // the system applied them.
             const bool apply = !mCollection || (page != PAGE_DISPLAY && !(page == PAGE_LANGUAGE && item == 0));
@@ -303,6 +382,7 @@ void uVaskOptionGUI::open() {
     mLanguageSwitched = 0;
     mLoadChosen = 0;
     mPointerMenu = 0;
+    if (const sAppGUI* gui = sAppGUI::getInstance()) mOpenLanguage = u8(gui->getLanguage(0));
     mMessages.load(MESSAGES);
     setupPages();
     if (mpKeyConfig != nullptr) mpKeyConfig->setup(*this);
@@ -313,7 +393,11 @@ void uVaskOptionGUI::open() {
     for (u32 entry = 0; entry < MENU_PANEL_NUM; ++entry) {
         if (mpMenuPanels[entry] != nullptr) mpMenuPanels[entry]->setActive(entry < mMenuNum);
     }
+    if (mpWallpaper != nullptr) mpWallpaper->setActive(true);
     selectPage(pageOfMenuEntry(0, mCollection, isSpecialContents()));
+    relabel();
+    setWindowAlpha(mValues[PAGE_GAME][4]);
+    nTitleGUI::pushButtonGuide(this, nTitleGUI::backButtonGuide());
     mLive = 1;
     refreshHighlights();
     setShown(true);
@@ -327,7 +411,66 @@ void uVaskOptionGUI::selectPage(s32 page) {
         if (mpContainers[each] != nullptr) mpContainers[each]->setActive(false);
     }
     if (page >= 0 && page <= PAGE_OKUNOTE && mpContainers[page] != nullptr) mpContainers[page]->setActive(true);
+    if (page != PAGE_GAME) mScroll.hideBar();
+    activatePageParts(page);
+    for (u32 row = 0; hasItems(page) && row < rowCount(page); ++row) {
+        showObject(mParts[page][row].mpFrame, true);
+        showObject(mParts[page][row].mpSecondFrame, false);
+    }
+    if (page == PAGE_GAME) placeGameRows();
+    if (page == PAGE_SOUND) {
+        showPanel(mpHiddenSoundPanel, false);
+        setPanelY(mpRows[page][rowCount(page) - 1], kSoundDefaultY);
+    }
+    if (page == PAGE_DISPLAY) {
+        for (cGUIInstance* unused : mpUnusedDisplayPanels) showPanel(unused, false);
+        setPanelY(mpRows[page][rowCount(page) - 1], kDisplayDefaultY);
+        labelPage(PAGE_DISPLAY);
+    }
     if (page == PAGE_KEYS && mpKeyConfig != nullptr) mpKeyConfig->show();
+}
+
+// The layout's parts of the page take part in updates, drawing and hit
+// tests while it is selected.
+void uVaskOptionGUI::activatePageParts(s32 page) {
+    for (u32 row = 0; row < rowCount(page); ++row) {
+        if (mpRows[page][row] != nullptr) mpRows[page][row]->setActive(true);
+    }
+    if (page == PAGE_DISPLAY || page == PAGE_KEYS) {
+        for (u32 row = 0; row <= itemCount(PAGE_DISPLAY); ++row) {
+            if (mpRows[PAGE_DISPLAY][row] != nullptr) mpRows[PAGE_DISPLAY][row]->setActive(true);
+        }
+        for (cGUIInstance* shared : mpUnusedDisplayPanels) {
+            if (shared != nullptr) shared->setActive(true);
+        }
+    }
+    if (page == PAGE_GAME && mpPreview != nullptr) mpPreview->setActive(true);
+    if (page == PAGE_OKUNOTE && mpOkunotePanel != nullptr) mpOkunotePanel->setActive(true);
+}
+
+// Rows 0-4 at their pitch, row 5 waiting below the view, the default
+// button a row further; the preview below them shows the opening language.
+void uVaskOptionGUI::placeGameRows() {
+    mGameRowsShifted = 0;
+    mScroll.setRange(kBarTrack, kBarContent, kBarView);
+    mScroll.openAt(0.0f);
+    mBarPos = 0;
+    for (u32 row = 0; row < GAME_ROWS_SHOWN - 1; ++row) setPanelY(mpRows[PAGE_GAME][row], kRowPitch * f32(row));
+    setPanelY(mpRows[PAGE_GAME][GAME_ROWS_SHOWN - 1], kBelowViewY);
+    setPanelY(mpRows[PAGE_GAME][GAME_ROWS_SHOWN], kGameDefaultY);
+    setPanelY(mpPreview, kPreviewY);
+    showObject(mpWindowNames[0], true);
+    showObject(mpWindowNames[1], false);
+    if (mpScript != nullptr && mpScript->isKindOf(&cGUIObj2D::DTI))
+        static_cast<cGUIObj2D*>(mpScript)->setPosX(mOpenLanguage == 1 ? kEnglishScriptX : 0.0f);
+}
+
+// The game page shows six of its seven rows: moving onto the hidden one
+// scrolls the view by a row.
+void uVaskOptionGUI::scrollGameRows(bool down) {
+    mGameRowsShifted = down ? 1 : 0;
+    mScroll.scrollBy(down ? 1.0f : -1.0f, 1.0f);
+    mBarPos = down ? 1 : 0;
 }
 
 void uVaskOptionGUI::refreshHighlights() {
@@ -342,6 +485,22 @@ void uVaskOptionGUI::refreshHighlights() {
         const bool cursor = mFocus == FOCUS_ITEMS && row == mItemCursor;
         nTitleGUI::setSequence(*this, mpRows[mPage][row], cursor ? SEQ_SELECTED : SEQ_PLAIN);
     }
+    if (mFocus == FOCUS_MENU && mPage == PAGE_DISPLAY) labelPage(PAGE_DISPLAY);
+    showDescription();
+}
+
+// The screen's texts, the guide bar and the system dialog follow the new
+// text language at once.
+void uVaskOptionGUI::switchTextLanguage(u8 language) {
+    sAppGUI* gui = sAppGUI::getInstance();
+    if (gui == nullptr || gui->getLanguage(0) == language) return;
+    gui->removeButtonGuide(this);
+    gui->toggleTextLanguage();
+    mMessages.load(MESSAGES);
+    relabelAfterLanguage();
+    nTitleGUI::pushButtonGuide(this, nTitleGUI::backButtonGuide());
+    if (uSysMsgGUI* question = dialog()) question->reloadTexts();
+    if (language == 1) mLanguageSwitched = 1;
 }
 
 // ---- Moves ----
@@ -381,18 +540,30 @@ bool uVaskOptionGUI::moveItem(s32 step, bool repeat) {
     }
     leaveItem();
     mItemCursor = u8(next);
-    // The game page shows six of its seven rows and scrolls to the cursor.
-    if (mPage == PAGE_GAME && mItemCursor == GAME_ROWS_SHOWN) mGameRowsShifted = 1;
-    if (mPage == PAGE_GAME && mItemCursor == 0) mGameRowsShifted = 0;
+    if (mPage == PAGE_GAME && mItemCursor == GAME_ROWS_SHOWN && mGameRowsShifted == 0) scrollGameRows(true);
+    if (mPage == PAGE_GAME && mItemCursor == 0 && mGameRowsShifted != 0) scrollGameRows(false);
     return true;
 }
 
+// The rows scroll over their highlights.
+void uVaskOptionGUI::playGameRowScroll(bool down) {
+    for (u32 row = 0; row < GAME_ROWS_SHOWN; ++row) {
+        const u32 sequence = down ? SEQ_ROWS_DOWN : row == 0 ? SEQ_ROW_UP_FIRST : SEQ_ROWS_UP;
+        nTitleGUI::setSequence(*this, mpRows[PAGE_GAME][row], sequence);
+    }
+    nTitleGUI::setSequence(*this, mpRows[PAGE_GAME][GAME_ROWS_SHOWN], down ? SEQ_ROW_DOWN_NEXT : SEQ_ROWS_UP);
+    nTitleGUI::setSequence(*this, mpPreview, down ? SEQ_ROW_DOWN_NEXT : SEQ_ROW_UP_FIRST);
+}
+
 bool uVaskOptionGUI::cursorMove(s32 step, bool repeat) {
+    const u8 shifted = mGameRowsShifted;
     const bool moved = mFocus == FOCUS_MENU ? moveMenu(step) : moveItem(step, repeat);
     if (!moved) return false;
     playSound(SOUND_CURSOR);
     mInputWait = INPUT_WAIT;
+    mTouch.clear();
     refreshHighlights();
+    if (mPage == PAGE_GAME && mGameRowsShifted != shifted) playGameRowScroll(mGameRowsShifted != 0);
     return true;
 }
 
@@ -414,6 +585,7 @@ bool uVaskOptionGUI::stepValue(s32 step) {
     } else {
         applyItem(mPage, mItemCursor, u8(value), false);
     }
+    writeValueText(mPage, mItemCursor);
     return true;
 }
 
@@ -422,6 +594,7 @@ void uVaskOptionGUI::restoreDefaults() {
         const u8 value = defaultValue(mPage, item);
         if (mLive != 0) applyItem(mPage, item, value, true);
         else mValues[mPage][item] = value;
+        writeValueText(mPage, item);
     }
 }
 
@@ -440,11 +613,10 @@ void uVaskOptionGUI::decide() {
         }
         return;
     }
-    // The way back to the extras belongs to the scenario's return request,
-    // which this screen does not file yet.
-    if (mPage < 0 || mPage == PAGE_SPECIAL) return;
+    if (mPage < 0) return;
     playSound(SOUND_DECIDE);
-    if (mPage == PAGE_TITLE) return setRoutine(QUIT, TITLE_ASK);
+    if (mPage == PAGE_SPECIAL) setReturnToSpecialContents(true);
+    if (mPage == PAGE_TITLE || mPage == PAGE_SPECIAL) return setRoutine(QUIT, TITLE_ASK);
     nTitleGUI::setSequence(*this, mpMenuPanels[mMenuCursor], SEQ_DECIDED);
     if (mPage == PAGE_QUIT) return setRoutine(QUIT_DIALOG, QUIT_ASK);
     if (mPage == PAGE_KEYS && mpKeyConfig != nullptr) mpKeyConfig->enter();
@@ -474,6 +646,8 @@ void uVaskOptionGUI::stepMain() {
     mInputWait -= mDeltaTime / FRAME_RATE;
     if (pad == nullptr) return;
     if (mPage == PAGE_KEYS && mpKeyConfig != nullptr && stepKeyListBar()) return;
+    mScroll.mInputLocked = pad->isOn(BUTTON_UP) || pad->isOn(BUTTON_DOWN);
+    if (stepScrollBarHeld()) return;
     if (pad->isRepeat(BUTTON_UP)) cursorPrev(pad->isOn(BUTTON_UP) && !pad->isTrigger(BUTTON_UP));
     else if (pad->isRepeat(BUTTON_DOWN)) cursorNext(pad->isOn(BUTTON_DOWN) && !pad->isTrigger(BUTTON_DOWN));
     if (pad->isTrigger(BUTTON_LEFT)) valueDown();
@@ -481,11 +655,111 @@ void uVaskOptionGUI::stepMain() {
     if (pad->isTrigger(BUTTON_DECIDE) && mInputWait < 0.0f) {
         decide();
         mInputWait = INPUT_WAIT;
-    } else if (pad->isTrigger(BUTTON_CANCEL) && mInputWait < 0.0f) {
+        return;
+    }
+    if (stepPointer()) return;
+    if (pad->isTrigger(BUTTON_CANCEL) && mInputWait < 0.0f) {
         playSound(SOUND_CANCEL);
         cancel();
         mInputWait = INPUT_WAIT;
     }
+}
+
+// ---- Pointer ----
+
+// A press selects the part it hits; a release on the pressed part decides
+// it. True when the pointer decided or moved something.
+bool uVaskOptionGUI::stepPointer() {
+    if (clickPointer()) return true;
+    if (!mTouch.updateHeld()) return false;
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    if (pad == nullptr || !pad->isTrigger(sAppPad::BUTTON_POINTER)) return false;
+    for (u32 entry = 0; entry < mMenuNum && entry < MENU_PANEL_NUM; ++entry) {
+        if (nTitleGUI::isPointerOnHit(*this, mpMenuPanels[entry])) return pointerOnMenu(entry);
+    }
+    if (mPage == PAGE_KEYS && mFocus == FOCUS_MENU && mpKeyConfig != nullptr && mpKeyConfig->pointerSelect()) {
+        mFocus = FOCUS_ITEMS;
+        mItemCursor = 0;
+        mpKeyConfig->enter();
+        playSound(SOUND_CURSOR);
+        refreshHighlights();
+        return true;
+    }
+    for (u32 row = 0; row < rowCount(mPage); ++row) {
+        if (!isRowInView(row) || !nTitleGUI::isPointerOnHit(*this, mpRows[mPage][row])) continue;
+        return pointerOnRow(row);
+    }
+    return false;
+}
+
+bool uVaskOptionGUI::clickPointer() {
+    const u32 menuBit = mMenuCursor;
+    const u32 rowBit = POINTER_ROW_BIT + mItemCursor;
+    if (mTouch.isClicked(menuBit)) {
+        mTouch.clearMask();
+        if (mFocus == FOCUS_MENU && mInputWait < 0.0f) return decideByPointer();
+        leaveItem();
+        mFocus = FOCUS_MENU;
+        refreshHighlights();
+        return true;
+    }
+    if (!mTouch.isClicked(rowBit)) return false;
+    mTouch.clearMask();
+    return mFocus == FOCUS_ITEMS && mInputWait < 0.0f && decideByPointer();
+}
+
+bool uVaskOptionGUI::decideByPointer() {
+    decide();
+    mInputWait = INPUT_WAIT;
+    return true;
+}
+
+bool uVaskOptionGUI::pointerOnMenu(u32 entry) {
+    if (entry == mMenuCursor) {
+        mTouch.setBit(entry);
+        return false;
+    }
+    leaveItem();
+    mMenuCursor = u8(entry);
+    mFocus = FOCUS_MENU;
+    mItemCursor = 0;
+    selectPage(pageOfMenuEntry(s32(entry), mCollection, isSpecialContents()));
+    playSound(SOUND_CURSOR);
+    refreshHighlights();
+    return true;
+}
+
+// Pressing another row selects it; on the selected row the marks step its
+// value, and the save and load panels and the default button wait for the
+// release.
+bool uVaskOptionGUI::pointerOnRow(u32 row) {
+    if (mFocus == FOCUS_ITEMS && row == mItemCursor) {
+        if (mPage == PAGE_SAVE_LOAD || row == itemCount(mPage)) {
+            mTouch.setBit(POINTER_ROW_BIT + row);
+            return false;
+        }
+        const cRowParts& parts = mParts[mPage][row];
+        if (isPointerOn(mpRows[mPage][row], parts.mpDownHit)) return valueDown();
+        if (isPointerOn(mpRows[mPage][row], parts.mpUpHit)) return valueUp();
+        return false;
+    }
+    leaveItem();
+    mFocus = FOCUS_ITEMS;
+    mItemCursor = u8(row);
+    playSound(SOUND_CURSOR);
+    refreshHighlights();
+    return true;
+}
+
+// The game page shows rows 0-5 or 1-6 of its seven.
+bool uVaskOptionGUI::isRowInView(u32 row) const {
+    if (mPage != PAGE_GAME) return true;
+    return mGameRowsShifted != 0 ? row != 0 : row != GAME_ROWS_SHOWN;
+}
+
+bool uVaskOptionGUI::isPointerOn(cGUIInstance* panel, cGUIObject* hit) {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && panel != nullptr && hit != nullptr && panel->hitTestObject(hit, *input->getTouchPos(), 1.0f);
 }
 
 // Dragging the key list's bar from the main menu enters the list.
@@ -539,7 +813,7 @@ void uVaskOptionGUI::stepSaveLoadWait() {
 uSysMsgGUI* uVaskOptionGUI::dialog() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kSysMsgGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) ? static_cast<uSysMsgGUI*>(unit) : nullptr;
+    return kxCast<uSysMsgGUI>(unit);
 }
 
 // The answer of a decided question; -1 while it is undecided. A dialog of
@@ -576,34 +850,58 @@ void uVaskOptionGUI::stepRestoreDialog() {
     setRoutine(SHOWN);
 }
 
+// Leaving for the title, or in set nVX's add-on scenario for the extras:
+// save first, leave without saving, or stay.
 void uVaskOptionGUI::stepTitleDialog() {
     uSysMsgGUI* question = dialog();
     sOption* option = sOption::getInstance();
+    const bool special = isReturningToSpecialContents();
     switch (getSubRoutine()) {
     case TITLE_ASK:
-        return ask(kTitleSaveQuestion, TITLE_ANSWER);
+        return ask(special ? kSpecialSaveQuestion : kTitleSaveQuestion, TITLE_ANSWER);
     case TITLE_ANSWER: {
         const s32 answer = question != nullptr ? answerOf(*question) : 1;
         if (answer < 0) return;
         if (answer == 1) return setRoutine(QUIT, TITLE_CONFIRM);
         mSaveChoice = 1;
-        if (option != nullptr) option->mQuit = true;
+        if (option != nullptr && !special) option->mQuit = true;
         return setRoutine(SAVE_LOAD);
     }
     case TITLE_CONFIRM:
-        return ask(kTitleQuestion, TITLE_CONFIRM_ANSWER);
+        return ask(special ? kSpecialQuestion : kTitleQuestion, TITLE_CONFIRM_ANSWER);
     case TITLE_CONFIRM_ANSWER: {
         const s32 answer = question != nullptr ? answerOf(*question) : 1;
         if (answer < 0) return;
-        if (answer == 1) return setRoutine(SHOWN);
-        if (option != nullptr) option->mQuit = true;
-        return setRoutine(CLOSING, CLOSE_BEGIN);
+        if (answer == 0) {
+            if (sAppGUI* gui = sAppGUI::getInstance()) gui->clearButtonGuides();
+            return setRoutine(QUIT, TITLE_LEAVE);
+        }
+        setReturnToSpecialContents(false);
+        return setRoutine(SHOWN);
     }
     default:
-        // The owner's leave for the title or quit: no question is put.
+        // The owner's leave for the title comes here too: no question is put.
+        nAreaService::fadeMaster(0.0f, 1.0f, kFadeFrames);
+        if (option != nullptr && !special) option->mQuit = true;
         setRoutine(CLOSING, CLOSE_BEGIN);
         return stepClose();
     }
+}
+
+bool uVaskOptionGUI::isReturningToSpecialContents() const {
+    const sScenario* scenario = sScenario::getCurrent();
+    return isSpecialContents() && scenario != nullptr && scenario->mExtraEditionReturn != 0;
+}
+
+void uVaskOptionGUI::setReturnToSpecialContents(bool on) {
+    if (sScenario* scenario = sScenario::getCurrent()) scenario->mExtraEditionReturn = on ? 1 : 0;
+}
+
+// Closing on the way back to the extras hands the area over to them.
+void uVaskOptionGUI::leaveForSpecialContents(bool viaSaving) {
+    if (!isReturningToSpecialContents()) return;
+    if (sOption* option = sOption::getInstance()) option->mOptionOpen = false;
+    if (sAppArea* area = sAppArea::getInstance()) area->returnToSpecialContents(viaSaving);
 }
 
 void uVaskOptionGUI::stepQuitDialog() {
@@ -635,77 +933,108 @@ void uVaskOptionGUI::stepClose() {
     sAppSaveData* save = sAppSaveData::getInstance();
     switch (getSubRoutine()) {
     case CLOSE_BEGIN: {
-        for (s32 page = PAGE_SOUND; page < PAGE_NUM; ++page) {
-            if (isAnyItemChanged(page)) mChanged = 1;
-        }
-        leaveItem();
-        const sOption* option = sOption::getInstance();
-        sAutoPlay* autoPlay = sAutoPlay::getInstance();
-        if (option != nullptr && autoPlay != nullptr && option->mAutoMode > 1) autoPlay->setAutoClear(true);
-        mFocus = FOCUS_MENU;
-        if (mChanged == 0 || save == nullptr || saveJobs() == nullptr) return finishClose();
+        beginClose();
+        if (mChanged == 0 || save == nullptr) return finishClose(false);
         setRoutine(CLOSING, CLOSE_STORE);
         break;
     }
     case CLOSE_STORE:
-        if (save == nullptr) return finishClose();
+        if (save == nullptr) return finishClose(false);
         if (save->isBusy()) break;
         save->beginSave();
         save->storeSystemOnly();
         setRoutine(CLOSING, CLOSE_FILE);
         break;
     case CLOSE_FILE:
-        // A silent write: the saving mark shows instead of a dialog.
-        if (uSaveDataGUI* jobs = saveJobs()) jobs->requestSaveSystem(uSaveDataGUI::SYSTEM_SLOT, true, 0, 0);
-        if (uSaveIconGUI* icon = saveIcon()) icon->show();
-        setRoutine(CLOSING, CLOSE_WAIT);
-        break;
     case CLOSE_FILE_AGAIN:
-        if (uSaveDataGUI* jobs = saveJobs()) jobs->requestSaveSystemAgain(uSaveDataGUI::SYSTEM_SLOT, 0, 0);
+        systemWrite(getSubRoutine() == CLOSE_FILE_AGAIN ? WRITE_FILE_AGAIN : WRITE_FILE);
         setRoutine(CLOSING, CLOSE_WAIT);
         break;
-    case CLOSE_WAIT: {
-        uSaveDataGUI* jobs = saveJobs();
-        if (jobs != nullptr && !jobs->isIdle()) break;
+    case CLOSE_WAIT:
         // A failed write is filed again until it succeeds (each failure
         // waits for its message to be answered); one that ended by deleting
         // a damaged file is written again in full.
-        if (jobs != nullptr && jobs->isFailed()) setRoutine(CLOSING, CLOSE_FILE);
-        else if (jobs != nullptr && jobs->isReplaced()) setRoutine(CLOSING, CLOSE_FILE_AGAIN);
-        else {
+        switch (systemWrite(WRITE_POLL)) {
+        case WRITE_RUNNING:
+            break;
+        case WRITE_FAILED:
+            setRoutine(CLOSING, CLOSE_FILE);
+            break;
+        case WRITE_REPLACED:
+            setRoutine(CLOSING, CLOSE_FILE_AGAIN);
+            break;
+        case WRITE_DONE:
             if (uSysMsgGUI* box = dialog()) box->close(true);
             if (uSaveIconGUI* icon = saveIcon()) icon->hideSoon();
             if (save != nullptr) save->endSave();
             mChanged = 0;
-            finishClose();
+            finishClose(true);
+            break;
         }
         break;
-    }
     default:
-        finishClose();
+        finishClose(false);
         break;
     }
 }
 
-void uVaskOptionGUI::finishClose() {
+// What every close does before the write: the changes are found, the keys'
+// icons follow new keys, and the screen lets go of its texts and guide.
+void uVaskOptionGUI::beginClose() {
+    for (s32 page = PAGE_SOUND; page < PAGE_NUM; ++page) {
+        if (isAnyItemChanged(page)) mChanged = 1;
+    }
+    leaveItem();
+    sAppGUI* gui = sAppGUI::getInstance();
+    if (gui != nullptr && isAnyItemChanged(PAGE_KEYS)) gui->refreshTutorialIcons();
+    const sOption* option = sOption::getInstance();
+    sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    if (option != nullptr && autoPlay != nullptr && option->mAutoMode > 1) autoPlay->setAutoClear(true);
+    mFocus = FOCUS_MENU;
+    if (mPage == PAGE_GAME) placeGameRows();
+    if (gui != nullptr) gui->removeButtonGuide(this);
+    clearTexts();
+}
+
+void uVaskOptionGUI::finishClose(bool written) {
     mLive = 0;
+    leaveForSpecialContents(!written);
     setRoutine(FINISHED);
 }
 
 uSaveIconGUI* uVaskOptionGUI::saveIcon() {
     sAppGUI* gui = sAppGUI::getInstance();
-    cUnit* unit = gui != nullptr ? gui->peekGUI(kSaveIconGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSaveIconGUI::DTI) ? static_cast<uSaveIconGUI*>(unit) : nullptr;
+    return kxCast<uSaveIconGUI>(gui != nullptr ? gui->peekGUI(kSaveIconGUI) : nullptr);
 }
 
-uSaveDataGUI* uVaskOptionGUI::saveJobs() {
+// The one place the screen reaches the save-data GUI: files the silent system
+// write (again, after a damaged file was replaced) or reports the filed one.
+uVaskOptionGUI::SystemWrite uVaskOptionGUI::systemWrite(SystemWriteCall call) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(kSaveDataGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSaveDataGUI::DTI) ? static_cast<uSaveDataGUI*>(unit) : nullptr;
+    auto* jobs = kxCast<uSaveDataGUI>(unit);
+    if (jobs == nullptr) return WRITE_DONE;
+    if (call == WRITE_FILE) {
+        // No dialog for this write: the saving mark shows instead.
+        jobs->requestSaveSystem(uSaveDataGUI::SYSTEM_SLOT, true, 0, 0);
+        if (uSaveIconGUI* icon = saveIcon()) icon->show();
+        return WRITE_RUNNING;
+    }
+    if (call == WRITE_FILE_AGAIN) {
+        jobs->requestSaveSystemAgain(uSaveDataGUI::SYSTEM_SLOT, 0, 0);
+        return WRITE_RUNNING;
+    }
+    if (!jobs->isIdle()) return WRITE_RUNNING;
+    if (jobs->isFailed()) return WRITE_FAILED;
+    return jobs->isReplaced() ? WRITE_REPLACED : WRITE_DONE;
 }
 
 void uVaskOptionGUI::move() {
+    // The wheel moves the cursors up and down while the pages take input.
+    if (sAppPad::cPad* pad = sAppPad::getReader(); pad != nullptr && (getRoutine() == SHOWN || getRoutine() == SAVE_LOAD))
+        pad->mWheelVertical = true;
     uAppGUI::move();
+    if (getRoutine() != FINISHED && getRoutine() != IDLE) mScroll.update();
     switch (getRoutine()) {
     case OPEN:
         open();

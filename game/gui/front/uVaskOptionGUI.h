@@ -10,9 +10,13 @@
 // defaults once the system dialog's question is answered. Closing after a
 // change writes the system file, filing a failed write again.
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/framework/cTouchCtrl.h"
+#include "game/gui/front/FrontScrollGUIs.h"
 #include "game/gui/front/TitleGUIParts.h"
 
 class cGUIInstance;
+class cGUIObject;
+class cGUIObjChildAnimationRoot;
 class uSaveDataGUI;
 class uSaveIconGUI;
 class uSysMsgGUI;
@@ -61,6 +65,7 @@ public:
         BUTTON_LEFT = 13
     };
     static constexpr u32 MENU_PANEL_NUM = 8;
+    static constexpr u32 DRAW_PRIORITY = 630;
     static constexpr u32 ITEM_MAX = 6;
     static constexpr u32 OPEN_VALUE_NUM = 16;
     static constexpr u32 GAME_ROWS_SHOWN = 6;
@@ -73,6 +78,17 @@ public:
     // of this screen can be declined.
     static constexpr s32 YES_NO_MODE = 4;
     static constexpr const char* MESSAGES = "msgCommon\\Option_jpn";
+    // Option messages the screen shows besides the items' own.
+    enum Message : s32 {
+        MSG_TITLE = 0,
+        MSG_OKUNOTE_TEXT = 25,
+        MSG_DEFAULT_BUTTON = 55,
+        MSG_DEFAULT_DESCRIPTION = 66,
+        MSG_KEYS_DESCRIPTION = 77,
+        MSG_SCRIPT = 102
+    };
+    // The preview window's alpha for each window-transparency value.
+    static constexpr u8 WINDOW_ALPHAS[3] = {255, 218, 125};
     // Row sequences: plain, selected, the menu entry whose page has focus,
     // decided, and the value marks at and short of the ends.
     enum Sequence : u32 {
@@ -83,6 +99,12 @@ public:
         SEQ_UP = 1000012,
         SEQ_DOWN = 1000013,
         SEQ_UP_END = 1000024,
+        // The game page's rows scrolling a row down or up, and the part
+        // coming into view.
+        SEQ_ROW_DOWN_NEXT = 1000014,
+        SEQ_ROW_UP_FIRST = 1000015,
+        SEQ_ROWS_DOWN = 1000016,
+        SEQ_ROWS_UP = 1000017,
         SEQ_DOWN_END = 1000025
     };
 
@@ -135,6 +157,28 @@ public:
     // The display item's value to the render device and "env_option.ini".
     static void applyDisplayItem(u32 item, u8 value);
 
+    // ---- Texts ----
+    // The option message labelling row `row` of `page` (the default button
+    // after the items); -1 where none.
+    static s32 labelOf(s32 page, u32 row);
+    // The description of row `row` of `page`, and of the menu entry leading
+    // to `page`; -1 where none.
+    static s32 descriptionOf(s32 page, u32 row);
+    static s32 menuDescriptionOf(s32 page);
+    // The option message naming value `value` of the item; -1 for the
+    // resolution, named by the render device.
+    static s32 valueMessageOf(s32 page, u32 item, u8 value);
+    // Menu, save and load, default-button and item labels, and the entry count.
+    void relabel();
+    // After a text-language change: every text of the screen again.
+    void relabelAfterLanguage();
+    // Empties every menu, item, value and default-button text.
+    void clearTexts();
+    // The option message the description box shows; -1 for none.
+    s32 getDescription() const { return mDescription; }
+    // The preview window's panels take the transparency value's alpha.
+    void setWindowAlpha(u8 value);
+
     // An item of `page` differs from its value at opening.
     bool isAnyItemChanged(s32 page) const;
     bool isPageChanged(s32 page) const { return isAnyItemChanged(page); }
@@ -177,32 +221,69 @@ public:
     f32 mInputWait = 0.0f;
     // Set while the game page shows its rows 1-6 rather than 0-5.
     u8 mGameRowsShifted = 0;
+    // The GUI's text language when the screen opened.
+    u8 mOpenLanguage = 0;
     // Set when the pointer left the key list for a main-menu entry.
     u8 mPointerMenu = 0;
     // The option texts in the text language (empty without the file).
     cGUIMessageFile mMessages;
 
 private:
+    // The parts of one row besides its panel.
+    struct cRowParts {
+        cGUIObject* mpLabel = nullptr;
+        cGUIObjChildAnimationRoot* mpFrame = nullptr;        // child 13
+        cGUIObjChildAnimationRoot* mpSecondFrame = nullptr;  // child 19
+        cGUIObject* mpValue = nullptr;                       // child 6 of the frame
+        cGUIObject* mpDownHit = nullptr;                     // child 11 of the frame
+        cGUIObject* mpUpHit = nullptr;                       // child 12 of the frame
+    };
     void bindLayout();
+    void bindRowParts(s32 page, u32 row);
+    void bindTexts();
+    void showMessage(cGUIObject* object, s32 message) const;
+    void writeValueText(s32 page, u32 item);
+    void labelMenu();
+    void labelPage(s32 page);
+    // The description of the cursor: the menu entry's in menu focus, the
+    // row's in item focus.
+    void showDescription();
     // Reads every page from sOption, records the values at opening and
     // applies them as the setting asks.
     void setupPages();
     void open();
     void stepMain();
     bool stepKeyListBar();
+    // Pointer bits: the menu entries, then the rows.
+    static constexpr u32 POINTER_ROW_BIT = 8;
+    bool stepPointer();
+    bool clickPointer();
+    bool decideByPointer();
+    bool pointerOnMenu(u32 entry);
+    bool pointerOnRow(u32 row);
+    bool isRowInView(u32 row) const;
+    static bool isPointerOn(cGUIInstance* panel, cGUIObject* hit);
     // Closing's steps (sub-routines of routine 3).
     enum CloseStep : u32 { CLOSE_BEGIN = 0, CLOSE_STORE = 2, CLOSE_FILE = 3, CLOSE_WAIT = 4, CLOSE_FILE_AGAIN = 10 };
     void stepClose();
-    void finishClose();
-    static uSaveDataGUI* saveJobs();
+    void beginClose();
+    // `written`: the system file was written on the way.
+    void finishClose(bool written);
+    enum SystemWriteCall : u8 { WRITE_POLL, WRITE_FILE, WRITE_FILE_AGAIN };
+    enum SystemWrite : u8 { WRITE_RUNNING, WRITE_DONE, WRITE_FAILED, WRITE_REPLACED };
+    static SystemWrite systemWrite(SystemWriteCall call);
     static uSaveIconGUI* saveIcon();
     void stepSaveLoad();
     enum SaveLoadWait : u32 { WAIT_FADE = 0, WAIT_LIST = 1, WAIT_RESUME = 2 };
     void stepSaveLoadWait();
-    // The questions: restore defaults, leave for the title
-    // and quit. Routine 7's sub-routines 0 and 20 are the owner's: close at
-    // once.
-    enum TitleStep : u32 { TITLE_ASK = 1, TITLE_ANSWER = 2, TITLE_CONFIRM = 10, TITLE_CONFIRM_ANSWER = 11 };
+    // The questions: restore defaults, leave for the title (routine 7;
+    // its owner's sub-routine 20 leaves at once) and quit.
+    enum TitleStep : u32 { TITLE_ASK = 0, TITLE_ANSWER = 1, TITLE_CONFIRM = 10, TITLE_CONFIRM_ANSWER = 11, TITLE_LEAVE = 20 };
+    // The scenario's request to return to the extras (set nVX's add-on
+    // scenario only).
+    bool isReturningToSpecialContents() const;
+    static void setReturnToSpecialContents(bool on);
+    void leaveForSpecialContents(bool viaSaving);
     enum QuitStep : u32 { QUIT_ASK = 0, QUIT_ANSWER = 1, QUIT_CONFIRM = 2 };
     void stepRestoreDialog();
     void stepTitleDialog();
@@ -212,6 +293,15 @@ private:
     static uSysMsgGUI* dialog();
     static s32 answerOf(uSysMsgGUI& question);
     void selectPage(s32 page);
+    void placeGameRows();
+    void activatePageParts(s32 page);
+    void bindScrollBar();
+    static void onScrollGrab(void* user);
+    static void onScrollRelease(void* user);
+    bool stepScrollBarHeld();
+    void switchTextLanguage(u8 language);
+    void scrollGameRows(bool down);
+    void playGameRowScroll(bool down);
     void refreshHighlights();
     bool stepValue(s32 step);
     void leaveItem();
@@ -231,6 +321,25 @@ private:
     cGUIInstance* mpMenuPanels[MENU_PANEL_NUM] = {};
     cGUIInstance* mpContainers[PAGE_NUM] = {};
     cGUIInstance* mpRows[PAGE_NUM][ITEM_MAX + 1] = {};
+    cRowParts mParts[PAGE_NUM][ITEM_MAX + 1] = {};
+    cGUIObject* mpMenuLabels[MENU_PANEL_NUM] = {};
+    s32 mDescription = -1;
+    cGUIObject* mpTitle = nullptr;
+    cGUIObject* mpDescription = nullptr;
+    cGUIObject* mpOkunoteText = nullptr;
+    cGUIObject* mpScript = nullptr;
+    cGUIInstance* mpPreview = nullptr;
+    cGUIInstance* mpHiddenSoundPanel = nullptr;
+    cGUIInstance* mpOkunotePanel = nullptr;
+    cGUIInstance* mpWallpaper = nullptr;
+    cGUIInstance* mpUnusedDisplayPanels[6] = {};
+    cGUIObject* mpWindowPanels[2] = {};
+    cGUIObject* mpWindowNames[2] = {};
     u32 mRefreshCount = 0;
     cVaskOptionKeyConfig* mpKeyConfig = nullptr;
+    cTouchCtrl mTouch;
+    // The game page's scroll bar, held by the pointer while mBarHeld is set.
+    cOptionScroll mScroll;
+    u8 mBarHeld = 0;
+    s32 mBarPos = 0;
 };

@@ -55,7 +55,7 @@ cUnit* filePanel(cUnit* panel, u32 line) {
 template <class T>
 T* peekStoryGUI(u32 id) {
     const sAppGUI* gui = sAppGUI::getInstance();
-    return nInvestigation::kindOf<T>(gui != nullptr ? gui->peekGUI(id) : nullptr);
+    return kxCast<T>(gui != nullptr ? gui->peekGUI(id) : nullptr);
 }
 
 s32 detailSubPanelState() {
@@ -76,7 +76,7 @@ uCourtRecordGUI::cDetail::cDetail()
     : mPickParam(nEvidenceThrust::pickParam(nEvidenceThrust::GROUP_SPOTS)),
       mSubtitleParam(nEvidenceThrust::pickParam(nEvidenceThrust::GROUP_SUBTITLES)) {
     const sAppGUI* gui = sAppGUI::getInstance();
-    auto* backLog = nInvestigation::kindOf<uBackLogGUICtrl>(gui != nullptr ? gui->peekBackLogGUICtrl() : nullptr);
+    auto* backLog = kxCast<uBackLogGUICtrl>(gui != nullptr ? gui->peekBackLogGUICtrl() : nullptr);
     if (backLog == nullptr) return;
     backLog->addOpenListener(this, &cDetail::onBackLogOpen);
     backLog->addCloseListener(this, &cDetail::onBackLogClose);
@@ -86,7 +86,7 @@ uCourtRecordGUI::cDetail::cDetail()
 uCourtRecordGUI::cDetail::~cDetail() {
     if (!mBackLogListening) return;
     const sAppGUI* gui = sAppGUI::getInstance();
-    auto* backLog = nInvestigation::kindOf<uBackLogGUICtrl>(gui != nullptr ? gui->peekBackLogGUICtrl() : nullptr);
+    auto* backLog = kxCast<uBackLogGUICtrl>(gui != nullptr ? gui->peekBackLogGUICtrl() : nullptr);
     if (backLog == nullptr) return;
     backLog->removeOpenListener(this);
     backLog->removeCloseListener(this);
@@ -115,10 +115,10 @@ void uCourtRecordGUI::cDetail::destroyPanels() {
     }
 }
 
-uPageNoGUI* uCourtRecordGUI::cDetail::getPageNo() const { return nInvestigation::kindOf<uPageNoGUI>(mPanels[PANEL_PAGE_NO].get()); }
+uPageNoGUI* uCourtRecordGUI::cDetail::getPageNo() const { return kxCast<uPageNoGUI>(mPanels[PANEL_PAGE_NO].get()); }
 
 uCourtRecordGUI::cDetail::uSampleGUI* uCourtRecordGUI::cDetail::getSample() const {
-    return nInvestigation::kindOf<uSampleGUI>(mPanels[PANEL_SAMPLE].get());
+    return kxCast<uSampleGUI>(mPanels[PANEL_SAMPLE].get());
 }
 
 bool uCourtRecordGUI::cDetail::isSampleBusy() const {
@@ -126,7 +126,7 @@ bool uCourtRecordGUI::cDetail::isSampleBusy() const {
     return sample != nullptr && sample->mBusy != 0;
 }
 
-uCourtRecordGUI* uCourtRecordGUI::cDetail::getOwner() const { return nInvestigation::kindOf<uCourtRecordGUI>(mOwner.get()); }
+uCourtRecordGUI* uCourtRecordGUI::cDetail::getOwner() const { return kxCast<uCourtRecordGUI>(mOwner.get()); }
 
 void uCourtRecordGUI::cDetail::startGrow(f32 from, f32 to, f32 frames) {
     mScale.start(0, from, to, frames);
@@ -147,7 +147,7 @@ u32 uCourtRecordGUI::cDetail::open(u32 page) {
     const u32 type = word & 0xF0000000u;
     const s32 index = s32(word & 0x0FFFFFFFu);
     const bool vx = nInvestigation::isVX();
-    auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get());
+    auto* subtitles = kxCast<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get());
     const cButtonGuideRequest* guide = nullptr;
     if (sLauncher::currentEpisodeSet() != sLauncher::EPISODE_COLLECTION) {
         auto showPicture = [&] {
@@ -234,7 +234,7 @@ void uCourtRecordGUI::cDetail::startPages() {
 void uCourtRecordGUI::cDetail::start() {
     switch (mKind) {
     case KIND_PICTURE:
-        if (auto* panel = nInvestigation::kindOf<uInvestigationPointOutPanelGUI>(mPanels[PANEL_POINT_OUT].get())) panel->open(false);
+        if (auto* panel = kxCast<uInvestigationPointOutPanelGUI>(mPanels[PANEL_POINT_OUT].get())) panel->open(false);
         break;
     case KIND_TEXT: startText(); break;
     case KIND_PAGES: startPages(); break;
@@ -257,9 +257,9 @@ void uCourtRecordGUI::cDetail::stop() {
         if (flags != nullptr && index == 36) flags->setFlag(4, 85, false);
         if (flags != nullptr && index == 56) flags->setFlag(5, 124, false);
     }
-    if (auto* panel = nInvestigation::kindOf<uPairReasoningSubGUI>(mPanels[PANEL_EVIDENCE].get()); panel != nullptr && panel->isPlateShown())
+    if (auto* panel = kxCast<uPairReasoningSubGUI>(mPanels[PANEL_EVIDENCE].get()); panel != nullptr && panel->isPlateShown())
         panel->hidePlate();
-    if (auto* panel = nInvestigation::kindOf<uInvestigationPointOutPanelGUI>(mPanels[PANEL_POINT_OUT].get())) panel->close(false);
+    if (auto* panel = kxCast<uInvestigationPointOutPanelGUI>(mPanels[PANEL_POINT_OUT].get())) panel->close(false);
     mCursorState = 0;
     if (mPictureZoomed != 0) {
         if (uEventcutGUI* pictures = courtRecordPictureGUI()) pictures->zoomOut(PICTURE_SLOT);
@@ -270,7 +270,7 @@ void uCourtRecordGUI::cDetail::stop() {
 
 bool uCourtRecordGUI::cDetail::isStopped() const {
     if (mKind == KIND_PICTURE) {
-        const auto* panel = nInvestigation::kindOf<uInvestigationPointOutPanelGUI>(mPanels[PANEL_POINT_OUT].get());
+        const auto* panel = kxCast<uInvestigationPointOutPanelGUI>(mPanels[PANEL_POINT_OUT].get());
         return panel == nullptr || !panel->isAnimating();
     }
     return true;
@@ -298,7 +298,7 @@ void uCourtRecordGUI::cDetail::close() {
         setBackground(kBlackBackground);
     }
     if (mKind == KIND_MODEL) destroy3D();
-    if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->hideAll();
+    if (auto* subtitles = kxCast<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->hideAll();
     mPage = u32(getPage());
     mKind = KIND_NONE;
     mPointerMode = 0;

@@ -135,7 +135,7 @@ void uCourtRecordGUI::cDetail::createModel() {
     bindCollision(mCollision, row.mCollision, nEvidenceThrust::GROUP_SPOTS);
     if (!nEvidenceThrust::isJapanese()) {
         bindCollision(mSubtitlesCollision, row.mSubtitlesCollision, nEvidenceThrust::GROUP_SUBTITLES);
-        if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get()))
+        if (auto* subtitles = kxCast<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get()))
             subtitles->setMessageFile(row.mSubtitlesMessage);
     }
     nEvidenceThrust::releaseResource(resource);
@@ -163,7 +163,7 @@ void uCourtRecordGUI::cDetail::createCamera() {
     mCamera.set(camera);
     if (camera == nullptr) return;
     const sAppCamera* cameras = sAppCamera::getInstance();
-    if (const uCamera* top = cameras != nullptr ? nInvestigation::kindOf<uCamera>(cameras->getTopGUICamera()) : nullptr) {
+    if (const uCamera* top = cameras != nullptr ? kxCast<uCamera>(cameras->getTopGUICamera()) : nullptr) {
         camera->mCameraUp = top->mCameraUp;
         camera->mNearPlane = top->mNearPlane;
         camera->mFov = top->mFov;
@@ -192,9 +192,9 @@ void uCourtRecordGUI::cDetail::destroy3D() {
     modelDestroyUnit(mModel);
     modelDestroyUnit(mCollision);
     modelDestroyUnit(mSubtitlesCollision);
-    if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->hideAll();
+    if (auto* subtitles = kxCast<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->hideAll();
     const sAppCamera* appCameras = sAppCamera::getInstance();
-    uCamera* stage = appCameras != nullptr ? nInvestigation::kindOf<uCamera>(appCameras->getStageCamera()) : nullptr;
+    uCamera* stage = appCameras != nullptr ? kxCast<uCamera>(appCameras->getStageCamera()) : nullptr;
     if (sCamera* cameras = sCamera::getInstance()) {
         cameras->setViewportCamera(VIEWPORT, stage);
         if (mViewportShownByModel != 0) cameras->setViewportVisible(VIEWPORT, false);
@@ -219,7 +219,7 @@ void uCourtRecordGUI::cDetail::setCursorBounds() {
 }
 
 void uCourtRecordGUI::cDetail::start3D() {
-    if (auto* sub = nInvestigation::kindOf<uPairReasoningSubGUI>(mPanels[PANEL_EVIDENCE].get())) {
+    if (auto* sub = kxCast<uPairReasoningSubGUI>(mPanels[PANEL_EVIDENCE].get())) {
         sub->setShown(true);
         nEvidenceThrust::openSubPanel(*sub);
     }
@@ -263,11 +263,11 @@ s32 uCourtRecordGUI::cDetail::getSpotAtCursor() const {
 
 // The shown subtitle comes and goes with the cursor.
 void uCourtRecordGUI::cDetail::playSubtitleLine(u32 sequence) {
-    if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->playShownLine(sequence);
+    if (auto* subtitles = kxCast<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->playShownLine(sequence);
 }
 
 void uCourtRecordGUI::cDetail::updateSubtitle() {
-    auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get());
+    auto* subtitles = kxCast<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get());
     if (subtitles == nullptr) return;
     const s32 part = pickSubtitle();
     subtitles->setMessage(part >= 10 ? part - 10 : -1);

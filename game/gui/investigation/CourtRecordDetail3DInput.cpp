@@ -87,7 +87,7 @@ void uCourtRecordGUI::cDetail::examineByPad() {
         mScreen.mPointerY = shown->getScreenY();
     }
     mScreen.mSpotUnderPointer = getSpotAtCursor() >= 0;
-    if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get()); subtitles != nullptr && shown != nullptr)
+    if (auto* subtitles = kxCast<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get()); subtitles != nullptr && shown != nullptr)
         subtitles->updatePlace(shown->getScreenY());
     rotateYaw(rotation.x * kModelTurnSpeed * delta);
     rotatePitch(rotation.y * kModelTurnSpeed * delta);
@@ -139,7 +139,7 @@ void uCourtRecordGUI::cDetail::examineByPointer() {
     } else if (release) {
         mDragging = 0;
     }
-    if (auto* sub = nInvestigation::kindOf<uPairReasoningSubGUI>(mPanels[PANEL_EVIDENCE].get()))
+    if (auto* sub = kxCast<uPairReasoningSubGUI>(mPanels[PANEL_EVIDENCE].get()))
         sub->setRotating(mDragging != 0 && mPointerMode == POINTER_ROTATE);
     const cUnit* owner = mOwner.get();
     const f32 delta = owner != nullptr ? owner->mDeltaTime : 1.0f;

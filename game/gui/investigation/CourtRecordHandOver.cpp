@@ -76,7 +76,7 @@ bool hideIfShown(cUnit* gui) {
 template <class Scene>
 void setStageCollision(bool on) {
     const sScenario* scenario = sScenario::getCurrent();
-    const auto* scene = nInvestigation::kindOf<Scene>(scenario != nullptr ? scenario->getScene() : nullptr);
+    const auto* scene = kxCast<Scene>(scenario != nullptr ? scenario->getScene() : nullptr);
     if (const auto* layout = scene != nullptr ? scene->getLayout() : nullptr) layout->setCollisionEnable(on);
 }
 
@@ -153,7 +153,7 @@ void uCourtRecordGUI::hideOverlays() {
         setScenarioStatus(kStatusOverlay, false);
         mHiddenOverlays |= HIDDEN_STATUS_24;
     }
-    if (hideIfShown(nInvestigation::kindOf<uTestimonyGUI>(peekGUI(kTestimonyGUI)))) mHiddenOverlays |= HIDDEN_CAPTION;
+    if (hideIfShown(kxCast<uTestimonyGUI>(peekGUI(kTestimonyGUI)))) mHiddenOverlays |= HIDDEN_CAPTION;
     u3DEvidenceThrustCtrl* thrust = u3DEvidenceThrustCtrl::getInstance();
     if (thrust != nullptr && thrust->isOpen()) {
         thrust->suspend();
@@ -174,7 +174,7 @@ void uCourtRecordGUI::hideOverlays() {
 void uCourtRecordGUI::restoreOverlays() {
     if ((mHiddenOverlays & HIDDEN_STATUS_24) != 0) setScenarioStatus(kStatusOverlay, true);
     if ((mHiddenOverlays & HIDDEN_CAPTION) != 0)
-        if (cUnit* caption = nInvestigation::kindOf<uTestimonyGUI>(peekGUI(kTestimonyGUI))) caption->setShown(true);
+        if (cUnit* caption = kxCast<uTestimonyGUI>(peekGUI(kTestimonyGUI))) caption->setShown(true);
     if ((mHiddenOverlays & HIDDEN_THRUST) != 0)
         if (u3DEvidenceThrustCtrl* thrust = u3DEvidenceThrustCtrl::getInstance()) thrust->resume();
     if ((mHiddenOverlays & HIDDEN_TOGETHER_CAPTION) != 0)
@@ -269,7 +269,7 @@ void uCourtRecordGUI::stepDetailOpen() {
         break;
     default:
         if (!masterFaderDone()) break;
-        if (auto* window = nInvestigation::kindOf<uMsgWndGUI>(peekGUI(0))) window->refreshNameTag();
+        if (auto* window = kxCast<uMsgWndGUI>(peekGUI(0))) window->refreshNameTag();
         setRoutine(ROUTINE_RUNNING);
         setStep(0);
         break;

@@ -24,7 +24,6 @@ KX_DEFINE_CLASS(uCourtRecordGUI::cPlate, KxObject, 0);
 KX_DEFINE_CLASS(uCourtRecordGUI::cThumbnail, KxObject, 0);
 KX_DEFINE_CLASS(uCourtRecordGUI::cToggleButton, KxObject, 0);
 
-using nInvestigation::kindOf;
 
 namespace {
 
@@ -74,10 +73,10 @@ const char* uCourtRecordGUI::captionObjectName() {
 
 void uCourtRecordGUI::cPlate::bind(cGUIInstAnimation* instance) {
     mpInstance = instance;
-    mpName = kindOf<cGUIObjMessage>(childOf(instance, "m_name"));
-    mpCaption = kindOf<cGUIObjMessage>(childOf(instance, captionObjectName()));
+    mpName = kxCast<cGUIObjMessage>(childOf(instance, "m_name"));
+    mpCaption = kxCast<cGUIObjMessage>(childOf(instance, captionObjectName()));
     mpBase = childOf(instance, "evi_base");
-    mpPicture = kindOf<cGUIObjTexture>(childOf(instance, "pg_evi"));
+    mpPicture = kxCast<cGUIObjTexture>(childOf(instance, "pg_evi"));
     mpLoupe = childOf(instance, "t_loupe");
 }
 
@@ -120,7 +119,7 @@ void uCourtRecordGUI::cThumbnail::bind(cGUIInstance* owner, cGUIObjChildAnimatio
     mpChild = child;
     mSlot = slot;
     cGUIObjRoot* root = child != nullptr ? child->getChildRoot() : nullptr;
-    mpPicture = kindOf<cGUIObjTexture>(root != nullptr ? root->findByName("pg_image") : nullptr);
+    mpPicture = kxCast<cGUIObjTexture>(root != nullptr ? root->findByName("pg_image") : nullptr);
     showEntry();
 }
 
@@ -153,7 +152,7 @@ void uCourtRecordGUI::cThumbnail::reapply() {
     mpChild->setChildSequenceId(mChildSequence);
     // The child's animation rebuilt its objects: find the picture again.
     cGUIObjRoot* root = mpChild->getChildRoot();
-    mpPicture = kindOf<cGUIObjTexture>(root != nullptr ? root->findByName("pg_image") : nullptr);
+    mpPicture = kxCast<cGUIObjTexture>(root != nullptr ? root->findByName("pg_image") : nullptr);
     showEntry();
 }
 
@@ -186,21 +185,21 @@ bool uCourtRecordGUI::cToggleButton::hitTest(const KxVector2& point) const {
 // ---- Binding the record's layout ----
 
 void uCourtRecordGUI::bindParts() {
-    mpThumbnailInstance = kindOf<cGUIInstAnimation>(findInstance("i_thumbnail"));
+    mpThumbnailInstance = kxCast<cGUIInstAnimation>(findInstance("i_thumbnail"));
     for (u32 k = 0; k < cThumbnail::SLOT_NUM; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "a_child_thumbnail%02u", k);
-        mThumbnails[k].bind(mpThumbnailInstance, kindOf<cGUIObjChildAnimationRoot>(childOf(mpThumbnailInstance, name)),
+        mThumbnails[k].bind(mpThumbnailInstance, kxCast<cGUIObjChildAnimationRoot>(childOf(mpThumbnailInstance, name)),
                             s32(k));
     }
-    mArrows[ARROW_LEFT].mpInstance = kindOf<cGUIInstAnimation>(findInstance("i_cursor_L"));
-    mArrows[ARROW_RIGHT].mpInstance = kindOf<cGUIInstAnimation>(findInstance("i_cursor_R"));
-    mPlate.bind(kindOf<cGUIInstAnimation>(findInstance("i_plate")));
-    mpPageIndicator = kindOf<cGUIInstAnimation>(findInstance("a_testimony"));
+    mArrows[ARROW_LEFT].mpInstance = kxCast<cGUIInstAnimation>(findInstance("i_cursor_L"));
+    mArrows[ARROW_RIGHT].mpInstance = kxCast<cGUIInstAnimation>(findInstance("i_cursor_R"));
+    mPlate.bind(kxCast<cGUIInstAnimation>(findInstance("i_plate")));
+    mpPageIndicator = kxCast<cGUIInstAnimation>(findInstance("a_testimony"));
     if (mpPageIndicator != nullptr) mpPageIndicator->setVisible(false);
-    mpGroupInstance = kindOf<cGUIInstNull>(findInstance("Null_alpha"));
-    mpSwipeObject = kindOf<cGUIObjNull>(childOf(mpThumbnailInstance, "Null"));
-    mpSwipeHitObject = kindOf<cGUIObjPolygon>(childOf(mpThumbnailInstance, "base"));
+    mpGroupInstance = kxCast<cGUIInstNull>(findInstance("Null_alpha"));
+    mpSwipeObject = kxCast<cGUIObjNull>(childOf(mpThumbnailInstance, "Null"));
+    mpSwipeHitObject = kxCast<cGUIObjPolygon>(childOf(mpThumbnailInstance, "base"));
 }
 
 void uCourtRecordGUI::releaseResource() {

@@ -21,7 +21,7 @@ void replaceListed(Scenario& scenario, s32 tab, u32 oldId, u32 newId) {
 
 uCourtRecordGUI::uDemoPlate* uCourtRecordGUI::getDemoPlate() const {
     cUnit* unit = mDemoPlate.get();
-    return unit != nullptr && unit->isKindOf(&uDemoPlate::DTI) ? static_cast<uDemoPlate*>(unit) : nullptr;
+    return kxCast<uDemoPlate>(unit);
 }
 
 namespace {

@@ -71,7 +71,7 @@ namespace {
 uBackLogGUICtrl* backLogCtrl() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekBackLogGUICtrl() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uBackLogGUICtrl::DTI) ? static_cast<uBackLogGUICtrl*>(unit) : nullptr;
+    return kxCast<uBackLogGUICtrl>(unit);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ bool isSubPanelSequenceFinished(const uPairReasoningSubGUI& sub) { return !sub.m
 
 bool isSubPanelStateActive() {
     sAppGUI* gui = sAppGUI::getInstance();
-    const auto* panel = gui != nullptr ? nInvestigation::kindOf<uSubPanelCtrlGUI>(gui->peekGUI(kThrustSubPanelGUI)) : nullptr;
+    const auto* panel = gui != nullptr ? kxCast<uSubPanelCtrlGUI>(gui->peekGUI(kThrustSubPanelGUI)) : nullptr;
     return panel != nullptr && panel->mState == uSubPanelCtrlGUI::STATE_3D_EVIDENCE;
 }
 

@@ -102,7 +102,7 @@ void uInvestigationGUI::applyView(s32 cut) {
 void uInvestigationGUI::setCollisionResource(cResource* resource) {
     uScrollCollisionSbc* surface = getPickSurface();
     if (surface != nullptr && resource != surface->getResource()) {
-        auto* collision = nInvestigation::kindOf<rCollision>(resource);
+        auto* collision = kxCast<rCollision>(resource);
         if (collision != nullptr) {
             if (surface->setResource(collision)) surface->setSbcActive(true);
             if (mRestoring != 0) {

@@ -10,11 +10,6 @@ class cUnit;
 
 namespace nInvestigation {
 
-template <class T, class From>
-T* kindOf(From* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 // Viewport 0 of the camera system; empty without one.
 KxRect viewport();
 bool flag(s32 type, s32 index);

@@ -72,7 +72,7 @@ void thrustWriteFlag(s32 index, bool on) {
 
 uBackLogGUICtrl* thrustBackLog() {
     sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? nInvestigation::kindOf<uBackLogGUICtrl>(gui->peekBackLogGUICtrl()) : nullptr;
+    return gui != nullptr ? kxCast<uBackLogGUICtrl>(gui->peekBackLogGUICtrl()) : nullptr;
 }
 
 f32 thrustFiniteOrZero(f32 value) { return std::isfinite(value) ? value : 0.0f; }
@@ -236,7 +236,7 @@ void u3DEvidenceThrustCtrl::placeCamera(s32 id, bool qk) {
         return;
     }
     const sAppCamera* cameras = sAppCamera::getInstance();
-    const uCamera* top = cameras != nullptr ? nInvestigation::kindOf<uCamera>(cameras->getTopGUICamera()) : nullptr;
+    const uCamera* top = cameras != nullptr ? kxCast<uCamera>(cameras->getTopGUICamera()) : nullptr;
     if (top != nullptr) {
         camera->mCameraUp = top->mCameraUp;
         camera->mNearPlane = top->mNearPlane;
@@ -334,7 +334,7 @@ void u3DEvidenceThrustCtrl::leave() {
 void u3DEvidenceThrustCtrl::close() {
     leave();
     const sAppCamera* appCameras = sAppCamera::getInstance();
-    uCamera* stage = appCameras != nullptr ? nInvestigation::kindOf<uCamera>(appCameras->getStageCamera()) : nullptr;
+    uCamera* stage = appCameras != nullptr ? kxCast<uCamera>(appCameras->getStageCamera()) : nullptr;
     if (sCamera* cameras = sCamera::getInstance(); cameras != nullptr && stage != nullptr) cameras->setViewportCamera(VIEWPORT, stage);
     for (f32& carried : mCarried) carried = -1.0f;
     if (uAppMotionCamera* camera = getCamera()) camera->setMove(false);

@@ -9,7 +9,6 @@
 
 KX_DEFINE_CLASS(uCourtRecordGUI::uDemoPlate, uAppGUI, 0);
 
-using nInvestigation::kindOf;
 
 uCourtRecordGUI::uDemoPlate::uDemoPlate() : uAppGUI(LAYOUT) {}
 
@@ -19,9 +18,9 @@ void uCourtRecordGUI::uDemoPlate::init() {
     uAppGUI::init();
     setDrawView(1);
     setPriority(PRIORITY);
-    mpPlate = kindOf<cGUIInstAnimation>(findInstance("i_plate"));
-    mpPicture = kindOf<cGUIObjTexture>(findChild(mpPlate, "pg_evi"));
-    mpLoupe = kindOf<cGUIObjTexture>(findChild(mpPlate, "t_loupe"));
+    mpPlate = kxCast<cGUIInstAnimation>(findInstance("i_plate"));
+    mpPicture = kxCast<cGUIObjTexture>(findChild(mpPlate, "pg_evi"));
+    mpLoupe = kxCast<cGUIObjTexture>(findChild(mpPlate, "t_loupe"));
     if (mpLoupe != nullptr) mpLoupe->setVisible(false);
     if (mpPlate != nullptr && mpPicture != nullptr) {
         mpPlate->setSequenceId(SEQ_HIDDEN);
@@ -34,8 +33,8 @@ void uCourtRecordGUI::uDemoPlate::init() {
         gui->getGUI(37);
         gui->getGUI(33);
     }
-    mpName = kindOf<cGUIObjMessage>(findChild(mpPlate, "m_name"));
-    mpCaption = kindOf<cGUIObjMessage>(findChild(mpPlate, captionObjectName()));
+    mpName = kxCast<cGUIObjMessage>(findChild(mpPlate, "m_name"));
+    mpCaption = kxCast<cGUIObjMessage>(findChild(mpPlate, captionObjectName()));
     mRno = (mRno & ~0xFFu) | 1u;
 }
 

@@ -90,7 +90,7 @@ constexpr s32 kCourtRecordCaptionGUI = 3;
 uTestimonyGUI* courtRecordCaption() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kCourtRecordCaptionGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uTestimonyGUI::DTI) ? static_cast<uTestimonyGUI*>(unit) : nullptr;
+    return kxCast<uTestimonyGUI>(unit);
 }
 
 }  // namespace

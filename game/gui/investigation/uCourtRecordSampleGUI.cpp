@@ -29,11 +29,11 @@ constexpr s32 kFlagType = 5, kFlagFirst = 24, kFlagSecond = 26;
 
 template <class T>
 T* objectIn(cGUIInstAnimation* instance, const char* name, uSampleGUI& gui) {
-    return instance != nullptr ? nInvestigation::kindOf<T>(gui.findChild(instance, name)) : nullptr;
+    return instance != nullptr ? kxCast<T>(gui.findChild(instance, name)) : nullptr;
 }
 
 KxVector2 positionOf(const cGUIObject* object) {
-    const auto* placed = nInvestigation::kindOf<const cGUIObj2D>(object);
+    const auto* placed = kxCast<const cGUIObj2D>(object);
     return placed != nullptr ? KxVector2{placed->getPosX(), placed->getPosY()} : KxVector2{};
 }
 
@@ -49,13 +49,13 @@ void uSampleGUI::init() {
     uAppGUI::init();
     nAppMessageFile::release(mpMessage);
     mpMessage = nAppMessageFile::loadLocalised(MESSAGES);
-    mpSample = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_sample"));
+    mpSample = kxCast<cGUIInstAnimation>(findInstance("i_sample"));
     mpFace = objectIn<cGUIObjChildAnimationRoot>(mpSample, "a_face_icon", *this);
     mpColor = objectIn<cGUIObjChildAnimationRoot>(mpSample, "a_color", *this);
     mpPageNumber = mpSample != nullptr ? findChild(mpSample, "a_page_no") : nullptr;
     const char* arrowNames[ARROW_NUM] = {"i_arrow_L", "i_arrow_R"};
     for (u32 n = 0; n < ARROW_NUM; ++n) {
-        mpArrows[n] = nInvestigation::kindOf<cGUIInstAnimation>(findInstance(arrowNames[n]));
+        mpArrows[n] = kxCast<cGUIInstAnimation>(findInstance(arrowNames[n]));
         cGUIObjRoot* root = mpArrows[n] != nullptr ? mpArrows[n]->getRootObject() : nullptr;
         mpButtons[n] = root != nullptr ? root->findById(BUTTON_OBJECT) : nullptr;
     }
@@ -100,7 +100,7 @@ u32 uSampleGUI::faceSequence(const cRow& row) {
 void uSampleGUI::setPage(u32 page) {
     if (page >= 4) return;
     const sAppGUI* gui = sAppGUI::getInstance();
-    const auto* record = nInvestigation::kindOf<uCourtRecordGUI>(gui != nullptr ? gui->peekCourtRecordGUI() : nullptr);
+    const auto* record = kxCast<uCourtRecordGUI>(gui != nullptr ? gui->peekCourtRecordGUI() : nullptr);
     const cRow* row = record != nullptr ? findRow(record->getDetailIndex(s32(page))) : nullptr;
     if (row == nullptr) return;
     if (mpMessage != nullptr && mpSample != nullptr) {

@@ -34,12 +34,12 @@ void uCursorGUI::init() {
 }
 
 void uCursorGUI::bindParts() {
-    mpPointer = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_invest_cursor"));
-    mpAnchor = nInvestigation::kindOf<cGUIInstNull>(findInstance("Null"));
+    mpPointer = kxCast<cGUIInstAnimation>(findInstance("i_invest_cursor"));
+    mpAnchor = kxCast<cGUIInstNull>(findInstance("Null"));
     mpArea = mpEviArea = nullptr;
     if (mpPointer == nullptr) return;
-    mpArea = nInvestigation::kindOf<cGUIObjPolygon>(findChild(mpPointer, "pg_area"));
-    mpEviArea = nInvestigation::kindOf<cGUIObjPolygon>(findChild(mpPointer, "pg_evi_area"));
+    mpArea = kxCast<cGUIObjPolygon>(findChild(mpPointer, "pg_area"));
+    mpEviArea = kxCast<cGUIObjPolygon>(findChild(mpPointer, "pg_evi_area"));
 }
 
 void uCursorGUI::takeScreenBounds() {

@@ -30,8 +30,8 @@ void uDialUnlockGUI::init() {
 }
 
 void uDialUnlockGUI::bindParts() {
-    mpFrame = nInvestigation::kindOf<cGUIInstAnimation>(findInstance(FRAME_INSTANCE));
-    mpCursorObject = nInvestigation::kindOf<cGUIObjNull>(findChild(mpFrame, "Null_cursor"));
+    mpFrame = kxCast<cGUIInstAnimation>(findInstance(FRAME_INSTANCE));
+    mpCursorObject = kxCast<cGUIObjNull>(findChild(mpFrame, "Null_cursor"));
 }
 
 void uDialUnlockGUI::show() {

@@ -54,7 +54,7 @@ bool keyOn(u32 button) { return pad() != nullptr && pad()->isKeyOn(button) != 0;
 
 uSubPanelCtrlGUI* subPanel() {
     sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? nInvestigation::kindOf<uSubPanelCtrlGUI>(gui->peekGUI(kGuiSubPanel)) : nullptr;
+    return gui != nullptr ? kxCast<uSubPanelCtrlGUI>(gui->peekGUI(kGuiSubPanel)) : nullptr;
 }
 
 s32 subPanelState() {
@@ -74,13 +74,13 @@ u8 autoMode() {
 
 bool dialogActive() {
     sAppGUI* gui = sAppGUI::getInstance();
-    const auto* dialog = gui != nullptr ? nInvestigation::kindOf<uSysMsgGUI>(gui->peekGUI(kFrontSysMsgGUI)) : nullptr;
+    const auto* dialog = gui != nullptr ? kxCast<uSysMsgGUI>(gui->peekGUI(kFrontSysMsgGUI)) : nullptr;
     return dialog != nullptr && dialog->getRoutine() != 0;
 }
 
 uBackLogGUICtrl* backLog() {
     sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? nInvestigation::kindOf<uBackLogGUICtrl>(gui->peekBackLogGUICtrl()) : nullptr;
+    return gui != nullptr ? kxCast<uBackLogGUICtrl>(gui->peekBackLogGUICtrl()) : nullptr;
 }
 
 KxVector2 unitStep(f32 x, f32 y) {
@@ -129,17 +129,17 @@ void uInvestigationFrontGUI::onBackLogClosed(void* user) { static_cast<uInvestig
 void uInvestigationFrontGUI::init() {
     reload(true);
     setShown(false);
-    mpBackArrow = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_arrow_L"));
-    mpForwardArrow = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_arrow_R"));
-    mpUpArrow = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("a_arrow_U"));
-    mpDownArrow = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("a_arrow_D"));
+    mpBackArrow = kxCast<cGUIInstAnimation>(findInstance("i_arrow_L"));
+    mpForwardArrow = kxCast<cGUIInstAnimation>(findInstance("i_arrow_R"));
+    mpUpArrow = kxCast<cGUIInstAnimation>(findInstance("a_arrow_U"));
+    mpDownArrow = kxCast<cGUIInstAnimation>(findInstance("a_arrow_D"));
     mpUpArrowMark = mpUpArrow != nullptr ? findChild(mpUpArrow, "arrow") : nullptr;
     mpDownArrowMark = mpDownArrow != nullptr ? findChild(mpDownArrow, "arrow") : nullptr;
     play(mpBackArrow, SEQ_LOOP);
     play(mpForwardArrow, SEQ_LOOP);
     play(mpUpArrow, SEQ_HIDDEN);
     play(mpDownArrow, SEQ_HIDDEN);
-    if (auto* anchor = nInvestigation::kindOf<cGUIInstNull>(findInstance("Null"))) {
+    if (auto* anchor = kxCast<cGUIInstNull>(findInstance("Null"))) {
         anchor->setDrawPass(kNullDrawPass);
         anchor->setDepthState(1);
     }
@@ -652,7 +652,7 @@ void uInvestigationEvidenceBgGUIImpl::init() {
     reload(true);
     setDrawView(1);
     setShown(false);
-    mpInstance = nInvestigation::kindOf<cGUIInstAnimation>(uGUI::findInstance(3u));
+    mpInstance = kxCast<cGUIInstAnimation>(uGUI::findInstance(3u));
 }
 
 void uInvestigationEvidenceBgGUIImpl::show() {

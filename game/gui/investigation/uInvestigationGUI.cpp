@@ -50,7 +50,7 @@ bool unitLive(const cUnit* unit) {
 
 template <class T>
 T* uInvestigationGUI::own(const cUnitRef& ref) const {
-    return nInvestigation::kindOf<T>(ref.get());
+    return kxCast<T>(ref.get());
 }
 
 uInvestigationFrontGUI* uInvestigationGUI::getFrontGUI() const { return own<uInvestigationFrontGUI>(mpFrontGUI); }
@@ -60,10 +60,10 @@ uScrollCollisionSbc* uInvestigationGUI::getPickSurface() const { return own<uScr
 
 uCamera* uInvestigationGUI::stageCamera() {
     const sAppCamera* cameras = sAppCamera::getInstance();
-    return nInvestigation::kindOf<uCamera>(cameras != nullptr ? cameras->getStageCamera() : nullptr);
+    return kxCast<uCamera>(cameras != nullptr ? cameras->getStageCamera() : nullptr);
 }
 
-uAppMotionCamera* uInvestigationGUI::stageMotionCamera() { return nInvestigation::kindOf<uAppMotionCamera>(stageCamera()); }
+uAppMotionCamera* uInvestigationGUI::stageMotionCamera() { return kxCast<uAppMotionCamera>(stageCamera()); }
 
 // Files `unit` on `line`; without the unit manager (or room on it) the unit
 // is dropped and the reference stays empty.
@@ -182,7 +182,7 @@ void uInvestigationGUI::hidePointer() {
 }
 
 void uInvestigationGUI::hidePointerAndPicture() {
-    if (auto* pictures = nInvestigation::kindOf<uEventcutGUI>(guiOf(kGuiEventcut, false))) {
+    if (auto* pictures = kxCast<uEventcutGUI>(guiOf(kGuiEventcut, false))) {
         mpEventcutGUI.set(pictures);
         pictures->hidePicture(0);
     }
@@ -309,7 +309,7 @@ bool uInvestigationGUI::isOwnWorkBusy() const {
 
 bool uInvestigationGUI::isBusy() const {
     if (isOwnWorkBusy()) return true;
-    if (const auto* window = nInvestigation::kindOf<uMsgWndGUI>(guiOf(kGuiMsgWnd, false)); window != nullptr && window->isBusy()) return true;
+    if (const auto* window = kxCast<uMsgWndGUI>(guiOf(kGuiMsgWnd, false)); window != nullptr && window->isBusy()) return true;
     const auto* sub = own<uPairReasoningSubGUI>(mpEvidenceSubGUI);
     return sub != nullptr && sub->isShown() && sub->mPlateBusy;
 }
@@ -373,6 +373,6 @@ bool uInvestigationGUI::governingPointerReady() const {
     const bool sub = nInvestigation::statusFlag(kStatusNoDecideA) || nInvestigation::statusFlag(kStatusNoDecideB);
     const uInvestigationPointGUI* pointer = sub ? getSubPointGUI() : getPointGUI();
     if (pointer == nullptr || pointer->isBusy() || !pointer->isShown()) return false;
-    const auto* dialog = nInvestigation::kindOf<uSysMsgGUI>(guiOf(kInvestSysMsgGUI, true));
+    const auto* dialog = kxCast<uSysMsgGUI>(guiOf(kInvestSysMsgGUI, true));
     return dialog == nullptr || dialog->getRoutine() == 0;
 }

@@ -16,6 +16,7 @@
 #include "game/table/sAppTable.h"
 #include "render/texture/rTexture.h"
 #include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObjRoot.h"
@@ -103,23 +104,23 @@ void uMoveMainGUI::init() {
 
 void uMoveMainGUI::bindParts() {
     mpScaleInstance = uGUI::findInstance(SCALE_INSTANCE_ID);
-    mpMainPanel = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_main_panel00"));
-    mpSubPanel = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_main_panel01"));
-    mpHintWindow = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_pop_up_window"));
+    mpMainPanel = kxCast<cGUIInstAnimation>(findInstance("i_main_panel00"));
+    mpSubPanel = kxCast<cGUIInstAnimation>(findInstance("i_main_panel01"));
+    mpHintWindow = kxCast<cGUIInstAnimation>(findInstance("i_pop_up_window"));
     mpPicture = mpNowMark = mpNewMark = mpPanelObject = nullptr;
     mpContentText = mpSupportText = mpHintText = nullptr;
     if (mpMainPanel != nullptr) {
         mpPicture = findChild(mpMainPanel, "pg_picture");
-        mpContentText = nInvestigation::kindOf<cGUIObjMessage>(findChild(mpMainPanel, "m_text01"));
+        mpContentText = kxCast<cGUIObjMessage>(findChild(mpMainPanel, "m_text01"));
         mpNowMark = findChild(mpMainPanel, "Null_now");
         mpNewMark = findChild(mpMainPanel, "Null_new");
         if (cGUIObject* root = mpMainPanel->getRootObject()) mpPanelObject = root->findById(PANEL_OBJECT_ID);
     }
     if (mpSubPanel != nullptr) {
         const char* name = isJapaneseGUI() ? "m_text02_jpn" : "m_text02_eng";
-        mpSupportText = nInvestigation::kindOf<cGUIObjMessage>(findChild(mpSubPanel, name));
+        mpSupportText = kxCast<cGUIObjMessage>(findChild(mpSubPanel, name));
     }
-    if (mpHintWindow != nullptr) mpHintText = nInvestigation::kindOf<cGUIObjMessage>(findChild(mpHintWindow, "Message0"));
+    if (mpHintWindow != nullptr) mpHintText = kxCast<cGUIObjMessage>(findChild(mpHintWindow, "Message0"));
 }
 
 void uMoveMainGUI::requestDelete() {
@@ -130,10 +131,14 @@ void uMoveMainGUI::requestDelete() {
 
 // ---- Textures ----
 
+// The path is kept whenever the entry took the texture, also when it held
+// none before (the layout's first picture), which answers no previous one.
 void uMoveMainGUI::putTexture(u32 entry, const char* path, char* keptPath) {
+    const nGUI::Texture* slot = getLayout() != nullptr ? getLayout()->findTexture(entry) : nullptr;
+    const cResource* held = slot != nullptr ? slot->mpTexture : nullptr;
     rTexture* previous = replaceTexture(entry, path);
+    if (slot != nullptr && slot->mpTexture != nullptr && slot->mpTexture != held) std::snprintf(keptPath, PATH_SIZE, "%s", path);
     if (previous == nullptr) return;
-    std::snprintf(keptPath, PATH_SIZE, "%s", path);
     if (sResource* manager = sResource::getInstance()) manager->release(previous);
 }
 
@@ -258,7 +263,7 @@ bool uMoveMainGUI::isHintShowing() const {
 }
 
 f32 uMoveMainGUI::getLayoutScale() const {
-    const auto* scaled = nInvestigation::kindOf<const cGUIInstNull>(static_cast<const cGUIInstance*>(mpScaleInstance));
+    const auto* scaled = kxCast<const cGUIInstNull>(static_cast<const cGUIInstance*>(mpScaleInstance));
     if (scaled == nullptr) return 1.0f;
     const f32 scale = getResolutionAdjustFactor(scaled->getResolutionAdjust()).y;
     return scale > 0.0f ? scale : 1.0f;

@@ -40,11 +40,11 @@ uInvestigationPointGUI::~uInvestigationPointGUI() {
 
 void uInvestigationPointGUI::init() {
     reload(true);
-    mpPointer = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_invest_cursor"));
-    mpAnchor = nInvestigation::kindOf<cGUIInstNull>(findInstance("Null"));
+    mpPointer = kxCast<cGUIInstAnimation>(findInstance("i_invest_cursor"));
+    mpAnchor = kxCast<cGUIInstNull>(findInstance("Null"));
     if (mpPointer != nullptr) {
-        mpArea = nInvestigation::kindOf<cGUIObjPolygon>(findChild(mpPointer, "pg_area"));
-        mpEviArea = nInvestigation::kindOf<cGUIObjPolygon>(findChild(mpPointer, "pg_evi_area"));
+        mpArea = kxCast<cGUIObjPolygon>(findChild(mpPointer, "pg_area"));
+        mpEviArea = kxCast<cGUIObjPolygon>(findChild(mpPointer, "pg_evi_area"));
     }
     setShown(false);
     if (mpAnchor != nullptr) {

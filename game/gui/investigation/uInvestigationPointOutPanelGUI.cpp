@@ -16,12 +16,12 @@ void uInvestigationPointOutPanelGUI::init() {
     reload(false);
     setShown(false);
     setPriority(PRIORITY);
-    mpPlate = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_plate"));
+    mpPlate = kxCast<cGUIInstAnimation>(findInstance("i_plate"));
     if (mpPlate == nullptr) return;
     // The text keeps its Japanese name in every language.
-    mpText = nInvestigation::kindOf<cGUIObjMessage>(findChild(mpPlate, "m_text_jpn"));
+    mpText = kxCast<cGUIObjMessage>(findChild(mpPlate, "m_text_jpn"));
     if (mpText == nullptr) return;
-    mpHitWindow = nInvestigation::kindOf<cGUIObjPolygon>(findChild(mpPlate, "pg_hit_window"));
+    mpHitWindow = kxCast<cGUIObjPolygon>(findChild(mpPlate, "pg_hit_window"));
 }
 
 void uInvestigationPointOutPanelGUI::play(u32 sequence) {

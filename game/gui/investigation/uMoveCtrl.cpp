@@ -33,7 +33,7 @@ constexpr DefaultRow kDefaultsQK[] = {{5, 2},   {8, 3},   {9, 6},   {11, 1},  {1
 
 template <class T>
 T* made(const cUnitRef& ref) {
-    return nInvestigation::kindOf<T>(ref.get());
+    return kxCast<T>(ref.get());
 }
 
 template <class T>

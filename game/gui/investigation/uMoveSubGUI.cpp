@@ -82,12 +82,12 @@ KxVector2 touchPoint() {
 // ---- cMoveSubGUIPanel ----
 
 void cMoveSubGUIPanel::bind(uAppGUI& owner, cGUIInstance* instance) {
-    mpInstance = nInvestigation::kindOf<cGUIInstAnimation>(instance);
+    mpInstance = kxCast<cGUIInstAnimation>(instance);
     mpOwner = mpInstance != nullptr ? &owner : nullptr;
     mpNameText = nullptr;
     mpDefaultLook = mpBlankLook = mpNewMark = mpNewMark2 = mpNowMark = mpCursorFrame = nullptr;
     if (mpInstance == nullptr) return;
-    mpNameText = nInvestigation::kindOf<cGUIObjMessage>(owner.findChild(mpInstance, "m_name"));
+    mpNameText = kxCast<cGUIObjMessage>(owner.findChild(mpInstance, "m_name"));
     mpDefaultLook = owner.findChild(mpInstance, "Null_panel_default");
     mpBlankLook = owner.findChild(mpInstance, "Null_panel_blank");
     mpNewMark = owner.findChild(mpInstance, "pg_new");
@@ -171,7 +171,7 @@ u32 cMoveSubGUIPanel::getSequence() const { return sequenceOf(mpInstance); }
 // ---- cMoveSubGUIArrow ----
 
 void cMoveSubGUIArrow::bind(uAppGUI& owner, cGUIInstance* instance) {
-    mpInstance = nInvestigation::kindOf<cGUIInstAnimation>(instance);
+    mpInstance = kxCast<cGUIInstAnimation>(instance);
     mpOwner = mpInstance != nullptr ? &owner : nullptr;
 }
 
@@ -218,10 +218,10 @@ void uMoveSubGUI::init() {
 }
 
 void uMoveSubGUI::bindParts() {
-    mpBackground = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_bg"));
-    mpBlack = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_black"));
-    mpAlpha = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_alpha"));
-    mpIndicator = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_testimony"));
+    mpBackground = kxCast<cGUIInstAnimation>(findInstance("i_bg"));
+    mpBlack = kxCast<cGUIInstAnimation>(findInstance("i_black"));
+    mpAlpha = kxCast<cGUIInstAnimation>(findInstance("i_alpha"));
+    mpIndicator = kxCast<cGUIInstAnimation>(findInstance("i_testimony"));
     mUpArrow.bind(*this, findInstance("i_arrow00"));
     mDownArrow.bind(*this, findInstance("i_arrow01"));
     for (u32 p = 0; p < PANEL_NUM; ++p) {
@@ -363,7 +363,7 @@ void uMoveSubGUI::playBackdrop(u32 sequence, bool withWallpaper) {
     if (!withWallpaper) return;
     setInstanceSequence(mpAlpha, sequence);
     for (const char* name : {"i_wallpaper1", "i_wallpaper"})
-        setInstanceSequence(nInvestigation::kindOf<cGUIInstAnimation>(findInstance(name)), sequence);
+        setInstanceSequence(kxCast<cGUIInstAnimation>(findInstance(name)), sequence);
 }
 
 void uMoveSubGUI::playCursorSe() {

@@ -44,7 +44,7 @@ using nInvestigation::isJapaneseGUI;
 uSubPanelCtrlGUI* subPanelCtrl() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* panel = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
-    return panel != nullptr && panel->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(panel) : nullptr;
+    return kxCast<uSubPanelCtrlGUI>(panel);
 }
 
 using nInvestigation::autoPlayDrives;
@@ -69,14 +69,14 @@ bool scenarioAllows(u32 panel) {
 // ---- cSubPanelDetectiveTopPanel ----
 
 void cSubPanelDetectiveTopPanel::bind(uAppGUI& owner, cGUIInstance* instance, u32 index, const char* caption) {
-    mpInstance = nInvestigation::kindOf<cGUIInstAnimation>(instance);
+    mpInstance = kxCast<cGUIInstAnimation>(instance);
     mpOwner = mpInstance != nullptr ? &owner : nullptr;
     mpName = nullptr;
     if (mpInstance == nullptr) return;
     for (const char* icon : {"t_icon", "t_icon_light", "t_icon_disable"}) {
         if (cGUIObject* object = owner.findChild(mpInstance, icon)) object->setFrame(f32(index), true);
     }
-    mpName = nInvestigation::kindOf<cGUIObjMessage>(owner.findChild(mpInstance, "m_iconName"));
+    mpName = kxCast<cGUIObjMessage>(owner.findChild(mpInstance, "m_iconName"));
     uAppGUI::showMessageText(mpName, caption != nullptr ? caption : "");
     if (owner.findChild(mpInstance, "pg_hit") != nullptr) mpInstance->setMouseReaction(true);
     setEnabled(mEnabled != 0);

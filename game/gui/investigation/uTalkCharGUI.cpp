@@ -17,7 +17,6 @@
 
 KX_DEFINE_CLASS(uTalkCharGUI, uAppGUI, 0);
 
-using nInvestigation::kindOf;
 
 namespace {
 
@@ -86,13 +85,13 @@ bool uTalkCharGUI::isLook(s32 value) {
 void uTalkCharGUI::init() {
     uAppGUI::init();
     setPriority(PRIORITY);
-    mpLeft = kindOf<cGUIInstAnimation>(findInstance("i_L"));
-    mpRight = mpLeft != nullptr ? kindOf<cGUIInstAnimation>(findInstance("i_R")) : nullptr;
+    mpLeft = kxCast<cGUIInstAnimation>(findInstance("i_L"));
+    mpRight = mpLeft != nullptr ? kxCast<cGUIInstAnimation>(findInstance("i_R")) : nullptr;
     mpRoot = mpRight != nullptr ? findInstance("Null") : nullptr;
     mpRightPicture = mpRoot != nullptr ? talkChildOf(mpRight, "pg_chr_R") : nullptr;
     mpLeftPicture = mpRightPicture != nullptr ? talkChildOf(mpLeft, "pg_chr_L") : nullptr;
     if (mpLeftPicture == nullptr) return;
-    mpBackground = kindOf<cGUIInstAnimation>(findInstance("i_BG"));
+    mpBackground = kxCast<cGUIInstAnimation>(findInstance("i_BG"));
     if (mpBackground != nullptr) mpBackground->setSequenceId(LOOK_HIDDEN);
     play(SIDE_LEFT, LOOK_HIDDEN);
     play(SIDE_RIGHT, LOOK_HIDDEN);

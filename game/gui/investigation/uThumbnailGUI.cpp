@@ -22,7 +22,6 @@
 KX_DEFINE_CLASS(uThumbnailGUIImpl, uAppGUI, 0);
 KX_DEFINE_CLASS(uThumbnailGUI, uAppGUI, 0);
 
-using nInvestigation::kindOf;
 
 namespace {
 
@@ -35,7 +34,7 @@ bool thumbnailDetailViewUp() { return nSubPanel::statusBit(kThumbnailDetailStatu
 
 bool thumbnailMovieCutShowing() {
     sAppGUI* gui = sAppGUI::getInstance();
-    const auto* movie = kindOf<uMoviecutGUI>(gui != nullptr ? gui->peekGUI(kThumbnailMovieGUI) : nullptr);
+    const auto* movie = kxCast<uMoviecutGUI>(gui != nullptr ? gui->peekGUI(kThumbnailMovieGUI) : nullptr);
     return movie != nullptr && movie->isShowing();
 }
 
@@ -100,9 +99,9 @@ void uThumbnailGUIImpl::playSequence(u32 sequence) {
 
 void uThumbnailGUIImpl::show(s32 tab, s32 id, s32 slot, bool immediate, bool mark, bool fadeEntry) {
     loadLayout(LAYOUT);
-    mpGroup = kindOf<cGUIInstNull>(findInstance("Null"));
-    mpPicture = mpGroup != nullptr ? kindOf<cGUIInstAnimation>(findInstance("i_evidence")) : nullptr;
-    mpImage = mpPicture != nullptr ? kindOf<cGUIObjTexture>(findChild(mpPicture, "pg_image")) : nullptr;
+    mpGroup = kxCast<cGUIInstNull>(findInstance("Null"));
+    mpPicture = mpGroup != nullptr ? kxCast<cGUIInstAnimation>(findInstance("i_evidence")) : nullptr;
+    mpImage = mpPicture != nullptr ? kxCast<cGUIObjTexture>(findChild(mpPicture, "pg_image")) : nullptr;
     // A layout without its parts cannot show anything: the slot goes hidden
     // rather than wait on a sequence it does not have.
     if (mpImage == nullptr) {
@@ -214,7 +213,7 @@ void uThumbnailGUIImpl::move() {
 }
 
 void uThumbnailGUIImpl::draw(cDraw& draw) {
-    const auto* owner = kindOf<uThumbnailGUI>(mOwner.get());
+    const auto* owner = kxCast<uThumbnailGUI>(mOwner.get());
     if ((owner != nullptr && !owner->isDrawing()) || thumbnailDetailViewUp()) return;
     const sAppEffect* effects = sAppEffect::getInstance();
     const KxVector3 offset = effects != nullptr ? effects->getQuakeOffset(0) * f32(effects->mGuiQuakeScale) : KxVector3{};
@@ -307,10 +306,10 @@ void uThumbnailGUI::initDisplayState(u8* state) {
 }
 
 uThumbnailGUIImpl* uThumbnailGUI::getSlot(s32 slot) const {
-    return slot >= 0 && slot < s32(SLOT_NUM) ? kindOf<uThumbnailGUIImpl>(mSlots[slot].get()) : nullptr;
+    return slot >= 0 && slot < s32(SLOT_NUM) ? kxCast<uThumbnailGUIImpl>(mSlots[slot].get()) : nullptr;
 }
 
-uThumbnailGUIImpl* uThumbnailGUI::getFadeSlot() const { return kindOf<uThumbnailGUIImpl>(mpFadeThumbnail.get()); }
+uThumbnailGUIImpl* uThumbnailGUI::getFadeSlot() const { return kxCast<uThumbnailGUIImpl>(mpFadeThumbnail.get()); }
 
 bool uThumbnailGUI::isDrawing() const { return mDrawing && !thumbnailMovieCutShowing(); }
 

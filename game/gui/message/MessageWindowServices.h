@@ -36,7 +36,7 @@ template <class T>
 T* guiOf(u32 id) {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    return kxCast<T>(unit);
 }
 
 // The running script player of the current set: its first flag word, its

@@ -67,8 +67,7 @@ void uMsgCaptionGUI::init() {
     uAppGUI::init();
     mpInstFrame = findInstance(FRAME_ID);
     cGUIInstance* caption = findInstance(CAPTION_ID);
-    mpInstAnim = caption != nullptr && caption->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(caption)
-                                                                                  : nullptr;
+    mpInstAnim = kxCast<cGUIInstAnimation>(caption);
     if (mpInstAnim != nullptr) {
         mpInstAnim->setSequenceId(1);
         mpInstAnim->setVisible(false);
@@ -78,7 +77,7 @@ void uMsgCaptionGUI::init() {
 void uMsgCaptionGUI::findText() {
     cGUIObjRoot* root = mpInstAnim != nullptr ? mpInstAnim->getRootObject() : nullptr;
     cGUIObject* text = root != nullptr ? root->findById(isJapanese() ? TEXT_JPN : TEXT_OTHER) : nullptr;
-    mpObjText = text != nullptr && text->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(text) : nullptr;
+    mpObjText = kxCast<cGUIObjMessage>(text);
 }
 
 void uMsgCaptionGUI::setText(s32 id) {

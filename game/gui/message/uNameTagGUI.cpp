@@ -84,17 +84,17 @@ void uNameTagGUI::buildPropertyList(KxPropertyList& list) {
 
 uMsgWndGUI* uNameTagGUI::owner() const {
     cUnit* unit = mOwner.get();
-    return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+    return kxCast<uMsgWndGUI>(unit);
 }
 
 void uNameTagGUI::init() {
     uAppGUI::init();
     mpInstPosition = findInstance(POSITION_ID);
     cGUIInstance* tag = findInstance(TAG_ID);
-    mpInstAnim = tag != nullptr && tag->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(tag) : nullptr;
+    mpInstAnim = kxCast<cGUIInstAnimation>(tag);
     cGUIObjRoot* root = mpInstAnim != nullptr ? mpInstAnim->getRootObject() : nullptr;
     cGUIObject* name = root != nullptr ? root->findById(isJapanese() ? NAME_OBJECT_JPN : NAME_OBJECT_OTHER) : nullptr;
-    mpObjName = name != nullptr && name->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(name) : nullptr;
+    mpObjName = kxCast<cGUIObjMessage>(name);
     cGUIObject* null = findChild(mpInstAnim, "Null");
     mpObjNull = null != nullptr && null->isKindOf(&cGUIObjNull::DTI) ? null : nullptr;
     if (mpObjNull != nullptr && !isJapanese()) mpObjNull->setFrame(1.0f, true);

@@ -41,10 +41,6 @@ void setShownIfAny(cGUIInstance* instance, bool on) {
 
 cGUIObject* nullObject(cGUIObject* object) { return object != nullptr && object->isKindOf(&cGUIObjNull::DTI) ? object : nullptr; }
 
-cGUIInstAnimation* animationOf(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance) : nullptr;
-}
-
 void switchTo(cGUIInstAnimation* instance, u32 sequence) {
     if (instance != nullptr && instance->getSequenceId() != sequence) instance->setSequenceId(sequence);
 }
@@ -89,11 +85,11 @@ void uNextIconGUI::buildPropertyList(KxPropertyList& list) {
 void uNextIconGUI::init() {
     uAppGUI::init();
     if (mVariant == 0) {
-        mpInstAnim = animationOf(findInstance("i_next"));
-        mpInstDemo = animationOf(findInstance("i_next_demo"));
+        mpInstAnim = kxCast<cGUIInstAnimation>(findInstance("i_next"));
+        mpInstDemo = kxCast<cGUIInstAnimation>(findInstance("i_next_demo"));
         setShownIfAny(findInstance("i_nexticon"), false);
     } else {
-        mpInstAnim = animationOf(findInstance("i_nexticon"));
+        mpInstAnim = kxCast<cGUIInstAnimation>(findInstance("i_nexticon"));
         setShownIfAny(findInstance("i_next"), false);
         setShownIfAny(findInstance("i_next_demo"), false);
     }

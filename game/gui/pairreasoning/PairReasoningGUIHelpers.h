@@ -8,11 +8,6 @@ namespace nPairReasoningGUI {
 
 inline constexpr s32 SE_TYPE = 8;
 
-template <class K, class From>
-K* kindOf(From* object) {
-    return object != nullptr && object->isKindOf(&K::DTI) ? static_cast<K*>(object) : nullptr;
-}
-
 inline s32 episodeSet() {
     const sLauncher* launcher = sLauncher::getInstance();
     return launcher != nullptr ? launcher->getEpisodeSet() : 0;

@@ -85,7 +85,7 @@ void glassRelease(Resource*& resource) {
 uEventcutGUI* glassEventcut() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kGlassEventcutGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI) ? static_cast<uEventcutGUI*>(unit) : nullptr;
+    return kxCast<uEventcutGUI>(unit);
 }
 
 uDispFader* displayFader() {
@@ -117,10 +117,6 @@ uScheduler* makeGlassScheduler() {
     timeline->mDeleteUnits = false;
     timeline->setPause(true);
     return timeline;
-}
-
-uModel* glassModelOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uModel::DTI) ? static_cast<uModel*>(unit) : nullptr;
 }
 
 // The colour target the scene is drawn into, when there is one.
@@ -262,7 +258,7 @@ bool uPairReasoningCtrl::captureStill(cDraw& draw) {
     if (!mStillKeepPicture) {
         if (uEventcutGUI* eventcut = glassEventcut()) eventcut->requestShow(glassQK() ? STILL_PICTURE_QK : STILL_PICTURE_VX);
     }
-    uModel* glass = glassModelOf(getGlassModel());
+    uModel* glass = kxCast<uModel>(getGlassModel());
     nDraw::Material* material = glass != nullptr ? glass->getMaterial(0) : nullptr;
     if (material != nullptr) {
         nDraw::Texture* picture = mpGlassTexture != nullptr ? mpGlassTexture->getTexture() : nullptr;
@@ -281,7 +277,7 @@ bool uPairReasoningCtrl::captureStill(cDraw& draw) {
 void uPairReasoningCtrl::startClashGlass() {
     sAppCamera* cameras = sAppCamera::getInstance();
     cUnit* stage = cameras != nullptr ? cameras->getStageCamera() : nullptr;
-    uCamera* camera = stage != nullptr && stage->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(stage) : nullptr;
+    uCamera* camera = kxCast<uCamera>(stage);
     cUnit* glass = getGlassModel();
     if (glass != nullptr) {
         glass->setDraw(true);
@@ -289,7 +285,7 @@ void uPairReasoningCtrl::startClashGlass() {
         if (glass->isKindOf(&nVX::uCameraFollowModel::DTI)) static_cast<nVX::uCameraFollowModel*>(glass)->setCamera(camera);
         if (glass->isKindOf(&nQK::uCameraFollowModel::DTI)) static_cast<nQK::uCameraFollowModel*>(glass)->setCamera(camera);
         glass->setDrawView(GLASS_DRAW_VIEW);
-        if (uModel* model = glassModelOf(glass)) model->playMotionLayer(0, 0, 0.0f, 0.0f, 1.0f, 0);
+        if (uModel* model = kxCast<uModel>(glass)) model->playMotionLayer(0, 0, 0.0f, 0.0f, 1.0f, 0);
     }
     if (glassVX()) setSetFlag(FLAG_GLASS_VX, false);
     mGlassPlaying = true;

@@ -37,7 +37,7 @@ template <class Gui>
 Gui* rowsGui(u32 id) {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 // Calls visit(set) with the running set's tables; false without them.

@@ -10,7 +10,7 @@ namespace nPairReasoningUnits {
 template <class Unit>
 Unit* unitOf(const cUnitRef& ref) {
     cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
+    return kxCast<Unit>(unit);
 }
 
 // `unit` filed on `line`; null (the unit freed) when it cannot be filed.

@@ -47,7 +47,7 @@ using nPairReasoningUnits::deleteUnit;
 uEventcutGUI* pairEventcut() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kPairEventcutGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI) ? static_cast<uEventcutGUI*>(unit) : nullptr;
+    return kxCast<uEventcutGUI>(unit);
 }
 
 s32 pairEpisodeSet() {

@@ -19,11 +19,6 @@ constexpr u32 kCursorViewportNum = 8;
 constexpr s32 kCursorPointFlags[4] = {203, 204, 205, 231};
 constexpr u32 kCursorPointFlagType = 3;
 
-template <class T, class From>
-T* cursorKindOf(From* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 }  // namespace
 
 uPairReasoningCursorGUI::uPairReasoningCursorGUI() : uAppGUI(LAYOUT) {}
@@ -31,11 +26,11 @@ uPairReasoningCursorGUI::uPairReasoningCursorGUI() : uAppGUI(LAYOUT) {}
 void uPairReasoningCursorGUI::init() {
     reload(true);
     setDrawView(kCursorDrawView);
-    mpNull = cursorKindOf<cGUIInstNull>(findInstance("Null"));
-    mpCursor = cursorKindOf<cGUIInstAnimation>(findInstance("i_cursor"));
+    mpNull = kxCast<cGUIInstNull>(findInstance("Null"));
+    mpCursor = kxCast<cGUIInstAnimation>(findInstance("i_cursor"));
     if (mpCursor != nullptr) {
-        mpArea = cursorKindOf<cGUIObjPolygon>(findChild(mpCursor, "pg_area"));
-        mpEviArea = cursorKindOf<cGUIObjPolygon>(findChild(mpCursor, "pg_evi_area"));
+        mpArea = kxCast<cGUIObjPolygon>(findChild(mpCursor, "pg_area"));
+        mpEviArea = kxCast<cGUIObjPolygon>(findChild(mpCursor, "pg_evi_area"));
     }
     setShown(false);
 }

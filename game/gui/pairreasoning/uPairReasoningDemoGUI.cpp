@@ -11,9 +11,9 @@ uPairReasoningDemoGUI::uPairReasoningDemoGUI() : uAppGUI(LAYOUT) {}
 void uPairReasoningDemoGUI::init() {
     reload(true);
     cGUIInstance* title = findInstance("i_title");
-    mpTitle = title != nullptr && title->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(title) : nullptr;
+    mpTitle = kxCast<cGUIInstAnimation>(title);
     cGUIVariable* variable = findVariable("V_switch");
-    mpSwitch = variable != nullptr && variable->isKindOf(&cGUIVarInt::DTI) ? static_cast<cGUIVarInt*>(variable) : nullptr;
+    mpSwitch = kxCast<cGUIVarInt>(variable);
 }
 
 void uPairReasoningDemoGUI::move() {

@@ -24,7 +24,6 @@ KX_DEFINE_CLASS(uPairReasoningMessageGUI, uAppGUI, 0);
 
 namespace {
 
-using nPairReasoningGUI::kindOf;
 using nPairReasoningGUI::requestSe;
 using nPairReasoningGUI::setQK;
 
@@ -58,7 +57,7 @@ bool eventStateEnd(const rGUI* layout, u32& end) {
 
 uMsgWndGUI* messageWindow() {
     const sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? kindOf<uMsgWndGUI>(gui->peekGUI(kMsgWndGUI)) : nullptr;
+    return gui != nullptr ? kxCast<uMsgWndGUI>(gui->peekGUI(kMsgWndGUI)) : nullptr;
 }
 
 }  // namespace
@@ -80,20 +79,20 @@ void uPairReasoningMessageGUI::init() {
 }
 
 void uPairReasoningMessageGUI::findParts() {
-    mpNull = kindOf<cGUIInstNull>(findInstance("Null"));
-    mpFont = kindOf<cGUIInstAnimation>(findInstance("i_font"));
+    mpNull = kxCast<cGUIInstNull>(findInstance("Null"));
+    mpFont = kxCast<cGUIInstAnimation>(findInstance("i_font"));
     if (mpFont == nullptr) return;
     setInstanceSequence(mpFont, SEQUENCE_FONT);
-    mpFlash = kindOf<cGUIInstAnimation>(findInstance("i_flash"));
+    mpFlash = kxCast<cGUIInstAnimation>(findInstance("i_flash"));
     if (mpFlash != nullptr) {
         setInstanceSequence(mpFlash, SEQUENCE_FONT);
         mpFlash->setVisible(false);
     }
-    mpTextNull = kindOf<cGUIObjNull>(findChild(mpFont, "Null"));
+    mpTextNull = kxCast<cGUIObjNull>(findChild(mpFont, "Null"));
     cGUIObjRoot* root = mpFont->getRootObject();
-    mpFontRoot = root != nullptr ? kindOf<cGUIObjChildAnimationRoot>(root->findById(FONT_ROOT_ID)) : nullptr;
-    mpFontText = kindOf<cGUIObjMessage>(findChild(mpFont, "m_font"));
-    mpBigFontText = kindOf<cGUIObjMessage>(findChild(mpFont, "m_BigFont"));
+    mpFontRoot = root != nullptr ? kxCast<cGUIObjChildAnimationRoot>(root->findById(FONT_ROOT_ID)) : nullptr;
+    mpFontText = kxCast<cGUIObjMessage>(findChild(mpFont, "m_font"));
+    mpBigFontText = kxCast<cGUIObjMessage>(findChild(mpFont, "m_BigFont"));
 }
 
 void uPairReasoningMessageGUI::setText(const char* text) {

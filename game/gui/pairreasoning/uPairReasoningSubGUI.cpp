@@ -44,14 +44,9 @@ enum : s32 {
     GUIDE_PICTURE = 5, GUIDE_PLATE = 6, GUIDE_PLACE = 7, GUIDE_NONE = -1
 };
 
-template <class T, class From>
-T* subKindOf(From* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 uSubPanelCtrlGUI* subPanel() {
     const sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? subKindOf<uSubPanelCtrlGUI>(gui->peekSubPanelCtrlGUI()) : nullptr;
+    return gui != nullptr ? kxCast<uSubPanelCtrlGUI>(gui->peekSubPanelCtrlGUI()) : nullptr;
 }
 
 s32 subPanelState() {
@@ -66,7 +61,7 @@ bool japaneseText() {
 
 const uEventcutGUI* eventPictures() {
     const sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? subKindOf<const uEventcutGUI>(gui->peekEventcutGUI()) : nullptr;
+    return gui != nullptr ? kxCast<const uEventcutGUI>(gui->peekEventcutGUI()) : nullptr;
 }
 
 bool pictureShown(u32 slot) {
@@ -84,7 +79,7 @@ bool firstPictureAlone() {
 
 bool courtRecordInModeOne() {
     const sAppGUI* gui = sAppGUI::getInstance();
-    const uCourtRecordGUI* record = gui != nullptr ? subKindOf<const uCourtRecordGUI>(gui->peekCourtRecordGUI()) : nullptr;
+    const uCourtRecordGUI* record = gui != nullptr ? kxCast<const uCourtRecordGUI>(gui->peekCourtRecordGUI()) : nullptr;
     return record != nullptr && record->getViewMode() == 1;
 }
 
@@ -128,16 +123,16 @@ void uPairReasoningSubGUI::init() {
 }
 
 void uPairReasoningSubGUI::findParts() {
-    mpPlate = subKindOf<cGUIInstAnimation>(findInstance("i_plate"));
-    mpName = subKindOf<cGUIInstAnimation>(findInstance("i_name"));
-    mpHitArea = mpPlate != nullptr ? subKindOf<cGUIObjPolygon>(findChild(mpPlate, "pg_hit")) : nullptr;
-    mpWindowNull = mpPlate != nullptr ? subKindOf<cGUIObjNull>(findChild(mpPlate, "Null_window")) : nullptr;
-    mpPlateNull = mpPlate != nullptr ? subKindOf<cGUIObjNull>(findChild(mpPlate, "Null_plate")) : nullptr;
+    mpPlate = kxCast<cGUIInstAnimation>(findInstance("i_plate"));
+    mpName = kxCast<cGUIInstAnimation>(findInstance("i_name"));
+    mpHitArea = mpPlate != nullptr ? kxCast<cGUIObjPolygon>(findChild(mpPlate, "pg_hit")) : nullptr;
+    mpWindowNull = mpPlate != nullptr ? kxCast<cGUIObjNull>(findChild(mpPlate, "Null_window")) : nullptr;
+    mpPlateNull = mpPlate != nullptr ? kxCast<cGUIObjNull>(findChild(mpPlate, "Null_plate")) : nullptr;
     mpText = mpPlate != nullptr
-                 ? subKindOf<cGUIObjText>(findChild(mpPlate, japaneseText() ? "m_text_jpn" : "m_text_eng"))
+                 ? kxCast<cGUIObjText>(findChild(mpPlate, japaneseText() ? "m_text_jpn" : "m_text_eng"))
                  : nullptr;
-    mpNameNull = mpName != nullptr ? subKindOf<cGUIObjNull>(findChild(mpName, "Null")) : nullptr;
-    mpNameText = mpName != nullptr ? subKindOf<cGUIObjMessage>(findChild(mpName, "m_name")) : nullptr;
+    mpNameNull = mpName != nullptr ? kxCast<cGUIObjNull>(findChild(mpName, "Null")) : nullptr;
+    mpNameText = mpName != nullptr ? kxCast<cGUIObjMessage>(findChild(mpName, "m_name")) : nullptr;
 }
 
 void uPairReasoningSubGUI::fillGuides() {

@@ -41,7 +41,6 @@ const uPairReasoningTopicGUI::Routine uPairReasoningTopicGUI::KIND_ROUTINES[KIND
 namespace {
 
 using T = uPairReasoningTopicGUI;
-using nPairReasoningGUI::kindOf;
 using nPairReasoningGUI::requestSe;
 using nPairReasoningGUI::setQK;
 using nPairReasoningGUI::setVX;
@@ -130,17 +129,17 @@ void uPairReasoningTopicGUI::init() {
     setPriority(PRIORITY);
     setDrawView(1);
     setShown(false);
-    if (cGUIInstNull* null = kindOf<cGUIInstNull>(findInstance("Null"))) null->setDepthState(1);
-    cGUIInstAnimation* lineAnimation = kindOf<cGUIInstAnimation>(findInstance("i_line"));
+    if (cGUIInstNull* null = kxCast<cGUIInstNull>(findInstance("Null"))) null->setDepthState(1);
+    cGUIInstAnimation* lineAnimation = kxCast<cGUIInstAnimation>(findInstance("i_line"));
     for (u32 r = 0; r < ROW_NUM; ++r) {
         char name[16];
         std::snprintf(name, sizeof name, "i_topic%02u", r + 1);
-        cGUIInstAnimation* topic = kindOf<cGUIInstAnimation>(findInstance(name));
+        cGUIInstAnimation* topic = kxCast<cGUIInstAnimation>(findInstance(name));
         if (topic == nullptr) continue;
-        mpNumber[r] = kindOf<cGUIObjTexture>(findChild(topic, "pg_number"));
-        mpTitle[r] = kindOf<cGUIObjText>(findChild(topic, "m_title"));
-        mpBase[r] = kindOf<cGUIObjText>(findChild(topic, "m_base"));
-        mpAnswer[r] = kindOf<cGUIObjText>(findChild(topic, "m_answer"));
+        mpNumber[r] = kxCast<cGUIObjTexture>(findChild(topic, "pg_number"));
+        mpTitle[r] = kxCast<cGUIObjText>(findChild(topic, "m_title"));
+        mpBase[r] = kxCast<cGUIObjText>(findChild(topic, "m_base"));
+        mpAnswer[r] = kxCast<cGUIObjText>(findChild(topic, "m_answer"));
         mpLine[r] = lineAnimation;
     }
     setPlay(false);
@@ -745,7 +744,7 @@ void uPairReasoningTopicGUI::routineBgmAgain() {
 void uPairReasoningTopicGUI::routineWhole() {
     if (step() == 0) {
         setTopicType(kTypeClosing);
-        if (cGUIInstNull* null = kindOf<cGUIInstNull>(findInstance("Null"))) null->setDrawPass(0);
+        if (cGUIInstNull* null = kxCast<cGUIInstNull>(findInstance("Null"))) null->setDrawPass(0);
         setStep(1);
         return;
     }

@@ -26,7 +26,6 @@ const u32 uTogetherCaptionGUI::SHOW_SEQUENCES[2] = {SEQUENCE_FIRST, SEQUENCE_SEC
 
 namespace {
 
-using nPairReasoningGUI::kindOf;
 
 constexpr u32 kDrawViewScreen = 1;
 constexpr f32 kWidthUnit = 0.0025f, kHeightUnit = 0.004166667f;
@@ -50,7 +49,7 @@ void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record +
 
 s32 captionSubPanelState() {
     const sAppGUI* gui = sAppGUI::getInstance();
-    const uSubPanelCtrlGUI* panel = gui != nullptr ? kindOf<uSubPanelCtrlGUI>(gui->peekSubPanelCtrlGUI()) : nullptr;
+    const uSubPanelCtrlGUI* panel = gui != nullptr ? kxCast<uSubPanelCtrlGUI>(gui->peekSubPanelCtrlGUI()) : nullptr;
     return panel != nullptr ? panel->mState : -1;
 }
 
@@ -62,9 +61,9 @@ uTogetherBalloonGUI::uTogetherBalloonGUI() : uAppGUI(LAYOUT) {}
 
 void uTogetherBalloonGUI::init() {
     reload(true);
-    mpBalloon = kindOf<cGUIInstAnimation>(findInstance("i_balloon"));
+    mpBalloon = kxCast<cGUIInstAnimation>(findInstance("i_balloon"));
     if (mpBalloon == nullptr) return;
-    mpNull = kindOf<cGUIInstNull>(findInstance("Null"));
+    mpNull = kxCast<cGUIInstNull>(findInstance("Null"));
     if (mpNull == nullptr) return;
     setInstanceSequence(mpBalloon, SEQUENCE_OFF);
     mBalloonKind = KIND_NONE;
@@ -162,7 +161,7 @@ uTogetherCaptionGUI::uTogetherCaptionGUI() : uAppGUI(LAYOUT) {}
 
 void uTogetherCaptionGUI::init() {
     reload(true);
-    mpCaption = kindOf<cGUIInstAnimation>(findInstance("i_caption"));
+    mpCaption = kxCast<cGUIInstAnimation>(findInstance("i_caption"));
     if (mpCaption == nullptr) return;
     setInstanceSequence(mpCaption, SEQUENCE_OFF);
     setPriority(PRIORITY);
@@ -263,13 +262,13 @@ uTogetherEvidenceGUI::~uTogetherEvidenceGUI() { nAppMessageFile::release(mpEvide
 
 void uTogetherEvidenceGUI::init() {
     reload(true);
-    mpCursor = kindOf<cGUIInstAnimation>(findInstance("i_cursor"));
+    mpCursor = kxCast<cGUIInstAnimation>(findInstance("i_cursor"));
     if (mpCursor == nullptr) return;
-    mpNullPos = kindOf<cGUIInstNull>(findInstance("Null_Pos"));
+    mpNullPos = kxCast<cGUIInstNull>(findInstance("Null_Pos"));
     if (mpNullPos == nullptr) return;
-    mpNull = kindOf<cGUIInstNull>(findInstance("Null"));
+    mpNull = kxCast<cGUIInstNull>(findInstance("Null"));
     if (mpNull == nullptr) return;
-    mpFindText = kindOf<cGUIObjMessage>(findChild(mpCursor, "m_find_jpn"));
+    mpFindText = kxCast<cGUIObjMessage>(findChild(mpCursor, "m_find_jpn"));
     if (mpEvidenceNameMsg == nullptr) mpEvidenceNameMsg = nAppMessageFile::loadLocalised(NAMES);
     setInstanceSequence(mpCursor, uTogetherBalloonGUI::SEQUENCE_OFF);
     setShown(false);

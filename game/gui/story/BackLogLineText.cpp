@@ -79,7 +79,7 @@ template <class Tables>
 const Tables* backLogTablesOf() {
     const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&Tables::DTI) ? static_cast<const Tables*>(tables) : nullptr;
+    return kxCast<Tables>(tables);
 }
 
 // The character's name-tag id in the name file, -1 outside the set's table.

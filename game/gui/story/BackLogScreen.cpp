@@ -75,21 +75,17 @@ f32 knobLengthOf(s32 lines) {
 
 f32 clampTo(f32 value, f32 low, f32 high) { return value < low ? low : value > high ? high : value; }
 
-cGUIInstNull* asNull(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(instance) : nullptr;
-}
-
 void moveInstanceY(cGUIInstance* instance, f32 y) {
-    if (cGUIInstNull* placed = asNull(instance)) placed->setPosY(y);
+    if (cGUIInstNull* placed = kxCast<cGUIInstNull>(instance)) placed->setPosY(y);
 }
 
 f32 instanceY(cGUIInstance* instance) {
-    const cGUIInstNull* placed = asNull(instance);
+    const cGUIInstNull* placed = kxCast<cGUIInstNull>(instance);
     return placed != nullptr ? placed->getPosY() : 0.0f;
 }
 
 f32 instanceX(cGUIInstance* instance) {
-    const cGUIInstNull* placed = asNull(instance);
+    const cGUIInstNull* placed = kxCast<cGUIInstNull>(instance);
     return placed != nullptr ? placed->getPosX() : 0.0f;
 }
 
@@ -97,7 +93,7 @@ cGUIObjMessage* messageObjectOf(cGUIInstance* instance, u32 id) {
     if (instance == nullptr || !instance->isKindOf(&cGUIInstAnimation::DTI)) return nullptr;
     cGUIObjRoot* root = static_cast<cGUIInstAnimation*>(instance)->getRootObject();
     cGUIObject* object = root != nullptr ? root->findById(id) : nullptr;
-    return object != nullptr && object->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(object) : nullptr;
+    return kxCast<cGUIObjMessage>(object);
 }
 
 bool backLogEnglishScreen() {

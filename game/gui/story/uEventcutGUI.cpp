@@ -56,13 +56,13 @@ bool eventcutRecordOpen() { return nSubPanel::statusBit(kEventcutCourtRecordBit)
 uTopViewGUI* eventcutTopView(bool open) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui == nullptr ? nullptr : open ? gui->getGUI(kEventcutTopViewGUI) : gui->peekGUI(kEventcutTopViewGUI);
-    return unit != nullptr && unit->isKindOf(&uTopViewGUI::DTI) ? static_cast<uTopViewGUI*>(unit) : nullptr;
+    return kxCast<uTopViewGUI>(unit);
 }
 
 template <class Tables>
 const Tables* eventcutTables() {
     ::sAppTable* tables = nScriptPlayerServices::liveTables();
-    return tables != nullptr && tables->isKindOf(&Tables::DTI) ? static_cast<const Tables*>(tables) : nullptr;
+    return kxCast<Tables>(tables);
 }
 
 void writeEventcutRect(u8* record, u32 at, const KxRect& rect) {
@@ -130,7 +130,7 @@ void uEventcutGUI::requestDelete() {
 
 uEventcutGUIImpl* uEventcutGUI::getSlot(u32 slot) const {
     cUnit* unit = slot < SLOT_NUM ? mSlots[slot].get() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uEventcutGUIImpl::DTI) ? static_cast<uEventcutGUIImpl*>(unit) : nullptr;
+    return kxCast<uEventcutGUIImpl>(unit);
 }
 
 void uEventcutGUI::setPictureFlag(bool on) {

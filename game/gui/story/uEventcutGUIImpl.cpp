@@ -60,17 +60,17 @@ void uEventcutGUIImpl::create(u8 type) {
     setDrawView(4);
     setShown(false);
     cGUIInstance* null = findInstanceByName("Null");
-    mpNull = null != nullptr && null->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(null) : nullptr;
+    mpNull = kxCast<cGUIInstNull>(null);
     cGUIInstance* picture = findInstanceByName("i_evtcut");
-    mpPicture = picture != nullptr && picture->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(picture) : nullptr;
+    mpPicture = kxCast<cGUIInstAnimation>(picture);
     auto texture = [this](const char* name) {
         cGUIObject* object = mpPicture != nullptr ? findChild(mpPicture, name) : nullptr;
-        return object != nullptr && object->isKindOf(&cGUIObjTexture::DTI) ? static_cast<cGUIObjTexture*>(object) : nullptr;
+        return kxCast<cGUIObjTexture>(object);
     };
     mpTexSize = texture("pg_texsize");
     mpLoupe = texture("pg_texloupe");
     cGUIObject* point = mpPicture != nullptr ? findChild(mpPicture, "pg_Null") : nullptr;
-    mpLoupePoint = point != nullptr && point->isKindOf(&cGUIObj2D::DTI) ? static_cast<cGUIObj2D*>(point) : nullptr;
+    mpLoupePoint = kxCast<cGUIObj2D>(point);
     if (type == TYPE_COURT_RECORD) {
         mKind = mPrevKind = 0;
         mpSequences = nullptr;
@@ -222,7 +222,7 @@ rTexture* uEventcutGUIImpl::getPictureTexture(s32 kind) const {
     const rGUI* layout = const_cast<uEventcutGUIImpl*>(this)->getLayout();
     const nGUI::Texture* record = layout != nullptr ? layout->findTexture(entryOf(kind)) : nullptr;
     cResource* texture = record != nullptr ? record->mpTexture : nullptr;
-    return texture != nullptr && texture->isKindOf(&rTexture::DTI) ? static_cast<rTexture*>(texture) : nullptr;
+    return kxCast<rTexture>(texture);
 }
 
 void uEventcutGUIImpl::bindDummy(s32 kind) {

@@ -1,6 +1,5 @@
 #include "game/gui/story/uMoviecutGUI.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sOption.h"
+#include "game/gui/framework/MoviePlayback.h"
 #include "game/gui/framework/uMovieSubtitleGUI.h"
 #include "game/gui/front/uCreditGUIs.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
@@ -60,8 +60,6 @@ constexpr f32 SUBTITLE_RATE = 0.8f;
 constexpr f32 TRACK_FADE_MS_PER_FRAME = 33.3f;
 constexpr u32 FIRST_SCENE_VIEWPORT = 1;
 constexpr u32 LAST_SCENE_VIEWPORT = 3;
-constexpr u32 ANTI_ALIAS_OFF = 0;
-constexpr u32 ANTI_ALIAS_ON = 2;
 constexpr u32 PATH_LIMIT = 259;
 
 struct EndingPosition {
@@ -74,21 +72,10 @@ constexpr EndingPosition ENDING_QK{4, 600, 10};
 
 s32 trackOf(s32 value) { return value == uMoviecutGUI::NO_TRACK ? -1 : value; }
 
-template <class Resource>
-Resource* loadResource(const char* path) {
-    sResource* resources = sResource::getInstance();
-    if (resources == nullptr) return nullptr;
-    cResource* resource = resources->getResource(&Resource::DTI, path, sResource::OPTION_SYNC);
-    if (resource != nullptr && !resource->isKindOf(&Resource::DTI)) {
-        resources->release(resource);
-        return nullptr;
-    }
-    return static_cast<Resource*>(resource);
-}
-
-void dropResource(cResource* resource) {
-    if (resource != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(resource);
-}
+using nMoviePlayback::dropResource;
+using nMoviePlayback::loadResource;
+using nMoviePlayback::restoreAntiAlias;
+using nMoviePlayback::setAntiAlias;
 
 // The path with the language code of the game's language.
 void localise(char (&out)[uAppGUI::PATH_SIZE], const char* path) {
@@ -96,36 +83,6 @@ void localise(char (&out)[uAppGUI::PATH_SIZE], const char* path) {
         gui->replaceLanguageCode(out, path, 0);
     else
         std::snprintf(out, sizeof out, "%s", path);
-}
-
-// A fixed-step run keeps the movies on the program's time, one nominal
-// frame a step, so their pictures follow the stepped frames however slowly
-// the machine runs them. The decoder's thread reads it too.
-std::atomic<u32> gSteppedMs{0};
-f64 gSteppedFrames = 0.0;
-
-u32 steppedMovieClock() { return gSteppedMs.load(std::memory_order_acquire); }
-
-bool isFixedStep() {
-    const sMain* main = sMain::getInstance();
-    return main != nullptr && main->isFixedStep();
-}
-
-void advanceSteppedClock() {
-    const sMain* main = sMain::getInstance();
-    if (main == nullptr || !main->isFixedStep() || main->mFps <= 0.0f) return;
-    gSteppedFrames += f64(main->mDeltaTime);
-    gSteppedMs.store(u32(gSteppedFrames * 1000.0 / f64(main->mFps)), std::memory_order_release);
-}
-
-void setAntiAlias(u32 mode) {
-    if (sRender* render = sRender::getInstance()) render->setAntiAliasMode(mode);
-}
-
-// The option's anti-alias setting is 0 (on): the device gets its mode back.
-void restoreAntiAlias() {
-    const sOption* option = sOption::getInstance();
-    if (option != nullptr && option->mAntiAliasSetting == 0) setAntiAlias(ANTI_ALIAS_ON);
 }
 
 void setSceneViewports(bool visible) {
@@ -194,13 +151,8 @@ struct uMoviecutGUI::PlayRow {
 };
 
 uMoviecutGUI::uMoviecutGUI() {
-    if (isFixedStep()) uMovie::setClock(&steppedMovieClock);
-    if (uMovie* movie = kxNew<uMovie>()) {
-        movie->setDrawView(0);
-        movie->setPropertyU32("mDrawPass", MOVIE_DRAW_PASS, 0);
-        movie->setPropertyU32("mDrawPriority", MOVIE_DRAW_PRIORITY, 0);
-        mMovie.set(movie);
-    }
+    nMoviePlayback::attachClock(this);
+    if (uMovie* movie = nMoviePlayback::newMovieUnit(MOVIE_DRAW_PASS, MOVIE_DRAW_PRIORITY)) mMovie.set(movie);
     if (uScheduler* subtitles = kxNew<uScheduler>()) {
         subtitles->setDrawView(SUBTITLE_DRAW_VIEW);
         mSubtitles.set(subtitles);
@@ -212,9 +164,7 @@ uMoviecutGUI::uMoviecutGUI() {
 uMoviecutGUI::~uMoviecutGUI() {
     sResume::removeCallback(this, sResume::KIND_SUSPEND);
     finish();
-    // Without the GUI the stepped clock stands still: movies go back to the
-    // system's.
-    if (isFixedStep()) uMovie::setClock(nullptr);
+    nMoviePlayback::detachClock(this);
     // Units never filed belong to the GUI alone.
     for (cUnitRef* ref : {&mMovie, &mSubtitles}) {
         cUnit* unit = ref->get();
@@ -251,17 +201,17 @@ void uMoviecutGUI::init() {
 
 uMovie* uMoviecutGUI::getMovie() const {
     cUnit* unit = mMovie.get();
-    return unit != nullptr && unit->isKindOf(&uMovie::DTI) ? static_cast<uMovie*>(unit) : nullptr;
+    return kxCast<uMovie>(unit);
 }
 
 uScheduler* uMoviecutGUI::getSubtitles() const {
     cUnit* unit = mSubtitles.get();
-    return unit != nullptr && unit->isKindOf(&uScheduler::DTI) ? static_cast<uScheduler*>(unit) : nullptr;
+    return kxCast<uScheduler>(unit);
 }
 
 uMovieTextureDraw* uMoviecutGUI::getTextureDraw() const {
     cUnit* unit = mTextureDraw.get();
-    return unit != nullptr && unit->isKindOf(&uMovieTextureDraw::DTI) ? static_cast<uMovieTextureDraw*>(unit) : nullptr;
+    return kxCast<uMovieTextureDraw>(unit);
 }
 
 s32 uMoviecutGUI::getMovieId(s32 set) const {
@@ -276,7 +226,7 @@ uAppGUI* uMoviecutGUI::credits() const {
     const sAppGUI* gui = sAppGUI::getInstance();
     if (!mCreditsTakePart || gui == nullptr) return nullptr;
     cUnit* unit = gui->peekGUI(mPlaySet == SET_QK ? CREDITS_QK : CREDITS_VX);
-    return unit != nullptr && unit->isKindOf(&uAppGUI::DTI) ? static_cast<uAppGUI*>(unit) : nullptr;
+    return kxCast<uAppGUI>(unit);
 }
 
 void uMoviecutGUI::pauseCredits(bool pause) {
@@ -355,7 +305,7 @@ void uMoviecutGUI::playMovie(s32 set, s32 movie, const PlayRow& row, const s32 (
     mTracksRunning = false;
     rMovieOnDisk* clip = loadResource<rMovieOnDisk>(path);
     if (clip == nullptr) return;
-    setAntiAlias(ANTI_ALIAS_OFF);
+    setAntiAlias(nMoviePlayback::ANTI_ALIAS_OFF);
     if (mpRenderTarget == nullptr) mpRenderTarget = loadResource<rRenderTargetTexture>(RENDER_TARGET);
     if (getTextureDraw() == nullptr) showTexture(mpRenderTarget);
     if (uMovie* unit = getMovie()) {
@@ -415,7 +365,7 @@ void uMoviecutGUI::stopTracks(s32 ms) {
 
 void uMoviecutGUI::move() {
     uAppGUI::move();
-    advanceSteppedClock();
+    nMoviePlayback::advanceClock(this);
     switch (routine()) {
     case ROUTINE_PLAY: return stepPlay();
     case ROUTINE_END_FADE: return stepEndFade();
@@ -472,7 +422,7 @@ void uMoviecutGUI::waitOpen() {
     const uMovie* movie = getMovie();
     const u32 status = movie != nullptr ? movie->mStatus : uMovie::STATUS_NONE;
     if (status != uMovie::STATUS_OPENING && status != uMovie::STATUS_READY && status != uMovie::STATUS_STOPPED) return;
-    setAntiAlias(ANTI_ALIAS_OFF);
+    setAntiAlias(nMoviePlayback::ANTI_ALIAS_OFF);
     setSceneViewports(false);
     coverScreen(true);
     setMovieCutFlag(nSubPanel::episodeSet(), true);

@@ -18,7 +18,7 @@ cGUIObjMessage* messageUnder(cGUIInstance* instance, u32 id) {
     if (instance == nullptr || !instance->isKindOf(&cGUIInstAnimation::DTI)) return nullptr;
     cGUIObjRoot* root = static_cast<cGUIInstAnimation*>(instance)->getRootObject();
     cGUIObject* object = root != nullptr ? root->findById(id) : nullptr;
-    return object != nullptr && object->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(object) : nullptr;
+    return kxCast<cGUIObjMessage>(object);
 }
 
 void placeAt(cGUIInstance* instance, f32 x, f32 y) {

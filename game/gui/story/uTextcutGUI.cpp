@@ -38,7 +38,7 @@ template <class Tables>
 const Tables* textPageTables() {
     // The tables the script players read, which show the pages.
     const ::sAppTable* tables = nScriptPlayerServices::liveTables();
-    return tables != nullptr && tables->isKindOf(&Tables::DTI) ? static_cast<const Tables*>(tables) : nullptr;
+    return kxCast<Tables>(tables);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ void uTextcutGUI::deleteSlots() {
 
 uTextcutGUIImpl* uTextcutGUI::getSlot(u32 slot) const {
     cUnit* unit = slot < SLOT_NUM ? mSlots[slot].get() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uTextcutGUIImpl::DTI) ? static_cast<uTextcutGUIImpl*>(unit) : nullptr;
+    return kxCast<uTextcutGUIImpl>(unit);
 }
 
 // "msg\txtcut<i>_<jpn|eng>" in the language current now.

@@ -16,16 +16,6 @@ namespace {
 constexpr u32 kTextcutSlotPriority = 300;
 constexpr u32 kTextcutSlotDrawView = 1;
 
-template <class T>
-T* textcutPartOf(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&T::DTI) ? static_cast<T*>(instance) : nullptr;
-}
-
-template <class T>
-T* textcutObjectOf(cGUIObject* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 }  // namespace
 
 bool uTextcutGUIImpl::isJapanese() {
@@ -44,16 +34,16 @@ void uTextcutGUIImpl::create() {
 }
 
 void uTextcutGUIImpl::findParts() {
-    mpNull = textcutPartOf<cGUIInstNull>(findInstanceByName("Null"));
-    mpText = textcutPartOf<cGUIInstAnimation>(findInstanceByName("i_txtcut"));
-    mpTitle = mpText != nullptr ? textcutObjectOf<cGUIObjMessage>(findChild(mpText, "m_title00")) : nullptr;
+    mpNull = kxCast<cGUIInstNull>(findInstanceByName("Null"));
+    mpText = kxCast<cGUIInstAnimation>(findInstanceByName("i_txtcut"));
+    mpTitle = mpText != nullptr ? kxCast<cGUIObjMessage>(findChild(mpText, "m_title00")) : nullptr;
     const char* caption = isJapanese() ? "m_caption00_jpn" : "m_caption00_eng";
-    mpCaption = mpText != nullptr ? textcutObjectOf<cGUIObjMessage>(findChild(mpText, caption)) : nullptr;
-    mpPageOffset = mpText != nullptr ? textcutObjectOf<cGUIObj2D>(findChild(mpText, "Null_move")) : nullptr;
-    mpPageNo = textcutPartOf<cGUIInstNull>(findInstanceByName("i_page_no"));
+    mpCaption = mpText != nullptr ? kxCast<cGUIObjMessage>(findChild(mpText, caption)) : nullptr;
+    mpPageOffset = mpText != nullptr ? kxCast<cGUIObj2D>(findChild(mpText, "Null_move")) : nullptr;
+    mpPageNo = kxCast<cGUIInstNull>(findInstanceByName("i_page_no"));
     const char* arrows[2] = {"i_arrow_L", "i_arrow_R"};
     for (u32 side = 0; side < 2; ++side) {
-        mpArrows[side] = textcutPartOf<cGUIInstAnimation>(findInstanceByName(arrows[side]));
+        mpArrows[side] = kxCast<cGUIInstAnimation>(findInstanceByName(arrows[side]));
         cGUIObjRoot* root = mpArrows[side] != nullptr ? mpArrows[side]->getRootObject() : nullptr;
         mpArrowHits[side] = root != nullptr ? root->findById(ARROW_HIT_OBJECT) : nullptr;
     }

@@ -99,7 +99,7 @@ void uTopViewGUI::requestDelete() {
 
 uTopViewGUIImpl* uTopViewGUI::getPanel(s32 n) const {
     cUnit* unit = n >= 0 && n < PANEL_NUM ? mpPanel[n].get() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uTopViewGUIImpl::DTI) ? static_cast<uTopViewGUIImpl*>(unit) : nullptr;
+    return kxCast<uTopViewGUIImpl>(unit);
 }
 
 // ---- Frame ----

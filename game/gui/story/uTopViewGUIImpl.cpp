@@ -165,9 +165,9 @@ void uTopViewGUIImpl::bindLayout(const char* path) {
     setPlay(true);
     setShown(true);
     cGUIInstance* null = findInstanceByName("Null");
-    mpInstNull = null != nullptr && null->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(null) : nullptr;
+    mpInstNull = kxCast<cGUIInstNull>(null);
     cGUIInstance* demo = findInstanceByName("i_demo");
-    mpInstDemo = demo != nullptr && demo->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(demo) : nullptr;
+    mpInstDemo = kxCast<cGUIInstAnimation>(demo);
     if (mpInstNull == nullptr) return;
     mpInstNull->setColorControl(0);
     mpInstNull->setDrawPass(3);

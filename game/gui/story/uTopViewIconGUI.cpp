@@ -50,9 +50,9 @@ s32 topViewIconWholeUnits(f32 value) {
 // ---- One icon ----
 
 void uTopViewIconGUI::cIcon::bind(uAppGUI& gui, cGUIInstance* instance) {
-    mpInst = instance != nullptr && instance->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(instance) : nullptr;
+    mpInst = kxCast<cGUIInstNull>(instance);
     cGUIObject* object = mpInst != nullptr ? gui.findChild(mpInst, kTopViewIconObject) : nullptr;
-    mpObj = object != nullptr && object->isKindOf(&cGUIObjTexture::DTI) ? static_cast<cGUIObjTexture*>(object) : nullptr;
+    mpObj = kxCast<cGUIObjTexture>(object);
     mLook = LOOK_A;
     if (mpInst == nullptr) return;
     mpInst->setVisible(false);

@@ -97,7 +97,7 @@ bool pcLastStatement() {
 uCourtRecordGUI* pcCourtRecord() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kPageClearCourtRecordGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+    return kxCast<uCourtRecordGUI>(unit);
 }
 
 bool pcSystemDialogIdle() {

@@ -112,7 +112,7 @@ bool autoPlayOn() {
 template <class Gui>
 Gui* guideGUIOf(u32 id) {
     cUnit* unit = guideGUI(id);
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 bool moviePlaying() {

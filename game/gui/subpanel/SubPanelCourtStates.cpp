@@ -67,7 +67,7 @@ template <class Gui>
 Gui* courtGuiOf(u32 id) {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 uCourtRecordGUI* courtRecord() { return courtGuiOf<uCourtRecordGUI>(kCourtRecordGUI); }
@@ -591,7 +591,7 @@ void detailAfterCheck(C& ctrl, uCourtRecordGUI& record) {
         ctrl.mLocalRno = 9;
         return;
     }
-    ctrl.mCheckMessageRequests++;
+    if (sScenario* scenario = sScenario::getCurrent()) scenario->requestCheckMessage();
     record.mDetail.saveView();
     ctrl.setState(C::STATE_DETAIL_CHECK);
 }

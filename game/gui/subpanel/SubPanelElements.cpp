@@ -190,13 +190,13 @@ void keepShown(C& ctrl, s32 kind) {
 uCourtRecordGUI* elementCourtRecord() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kElementCourtRecordGUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+    return kxCast<uCourtRecordGUI>(unit);
 }
 
 uMsgWndGUI* elementMessageWindow() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kElementMessageWindow) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+    return kxCast<uMsgWndGUI>(unit);
 }
 
 bool messageWindowShown() {

@@ -57,7 +57,7 @@ template <class Gui>
 Gui* peekAs(u32 id) {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 
@@ -106,7 +106,7 @@ s32 playerCharacter(const nQK::sScenario& scenario) {
 uObjectionGUI* cutInGUI() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getObjectionGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uObjectionGUI::DTI) ? static_cast<uObjectionGUI*>(unit) : nullptr;
+    return kxCast<uObjectionGUI>(unit);
 }
 
 // The big-font cut-in of kind `kind` for the player, and the back-log line

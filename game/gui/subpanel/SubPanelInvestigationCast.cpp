@@ -19,7 +19,7 @@ struct cCastSetVX {
     static s32 pointOf(const Character&) { return 0; }
     static Character* put(Scene& scene, s32 id, s32 point, s32 action) {
         cUnit* unit = scene.putCharacter(id, point, action, false, 0.0f);
-        return unit != nullptr && unit->isKindOf(&Character::DTI) ? static_cast<Character*>(unit) : nullptr;
+        return kxCast<Character>(unit);
     }
 };
 struct cCastSetQK {

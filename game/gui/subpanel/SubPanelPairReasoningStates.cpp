@@ -96,7 +96,7 @@ template <class Gui>
 Gui* peekAs(u32 id) {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 uTogetherCaptionGUI* caption() { return peekAs<uTogetherCaptionGUI>(kCaptionGUI); }
 

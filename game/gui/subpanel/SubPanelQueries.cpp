@@ -113,7 +113,7 @@ void playSe(s32 number, cUnit* source, s32 type) {
 
 cGUIInstAnimation* animationPart(uAppGUI& gui, const char* name) {
     cGUIInstance* part = name != nullptr ? gui.findInstance(name) : nullptr;
-    return part != nullptr && part->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(part) : nullptr;
+    return kxCast<cGUIInstAnimation>(part);
 }
 
 s32 guideStyle() {

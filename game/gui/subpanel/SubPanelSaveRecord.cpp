@@ -52,7 +52,7 @@ bool isState(s32 state) { return u32(state) < u32(uSubPanelCtrlGUI::STATE_NUM); 
 uCourtRecordGUI* courtRecord() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekCourtRecordGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+    return kxCast<uCourtRecordGUI>(unit);
 }
 
 template <class Owner>

@@ -67,7 +67,7 @@ template <class Gui>
 Gui* systemGuiOf(u32 id, bool open) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui == nullptr ? nullptr : open ? gui->getGUI(id) : gui->peekGUI(id);
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 uBackLogGUI* systemBackLog() { return systemGuiOf<uBackLogGUI>(kSystemBackLogGUI, false); }

@@ -85,7 +85,7 @@ void closeTrialMessageWindow() {
 uCourtRecordGUI* trialCourtRecord() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekCourtRecordGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+    return kxCast<uCourtRecordGUI>(unit);
 }
 
 // While script player 0 or 1 runs the item states pass at once.

@@ -23,11 +23,6 @@ s32 roundedOrZero(f32 value) {
     return s32(std::lround(value));
 }
 
-template <class T>
-T* asKind(cGUIObject* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 }  // namespace
 
 // ---- Parts and sequences ----
@@ -44,10 +39,10 @@ void cScrollGUI::bindParts(cGUIInstAnimation* instance) {
     uGUI* owner = instance != nullptr ? instance->getOwner() : nullptr;
     if (owner == nullptr || !owner->isKindOf(&uAppGUI::DTI)) return;
     auto* gui = static_cast<uAppGUI*>(owner);
-    mpBarRoot = asKind<cGUIObjNull>(gui->findChild(instance, "Null"));
-    mpTrack = asKind<cGUIObjNull>(gui->findChild(instance, "Null_empty"));
-    mpKnob = asKind<cGUIObjNull>(gui->findChild(instance, "nob"));
-    for (u32 i = 0; i < 3; ++i) mpHit[i] = asKind<cGUIObjPolygon>(gui->findChild(instance, kHitNames[i]));
+    mpBarRoot = kxCast<cGUIObjNull>(gui->findChild(instance, "Null"));
+    mpTrack = kxCast<cGUIObjNull>(gui->findChild(instance, "Null_empty"));
+    mpKnob = kxCast<cGUIObjNull>(gui->findChild(instance, "nob"));
+    for (u32 i = 0; i < 3; ++i) mpHit[i] = kxCast<cGUIObjPolygon>(gui->findChild(instance, kHitNames[i]));
 }
 
 u32 cScrollGUI::currentSequence() const { return mpInstance != nullptr ? mpInstance->getSequenceId() : SEQ_OFF; }

@@ -68,8 +68,7 @@ void cSubPanelButtonAnime::initWithCaption(uAppGUI* owner, cGUIInstance* instanc
 }
 
 cGUIInstAnimation* cSubPanelButtonAnime::getAnimation() const {
-    return mpInst != nullptr && mpInst->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(mpInst)
-                                                                          : nullptr;
+    return kxCast<cGUIInstAnimation>(mpInst);
 }
 
 cGUIObject* cSubPanelButtonAnime::findObject(s32 objectNo) const {

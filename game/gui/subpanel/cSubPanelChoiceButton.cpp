@@ -48,7 +48,7 @@ void cSubPanelChoiceButton::setDefaultSequences() {
 
 void cSubPanelChoiceButton::findEndIcon() {
     cGUIObject* icon = mpParent != nullptr ? mpParent->findChild(mpInst, "pg_icon_end") : nullptr;
-    mpEndIcon = icon != nullptr && icon->isKindOf(&cGUIObjTexture::DTI) ? static_cast<cGUIObjTexture*>(icon) : nullptr;
+    mpEndIcon = kxCast<cGUIObjTexture>(icon);
 }
 
 void cSubPanelChoiceButton::initWithCaption(uAppGUI* owner, cGUIInstance* instance, const char* path, s32 objectNo,

@@ -23,7 +23,7 @@ void uSubPanelBacklogBarGUI::init() {
     uSubPanelBaseGUI::init();
     cGUIInstance* scroll = findInstance("i_scroll");
     mpAnimScrollBar =
-        scroll != nullptr && scroll->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(scroll) : nullptr;
+        kxCast<cGUIInstAnimation>(scroll);
     if (mpAnimScrollBar == nullptr) return;
     mScroll.bind(mpAnimScrollBar);
     mScroll.reset();

@@ -39,7 +39,7 @@ constexpr const char* kFinishInRunPhase =
 template <class T>
 T* unitAs(const cUnitRef& ref) {
     cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    return kxCast<T>(unit);
 }
 
 }  // namespace
@@ -431,7 +431,7 @@ bool uSubPanelCtrlGUI::isExamMultiActive() const {
 uSubPanelCtrlGUI* uSubPanelCtrlGUI::getCurrent() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
+    return kxCast<uSubPanelCtrlGUI>(unit);
 }
 
 uSubPanelCtrlGUI* uSubPanelCtrlGUI::ownerOf(const uAppGUI* panel) {

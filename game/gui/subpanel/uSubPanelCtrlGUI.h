@@ -265,16 +265,12 @@ public:
     u8 mHold = 0;
     bool mFree = false;
     u8 mDetectiveOpenOnce = 0;
-    u8 mPauseFirst = 0;
-    u8 mPauseSecond = 0;
     s32 mResultLabel = 0;
     u8 mCourtRecordPass = 0;
     // The check of a detail point: its message window is open; the script
-    // ended it without one. The check-message requests the detail state
-    // made of the scenario, which starts the message once it can.
+    // ended it without one. The check's script ends it with 781.
     u8 mCheckMessageOpen = 0;
     u8 mCheckEnded = 0;
-    u32 mCheckMessageRequests = 0;
     // A flag of the dial-lock state that keeps the back log shut.
     bool mState42Flag = false;
     // The move state keeps the back button hidden while this byte is set.

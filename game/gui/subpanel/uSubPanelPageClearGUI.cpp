@@ -27,7 +27,7 @@ constexpr u32 kPageClearSecondWindow = 37;
 
 cGUIInstNull* pageClearNullPart(uAppGUI& gui, const char* name) {
     cGUIInstance* part = name != nullptr ? gui.findInstance(name) : nullptr;
-    return part != nullptr && part->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(part) : nullptr;
+    return kxCast<cGUIInstNull>(part);
 }
 
 bool pageClearFinished(cGUIInstAnimation* part) { return part == nullptr || part->isFinished(); }

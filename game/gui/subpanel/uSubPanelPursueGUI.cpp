@@ -84,11 +84,6 @@ nQK::sScenario* pursueScenario() { return nSubPanel::setScenario(); }
 
 bool pursuePartFinished(cGUIInstAnimation* part) { return part == nullptr || part->isFinished(); }
 
-template <class T>
-T* pursueGuiAs(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
-}
-
 }  // namespace
 
 uSubPanelPursueGUI::uSubPanelPursueGUI(uSubPanelCtrlGUI* owner) : uSubPanelBaseGUI(owner, LAYOUT) {}
@@ -271,13 +266,13 @@ void uSubPanelPursueGUI::press(s32 witness) {
     sAppGUI* gui = sAppGUI::getInstance();
     const s32 set = nSubPanel::episodeSet();
     if (gui != nullptr && scenario != nullptr) {
-        if (auto* cutIn = pursueGuiAs<uObjectionGUI>(gui->getObjectionGUI())) {
+        if (auto* cutIn = kxCast<uObjectionGUI>(gui->getObjectionGUI())) {
             if (set == 1) cutIn->startVX(kPursueCutIn, scenario->mPlayer, true, true, true, kPursueCutInValueVX);
             if (set == 2) cutIn->startQK(kPursueCutIn, scenario->mPlayer, true, true, true, kPursueCutInValueQK);
         }
     }
     nSubPanel::logRunningScriptPage();
-    auto* log = gui != nullptr ? pursueGuiAs<uBackLogGUI>(gui->peekBackLogGUI()) : nullptr;
+    auto* log = gui != nullptr ? kxCast<uBackLogGUI>(gui->peekBackLogGUI()) : nullptr;
     if (log != nullptr && scenario != nullptr) {
         if (set == 1)
             log->addLineVX(scenario->toGlobalScriptNo(kPursueScriptGroupVX, 0), kPursueLineMessage, 0,
@@ -290,11 +285,11 @@ void uSubPanelPursueGUI::press(s32 witness) {
         if (sAppSound* sound = sAppSound::getInstance()) sound->stopStreams(~u64(0));
     }
     if (gui != nullptr) {
-        if (auto* window = pursueGuiAs<uMsgWndGUI>(gui->getMsgWndGUI())) {
+        if (auto* window = kxCast<uMsgWndGUI>(gui->getMsgWndGUI())) {
             window->close(true);
             window->setRoutine(4);
         }
-        auto* thumbnails = pursueGuiAs<uThumbnailGUI>(gui->peekThumbnailGUI());
+        auto* thumbnails = kxCast<uThumbnailGUI>(gui->peekThumbnailGUI());
         if (thumbnails != nullptr && thumbnails->isFading(uThumbnailGUI::WHICH_ALL)) thumbnails->setHidden(true, uThumbnailGUI::WHICH_ALL);
     }
     if (scenario != nullptr) {
@@ -303,7 +298,7 @@ void uSubPanelPursueGUI::press(s32 witness) {
     }
     // Every balloon goes at once, without its close sequence.
     if (gui != nullptr) {
-        if (auto* balloons = pursueGuiAs<uExamBalloonGUI>(gui->peekGUI(48))) balloons->closeAll();
+        if (auto* balloons = kxCast<uExamBalloonGUI>(gui->peekGUI(48))) balloons->closeAll();
     }
     uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::ownerOf(this);
     if (uSubPanelExamMultiGUI* multi = ctrl != nullptr ? ctrl->getExamMultiGUI() : nullptr) {

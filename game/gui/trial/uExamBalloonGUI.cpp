@@ -40,7 +40,7 @@ void uExamBalloonGUI::requestDelete() {
 
 uExamBalloonGUIImpl* uExamBalloonGUI::getBalloon(u32 index) const {
     cUnit* unit = index < BALLOON_NUM ? mBalloons[index].get() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uExamBalloonGUIImpl::DTI) ? static_cast<uExamBalloonGUIImpl*>(unit) : nullptr;
+    return kxCast<uExamBalloonGUIImpl>(unit);
 }
 
 void uExamBalloonGUI::init() {

@@ -16,21 +16,16 @@ KX_DEFINE_CLASS(uGameOverGUI, uAppGUI, 0);
 
 namespace {
 
-cGUIInstAnimation* gameOverAnimation(cGUIInstance* instance) {
-    return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance)
-                                                                             : nullptr;
-}
-
 u32 gameOverSequenceOf(cGUIInstance* instance) {
-    const cGUIInstAnimation* animation = gameOverAnimation(instance);
+    const cGUIInstAnimation* animation = kxCast<cGUIInstAnimation>(instance);
     return animation != nullptr ? animation->getSequenceId() : 0;
 }
 
 cGUIObjMessage* gameOverTextOf(cGUIInstance* instance) {
-    cGUIInstAnimation* animation = gameOverAnimation(instance);
+    cGUIInstAnimation* animation = kxCast<cGUIInstAnimation>(instance);
     cGUIObjRoot* root = animation != nullptr ? animation->getRootObject() : nullptr;
     cGUIObject* object = root != nullptr ? root->findById(uGameOverGUI::TEXT_OBJECT) : nullptr;
-    return object != nullptr && object->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(object) : nullptr;
+    return kxCast<cGUIObjMessage>(object);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ bool battleJurorPlace(s32 juror, KxVector3* place) {
 uSpotLightGUI* battleSpotLight() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* light = gui != nullptr ? gui->peekGUI(Battle::SPOT_LIGHT_GUI) : nullptr;
-    return light != nullptr && light->isKindOf(&uSpotLightGUI::DTI) ? static_cast<uSpotLightGUI*>(light) : nullptr;
+    return kxCast<uSpotLightGUI>(light);
 }
 
 void battleCursorSe(cUnit* source) { nSubPanel::playSe(Battle::CURSOR_SE_NUMBER, source, Battle::CURSOR_SE_TYPE); }
@@ -397,7 +397,7 @@ void uSubPanelBattleGUI::endView() {
     if (cameras != nullptr && camera != nullptr && cameras->getViewportCamera(VIEW_VIEWPORT) == camera) {
         cUnit* bottom = cameras->getBottomGUICamera();
         cameras->setViewportCamera(VIEW_VIEWPORT,
-                                   bottom != nullptr && bottom->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(bottom) : nullptr);
+                                   kxCast<uCamera>(bottom));
     }
     if (uSpotLightGUI* light = battleSpotLight()) light->fadeFirstForm();
     mViewOn = false;

@@ -44,7 +44,7 @@ void uSubPanelBattleWindowGUI::init() {
     mpWindow = static_cast<cGUIInstAnimation*>(window);
     mpNull = static_cast<cGUIInstNull*>(null);
     cGUIObject* text = findChild(mpWindow, cScriptPlayerCore::isJapaneseText() ? "m_window_jpn" : "m_window_eng");
-    mpText = text != nullptr && text->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(text) : nullptr;
+    mpText = kxCast<cGUIObjMessage>(text);
     setInstanceSequence(mpWindow, SEQ_OFF);
     cUnit::setShown(false);
     setPriority(DRAW_PRIORITY);

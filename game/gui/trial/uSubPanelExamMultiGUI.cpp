@@ -53,7 +53,7 @@ constexpr f32 kMultiRateSlack = 1.0e-5f;
 
 cGUIInstNull* multiNullPart(uAppGUI& gui, const char* name) {
     cGUIInstance* part = gui.findInstance(name);
-    return part != nullptr && part->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(part) : nullptr;
+    return kxCast<cGUIInstNull>(part);
 }
 
 u32 multiSequenceOf(const cGUIInstAnimation* part) { return part != nullptr ? part->getSequenceId() : 0; }

@@ -61,26 +61,22 @@ bool visitQKTable(const nQK::sAppTable& s, u32 selector, Visit&& visit) {
 
 }  // namespace
 
-uAppMotionCamera* asAppMotionCamera(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uAppMotionCamera::DTI) ? static_cast<uAppMotionCamera*>(unit) : nullptr;
-}
-
 uAppMotionCamera* getCommandCamera() {
     sAppCamera* cameras = sAppCamera::getInstance();
     if (cameras == nullptr) return nullptr;
     const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance();
-    if (pair != nullptr && pair->isSubGUIShown()) return asAppMotionCamera(cameras->getViewportCamera(VIEWPORT_MOTION));
-    return asAppMotionCamera(cameras->getStageCamera());
+    if (pair != nullptr && pair->isSubGUIShown()) return kxCast<uAppMotionCamera>(cameras->getViewportCamera(VIEWPORT_MOTION));
+    return kxCast<uAppMotionCamera>(cameras->getStageCamera());
 }
 
 uAppMotionCamera* getStageCamera() {
     const sAppCamera* cameras = sAppCamera::getInstance();
-    return cameras != nullptr ? asAppMotionCamera(cameras->getStageCamera()) : nullptr;
+    return cameras != nullptr ? kxCast<uAppMotionCamera>(cameras->getStageCamera()) : nullptr;
 }
 
 uAppMotionCamera* getAltStageCamera() {
     const sAppCamera* cameras = sAppCamera::getInstance();
-    return cameras != nullptr ? asAppMotionCamera(cameras->getAltStageCamera()) : nullptr;
+    return cameras != nullptr ? kxCast<uAppMotionCamera>(cameras->getAltStageCamera()) : nullptr;
 }
 
 bool readQKCameraRow(const nQK::sAppTable& set, u32 selector, u32 row, cCameraRow& out) {

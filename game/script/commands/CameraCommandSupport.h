@@ -20,11 +20,9 @@ template <class Scene>
 Scene* currentSceneOf() {
     const ::sScenario* scenario = ::sScenario::getCurrent();
     cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&Scene::DTI) ? static_cast<Scene*>(scene) : nullptr;
+    return kxCast<Scene>(scene);
 }
 
-// The unit as a uAppMotionCamera (or derived), else null.
-uAppMotionCamera* asAppMotionCamera(cUnit* unit);
 // The camera most move commands drive: while the pair-reasoning controller
 // shows its sub GUI the camera of viewport 1, else the stage camera; null
 // when that unit is no uAppMotionCamera.

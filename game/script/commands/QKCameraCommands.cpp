@@ -38,7 +38,7 @@ constexpr f32 UP_RESET_FRAMES = 0.01f;
 // The camera of a dual-cut viewport stands at or past its cut's last frame;
 // a viewport without one counts as there.
 bool atCutEnd(const sAppCamera& cameras, u32 viewport) {
-    const uAppMotionCamera* camera = nCameraCommands::asAppMotionCamera(cameras.getViewportCamera(viewport));
+    const uAppMotionCamera* camera = kxCast<uAppMotionCamera>(cameras.getViewportCamera(viewport));
     return camera == nullptr || camera->mFrame >= camera->getCutLength(camera->mCut) - 1.0f;
 }
 

@@ -28,7 +28,7 @@ constexpr bool kQK = true;
 sScenario* scenario() { return uScriptPlayer::currentScenario(); }
 const sAppTable* tables() {
     const ::sAppTable* set = nScriptPlayerServices::liveTables();
-    return set != nullptr && set->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(set) : nullptr;
+    return kxCast<sAppTable>(set);
 }
 
 

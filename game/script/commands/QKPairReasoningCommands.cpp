@@ -36,7 +36,7 @@ uAppLayout* stageLayout() {
 
 sScenario* pairScenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    return kxCast<sScenario>(current);
 }
 
 bool isPresented(s32 tab, s32 item) {

@@ -27,7 +27,7 @@ uScene* currentScene() { return nCameraCommands::currentSceneOf<uScene>(); }
 
 sScenario* qkScenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    return kxCast<sScenario>(current);
 }
 
 constexpr s32 NO_QUAKE = 8;

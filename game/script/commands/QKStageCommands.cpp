@@ -25,7 +25,7 @@ uScene* stageScene() { return uCharacter::findScene(); }
 
 sScenario* stageScenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    return kxCast<sScenario>(current);
 }
 
 // Character 1's court pattern request is dropped once the fader is clear.

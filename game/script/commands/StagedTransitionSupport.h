@@ -14,7 +14,7 @@ template <class Gui>
 Gui* peekGui(u32 id) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 // The caption, when open, holds through the transition.

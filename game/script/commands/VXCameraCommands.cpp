@@ -28,7 +28,7 @@ uScene* currentScene() { return nCameraCommands::currentSceneOf<uScene>(); }
 const sAppTable* vxTables() {
     const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
+    return kxCast<sAppTable>(tables);
 }
 
 bool isCourtPlace(const uScene& scene) { return scene.getPlace() == 1 || scene.getPlace() == 7; }

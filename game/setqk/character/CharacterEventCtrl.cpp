@@ -17,7 +17,7 @@ namespace {
 
 sScenario* scenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    return kxCast<sScenario>(current);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
 uScene* currentScene() {
     const ::sScenario* scenario = ::sScenario::getCurrent();
     cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<uScene*>(scene) : nullptr;
+    return kxCast<uScene>(scene);
 }
 
 }  // namespace

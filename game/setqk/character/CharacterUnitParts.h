@@ -67,7 +67,7 @@ struct CharacterUnitParts {
     template <class U>
     static U* unitAs(const cUnitRef& ref) {
         cUnit* unit = ref.get();
-        return unit != nullptr && unit->isKindOf(&U::DTI) ? static_cast<U*>(unit) : nullptr;
+        return kxCast<U>(unit);
     }
 
     // The streams and sound effects the character owns stop.

@@ -56,7 +56,7 @@ uCamera* ShadowCharacterParts::followCamera(bool cancelCamera) {
     if (cameras == nullptr) return nullptr;
     if (cancelCamera) return cameras->getMotionCamera();
     cUnit* stage = cameras->getStageCamera();
-    return stage != nullptr && stage->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(stage) : nullptr;
+    return kxCast<uCamera>(stage);
 }
 
 void ShadowCharacterParts::follow(uActorModel& shadow, uActorModel& character, bool cancelCamera) const {

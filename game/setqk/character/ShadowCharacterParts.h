@@ -65,7 +65,7 @@ class uShadowCharacterBase : public Model, public ShadowCharacterParts {
 public:
     Character* getCharacter() const {
         cUnit* unit = mCharacter.get();
-        return unit != nullptr && unit->isKindOf(&Character::DTI) ? static_cast<Character*>(unit) : nullptr;
+        return kxCast<Character>(unit);
     }
 
     // The follow step, then the app model's move.

@@ -55,7 +55,7 @@ namespace {
 const uEventcutGUI* eventcutGUI() {
     const sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* unit = gui != nullptr ? gui->peekEventcutGUI() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI) ? static_cast<const uEventcutGUI*>(unit) : nullptr;
+    return kxCast<uEventcutGUI>(unit);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ Unit* madeWithBits(bool on) {
 template <class Unit>
 Unit* unitAs(const cUnitRef& ref) {
     cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
+    return kxCast<Unit>(unit);
 }
 // A bloom filter, fog or light of the layout: off, on viewports 1 and 2,
 // on the filter line.

@@ -10,7 +10,7 @@ namespace nQK::nScene {
 
 sScenario* scenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    return kxCast<sScenario>(current);
 }
 
 const sAppTable* tables() { return sScenario::getQKTables(); }

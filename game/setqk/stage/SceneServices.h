@@ -22,7 +22,7 @@ template <class Gui>
 Gui* openGUI(u32 id) {
     const sAppGUI* guis = sAppGUI::getInstance();
     cUnit* unit = guis != nullptr ? guis->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 // Whether the event cut (GUI 4) shows its special picture.
 bool specialPictureShown();

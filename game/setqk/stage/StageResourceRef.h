@@ -10,10 +10,4 @@ inline void holdStageResource(cResource*& held, cResource* next) {
     if (sResource* manager = sResource::getInstance()) manager->hold(held, next);
 }
 
-// The held resource when it is of kind `Resource`, else null.
-template <class Resource>
-Resource* stageResourceAs(cResource* held) {
-    return held != nullptr && held->isKindOf(&Resource::DTI) ? static_cast<Resource*>(held) : nullptr;
-}
-
 }  // namespace nQK

@@ -40,7 +40,6 @@ const char* characterArchive(s32 id) {
     return text != nullptr && text[0] != '\0' ? text : nullptr;
 }
 
-uCharacter* characterOf(cUnit* unit) { return nStageScene::characterOf<uCharacter>(unit); }
 
 void showLoadingIcon(bool on, bool option) {
     const sAppGUI* gui = sAppGUI::getInstance();
@@ -98,11 +97,11 @@ cUnit* uScene::getCharacter(s32 id) const {
     return inSlots(id) ? mCharacters[id].get() : nullptr;
 }
 
-uCharacter* uScene::getCharacterUnit(s32 id) const { return characterOf(getCharacter(id)); }
+uCharacter* uScene::getCharacterUnit(s32 id) const { return kxCast<uCharacter>(getCharacter(id)); }
 
 uCharacter* uScene::findCharacterAtPosition(s32 position) const {
     for (const cUnitRef& slot : mCharacters)
-        if (uCharacter* character = characterOf(slot.get()); character != nullptr && character->mPositionNo == position)
+        if (uCharacter* character = kxCast<uCharacter>(slot.get()); character != nullptr && character->mPositionNo == position)
             return character;
     return nullptr;
 }
@@ -118,7 +117,7 @@ bool uScene::isCharacterLoaded(s32 id) const { return testBit(mLoaded, aliasId(i
 uCharacter* uScene::putCharacter(s32 id, s32 position, s32 action, bool light, f32 fadeInFrames, bool replace) {
     id = aliasId(id);
     if (!inSlots(id)) return nullptr;
-    if (uCharacter* standing = characterOf(mCharacters[id].get())) {
+    if (uCharacter* standing = kxCast<uCharacter>(mCharacters[id].get())) {
         if (!replace) {
             standing->setAction(action);
             if (position >= 0) placeOn(*standing, position);
@@ -172,7 +171,7 @@ void uScene::killAllCharacters(f32 frames) {
 
 void uScene::deletePositionGroupCharacters() {
     for (cUnitRef& slot : mCharacters) {
-        const uCharacter* character = characterOf(slot.get());
+        const uCharacter* character = kxCast<uCharacter>(slot.get());
         if (character == nullptr) continue;
         const s32 p = character->mPositionNo;
         if ((p >= 24 && p <= 30) || (p >= 41 && p <= 45)) AppStageParts::deleteHeld(slot);
@@ -255,7 +254,7 @@ bool uScene::pollCharacterLoad(s32 id, s32 value) {
 void uScene::releaseCharacter(s32 id, f32, bool releaseBank) {
     const s32 aliased = aliasId(id);
     if (!inSlots(aliased)) return;
-    if (uCharacter* character = characterOf(mCharacters[aliased].get())) character->fadeOutAndKill(0.0f);
+    if (uCharacter* character = kxCast<uCharacter>(mCharacters[aliased].get())) character->fadeOutAndKill(0.0f);
     mCharacters[aliased].set(nullptr);
     if (isArchiveUse()) {
         bool kept = false;
@@ -284,7 +283,7 @@ void uScene::rememberCharacters() {
     mFacialCount = 0;
     for (s32 id = 0; id < s32(CHARACTER_SLOTS) && u32(mRememberedCount) < REMEMBERED_MAX; ++id) {
         const s32 aliased = aliasId(id);
-        const uCharacter* character = characterOf(mCharacters[aliased].get());
+        const uCharacter* character = kxCast<uCharacter>(mCharacters[aliased].get());
         if (character == nullptr || !testBit(mLoaded, aliased)) continue;
         mRemembered[mRememberedCount] = {u16(dressBaseCharacterId(u32(character->mId))), u8(character->mPlaceNo),
                                          u8(character->mPositionNo)};

@@ -38,7 +38,7 @@ constexpr const char kInterpolationFrames[] = "\x95\xE2\x8A\xD4\x83\x74\x83\x8C\
 uScene* scenarioScene() {
     const sScenario* scenario = nScene::scenario();
     cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<uScene*>(scene) : nullptr;
+    return kxCast<uScene>(scene);
 }
 
 u32 layoutCameraMotion(const uAppLayout& layout) { return u32(layout.getCameraCut()); }

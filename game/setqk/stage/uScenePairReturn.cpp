@@ -53,7 +53,7 @@ bool uScene::startPairReturn() {
     nScene::setSystemFlag(FLAG_PAIR_PANEL, false);
     readSnapshot(nScenarioSave::liveBody() + nScenarioSave::PAIR_REASONING);
     // The stage camera stands still on the snapshot's cut and view.
-    if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) {
+    if (uAppMotionCamera* stage = kxCast<uAppMotionCamera>(nScene::stageCamera())) {
         stage->mSpeed = 0.0f;
         nSnapshotCamera::place(*stage, mSnapshotCamera, false);
     }

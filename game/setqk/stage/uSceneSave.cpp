@@ -149,7 +149,7 @@ void restoreBandWords(const u8* block, uCharacter& band) {
 
 void uScene::storeToSave(u8* block) {
     if (block == nullptr) return;
-    uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera());
+    uAppMotionCamera* stage = kxCast<uAppMotionCamera>(nScene::stageCamera());
     if (stage != nullptr) stage->storeToSave();
     const sAppCamera* cameras = sAppCamera::getInstance();
     if (uAppMotionCamera* motion = cameras != nullptr ? cameras->getMotionCamera() : nullptr) motion->storeToSave();
@@ -159,7 +159,7 @@ void uScene::storeToSave(u8* block) {
     const f32 frame = layout != nullptr ? layout->getCameraFrame() : 0.0f;
     put<f32>(block, LAYOUT_FRAME, layout != nullptr ? layoutFrameForSave(frame, layout->getCameraCutLength(), playType) : 0.0f);
     put<f32>(block, LAYOUT_SPEED, layout != nullptr ? layout->getCameraSpeed() : 0.0f);
-    if (const uAppMotionCamera* second = motionCameraOf(nScene::secondStageCamera())) {
+    if (const uAppMotionCamera* second = kxCast<uAppMotionCamera>(nScene::secondStageCamera())) {
         put<u32>(block, SECOND_CUT, second->mCut);
         put<u32>(block, SECOND_CUT_WORD, second->mCutWord);
         put<f32>(block, SECOND_FRAME, second->mFrame);
@@ -284,7 +284,7 @@ bool uScene::restoreFromSave(const u8* block) {
 
 void uScene::restoreCameras(const u8* block) {
     restoreLayoutPart(block);
-    if (uAppMotionCamera* second = motionCameraOf(nScene::secondStageCamera())) {
+    if (uAppMotionCamera* second = kxCast<uAppMotionCamera>(nScene::secondStageCamera())) {
         second->mCut = get<u32>(block, SECOND_CUT);
         second->mCutWord = get<u32>(block, SECOND_CUT_WORD);
         second->mFrame = finiteOr(get<f32>(block, SECOND_FRAME), 0.0f);
@@ -308,7 +308,7 @@ void uScene::restoreLayoutPart(const u8* block) {
         layout->setCameraSpeed(finiteOr(get<f32>(block, LAYOUT_SPEED), 1.0f));
         restoreLayoutObjects(block, *layout);
     }
-    if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) stage->loadFromSave();
+    if (uAppMotionCamera* stage = kxCast<uAppMotionCamera>(nScene::stageCamera())) stage->loadFromSave();
 }
 
 // Each object takes its kept bit, Draw flag and enable byte; a motion it

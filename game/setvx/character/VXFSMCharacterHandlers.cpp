@@ -26,7 +26,7 @@ constexpr s32 JUMPS_TO_FRAME = 45;
 const uScene* stageScene() {
     const ::sScenario* scenario = ::sScenario::getCurrent();
     const cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<const uScene*>(scene) : nullptr;
+    return kxCast<uScene>(scene);
 }
 
 // The stage's character of an id from data, or null.

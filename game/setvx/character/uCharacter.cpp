@@ -45,7 +45,7 @@ bool isEpisodeSet(s32 set) {
 
 sScenario* runningScenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    return kxCast<sScenario>(current);
 }
 
 uScriptPlayer* runningScriptPlayer() {
@@ -72,7 +72,7 @@ const sAppTable* uCharacter::getTables() {
     if (mpTables != nullptr) return mpTables;
     const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
+    return kxCast<sAppTable>(tables);
 }
 
 // ---- Construction ----
@@ -116,8 +116,7 @@ void uCharacter::init() {
         if (resources != nullptr) {
             cResource* resource = resources->getResource(&rCharacter::DTI, row != nullptr ? row->path.text() : "",
                                                          sResource::OPTION_SYNC);
-            setResource(resource != nullptr && resource->isKindOf(&rCharacter::DTI) ? static_cast<rCharacter*>(resource)
-                                                                                     : nullptr);
+            setResource(kxCast<rCharacter>(resource));
             if (resource != nullptr) resources->release(resource);
         }
     }
@@ -280,7 +279,7 @@ bool uCharacter::isMotionEventReached() const {
     if (!mMotionCtrl.mEventEnable || !isActionUnchanged()) return false;
     const sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* unit = gui != nullptr ? gui->peekGUI(MESSAGE_WINDOW_GUI) : nullptr;
-    const auto* window = unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<const uMsgWndGUI*>(unit) : nullptr;
+    const auto* window = kxCast<uMsgWndGUI>(unit);
     const u8 needed = window != nullptr && window->isSteady() ? 2 : 1;
     return mMotionCtrl.mEvent >= needed;
 }

@@ -7,7 +7,7 @@ namespace nVX::nScene {
 // The running scenario when it is the VX one, else null.
 inline sScenario* scenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    return kxCast<sScenario>(current);
 }
 
 }  // namespace nVX::nScene

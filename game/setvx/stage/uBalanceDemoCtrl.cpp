@@ -35,7 +35,7 @@ constexpr s32 SEAT_POSITION_LAST = 37;
 uScene* currentVXScene() {
     const ::sScenario* scenario = ::sScenario::getCurrent();
     cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<uScene*>(scene) : nullptr;
+    return kxCast<uScene>(scene);
 }
 
 void playSeatMotion(uOrnament* seat, f32 speed) {

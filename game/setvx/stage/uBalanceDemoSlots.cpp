@@ -145,7 +145,7 @@ uCharacter* uBalanceDemoCtrl::findWitness(u32 index) {
     cUnit* unit = scene != nullptr && scene->isKindOf(&uScene::DTI)
                       ? static_cast<uScene*>(scene)->getCharacter(slot.mCharacterId)
                       : nullptr;
-    auto* character = unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+    auto* character = kxCast<uCharacter>(unit);
     slot.mWitness.set(character);
     return character;
 }

@@ -27,7 +27,7 @@ void uScene::useTables(const ::sAppTable* tables) { gTables = tables; }
 const sAppTable* uScene::tables() {
     const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* set = gTables != nullptr ? gTables : main != nullptr ? main->getAppTable() : nullptr;
-    return set != nullptr && set->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(set) : nullptr;
+    return kxCast<sAppTable>(set);
 }
 
 uScene::uScene() {

@@ -28,7 +28,7 @@ constexpr f32 DEGREES_TO_RADIANS = RADIANS_PER_DEGREE;
 uScene* scenarioScene() {
     const ::sScenario* scenario = ::sScenario::getCurrent();
     cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<uScene*>(scene) : nullptr;
+    return kxCast<uScene>(scene);
 }
 
 u32 layoutCameraMotion(const uAppLayout& layout) { return u32(layout.getCameraMotion()); }

@@ -74,7 +74,7 @@ bool uScene::startPairReturn() {
     cUnit* thumbnails = gui != nullptr ? gui->peekGUI(THUMBNAIL_GUI) : nullptr;
     if (thumbnails != nullptr && thumbnails->isKindOf(&uThumbnailGUI::DTI))
         static_cast<uThumbnailGUI*>(thumbnails)->restorePair(mThumbnailState);
-    if (uAppMotionCamera* stage = motionCameraOf(cameras->getStageCamera())) stage->mCut = camera->mCut;
+    if (uAppMotionCamera* stage = kxCast<uAppMotionCamera>(cameras->getStageCamera())) stage->mCut = camera->mCut;
     cameras->setAltStageCamera(camera);
     putSnapshotCharacters();
     return true;

@@ -37,10 +37,6 @@ const char* placeField(s32 place, bool archive) {
     return text != nullptr && text[0] != '\0' ? text : nullptr;
 }
 
-uCharacter* characterOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
-}
-
 }  // namespace
 
 uAppLayout* uScene::getLayout() const {
@@ -119,7 +115,7 @@ void uScene::moveCourtCamera(s32 position, bool immediate, bool hold) {
     const f32 length = immediate ? IMMEDIATE_LENGTH : MOVE_LENGTH;
     const s32 ease = hold ? 0 : MOVE_EASE;
     for (cUnitRef& slot : mCharacters) {
-        uCharacter* character = characterOf(slot.get());
+        uCharacter* character = kxCast<uCharacter>(slot.get());
         if (character == nullptr || position < 0) continue;
         character->updateLookDownCut();
         character->moveToCoordinate(u32(position), length, ease, hold, false, -1);
@@ -142,7 +138,7 @@ void uScene::setPlayingCameraRatio(f32 ratio) {
     camera->setCutProgress(ratio);
     const f32 t = std::isfinite(ratio) ? std::clamp(ratio, 0.0f, 1.0f) : 0.0f;
     for (cUnitRef& slot : mCharacters) {
-        uCharacter* character = characterOf(slot.get());
+        uCharacter* character = kxCast<uCharacter>(slot.get());
         if (character == nullptr) continue;
         character->mScriptRotY.mTime = t * character->mScriptRotY.mDuration;
         character->mScriptPos.mTime = t * character->mScriptPos.mDuration;

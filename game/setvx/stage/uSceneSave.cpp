@@ -93,13 +93,9 @@ cUnit* secondStageCamera() {
     return cameras != nullptr ? cameras->getAltStageCamera() : nullptr;
 }
 
-uCharacter* characterOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
-}
-
 uOrnament* ornamentOf(const uAppLayout* layout, u32 n) {
     cUnit* unit = layout != nullptr ? layout->getOrnamentModel(n) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uOrnament::DTI) ? static_cast<uOrnament*>(unit) : nullptr;
+    return kxCast<uOrnament>(unit);
 }
 
 s32 entryCount(const u8* block) { return nStageScene::blockCount(block, ENTRY_COUNT, uScene::SAVE_ENTRIES); }
@@ -131,12 +127,12 @@ bool archiveLoaded(s32 id) {
 
 void uScene::storeToSave(u8* block) const {
     if (block == nullptr) return;
-    if (uAppMotionCamera* stage = motionCameraOf(stageCamera())) stage->storeToSave();
+    if (uAppMotionCamera* stage = kxCast<uAppMotionCamera>(stageCamera())) stage->storeToSave();
     const uAppLayout* layout = getLayout();
     put<s32>(block, LAYOUT_CUT, layout != nullptr ? layout->getCameraMotion() : -1);
     put<f32>(block, LAYOUT_FRAME, layout != nullptr ? layout->getCameraFrame() : 0.0f);
     put<f32>(block, LAYOUT_SPEED, layout != nullptr ? layout->getCameraSpeed() : 0.0f);
-    if (const uAppMotionCamera* second = motionCameraOf(secondStageCamera())) {
+    if (const uAppMotionCamera* second = kxCast<uAppMotionCamera>(secondStageCamera())) {
         put<u32>(block, SECOND_CUT, second->mCut);
         put<f32>(block, SECOND_FRAME, second->mFrame);
         put<f32>(block, SECOND_SPEED, second->mSpeed);
@@ -146,7 +142,7 @@ void uScene::storeToSave(u8* block) const {
     // Ids go through the aliases, so an aliased character is written twice.
     for (s32 id = 0; id < s32(CHARACTER_SLOTS) && count < s32(SAVE_ENTRIES); ++id) {
         u8* entry = block + ENTRIES + u32(count) * ENTRY_BYTES;
-        if (uCharacter* character = characterOf(getCharacter(id))) {
+        if (uCharacter* character = kxCast<uCharacter>(getCharacter(id))) {
             character->storeState(reinterpret_cast<cCharacterStateRecord*>(entry));
             ++count;
         } else if (id != 0 && archiveLoaded(id)) {
@@ -156,7 +152,7 @@ void uScene::storeToSave(u8* block) const {
         }
     }
     put<s32>(block, ENTRY_COUNT, count);
-    if (const uCharacter* band = characterOf(getCharacter(BAND_CHARACTER))) {
+    if (const uCharacter* band = kxCast<uCharacter>(getCharacter(BAND_CHARACTER))) {
         const f32 words[4] = {band->mPos.x, band->mPos.y, band->mPos.z, band->mPos.w};
         std::memcpy(block + BAND_WORDS, words, sizeof words);
     }
@@ -278,8 +274,8 @@ void uScene::restoreCameras(const u8* block) {
         layout->setCameraSpeed(finiteOr(get<f32>(block, LAYOUT_SPEED), 1.0f));
         restoreLayoutObjects(block, *layout);
     }
-    if (uAppMotionCamera* stage = motionCameraOf(stageCamera())) stage->loadFromSave();
-    if (uAppMotionCamera* second = motionCameraOf(secondStageCamera())) {
+    if (uAppMotionCamera* stage = kxCast<uAppMotionCamera>(stageCamera())) stage->loadFromSave();
+    if (uAppMotionCamera* second = kxCast<uAppMotionCamera>(secondStageCamera())) {
         second->mCut = get<u32>(block, SECOND_CUT);
         second->mFrame = finiteOr0(get<f32>(block, SECOND_FRAME));
         second->mSpeed = finiteOr(get<f32>(block, SECOND_SPEED), 1.0f);
@@ -337,7 +333,7 @@ void uScene::putRestoredEntry(const u8* block, s32 n) {
     if (!validId(id)) return;
     const u8* entry = entryAt(block, n);
     const bool light = (get<u32>(entry, ENTRY_STATE) & 1u) != 0;
-    uCharacter* character = characterOf(putCharacter(id, get<s16>(entry, ENTRY_POSITION), get<u16>(entry, ENTRY_ACTION), light, 0.0f));
+    uCharacter* character = kxCast<uCharacter>(putCharacter(id, get<s16>(entry, ENTRY_POSITION), get<u16>(entry, ENTRY_ACTION), light, 0.0f));
     if (character != nullptr) character->restoreState(entryRecord(block, n));
 }
 
@@ -358,7 +354,7 @@ bool uScene::settleRestoredCharacters(const u8* block) {
     for (; s32(mRestoreSettled) - 1 < entryCount(block); ++mRestoreSettled) {
         const s32 n = s32(mRestoreSettled) - 1;
         const s32 id = entryId(block, n);
-        uCharacter* character = validId(id) ? characterOf(getCharacterSlot(u32(id))) : nullptr;
+        uCharacter* character = validId(id) ? kxCast<uCharacter>(getCharacterSlot(u32(id))) : nullptr;
         if (character == nullptr) continue;
         if (character->isAlive() && character->getRoutine() == uCharacter::ROUTINE_WAITING) return true;
         const cCharacterStateRecord* record = entryRecord(block, n);

@@ -166,6 +166,21 @@ TEST_F(KxObjectTest, IsKindOfFollowsTheParentsByNameAddress) {
     EXPECT_FALSE(twin.isKindOf(&cTestTwinQ::DTI));
 }
 
+TEST_F(KxObjectTest, KindCastAnswersTheObjectOnlyForItsClassAndBases) {
+    cTestCircle circle;
+    cTestShape shape;
+    KxObject* asRoot = &circle;
+    EXPECT_EQ(kxCast<cTestCircle>(asRoot), &circle);
+    EXPECT_EQ(kxCast<cTestShape>(asRoot), static_cast<cTestShape*>(&circle));
+    EXPECT_EQ(kxCast<cTestCircle>(static_cast<KxObject*>(&shape)), nullptr);
+    EXPECT_EQ(kxCast<cTestUnrelated>(asRoot), nullptr);
+    EXPECT_EQ(kxCast<cTestCircle>(static_cast<KxObject*>(nullptr)), nullptr);
+
+    const KxObject* constRoot = &circle;
+    static_assert(std::is_same_v<decltype(kxCast<cTestCircle>(constRoot)), const cTestCircle*>);
+    EXPECT_EQ(kxCast<cTestCircle>(constRoot), &circle);
+}
+
 TEST_F(KxObjectTest, RootOperationsAnswerTheirDefaults) {
     cTestCircle circle;
     const KxObject plain{};

@@ -21,11 +21,6 @@ protected:
     }
 };
 
-template <class T>
-T* as(KxObject* object) {
-    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
-}
-
 TEST_F(ObjectSerializerRead, GraphWithSharingAndACycleReadsBack) {
     cSerNode root;
     cSerNode second;
@@ -45,7 +40,7 @@ TEST_F(ObjectSerializerRead, GraphWithSharingAndACycleReadsBack) {
     const SerWritten file = serWrite(&root);
     ASSERT_TRUE(file.ok);
 
-    cSerNode* read = as<cSerNode>(serRead(file.bytes));
+    cSerNode* read = kxCast<cSerNode>(serRead(file.bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(42u, read->mValue);
     EXPECT_EQ(-0.5f, read->mScale);
@@ -57,7 +52,7 @@ TEST_F(ObjectSerializerRead, GraphWithSharingAndACycleReadsBack) {
     ASSERT_NE(nullptr, read->mpNext);
     EXPECT_EQ(read->mpNext, read->mpAny);
     EXPECT_EQ(read, read->mpNext->mpNext);
-    cSerLeaf* readLeaf = as<cSerLeaf>(read->mpNext->mpAny);
+    cSerLeaf* readLeaf = kxCast<cSerLeaf>(read->mpNext->mpAny);
     ASSERT_NE(nullptr, readLeaf);
     EXPECT_EQ(12u, readLeaf->mA);
     // root, second, leaf: the embedded leaves are parts of their nodes
@@ -69,13 +64,13 @@ TEST_F(ObjectSerializerRead, ReferencesMakeOrShareTheirObject) {
     cSerNode target;
     target.mValue = 9;
     root.mpRef = &target;  // written nowhere else: a fresh instance
-    cSerNode* read = as<cSerNode>(serRead(serWrite(&root).bytes));
+    cSerNode* read = kxCast<cSerNode>(serRead(serWrite(&root).bytes));
     ASSERT_NE(nullptr, read);
     ASSERT_NE(nullptr, read->mpRef);
     EXPECT_EQ(0u, read->mpRef->mValue);
 
     root.mpNext = &target;  // the reference comes first, the body later
-    read = as<cSerNode>(serRead(serWrite(&root).bytes));
+    read = kxCast<cSerNode>(serRead(serWrite(&root).bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(read->mpRef, read->mpNext);
     ASSERT_NE(nullptr, read->mpNext);
@@ -92,7 +87,7 @@ TEST_F(ObjectSerializerRead, AnObjectASetterDeletedIsReferencedAsNone) {
     root.mpAgain = &child;
     const SerWritten file = serWrite(&root);
     ASSERT_TRUE(file.ok);
-    cSerDropping* read = as<cSerDropping>(serRead(file.bytes));
+    cSerDropping* read = kxCast<cSerDropping>(serRead(file.bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(nullptr, read->mpChild);
     EXPECT_EQ(nullptr, read->mpAgain);
@@ -146,7 +141,7 @@ TEST_F(ObjectSerializerRead, ChangedClassesKeepWhatTheFileLacks) {
     ASSERT_TRUE(file.ok);
 
     cSerVersioned::sVersion = 2;
-    cSerVersioned* read = as<cSerVersioned>(serRead(file.bytes));
+    cSerVersioned* read = kxCast<cSerVersioned>(serRead(file.bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(1u, read->mA);
     EXPECT_EQ(77u, read->mD);    // gained: the constructor's value
@@ -169,7 +164,7 @@ TEST_F(ObjectSerializerRead, EachObjectIsMatchedByItsOwnList) {
 
     cSerShifting::sShifting = true;
     cSerShifting::sLists = 0;
-    const cSerShifting* read = as<cSerShifting>(serRead(file.bytes));
+    const cSerShifting* read = kxCast<cSerShifting>(serRead(file.bytes));
     for (u32 i = 0; i < 5; ++i, read = read->mpNext) {
         ASSERT_NE(nullptr, read) << i;
         const bool shifted = i % 2 == 1;
@@ -186,7 +181,7 @@ TEST_F(ObjectSerializerRead, ObjectsThatCannotBeCreatedHereAreNullInTheirPlace) 
     root.mpAny = &abstract;
     root.mEmbedded.mA = 21;
     const std::string bytes = serWrite(&root).bytes;
-    cSerNode* read = as<cSerNode>(serRead(bytes));
+    cSerNode* read = kxCast<cSerNode>(serRead(bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(nullptr, read->mpAny);
     EXPECT_EQ(21u, read->mEmbedded.mA);  // the property after it
@@ -202,7 +197,7 @@ TEST_F(ObjectSerializerRead, ObjectsThatCannotBeCreatedHereAreNullInTheirPlace) 
     KxObjectSerializer serializer;
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
     serializer.setAllowedClasses(allowed, 1);
-    read = as<cSerNode>(serializer.readBinary(&stream, kSerType, nullptr));
+    read = kxCast<cSerNode>(serializer.readBinary(&stream, kSerType, nullptr));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(nullptr, read->mpAny);
     EXPECT_EQ(21u, read->mEmbedded.mA);
@@ -215,7 +210,7 @@ TEST_F(ObjectSerializerRead, RefusedFamiliesAreNeverCreated) {
                                                 {"value", serTypeWord(KX_PROP_TYPE_U32, 4)}}};
     const SerClass stream{KxMemoryStream::DTI.getId(), {}};
     const std::string body = SerBytes().u32v(1).raw(serRecord(serTag(1, 1, true))).u32v(1).u32v(33).s;
-    cSerNode* read = as<cSerNode>(serRead(serCraft({node, stream}, 2, serRecord(serTag(0, 0, true), body))));
+    cSerNode* read = kxCast<cSerNode>(serRead(serCraft({node, stream}, 2, serRecord(serTag(0, 0, true), body))));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(nullptr, read->mpAny);
     EXPECT_EQ(33u, read->mValue);
@@ -248,7 +243,7 @@ TEST_F(ObjectSerializerRead, TheRootIsOfTheKindTheCallerWants) {
 TEST_F(ObjectSerializerRead, LongTextsAreCut) {
     cSerNode root;
     root.mName = std::string(600, 'x').c_str();
-    cSerNode* read = as<cSerNode>(serRead(serWrite(&root).bytes));
+    cSerNode* read = kxCast<cSerNode>(serRead(serWrite(&root).bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(std::string(511, 'x'), read->mName.text());
 }
@@ -274,7 +269,7 @@ TEST_F(ObjectSerializerRead, AccessorsRoundTrip) {
     const SerWritten file = serWrite(&source);
     ASSERT_TRUE(file.ok);
 
-    cSerAccessors* read = as<cSerAccessors>(serRead(file.bytes));
+    cSerAccessors* read = kxCast<cSerAccessors>(serRead(file.bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(3u, read->mCount);
     ASSERT_EQ(5u, read->mItemCount);
@@ -287,7 +282,7 @@ TEST_F(ObjectSerializerRead, AccessorsRoundTrip) {
     EXPECT_EQ(3.0f, read->mOsc.mAmplitude);
     EXPECT_EQ(kxOscillatorSaw, read->mOsc.mpWave);
     EXPECT_STREQ("label", read->mLabel.text());
-    cSerLeaf* readChild = as<cSerLeaf>(read->mpChild);
+    cSerLeaf* readChild = kxCast<cSerLeaf>(read->mpChild);
     ASSERT_NE(nullptr, readChild);
     EXPECT_EQ(8u, readChild->mA);
 }
@@ -302,7 +297,7 @@ TEST_F(ObjectSerializerRead, ElementsBeyondWhatTheObjectHoldsArePassedOver) {
     body.u32v(20);
     for (u32 i = 0; i < 20; ++i) body.u32v(i);
     body.u32v(1).u32v(55);
-    cSerAccessors* read = as<cSerAccessors>(serRead(serCraft({accessors}, 1, serRecord(serTag(0, 0, true), body.s))));
+    cSerAccessors* read = kxCast<cSerAccessors>(serRead(serCraft({accessors}, 1, serRecord(serTag(0, 0, true), body.s))));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(cSerAccessors::ITEM_CAPACITY, read->mItemCount);
     EXPECT_EQ(7u, read->mItems[7]);
@@ -314,7 +309,7 @@ TEST_F(ObjectSerializerRead, ElementsBeyondWhatTheObjectHoldsArePassedOver) {
     nodeBody.u32v(10);
     for (u32 i = 0; i < 10; ++i) nodeBody.u32v(i + 1);
     nodeBody.u32v(1).u32v(66);
-    cSerNode* readNode = as<cSerNode>(serRead(serCraft({node}, 1, serRecord(serTag(0, 0, true), nodeBody.s))));
+    cSerNode* readNode = kxCast<cSerNode>(serRead(serCraft({node}, 1, serRecord(serTag(0, 0, true), nodeBody.s))));
     ASSERT_NE(nullptr, readNode);
     EXPECT_EQ(4, readNode->mValues[3]);
     EXPECT_EQ(66u, readNode->mValue);
@@ -326,7 +321,7 @@ TEST_F(ObjectSerializerRead, WhatABodyLeavesIsPassedOver) {
                         {{"next", serTypeWord(KX_PROP_TYPE_CLASSREF, 8)}, {"value", serTypeWord(KX_PROP_TYPE_U32, 4)}}};
     const std::string childBody = SerBytes().u32v(1).raw(serRecord(0xFFFE)).u32v(1).u32v(5).u32v(0xEEEEEEEE).s;
     const std::string body = SerBytes().u32v(1).raw(serRecord(serTag(1, 0, true), childBody)).u32v(1).u32v(6).s;
-    cSerNode* read = as<cSerNode>(serRead(serCraft({node}, 2, serRecord(serTag(0, 0, true), body))));
+    cSerNode* read = kxCast<cSerNode>(serRead(serCraft({node}, 2, serRecord(serTag(0, 0, true), body))));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(6u, read->mValue);
     ASSERT_NE(nullptr, read->mpNext);
@@ -353,7 +348,7 @@ TEST_F(ObjectSerializerRead, FieldsOfEveryShapeRoundTrip) {
     const SerWritten file = serWrite(&source);
     ASSERT_TRUE(file.ok);
 
-    cSerFields* read = as<cSerFields>(serRead(file.bytes));
+    cSerFields* read = kxCast<cSerFields>(serRead(file.bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(0x11223344u, read->mColor);
     EXPECT_EQ(1.0 / 3.0, read->mF64);
@@ -385,7 +380,7 @@ TEST_F(ObjectSerializerRead, CustomValuesThroughTheirHandler) {
     {
         cSerTextHandler handler;
         bytes = serWrite(&source).bytes;
-        cSerCustom* read = as<cSerCustom>(serRead(bytes));
+        cSerCustom* read = kxCast<cSerCustom>(serRead(bytes));
         ASSERT_NE(nullptr, read);
         EXPECT_EQ(2u, read->mReceived);
         EXPECT_EQ(std::string(127, 'r'), read->mTexts[0]);
@@ -400,14 +395,14 @@ TEST_F(ObjectSerializerRead, CustomValuesThroughTheirHandler) {
         body.u32v(1).u8v(6);
         for (int i = 0; i < 6; ++i) body.text(std::string(1, static_cast<char>('a' + i)));
         body.u32v(1).u32v(4);
-        read = as<cSerCustom>(serRead(serCraft({custom}, 1, serRecord(serTag(0, 0, true), body.s))));
+        read = kxCast<cSerCustom>(serRead(serCraft({custom}, 1, serRecord(serTag(0, 0, true), body.s))));
         ASSERT_NE(nullptr, read);
         EXPECT_EQ(4u, read->mReceived);
         EXPECT_EQ("d", read->mTexts[3]);
         EXPECT_EQ(4u, read->mAfter);
     }
     // Without its handler the value is passed over.
-    cSerCustom* read = as<cSerCustom>(serRead(bytes));
+    cSerCustom* read = kxCast<cSerCustom>(serRead(bytes));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(0u, read->mReceived);
     EXPECT_EQ(3u, read->mAfter);
@@ -423,7 +418,7 @@ TEST_F(ObjectSerializerRead, EmbeddedFormLeavesTheReaderAfterIt) {
     reader.skip(4);
     KxObjectSerializer serializer;
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-    cSerLeaf* read = as<cSerLeaf>(serializer.readBinaryHeader(reader, kSerType, nullptr));
+    cSerLeaf* read = kxCast<cSerLeaf>(serializer.readBinaryHeader(reader, kSerType, nullptr));
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(31u, read->mA);
     char tail[5] = {};

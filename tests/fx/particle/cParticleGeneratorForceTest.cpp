@@ -47,7 +47,7 @@ protected:
     Wind* wind() {
         if (mpGenerator->getLiveHead() == nullptr) return nullptr;
         cUnit* unit = particle().mpSynchroUnit;
-        return unit != nullptr && unit->isKindOf(&Wind::DTI) ? static_cast<Wind*>(unit) : nullptr;
+        return kxCast<Wind>(unit);
     }
 
     sUnit* mpUnitSystem = nullptr;

@@ -39,8 +39,7 @@ protected:
     cLightShaftRecord& particle() { return *static_cast<cLightShaftRecord*>(mpGenerator->getLiveHead()); }
     uSynchroLightShaft* shaftOf(const cParticleNodeBase& p) {
         cUnit* unit = p.mpSynchroUnit;
-        return unit != nullptr && unit->isKindOf(&uSynchroLightShaft::DTI) ? static_cast<uSynchroLightShaft*>(unit)
-                                                                          : nullptr;
+        return kxCast<uSynchroLightShaft>(unit);
     }
     // The slices of one draw: the first vertex of each.
     std::vector<cSizeBillboardVertex> slices() {

@@ -25,7 +25,7 @@ protected:
     Light* light() {
         if (mpGenerator->getLiveHead() == nullptr) return nullptr;
         cUnit* unit = particle().mpSynchroUnit;
-        return unit != nullptr && unit->isKindOf(&Light::DTI) ? static_cast<Light*>(unit) : nullptr;
+        return kxCast<Light>(unit);
     }
     // One more frame of the particles and the light written after it.
     void step() {

@@ -70,7 +70,7 @@ public:
     template <class T>
     T* at(u32 id) {
         cUnit* unit = gui().peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+        return kxCast<T>(unit);
     }
     uSubPanelCtrlGUI& panel() { return *at<uSubPanelCtrlGUI>(kSubPanel); }
 
@@ -547,7 +547,7 @@ TEST_F(AutoPlayTest, TheOptionsScreenAppliesThePageTimeAndSwitchesARunningMode) 
     // Closing with auto clear running marks the scenario.
     uVaskOptionGUI::setAutoPlayKind(0);
     mSystems.mpFlag->clearFlag(2, 255);
-    options->setRoutine(uVaskOptionGUI::QUIT);
+    options->setRoutine(uVaskOptionGUI::QUIT, 20);
     mSystems.step();
     EXPECT_EQ(options->getRoutine(), uVaskOptionGUI::FINISHED);
     EXPECT_TRUE(mSystems.mpFlag->getFlag(2, 255));

@@ -54,7 +54,7 @@ protected:
         serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
         KxObject* object = serializer.readBinary(&stream, nStageWriter::TYPE_EFFECT_UNIT, nullptr, &Unit::DTI);
         EXPECT_NE(object, nullptr);
-        return object != nullptr && object->isKindOf(&Unit::DTI) ? static_cast<Unit*>(object) : nullptr;
+        return kxCast<Unit>(object);
     }
 
     sEffect* mpSystem = nullptr;

@@ -206,7 +206,7 @@ protected:
     template <class Gui>
     Gui* gui(u32 id) {
         cUnit* unit = mSystems.mpGUI->peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+        return kxCast<Gui>(unit);
     }
     // A manager of the set made through its class record and set up.
     template <class Manager>

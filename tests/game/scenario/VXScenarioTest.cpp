@@ -187,6 +187,7 @@ TEST_F(VXScenarioTest, WithoutTablesOrPlayersNoScriptStarts) {
     EXPECT_FALSE(s().checkScenarioData());
     EXPECT_EQ(s().getJumpRequest(), 1);
     EXPECT_FALSE(s().startSystemScript());
+    EXPECT_FALSE(s().requestCheckMessage()) << "no player 0 to run the check";
 }
 
 TEST_F(VXScenarioTest, AMarkerAsCurrentStatementIsPositionZero) {

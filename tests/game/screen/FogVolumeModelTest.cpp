@@ -282,6 +282,14 @@ TEST_F(FogVolumeModelTest, TheSamplePlacesFileMaterialDrawsAndTakesTheLentFog) {
     bool drawn = false;
     for (u32 k = 0; k < 3; ++k) drawn = drawn || pixel(plain, kSize / 2, kSize / 2, k) != pixel(plain, 0, 0, k);
     ASSERT_TRUE(drawn) << "the room covers the clear colour at the centre";
+    // The walls show their own base colour, not black: the light scales
+    // every channel alike, so the wall keeps the colour's proportions.
+    const auto wall = [](u32 k) { return f32(nStageWriter::kVXPlaceRoomColour >> (8 * k) & 0xFFu); };
+    const f32 light = pixel(plain, kSize / 2, kSize / 2, 0) / wall(0);
+    ASSERT_GT(light, 0.25f) << "the wall is lit";
+    for (u32 k = 1; k < 3; ++k) {
+        EXPECT_NEAR(pixel(plain, kSize / 2, kSize / 2, k), wall(k) * light, 3.0f) << "channel " << k;
+    }
 
     mpFog = place(kxNew<uColorFog>());
     mpFog->mStart = 1.0f;

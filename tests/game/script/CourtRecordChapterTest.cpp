@@ -146,7 +146,7 @@ protected:
 public:
     uCourtRecordGUI* record() {
         cUnit* unit = gui().peekGUI(kChapterRecordGUI);
-        return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+        return kxCast<uCourtRecordGUI>(unit);
     }
     // `key` this frame, then frames until `done` (at most 120).
     template <class Player, class Done>
@@ -295,7 +295,7 @@ public:
         cases.push_back({nSampleData::evidenceSampleId(qk), Detail::KIND_MODEL});
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "evidence " << c.evidence);
-            for (u32 f = 0; f < 20 && court->getSelectedItem().mId != s32(c.evidence); ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
+            for (u32 f = 0; f < 2000 && court->getSelectedItem().mId != s32(c.evidence); ++f) frame(*player, kChapterNoKey, kChapterKeyRight);
             ASSERT_EQ(court->getSelectedItem().mId, s32(c.evidence));
             const cSubPanelButton* detail = mpCtrl->getButtonGUI()->getButtonOfKind(24);
             ASSERT_NE(detail, nullptr);

@@ -67,7 +67,7 @@ std::unique_ptr<nWin::System> scriptedWindows() {
 template <class T>
 T* openGUI(sAppGUI& gui, u32 id) {
     cUnit* unit = gui.getGUI(id);
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    return kxCast<T>(unit);
 }
 
 // The sub-panel in state 1 with its button and page-clear panels, the

@@ -47,7 +47,7 @@ public:
     }
     uMsgWndGUI* window(u32 id) {
         cUnit* unit = mSystems.mpGUI->getGUI(id);
-        return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+        return kxCast<uMsgWndGUI>(unit);
     }
 
     AreaSystems mSystems;

@@ -3,10 +3,11 @@
 // talk (state 20) lists topics 1-3; topic 3, heard, gives it the follow-up
 // topic 6 and the new topic 4, so the talk comes back over 1, 2, 6 and 4;
 // topic 4, heard, leaves the talk for the examination. Back from the talk
-// is the index menu with its four panels offered; in set nVX its move panel
-// opens the move screen over the chapter's destinations, and one decided
-// there is travelled to: the scene changes place and the destination's
-// arrival script brings the menu back.
+// is the index menu with its four panels offered; in set nVX, and in a set
+// nQK scenario whose move map lists the destinations, its move panel opens
+// the move screen over the chapter's destinations, and one decided there is
+// travelled to: the scene changes place and the destination's arrival script
+// brings the menu back.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -58,28 +59,34 @@ nGuiTextFixture::MessageSet talkMessages(bool qk) {
     return set;
 }
 
-// Set nVX's place and background-script tables with the destinations'
+// The set's place and background-script tables with the destinations'
 // picture and arrival rows as the sample data writes them, the scenario's
 // tables while this lives.
-struct MovePlaceTablesVX {
-    MovePlaceTablesVX() {
-        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(false)) {
+template <bool QK>
+struct MovePlaceTables {
+    using Tables = std::conditional_t<QK, nQK::sAppTable, nVX::sAppTable>;
+    MovePlaceTables() {
+        for (const nSampleData::MovePlace& place : nSampleData::movePlaces(QK)) {
             mPlaces.list[place.place].picPath = KxString(place.picture.c_str());
             mPlaces.list[place.place].colorPicPath = KxString(place.colourPicture.c_str());
-            mScripts.list[place.content].script = KxString(nSampleData::moveArrivalScript(false, place).c_str());
+            mScripts.list[place.content].script = KxString(nSampleData::moveArrivalScript(QK, place).c_str());
         }
         mTables.mID_PLACE = &mPlaces;
         mTables.mID_BG_SCRIPT = &mScripts;
-        nVX::sScenario::useVXTables(&mTables);
+        use(&mTables);
     }
-    ~MovePlaceTablesVX() {
-        nVX::sScenario::useVXTables(nullptr);
+    ~MovePlaceTables() {
+        use(nullptr);
         mTables.mID_PLACE = nullptr;
         mTables.mID_BG_SCRIPT = nullptr;
     }
-    nVX::sAppTable mTables;
-    nVX::APP_TABLE_ID_PLACE mPlaces{};
-    nVX::APP_TABLE_ID_BG_SCRIPT mScripts{};
+    static void use(Tables* tables) {
+        if constexpr (QK) nQK::sScenario::useTables(tables);
+        else nVX::sScenario::useVXTables(tables);
+    }
+    Tables mTables;
+    std::conditional_t<QK, nQK::APP_TABLE_ID_PLACE, nVX::APP_TABLE_ID_PLACE> mPlaces{};
+    std::conditional_t<QK, nQK::APP_TABLE_ID_BG_SCRIPT, nVX::APP_TABLE_ID_BG_SCRIPT> mScripts{};
 };
 
 class TalkPassageTest : public nScriptTest::SamplePassageFixture {
@@ -110,6 +117,7 @@ protected:
             mpScene = scene;
         }
         scenario().setScene(mpScene);
+        if (mScenarioNo) scenario().mScenarioNo = *mScenarioNo;
         return true;
     }
     uSubPanelTopicGUI& topics() { return *mpCtrl->getTopicGUI(); }
@@ -258,15 +266,17 @@ protected:
 
     // Back from the talk over its three topics: the index menu at rest with
     // all four panels offered but, without a move map (set nQK's scenario
-    // 0), the move panel; in set nVX the move panel opens the move screen
+    // 0), the move panel; in set nVX, and in a scenario of set nQK whose map
+    // gives the destinations entries, the move panel opens the move screen
     // over the chapter's three destinations, whose cursor the keys move to a
     // destination that shows its explanations.
     template <class Scenario, class Player>
-    void leaveTheTalkForTheMoveScreen() {
+    void leaveTheTalkForTheMoveScreen(u32 scenarioNo = 0) {
         using namespace nSampleData;
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
-        std::optional<MovePlaceTablesVX> placeTables;
-        if (!qk) placeTables.emplace();
+        const bool moves = !qk || scenarioNo == kMoveScenarioQK;
+        MovePlaceTables<qk> placeTables;
+        if (qk) mScenarioNo = scenarioNo;
         Player* player = startSampleWith<Scenario, Player>(talkMessages(qk));
         ASSERT_NE(player, nullptr);
         ASSERT_NO_FATAL_FAILURE(holdTheMoveScreens());
@@ -282,8 +292,8 @@ protected:
                    menu.getRoutine() == uSubPanelDetectiveTopGUI::ROUTINE_RUNNING;
         })) << "the index menu, sub-panel in " << mpCtrl->mState << ", menu routine " << u32(menu.getRoutine());
         for (u32 panel = 0; panel < uSubPanelDetectiveTopGUI::PANEL_NUM; ++panel)
-            EXPECT_EQ(menu.isItemEnabled(panel), !qk || panel != kMovePanel) << "panel " << panel;
-        if (qk) return;
+            EXPECT_EQ(menu.isItemEnabled(panel), moves || panel != kMovePanel) << "panel " << panel;
+        if (!moves) return;
 
         while (menu.getCursor() != kMovePanel) {
             const u32 was = menu.getCursor();
@@ -296,6 +306,16 @@ protected:
         ASSERT_TRUE(until(*player, 600, [&] { return mpCtrl->mState == C::STATE_MOVE && !mpCtrl->isChangingState() && !move.isBusy(); }))
             << "the move screen, sub-panel in " << mpCtrl->mState;
         EXPECT_EQ(nMoveEntries::count(), movePlaces(qk).size()) << "the chapter's three destinations";
+        // The layout's picture entry held none before the first place's.
+        const s32 opened = nMoveEntries::placeId(move.getSelectedEntry());
+        u32 listed = 0;
+        for (const MovePlace& shown : movePlaces(qk)) {
+            if (s32(shown.place) != opened) continue;
+            const bool current = opened == s32(kTalkPlace);
+            EXPECT_EQ(move.getMainGUI()->getPicturePath(), movePicturePath(qk, current ? shown.colourPicture : shown.picture));
+            ++listed;
+        }
+        EXPECT_EQ(listed, 1u) << "the screen opens on a destination, place " << opened;
 
         // The cursor down to the first destination away from the talk's place.
         const MovePlace target = movePlaces(qk).at(1);
@@ -323,7 +343,10 @@ protected:
         EXPECT_EQ(travel.getKind(), kTravelKind);
         const s32 chosen = move.getSelectedEntry();
         frame(*player, kKeyDecide);
-        const auto place = [&] { return static_cast<const nVX::uScene*>(mpScene)->getPlace(); };
+        const auto place = [&] {
+            if constexpr (qk) return static_cast<const nQK::uScene*>(mpScene)->getPlace();
+            else return static_cast<const nVX::uScene*>(mpScene)->getPlace();
+        };
         EXPECT_TRUE(until(*player, 600, [&] { return place() == s32(target.place); }))
             << "the scene stands at place " << place() << ", sub-panel in " << mpCtrl->mState << " step " << mpCtrl->mLocalRno
             << ", script step " << player->mRoutineNo;
@@ -350,6 +373,8 @@ protected:
     nMoveTest::OwnedMessages mContents{explanations(false)}, mSupports{explanations(true)};
     InMemoryResources mPictures;
     bool mStepScene = false;
+    // Set nQK's scenario number for the talk, when given.
+    std::optional<u32> mScenarioNo;
 };
 
 TEST_F(TalkPassageTest, TheQKTalkComesBackOverItsNewTopicsAndEndsInTheExamination) {
@@ -374,6 +399,12 @@ TEST_F(TalkPassageTest, TheVXTalksBackOpensTheIndexMenuWhoseMovePanelShowsTheDes
 
 TEST_F(TalkPassageTest, TheQKTalksBackOpensTheIndexMenuWithoutAMoveInScenarioZero) {
     leaveTheTalkForTheMoveScreen<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
+}
+
+// Set nQK's destinations take their entries from the map of the scenario
+// that plays: in one whose map lists them the same talk leads to a move.
+TEST_F(TalkPassageTest, TheQKTalksBackInAScenarioWithMovesTravelsToTheChosenDestination) {
+    leaveTheTalkForTheMoveScreen<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(nSampleData::kMoveScenarioQK);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "geometry/support/GeometryTestSupport.h"
 
@@ -34,6 +35,36 @@ TEST(KxTriangleHits, PointInsideTestAndPlaneTolerance) {
         EXPECT_EQ(c.hit, isHitTrianglePoint(UNIT_TRI, c.point, true, 0.001f)) << c.name;
     }
     EXPECT_TRUE(isHitTrianglePoint(UNIT_TRI, vec(0.25f, 0.25f, 0.002f), false, 0.001f));  // no plane check
+}
+
+// The lane form of the inside test answers as the scalar one, edge by
+// edge: a grid of points round triangles of either winding and a sloped
+// one, points on the slack's border, and points that are not numbers.
+TEST(KxTriangleHits, InsideTestByLanesAnswersAsTheScalarOne) {
+    const KxTriangle triangles[] = {
+        UNIT_TRI,
+        {vec(0, 0, 0), vec(0, 1, 0), vec(1, 0, 0)},
+        {vec(-5, -0.45f, -5), vec(0, 0.55f, 5), vec(5, -0.45f, -5)},
+    };
+    u32 inside = 0, outside = 0;
+    for (const KxTriangle& t : triangles) {
+        const KxVector3 n = (t.p1 - t.p0).cross(t.p2 - t.p0).normalized();
+        for (s32 i = -12; i <= 12; ++i) {
+            for (s32 j = -12; j <= 12; ++j) {
+                const KxVector3 x = t.p0 + (t.p1 - t.p0) * (f32(i) / 8.0f) + (t.p2 - t.p0) * (f32(j) / 8.0f);
+                const bool scalar = isInsideTriangle(t, n, x);
+                EXPECT_EQ(scalar, isInsideTriangleByLanes(t, n, x)) << i << ", " << j;
+                (scalar ? inside : outside) += 1;
+            }
+        }
+    }
+    EXPECT_GT(inside, 0u);
+    EXPECT_GT(outside, 0u);
+    const KxVector3 n = vec(0, 0, 1);
+    for (const KxVector3& x : {vec(0.5f, -0.01f, 0), vec(0.5f, -0.0100001f, 0), vec(NAN, 0.25f, 0),
+                               vec(0.25f, 0.25f, INFINITY)}) {
+        EXPECT_EQ(isInsideTriangle(UNIT_TRI, n, x), isInsideTriangleByLanes(UNIT_TRI, n, x)) << x.x << ", " << x.y;
+    }
 }
 
 TEST(KxTriangleHits, LineAndRayCrossings) {

@@ -62,7 +62,7 @@ protected:
     template <class T>
     T* get(const std::string& path) {
         cResource* resource = mpManager->getResource(&T::DTI, path.c_str(), sResource::OPTION_SYNC);
-        return resource != nullptr && resource->isKindOf(&T::DTI) ? static_cast<T*>(resource) : nullptr;
+        return kxCast<T>(resource);
     }
 
     cCurrentDirectoryScope mScope;

@@ -287,3 +287,24 @@ TEST_F(SkinPictureTest, ATurnedArmIsLitByItsNormalInTheWorld) {
         expectLit(drawUpdatedFrame(updated), updated);
     }
 }
+
+// An arm whose material name no material file holds draws in the default
+// material: plain white, skinned through the palette where its joints put it.
+TEST_F(SkinPictureTest, TheArmInTheDefaultMaterialDrawsWhiteWhereItsJointsPutIt) {
+    rModel* model = loadModel("model\\arm", skinnedArm());
+    ASSERT_NE(model, nullptr);
+    uModel* unit = armUnit(model);
+    nDraw::MaterialNull* plain = nDraw::allocate<nDraw::MaterialNull>();
+    ASSERT_NE(plain, nullptr);
+    unit->setMaterial(plain, 0);
+    plain->release();
+    for (u32 frame = 0; frame <= 30; ++frame) unit->move();
+    const std::vector<u8> picture = drawFrame(unit);
+    ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+    for (u32 k = 0; k < 3; ++k) {
+        // The forearm stands up at frame 30, where the palette puts it.
+        EXPECT_NEAR(pixelAt(picture, unit, 0, {0.5f, 0.0f, 0.0f, 0.0f}, k), 255, 2) << "upper arm, channel " << k;
+        EXPECT_NEAR(pixelAt(picture, unit, 1, {0.6f, 0.0f, 0.0f, 0.0f}, k), 255, 2) << "forearm, channel " << k;
+        EXPECT_NEAR(pixelAt(picture, unit, 0, {1.8f, 0.0f, 0.0f, 0.0f}, k), 64, 2) << "where it lay, channel " << k;
+    }
+}

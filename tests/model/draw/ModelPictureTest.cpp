@@ -376,3 +376,32 @@ TEST_F(ModelPictureTest, TheOutlinePassDrawsARimRoundTheCube) {
         }
     }
 }
+
+// A model whose material name no material file holds takes the default
+// material, which draws it plain white over the model's own vertex format,
+// placed by the unit's world matrix, or by the frame's fixed transform when
+// the unit asks for it.
+TEST_F(ModelPictureTest, AModelWithoutAMaterialFileDrawsInTheDefaultMaterialWhereItsTransformPutsIt) {
+    rModel* model = loadModel("model\\plain", cube());
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->getMaterial(0)->isKindOf(&nDraw::MaterialNull::DTI));
+    uBaseModel* unit = makeUnit(model, {});
+    unit->setCacheMode(0);
+    const auto expectGrey = [&](const std::vector<u8>& picture, u32 x, u32 level, const char* what) {
+        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(pixel(picture, x, kSize / 2, k), level, 1) << what << " channel " << k;
+    };
+    const std::vector<u8> plain = drawOnce(unit);
+    ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
+    expectGrey(plain, kSize / 2, 255, "the cube in the middle");
+    expectGrey(plain, 1, 64, "the clear colour beside it");
+
+    unit->mPos = KxVector3{-2.5f, 0.0f, 0.0f, 0.0f};
+    unit->move();
+    const std::vector<u8> moved = drawOnce(unit);
+    expectGrey(moved, kSize / 2, 64, "moved left out of the middle");
+    expectGrey(moved, kSize / 2 - 20, 255, "moved left");
+
+    unit->setFixPosition(true);
+    const std::vector<u8> fixed = drawOnce(unit);
+    expectGrey(fixed, kSize / 2, 255, "the fixed transform keeps the file's positions");
+}

@@ -17,6 +17,8 @@ using namespace nModelFixture;
 
 class ModelCacheTest : public ModelDrawFixture {
 protected:
+    // The screen copy technique, whose programs are all screen quads.
+    static constexpr u32 kScreenCopyTechniqueSlot = 2925;
     uBaseModel* cubeUnit(const Model& model = cube()) {
         rModel* loaded = loadModel("model\\cube", model);
         return loaded != nullptr ? makeUnit(loaded, {makeMaterial(0.2f, 0.4f, 0.6f)}) : nullptr;
@@ -123,8 +125,8 @@ TEST_F(ModelCacheTest, HidingAPartClearsTheCacheAtTheNextUpkeep) {
 }
 
 TEST_F(ModelCacheTest, ARecordingWithAMissingProgramFallsBackToDirectDrawing) {
-    // The second primitive keeps the null material, which has no program
-    // over the model vertex format.
+    // The second primitive's material is of the screen copy's technique,
+    // which has no program over the model vertex format.
     Model model = cube();
     model.materials = {"a", "b"};
     model.primitives.push_back(model.primitives[0]);
@@ -132,6 +134,9 @@ TEST_F(ModelCacheTest, ARecordingWithAMissingProgramFallsBackToDirectDrawing) {
     model.primitives[1].boundCount = 0;
     uBaseModel* unit = cubeUnit(model);
     ASSERT_NE(unit, nullptr);
+    ModelTestMaterial* screenCopy = nDraw::allocate<ModelTestMaterial>(mpShader->getIdentity(kScreenCopyTechniqueSlot));
+    mMaterials.push_back(screenCopy);
+    unit->setMaterial(screenCopy, 1);
     EXPECT_EQ(frame(unit), 1u) << "the primitive with a program is drawn directly";
     EXPECT_EQ(recordedEntries(unit), 0u);
     EXPECT_EQ(frame(unit), 1u);

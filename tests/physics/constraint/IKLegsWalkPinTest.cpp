@@ -1,15 +1,18 @@
-// Walking legs bent by IK units with the ground check, over many frames:
-// every joint's world matrix is hashed bit for bit, so work done to make
-// the update faster cannot change a single result unnoticed.
+// Walking legs bent by IK units and by tiny IK units with the ground check,
+// over many frames: every joint's world matrix is hashed bit for bit, so
+// work done to make the update faster cannot change a single result
+// unnoticed.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "model/resource/rMotionList.h"
 #include "model_fixture/MotionWriter.h"
 #include "physics/collision/GroundMeshSupport.h"
 #include "physics/constraint/IKTestSupport.h"
+#include "physics/constraint/uCnsTinyIK.h"
 
 namespace {
 
@@ -38,6 +41,22 @@ struct Setting {
                      // the sole)
     bool limits;
     u64 expected;
+};
+
+struct TinySetting {
+    const char* name;
+    KxVector3 ground[3];
+    u32 collisionMode;
+    f32 weight;
+    u32 blendMode;
+    u32 rightChain;  // joints in the right leg's chain: 3 or 4
+    u32 jntRotMode;
+    u32 fitMode;
+    u64 expected;
+};
+
+struct TinyDeleter {
+    void operator()(uCnsTinyIK* unit) const { kxDelete(unit); }
 };
 
 }  // namespace
@@ -147,6 +166,74 @@ TEST_F(IKLegsWalkPinTest, TheSolvedWalkKeepsItsExactMatrices) {
         EXPECT_LT(grounded, solved);
         EXPECT_EQ(solved, kFrames * kWalkers * 2);
         EXPECT_EQ(limited > 0, setting.limits);
+        EXPECT_EQ(hash, setting.expected) << std::hex << hash;
+    }
+}
+
+TEST_F(IKLegsWalkPinTest, TheTinyIKWalkKeepsItsExactMatrices) {
+    const KxVector3 flat[3] = {{-100, 0.12f, -100, 0}, {0, 0.12f, 100, 0}, {100, 0.12f, -100, 0}};
+    const KxVector3 ramp[3] = {{-5, -0.45f, -5, 0}, {0, 0.55f, 5, 0}, {5, -0.45f, -5, 0}};
+    const TinySetting settings[] = {
+        {"flat ground, cached query, default modes",
+         {flat[0], flat[1], flat[2]}, 3, 1.0f, 1, 3, 1, 1, 0x9F95C29A7D7924B4ull},
+        {"ramp, plain query, axis-built pose and fit",
+         {ramp[0], ramp[1], ramp[2]}, 0, 1.0f, 0, 3, 0, 0, 0x2A0F7BE18FA26E14ull},
+        {"ramp, cached query, rotation blend, three bones, fit from the entry rotation",
+         {ramp[0], ramp[1], ramp[2]}, 3, 0.6f, 0, 4, 1, 2, 0xC83752C4A887D159ull},
+        {"ramp, near-last query, target blend",
+         {ramp[0], ramp[1], ramp[2]}, 2, 0.6f, 1, 3, 1, 1, 0xCF9C4423128E0E8Bull},
+    };
+    for (const TinySetting& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        GroundMeshWorld ground;
+        ASSERT_GE(ground.addBody({{setting.ground[0], setting.ground[1], setting.ground[2]}}), 0);
+        std::vector<uModel*> walkers;
+        std::vector<std::unique_ptr<uCnsTinyIK, TinyDeleter>> legs;
+        for (u32 i = 0; i < kWalkers; ++i) {
+            uModel* walker = makeWalker(i);
+            walkers.push_back(walker);
+            uCnsTinyIK* first = nullptr;
+            for (u32 hip : {1u, 5u}) {
+                auto* leg = static_cast<uCnsTinyIK*>(uCnsTinyIK::DTI.newInstance());
+                legs.emplace_back(leg);
+                leg->attachModel(walker);
+                const u32 count = hip == 1 ? 3 : setting.rightChain;
+                for (u32 j = 0; j < count; ++j) leg->setJointNo(hip + j, j);
+                leg->setAttr(uCnsTinyIK::ATTR_CHECK_GROUND | uCnsTinyIK::ATTR_FIT_GROUND);
+                leg->setBlendMode(setting.blendMode);
+                leg->setJntRotMode(setting.jntRotMode);
+                leg->setFitMode(setting.fitMode);
+                leg->mBlendWeight = setting.weight;
+                leg->mCollisionMode = setting.collisionMode;
+                leg->mGroundOffset = 0.05f;
+                leg->mGroundBlendDist = 0.05f;
+                leg->mCheckGroundLengthUpper = 1.0f;
+                leg->mCheckGroundLengthLower = 0.5f;
+                leg->mCashRange = 2.0f;
+                if (first == nullptr) {
+                    first = leg;
+                } else {
+                    leg->setCashShareIK(first);
+                }
+            }
+        }
+        u64 hash = 0xCBF29CE484222325ull;
+        u32 fitted = 0, grounded = 0;
+        for (u32 frame = 0; frame < kFrames; ++frame) {
+            for (uModel* walker : walkers) {
+                walker->move();
+                ASSERT_TRUE(allFinite(walker));
+                hash = hashJoints(walker, hash);
+            }
+            for (const auto& leg : legs) {
+                fitted += leg->mFitState != 0 ? 1 : 0;
+                grounded += leg->mFitState == 2 ? 1 : 0;
+            }
+        }
+        // The walk has feet pressed onto the ground, feet inside the fit band and lifted ones.
+        EXPECT_GT(grounded, 0u);
+        EXPECT_LT(grounded, fitted);
+        EXPECT_LT(fitted, kFrames * kWalkers * 2);
         EXPECT_EQ(hash, setting.expected) << std::hex << hash;
     }
 }

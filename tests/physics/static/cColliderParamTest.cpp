@@ -8,7 +8,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/serial/KxObjectSerializer.h"
 #include "physics/static/GeometryUnitSupport.h"
-#include "physics/static/nGeometryUnitKind.h"
+#include "core/object/KxObject.h"
 #include "physics/static/nScrGeometryParam.h"
 
 namespace {
@@ -183,15 +183,15 @@ TEST(cColliderParam, AGeo2FileKeepsTheParametersOfItsNodeAndShapes) {
     in.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
     Held<rGeometry2> read = make<rGeometry2>();
     ASSERT_TRUE(read->load(in));
-    auto* node = kxKindOf<cColliderNodeParam>(read->getGeometryArray()->getAddonObject());
+    auto* node = kxCast<cColliderNodeParam>(read->getGeometryArray()->getAddonObject());
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->mGroup, 5u);
     EXPECT_TRUE(node->isUseActive());
     EXPECT_EQ(node->mColliderType, 4u);
-    auto* shape = kxKindOf<cColliderGeometryParam>(read->getGeometryArray()->getAddonObject(0));
+    auto* shape = kxCast<cColliderGeometryParam>(read->getGeometryArray()->getAddonObject(0));
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->mAttribute, 0x30u);
-    auto* element = kxKindOf<nCollision::cScrGeometryParam>(read->getGeometryArray()->getAddonObject(1));
+    auto* element = kxCast<nCollision::cScrGeometryParam>(read->getGeometryArray()->getAddonObject(1));
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->mAttributeBlock[1], 77u);
 }

@@ -67,7 +67,7 @@ TEST(uGeometry2Collider, EntriesTakeTheShapesWorldCopiesAndTheirParameters) {
     EXPECT_EQ(node.getGeometry(0), rig.geometry->getWorldGeometry(0));
     EXPECT_EQ(node.getGeometryAttribute(0), 0x40u);
     EXPECT_EQ(node.getGeometryUserID(0), 0u);
-    auto* info = kxKindOf<uGeometry2Collider::cNodeGeometryInfo>(node.getGeometryUserPtr(0));
+    auto* info = kxCast<uGeometry2Collider::cNodeGeometryInfo>(node.getGeometryUserPtr(0));
     ASSERT_NE(info, nullptr);
     // The unit's copy of the shape's parameter.
     EXPECT_EQ(info->mpRegistGeometryParam, rig.geometry->getGeometryAddonObject(0));

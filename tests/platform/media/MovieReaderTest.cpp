@@ -201,6 +201,56 @@ TEST(MovieReader, DeliversEveryFrameInOrderAndThePcmAsWritten) {
     EXPECT_EQ(movie.mPcm, nMovieWriter::movieRampPcm(96000, 2));
 }
 
+// A flat-colour movie with a tone: each frame decodes to the colour the
+// writer chose for it (within the codec's error on flat pictures), at the
+// picture's centre and corner alike, and the PCM is the tone as written.
+TEST(MovieReader, FlatColourFramesDecodeToTheirColoursAndTheToneComesBackWhole) {
+    nMovieWriter::MovieSpec spec;
+    spec.mFrameCount = 60;
+    spec.mFlatColours = {{82, 90, 240}, {145, 54, 34}, {41, 240, 110}, {210, 16, 146}};
+    spec.mColourFrames = 15;
+    spec.mToneHz = 660;
+    const std::vector<u8> bytes = nMovieWriter::writeMovie(spec);
+    ASSERT_FALSE(bytes.empty());
+    nMedia::MemoryByteStream stream(bytes.data(), static_cast<u32>(bytes.size()));
+    nMedia::MovieReader reader;
+    DecodedMovie movie;
+    openMovie(reader, stream, movie);
+    constexpr int kTolerance = 8;
+    const u32 width = 160;
+    const u32 height = 120;
+    nMedia::MediaSample sample;
+    int frame = 0;
+    while (reader.nextSample(&sample) == nMedia::RESULT_OK) {
+        if (sample.mStream != movie.mVideoStream) {
+            movie.mPcm.insert(movie.mPcm.end(), sample.mBytes.begin(), sample.mBytes.end());
+            continue;
+        }
+        ASSERT_EQ(sample.mBytes.size(), width * height * 3 / 2);
+        const auto colour = nMovieWriter::movieFlatColour(spec, frame);
+        const u8* y = sample.mBytes.data();
+        // YV12: the V plane comes before the U plane.
+        const u8* v = y + width * height;
+        const u8* u = v + width * height / 4;
+        for (const u32 at : {height / 2 * width + width / 2, 0u}) {
+            const u32 chroma = (at / width / 2) * (width / 2) + at % width / 2;
+            EXPECT_NEAR(y[at], colour[0], kTolerance) << "frame " << frame;
+            EXPECT_NEAR(u[chroma], colour[1], kTolerance) << "frame " << frame;
+            EXPECT_NEAR(v[chroma], colour[2], kTolerance) << "frame " << frame;
+        }
+        ++frame;
+    }
+    EXPECT_EQ(frame, 60);
+    ASSERT_EQ(movie.mPcm.size(), 96000u * 2 * 2);
+    for (const s64 n : {s64(0), s64(1234), s64(95999)}) {
+        const auto at = static_cast<size_t>(n * 4);
+        const auto left = static_cast<s16>(movie.mPcm[at] | movie.mPcm[at + 1] << 8);
+        const auto right = static_cast<s16>(movie.mPcm[at + 2] | movie.mPcm[at + 3] << 8);
+        EXPECT_EQ(left, nMovieWriter::movieToneSample(n, 660)) << n;
+        EXPECT_EQ(right, left) << "both channels carry the tone";
+    }
+}
+
 TEST(MovieReader, RangeStartsAtTheFirstFrameAtOrAfterItsTime) {
     nMedia::MemoryByteStream stream(sampleMovieBytes().data(), static_cast<u32>(sampleMovieBytes().size()));
     nMedia::MovieReader reader;

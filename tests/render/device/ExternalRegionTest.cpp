@@ -24,8 +24,7 @@ class ExternalRegionTest : public HeadlessRender {
 protected:
     static ExternalRegion* make() {
         KxObject* object = ExternalRegion::DTI.newInstance();
-        return object != nullptr && object->isKindOf(&ExternalRegion::DTI) ? static_cast<ExternalRegion*>(object)
-                                                                          : nullptr;
+        return kxCast<ExternalRegion>(object);
     }
 };
 

@@ -155,6 +155,39 @@ TEST_F(DrawContextTest, AnInstancedDrawRecordsKindTwoFromTheCallersBuffer) {
     buffer->release();
 }
 
+// A model's buffers released by their owner in the frame that drew them (the
+// old stage at a place change) are still read when the frame executes: they
+// wait in the deferred list until no frame in flight can use them.
+TEST_F(DrawContextTest, BuffersReleasedAfterTheirDrawLiveUntilTheFrameHasExecuted) {
+    std::vector<u8> quad(4 * stride());
+    fillQuad(quad.data(), -1, 1, 1, -1, kGreen);
+    const u16 order[4] = {0, 1, 2, 3};
+    nDraw::VertexBuffer* vertices = nDraw::allocate<nDraw::VertexBuffer>(u32(quad.size()), 0u, static_cast<const void*>(quad.data()));
+    nDraw::IndexBuffer* indices = nDraw::allocate<nDraw::IndexBuffer>(u32(sizeof(order)), 0u, static_cast<const void*>(order));
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_NE(indices, nullptr);
+    prepareDraws(mDraw);
+    mDraw.setVertexBuffer(vertices, stride(), 0);
+    mDraw.setIndexBuffer(indices);
+    mDraw.beginDraw();
+    ASSERT_TRUE(mDraw.drawIndices(4, 0, 0));
+    mDraw.endDraw();
+    mDraw.setVertexBuffer(nullptr, 0, 0);
+    mDraw.setIndexBuffer(nullptr);
+    const u32 before = render().getDeferredCount();
+    vertices->release();
+    indices->release();
+    EXPECT_EQ(render().getDeferredCount(), before + 2) << "both buffers wait for the frame";
+    execute(mDraw);
+    EXPECT_EQ(picture()[4 * kSize + 4], (Rgba{0, 255, 0, 255})) << "the frame drew from the released buffers";
+    const s32 executed = sRender::getFrameNumber();
+    for (s32 later = 1; later <= 8 && render().getDeferredCount() > before; ++later) {
+        sRender::publishFrame(executed + later, sRender::getFrameLatency());
+        render().sweepDeferred();
+    }
+    EXPECT_EQ(render().getDeferredCount(), before) << "deleted once their frames are over";
+}
+
 TEST_F(DrawContextTest, ExhaustedFrameMemoryLeavesTheOperationUnrecordedUntilItReturns) {
     const s32 used = render().mDrawBufferPt;
     render().mDrawBufferPt = s32(render().mDrawBufferSize);

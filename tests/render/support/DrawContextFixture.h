@@ -37,6 +37,9 @@ public:
     static constexpr u32 kSize = 8;
     static constexpr u32 kTechnique = 0x4AF70B74;  // the null material's technique
     static constexpr u32 kClearLayout = 0x7FA75002;
+    // The world-transform slot of the null material's vertex work, and the
+    // unit world matrix's function a model draw binds it to.
+    static constexpr u32 kWorldTransformSlot = 1347, kUnitWorldTransform = 1348;
     static constexpr u32 kStrip = 4;
     static constexpr u32 kItems = 1024;
 
@@ -90,12 +93,20 @@ protected:
                                                static_cast<const void*>(nullptr));
     }
 
-    // The program's key for an output encoding, as the shader system computes it.
-    u64 keyOf(u32 encoding) const {
+    // The program's key for an output encoding, as the shader system computes
+    // it, with the null material's world-transform slot at its default or,
+    // as a model draw leaves it, bound to the unit's world matrix.
+    u64 keyOf(u32 encoding, bool worldBound = false) const {
         const u32 layouts[4] = {kClearLayout, 0, 0, 0};
-        return mpShader->computeProgramKey(*mpShader->findPass(kTechnique, 0), mpShader->getDefaultSlots(), layouts, encoding,
-                                           true)
-            .whole();
+        const sShader2::Slot* defaults = mpShader->getDefaultSlots();
+        std::vector<sShader2::Slot> slots(defaults, defaults + sShader2::SLOT_NUM);
+        if (worldBound) {
+            slots[kWorldTransformSlot] = {defaults[kUnitWorldTransform].mpValue,
+                                          mpShader->getIdentity(kUnitWorldTransform) ^
+                                              (mpShader->getIdentity(kWorldTransformSlot) & ~0xFFFu),
+                                          0};
+        }
+        return mpShader->computeProgramKey(*mpShader->findPass(kTechnique, 0), slots.data(), layouts, encoding, true).whole();
     }
     void installPrograms() {
         nGpu::ShaderBlobSpec vertex;
@@ -127,15 +138,17 @@ protected:
         package.code[1] = {nShaderPackage::CodeRecord{22, nGpu::writeShaderBlob(pixel)}};
         package.layouts = {{kClearLayout, 0, 0, 0}};
         for (u32 encoding : {0u, 13u}) {
-            nShaderPackage::CompiledProgram program;
-            program.key = keyOf(encoding);
-            program.flags = 1;
-            program.stages[0] = 0;
-            program.stages[1] = 0;
-            program.layout = 0;
-            // Lists the opacity block, so shader records show which one was bound.
-            program.objects = {cDraw::SLOT_OPACITY};
-            package.programs.push_back(program);
+            for (const bool worldBound : {false, true}) {
+                nShaderPackage::CompiledProgram program;
+                program.key = keyOf(encoding, worldBound);
+                program.flags = 1;
+                program.stages[0] = 0;
+                program.stages[1] = 0;
+                program.layout = 0;
+                // Lists the opacity block, so shader records show which one was bound.
+                program.objects = {cDraw::SLOT_OPACITY};
+                package.programs.push_back(program);
+            }
         }
         writeFile("nativeDX11x64/sc/draw.spkg", nShaderPackage::writeCompiledPackage(package));
         cResource* loaded = mpManager->getResource(&rShaderPackage::DTI, "sc\\draw", sResource::OPTION_SYNC);

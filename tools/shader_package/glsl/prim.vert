@@ -62,11 +62,8 @@
 // direction, turned a quarter to the left in the plane of the screen; with
 // SCREEN too (their screen pass), in pixels before the screen mapping.
 // With PARABOLOID (the environment maps' paraboloid halves: slot 1064 at
-// 1869) the view (block 377 words 28-43) takes the vertex to view space v,
-// and it lands at (v.x, v.y) / (|v| + v.z) of the half in front of the
-// camera, with depth a + b / |v| from the terms (a, b) of block 657: the
-// perspective law along every ray. Vertices far behind the half are
-// clipped; walls crossing its rim still cover it.
+// 1869) the view (block 377 words 28-43) takes the vertex to view space,
+// where paraboloid_place.glsl places it with the depth terms of block 657.
 //! resource CB377 cbuffer 0
 //! if PARABOLOID resource CB657 cbuffer 1
 //! if SCREEN resource CB688 cbuffer 1
@@ -101,6 +98,9 @@ layout(std140, binding = 1) uniform ScreenBlock {
 layout(std140, binding = 2) uniform TexelBlock {
     vec4 uInverseSize;
 };
+#endif
+#ifdef PARABOLOID
+#include "paraboloid_place.glsl"
 #endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
@@ -138,11 +138,7 @@ void main() {
 #endif
     vNormal = vec3(0.0, 0.0, 1.0);
 #elif defined(PARABOLOID)
-    const vec3 v = (vec4(aPosition, 1.0) * uView).xyz;
-    const float l = max(length(v), 1e-6);
-    // Multiplied through by w = |v|, so the division gives the mapping.
-    gl_Position = vec4(v.xy * (l / (l + v.z)), l * uDepthTerms.x + uDepthTerms.y, l);
-    if (v.z < -0.5 * l) gl_Position.z = -2.0 * l;
+    gl_Position = paraboloidClip((vec4(aPosition, 1.0) * uView).xyz, uDepthTerms.xy);
     vCoord = aCoord;
     vNormal = -uDirection.xyz;
 #else

@@ -74,7 +74,7 @@ protected:
     template <class GUI>
     GUI* gui(u32 id) {
         cUnit* unit = mSystems.mpGUI->peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+        return kxCast<GUI>(unit);
     }
     // The window can no longer be seen: the suspend handlers run.
     void minimise() {
@@ -368,8 +368,8 @@ TEST_F(ExtrasGalleryTest, ACategorySevenPictureOpensOnlyWithItsSetCleared) {
         EXPECT_EQ(area->getStep() >= 22, c.opens) << "picture " << c.picture << " vx " << c.vx << " qk " << c.qk;
         if (c.opens) {
             ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 24));
-            EXPECT_EQ(mpView->getCategory(), 7);
-            EXPECT_EQ(mpView->getIndex(), c.picture - 1);
+            EXPECT_EQ(mpView->mGroup, 7);
+            EXPECT_EQ(mpView->mIndex, c.picture - 1);
         }
         mSystems.mpAreas->requestChange(&aScrnCheck::DTI);
         mSystems.frame(3);
@@ -405,10 +405,10 @@ TEST_F(ExtrasGalleryTest, TheViewerSkipsPicturesThatMayNotBeOpenedAndGoesBackToT
     ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 24));
     mSystems.press(NEXT);
     ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 24));
-    EXPECT_EQ(mpView->getIndex(), 16) << "picture 17";
+    EXPECT_EQ(mpView->mIndex, 16) << "picture 17";
     mSystems.press(NEXT);
     mSystems.frame(4);
-    EXPECT_EQ(mpView->getIndex(), 16) << "picture 18 waits for a cleared set";
+    EXPECT_EQ(mpView->mIndex, 16) << "picture 18 waits for a cleared set";
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 20));
     EXPECT_EQ(mpArt->mScroll, 18 - 8) << "a next move into a later page scrolls the list";
@@ -441,11 +441,15 @@ TEST_F(ExtrasGalleryTest, AMoviePausesOnAMinimiseAndResumesOnContinue) {
 
 TEST(ExtrasGalleryGUITest, PicturesAndMoviesBeyondTheirListsAreNotOpened) {
     uSpecialContentsArtViewGUI view;
-    view.showPicture(0, 11);
-    EXPECT_EQ(view.getIndex(), 11);
-    for (const auto& [category, index] : {std::pair{0, 12}, std::pair{0, -1}, std::pair{10, 0}, std::pair{-1, 0}}) {
-        view.showPicture(category, index);
-        EXPECT_FALSE(view.isPictureShown()) << category << " " << index;
+    view.mGroup = 0;
+    view.mIndex = 7;
+    view.openPicture(false);
+    EXPECT_TRUE(view.isPictureShown());
+    for (const auto& [group, index] : {std::pair{0, 8}, std::pair{0, -1}, std::pair{10, 0}, std::pair{-1, 0}}) {
+        view.mGroup = group;
+        view.mIndex = index;
+        view.openPicture(false);
+        EXPECT_FALSE(view.isPictureShown()) << group << " " << index;
     }
     uSpecialContentsArtGUI art;
     art.mMovieCursor = 8;

@@ -40,12 +40,12 @@ protected:
     }
     uTitleLauncherGUI* launcherGUI() {
         cUnit* unit = mSystems.mpGUI->peekGUI(27);
-        return unit != nullptr && unit->isKindOf(&uTitleLauncherGUI::DTI) ? static_cast<uTitleLauncherGUI*>(unit) : nullptr;
+        return kxCast<uTitleLauncherGUI>(unit);
     }
     template <class GUI>
     GUI* gui(u32 id) {
         cUnit* unit = mSystems.mpGUI->peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+        return kxCast<GUI>(unit);
     }
     // Frames until the key-repeat timer of the select lets the next key in.
     void settle(u32 frames = 8) { mSystems.frame(frames); }

@@ -56,7 +56,7 @@ protected:
     template <class GUI>
     GUI* gui(u32 id) {
         cUnit* unit = mSystems.mpGUI->getGUI(id);
-        return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+        return kxCast<GUI>(unit);
     }
 
     // The page-clear panel's states 4, 18 and 37 run the set's game at the

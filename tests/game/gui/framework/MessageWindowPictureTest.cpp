@@ -230,7 +230,7 @@ void typeFirstPage(MessageWindowPictureTest& f, s32 set, const nScriptPicture::F
     for (u32 frame = 0; frame < 2000 && text.getShownChars() < wanted; ++frame) {
         f.frame(*player);
         cUnit* unit = f.mpGUI->peekGUI(0);
-        window = unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+        window = kxCast<uMsgWndGUI>(unit);
         if (window != nullptr && window->mAlphaScale != (alphas.empty() ? 0.0f : alphas.back()))
             alphas.push_back(window->mAlphaScale);
     }

@@ -102,7 +102,7 @@ public:
 
 uMsgWndGUI* mainWindow(sAppGUI& gui) {
     cUnit* unit = gui.peekGUI(0);
-    return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+    return kxCast<uMsgWndGUI>(unit);
 }
 
 template <class Scenario, class Player>

@@ -98,7 +98,7 @@ public:
     uMsgWndGUI* window(u32 id) {
         cUnit* unit = app().getGUI(id);
         settle(1);
-        return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+        return kxCast<uMsgWndGUI>(unit);
     }
     // The set's manager with player 3 running as `character`'s speaker.
     template <class Scenario, class Player>

@@ -151,25 +151,26 @@ protected:
         addLayout(uTitleLauncherGUI::LAYOUT, titleLauncherLayout());
         cUnit* unit = gui().getTitleLauncherGUI();
         mpUnits->update();
-        EXPECT_TRUE(unit != nullptr && unit->isKindOf(&uTitleLauncherGUI::DTI));
-        return static_cast<uTitleLauncherGUI*>(unit);
+        auto* launcher = kxCast<uTitleLauncherGUI>(unit);
+        EXPECT_NE(launcher, nullptr);
+        return launcher;
     }
     uTitleSelectGUI* openSelect() {
         addLayout(uTitleSelectGUI::LAYOUT, titleSelectLayout());
         gui().open(65);
         mpUnits->update();
         cUnit* unit = gui().peekTitleSelectGUI();
-        EXPECT_TRUE(unit != nullptr && unit->isKindOf(&uTitleSelectGUI::DTI));
-        return static_cast<uTitleSelectGUI*>(unit);
+        auto* select = kxCast<uTitleSelectGUI>(unit);
+        EXPECT_NE(select, nullptr);
+        return select;
     }
     static u32 sequenceOf(cGUIInstance* instance) {
-        return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI)
-                   ? static_cast<cGUIInstAnimation*>(instance)->getSequenceId()
-                   : 0;
+        const auto* animation = kxCast<cGUIInstAnimation>(instance);
+        return animation != nullptr ? animation->getSequenceId() : 0;
     }
     // The centre of the instance's hit polygon, in the GUI's space.
     static KxVector2 hitCentre(uAppGUI& owner, cGUIInstance* instance) {
-        auto* hit = static_cast<cGUIObj2D*>(owner.findChild(instance, "pg_hit"));
+        auto* hit = kxCast<cGUIObj2D>(owner.findChild(instance, "pg_hit"));
         if (hit == nullptr) return KxVector2{-1.0e9f, -1.0e9f};
         cGUIObj2D::Rect rect;
         hit->getRect(rect, kTitleHitSize, kTitleHitSize);

@@ -71,12 +71,12 @@ protected:
         mpPad->setup();
         mpSave = kxNew<sAppSaveData>();
         mpSave->setup();
-        mpFiles = static_cast<uSaveDataGUI*>(gui().getGUI(19));
-        mpDialog = static_cast<uSysMsgGUI*>(gui().getSysMsgGUI());
-        mpIcon = static_cast<uSaveIconGUI*>(gui().getGUI(67));
-        ASSERT_TRUE(mpFiles != nullptr && mpFiles->isKindOf(&uSaveDataGUI::DTI));
-        ASSERT_TRUE(mpDialog != nullptr && mpDialog->isKindOf(&uSysMsgGUI::DTI));
-        ASSERT_TRUE(mpIcon != nullptr && mpIcon->isKindOf(&uSaveIconGUI::DTI));
+        mpFiles = kxCast<uSaveDataGUI>(gui().getGUI(19));
+        mpDialog = kxCast<uSysMsgGUI>(gui().getSysMsgGUI());
+        mpIcon = kxCast<uSaveIconGUI>(gui().getGUI(67));
+        ASSERT_NE(mpFiles, nullptr);
+        ASSERT_NE(mpDialog, nullptr);
+        ASSERT_NE(mpIcon, nullptr);
         step();  // set-up
     }
     void TearDown() override {

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <thread>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "game/app/sAppSystems.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
@@ -33,8 +36,17 @@
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
+#include "core/io/KxMemoryStream.h"
+#include "game/app/sInputAction.h"
+#include "game/scenario/VXScenario.h"
+#include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjPolygon.h"
+#include "gui_text/GuiTextFixture.h"
+#include "render/device/sAppRender.h"
+#include "sampledata/OptionLayouts.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "platform/win/WindowSystem.h"
 
@@ -95,7 +107,7 @@ public:
         mpOption = kxNew<sOption>();
         auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, nGameGUILayout::VASK_OPTION, 0, 0));
         ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = build(optionLayout()).bytes;
+        const std::vector<uint8_t> bytes = build(screenLayout()).bytes;
         ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
         layout->addState(cResource::STATE_LOADED);
         mpLayout = layout;
@@ -109,6 +121,7 @@ public:
         mWindows.reset();
         AppResourceFixture::TearDown();
     }
+    virtual Layout screenLayout() const { return optionLayout(); }
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
     sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
     // The screen of episode set `set`, opened and in its main step.
@@ -664,6 +677,9 @@ TEST_F(OptionsKeyListTest, ClosingAfterAcceptedKeysWritesThemIntoTheSystemFile) 
     save->setup();
     gui().getGUI(19);
     mpUnits->update();
+    auto* icons = static_cast<uTutorialButtonIconGUI*>(gui().getGUI(73));
+    ASSERT_NE(icons, nullptr);
+    icons->setMode(1);
     KeyList* list = openList();
     ASSERT_NE(list, nullptr);
     frame({Options::BUTTON_DECIDE});
@@ -679,8 +695,336 @@ TEST_F(OptionsKeyListTest, ClosingAfterAcceptedKeysWritesThemIntoTheSystemFile) 
     ASSERT_EQ(mpOptions->getRoutine(), Options::FINISHED);
     EXPECT_TRUE(storage.exists("gear_sys.dat"));
     EXPECT_EQ(save->getSystem()[nSaveBlock::sys::OPTION_KEY_ASSIGN], 'P');
+    EXPECT_EQ(icons->mRefreshes, 1u) << "the tutorial icons show the new key";
     gui().closeAll();
     mpUnits->update();
     mpUnits->update();
     kxDelete(save);
+}
+
+// The message numbers of the screen's texts, where the game page lists its
+// items out of message order and the display page names its screen modes.
+TEST(OptionsTexts, RowsAndValuesTakeTheirOwnMessages) {
+    struct Case {
+        s32 page;
+        u32 row;
+        s32 label;
+        s32 description;
+    };
+    const Case rows[] = {
+        {Options::PAGE_SAVE_LOAD, 1, 12, 62}, {Options::PAGE_SOUND, 2, 15, 65},   {Options::PAGE_SOUND, 3, 55, 66},
+        {Options::PAGE_GAME, 2, 19, 70},      {Options::PAGE_GAME, 4, 18, 69},    {Options::PAGE_GAME, 5, 23, 74},
+        {Options::PAGE_GAME, 6, 55, 66},      {Options::PAGE_LANGUAGE, 1, 21, 72}, {Options::PAGE_DISPLAY, 3, 29, 81},
+        {Options::PAGE_OKUNOTE, 0, 24, 75},   {Options::PAGE_OKUNOTE, 2, -1, -1},  {Options::PAGE_TITLE, 0, -1, -1},
+    };
+    for (const Case& c : rows) {
+        EXPECT_EQ(Options::labelOf(c.page, c.row), c.label) << c.page << "/" << c.row;
+        EXPECT_EQ(Options::descriptionOf(c.page, c.row), c.description) << c.page << "/" << c.row;
+    }
+    const s32 menu[Options::PAGE_NUM] = {56, 57, 58, 59, 76, 77, 60, 83, 84, 85};
+    for (s32 page = 0; page < Options::PAGE_NUM; ++page) EXPECT_EQ(Options::menuDescriptionOf(page), menu[page]);
+    struct Value {
+        s32 page;
+        u32 item;
+        u8 value;
+        s32 message;
+    };
+    const Value values[] = {
+        {Options::PAGE_SOUND, 0, 1, 87},    {Options::PAGE_GAME, 4, 2, 93},     {Options::PAGE_GAME, 5, 5, 101},
+        {Options::PAGE_GAME, 5, 6, -1},     {Options::PAGE_LANGUAGE, 0, 1, 95}, {Options::PAGE_DISPLAY, 1, 0, 88},
+        {Options::PAGE_DISPLAY, 1, 1, 90},  {Options::PAGE_DISPLAY, 0, 0, -1},  {Options::PAGE_OKUNOTE, 0, 0, 86},
+    };
+    for (const Value& v : values)
+        EXPECT_EQ(Options::valueMessageOf(v.page, v.item, v.value), v.message) << v.page << "/" << v.item << "=" << int(v.value);
+}
+
+namespace {
+
+// The screen on the sample layout with the option texts of both languages.
+class OptionsSampleScreenTest : public OptionsScreenTest {
+public:
+    Layout screenLayout() const override { return nSampleData::optionLayout(); }
+    void SetUp() override {
+        OptionsScreenTest::SetUp();
+        for (const char* language : {"jpn", "eng"}) {
+            nGuiTextFixture::MessageSet set;
+            set.name = std::string("Option_") + language;
+            for (const auto& [number, text] : nSampleData::optionMessages(language)) {
+                if (set.messages.size() <= number) set.messages.resize(number + 1);
+                set.messages[number] = text;
+            }
+            const std::string path = std::string("msgCommon\\Option_") + language;
+            cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, path.c_str(), 0, 0);
+            ASSERT_NE(messages, nullptr);
+            const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
+            KxMemoryStream stream;
+            stream.attach(const_cast<uint8_t*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+            ASSERT_TRUE(messages->load(stream));
+            messages->addState(cResource::STATE_LOADED);
+            mHeld.push_back(messages);
+        }
+        mpInput = kxNew<sInputAction>();
+    }
+    void TearDown() override {
+        kxDelete(mpInput);
+        for (cResource* held : mHeld) mpResource->release(held);
+        OptionsScreenTest::TearDown();
+    }
+    static f32 posY(cGUIInstance* panel) {
+        return panel != nullptr && panel->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(panel)->getPosY() : -1.0f;
+    }
+    // One frame with the pointer at (x, y), pressed or released there.
+    void pointerFrame(s32 x, s32 y, bool press) {
+        // The parts' places as the last frame drew them.
+        if (cUnit* unit = gui().peekGUI(kOptionsGUI); unit != nullptr && unit->isKindOf(&Options::DTI))
+            static_cast<Options*>(unit)->updateLayout(uGUI::LayoutRect{0, 0, 1280, 720});
+        sInputAction::MouseFrame mouse;
+        mouse.mX = x;
+        mouse.mY = y;
+        mouse.mOn = press ? 1u : 0u;
+        mouse.mOld = press ? 0u : 1u;
+        mouse.mTrigger = press ? 1u : 0u;
+        mouse.mRelease = press ? 0u : 1u;
+        mouse.mChange = 1u;
+        mpInput->captureMouse(mouse);
+        mpInput->step(mouse, false, false);
+        mpUnits->update();
+        sInputAction::MouseFrame still = mouse;
+        still.mOld = still.mOn;
+        still.mTrigger = still.mRelease = still.mChange = 0;
+        mpInput->captureMouse(still);
+        mpInput->step(still, false, false);
+        mpUnits->update();
+        mpUnits->update();
+        mpUnits->update();
+    }
+    // A tap at (x, y): a press and its release.
+    void tap(s32 x, s32 y) {
+        pointerFrame(x, y, true);
+        pointerFrame(x, y, false);
+    }
+    // The screen point inside row `row` of the page shown, at `dx` from its left.
+    static s32 rowX(f32 dx) { return s32(nSampleData::kOptionPageX + dx); }
+    static s32 rowY(u32 row) {
+        return s32(nSampleData::kOptionPageY + nSampleData::kOptionRowPitch * f32(row) + nSampleData::kOptionRowHeight / 2);
+    }
+
+    sInputAction* mpInput = nullptr;
+    std::vector<cResource*> mHeld;
+};
+
+}  // namespace
+
+// The description box follows the cursor: the menu entry's page while the
+// menu has focus, the row's own text while the items have it, the default
+// button's text on the default button.
+TEST_F(OptionsSampleScreenTest, TheDescriptionFollowsTheCursorAndTheFocus) {
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->getDescription(), 56) << "save and load";
+    frame({Options::BUTTON_DOWN});
+    EXPECT_EQ(options->getDescription(), 57) << "sound";
+    frame({Options::BUTTON_DECIDE});
+    EXPECT_EQ(options->getDescription(), 63) << "the BGM row";
+    presses(Options::BUTTON_DOWN, 3);
+    EXPECT_EQ(options->getDescription(), 66) << "the default button";
+    frame({Options::BUTTON_CANCEL});
+    EXPECT_EQ(options->getDescription(), 57);
+    frame({Options::BUTTON_DOWN});
+    frame({Options::BUTTON_DECIDE});
+    presses(Options::BUTTON_DOWN, 2);
+    EXPECT_EQ(options->getDescription(), 70) << "the game page's third row is the subtitles";
+    frame({Options::BUTTON_CANCEL});
+    presses(Options::BUTTON_DOWN, 2);
+    ASSERT_EQ(options->getPage(), Options::PAGE_KEYS);
+    EXPECT_EQ(options->getDescription(), 77);
+}
+
+// The game page shows six of its seven rows: a fresh press up from the
+// first row wraps to the default button and scrolls a row down; the way
+// back to the first row scrolls up. The window transparency reaches the
+// preview's panels at once.
+TEST_F(OptionsSampleScreenTest, TheGamePagePlacesItsRowsScrollsToTheCursorAndPreviewsTheWindow) {
+    mpOption->mTransparencySetting = 0;
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    enterEntry(1);
+    ASSERT_EQ(options->getPage(), Options::PAGE_GAME);
+    for (u32 row = 0; row < 5; ++row) EXPECT_EQ(posY(options->rowPanel(Options::PAGE_GAME, row)), 84.0f * f32(row)) << row;
+    EXPECT_EQ(posY(options->rowPanel(Options::PAGE_GAME, 5)), 596.0f) << "waits below the view";
+    EXPECT_EQ(posY(options->rowPanel(Options::PAGE_GAME, 6)), 680.0f);
+    cGUIInstance* preview = options->findInstance("i_msg_window");
+    EXPECT_EQ(posY(preview), 539.0f);
+
+    frame({Options::BUTTON_UP});
+    ASSERT_EQ(options->mItemCursor, 6);
+    EXPECT_EQ(options->mGameRowsShifted, 1);
+    EXPECT_EQ(nTitleGUI::sequenceOf(options->rowPanel(Options::PAGE_GAME, 3)), Options::SEQ_ROWS_DOWN);
+    EXPECT_EQ(nTitleGUI::sequenceOf(preview), Options::SEQ_ROW_DOWN_NEXT);
+    presses(Options::BUTTON_DOWN, 1);
+    ASSERT_EQ(options->mItemCursor, 0);
+    EXPECT_EQ(options->mGameRowsShifted, 0);
+    EXPECT_EQ(nTitleGUI::sequenceOf(preview), Options::SEQ_ROW_UP_FIRST);
+
+    auto* window = static_cast<cGUIObjPolygon*>(options->findChild(preview, "window_panel"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getVertexAlpha(), 255);
+    presses(Options::BUTTON_DOWN, 4);
+    frame({Options::BUTTON_RIGHT});
+    EXPECT_EQ(window->getVertexAlpha(), 218);
+    frame({Options::BUTTON_RIGHT});
+    EXPECT_EQ(window->getVertexAlpha(), 125);
+    EXPECT_EQ(mpOption->mTransparencySetting, 2);
+}
+
+// Pointer: a press on a row selects it, a press on the selected row's
+// increase or decrease mark steps its value, a tap on the selected
+// default button asks to restore the defaults, and a press on another
+// menu entry brings the menu back with that entry's page.
+TEST_F(OptionsSampleScreenTest, ThePointerSelectsRowsStepsValuesAndDecides) {
+    gui().getGUI(20);
+    mpUnits->update();
+    mpOption->mSeSetting = 0;
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->getPage(), Options::PAGE_SOUND);
+    pointerFrame(rowX(100), rowY(1), true);
+    EXPECT_EQ(options->mFocus, Options::FOCUS_ITEMS);
+    EXPECT_EQ(options->mItemCursor, 1);
+    EXPECT_EQ(mpOption->mSeSetting, 0) << "selecting changes nothing";
+    pointerFrame(rowX(100), rowY(1), false);
+    const f32 upX = nSampleData::kOptionFrameX + nSampleData::kOptionUpMarkX + nSampleData::kOptionMarkSize / 2;
+    tap(rowX(upX), rowY(1));
+    EXPECT_EQ(mpOption->mSeSetting, 1);
+    tap(rowX(upX), rowY(1));
+    EXPECT_EQ(mpOption->mSeSetting, 1) << "no step past the last value";
+    tap(rowX(nSampleData::kOptionFrameX + nSampleData::kOptionMarkSize / 2), rowY(1));
+    EXPECT_EQ(mpOption->mSeSetting, 0);
+
+    tap(rowX(100), rowY(3));
+    EXPECT_EQ(options->mItemCursor, 3) << "the first tap selects the default button";
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    tap(rowX(100), rowY(3));
+    EXPECT_EQ(options->getRoutine(), Options::RESTORE_DEFAULTS);
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    ASSERT_EQ(options->getRoutine(), Options::SHOWN);
+
+    const s32 menuX = s32(nSampleData::kOptionMenuX + 100);
+    const s32 menuY = s32(nSampleData::kOptionMenuY + nSampleData::kOptionMenuPitch * 3 + 20);
+    pointerFrame(menuX, menuY, true);
+    EXPECT_EQ(options->mFocus, Options::FOCUS_MENU);
+    EXPECT_EQ(options->mMenuCursor, 3);
+    EXPECT_EQ(options->getPage(), Options::PAGE_DISPLAY);
+}
+
+// In set nVX's add-on scenario the sixth entry returns to the extras: its
+// questions are the extras' own, a decline clears the request, and leaving
+// without saving closes the screen with the request kept.
+TEST_F(OptionsSampleScreenTest, TheAddOnScenarioReturnsToTheExtras) {
+    auto* question = static_cast<uSysMsgGUI*>(gui().getGUI(20));
+    ASSERT_NE(question, nullptr);
+    mpUnits->update();
+    auto* scenario = kxNew<nVX::sScenario>();
+    scenario->mScenarioNo = 6;
+    mpOption->mOptionOpen = true;
+    Options* options = open(sLauncher::EPISODE_VX);
+    ASSERT_NE(options, nullptr);
+    presses(Options::BUTTON_DOWN, 5);
+    ASSERT_EQ(options->getPage(), Options::PAGE_SPECIAL);
+    EXPECT_EQ(options->getDescription(), 83);
+    frame({Options::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::QUIT);
+    EXPECT_EQ(scenario->mExtraEditionReturn, 1);
+    EXPECT_EQ(question->mMessageNo, 52) << "save before returning to the extras?";
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    EXPECT_EQ(question->mMessageNo, 51);
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    EXPECT_EQ(scenario->mExtraEditionReturn, 0) << "declined";
+
+    frame({Options::BUTTON_DECIDE});
+    frame({uSysMsgGUI::BUTTON_RIGHT});
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    for (u32 i = 0; i < 8 && options->getRoutine() != Options::FINISHED; ++i) mpUnits->update();
+    EXPECT_EQ(options->getRoutine(), Options::FINISHED);
+    EXPECT_EQ(scenario->mExtraEditionReturn, 1);
+    EXPECT_FALSE(mpOption->mOptionOpen);
+    EXPECT_FALSE(mpOption->mQuit) << "no title request on the way to the extras";
+    gui().closeAll();
+    mpUnits->update();
+    mpUnits->update();
+    kxDelete(scenario);
+}
+
+// The collection's text language switches the GUI's language at once: the
+// screen's texts come from the other option file from then on, and a
+// switch to English is reported to the launcher.
+TEST_F(OptionsSampleScreenTest, TheTextLanguageReloadsTheScreensTextsAtOnce) {
+    mpOption->mTextSetting = 0;
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    ASSERT_STREQ(options->mMessages.text(0), "Opushon");
+    enterEntry(2);
+    ASSERT_EQ(options->getPage(), Options::PAGE_LANGUAGE);
+    frame({Options::BUTTON_RIGHT});
+    EXPECT_EQ(gui().getLanguage(0), 1u);
+    EXPECT_EQ(mpOption->mTextSetting, 1);
+    EXPECT_EQ(options->mLanguageSwitched, 1);
+    EXPECT_STREQ(options->mMessages.text(0), "Options");
+    EXPECT_EQ(options->getDescription(), 71) << "the row's description stays";
+    frame({Options::BUTTON_LEFT});
+    EXPECT_EQ(gui().getLanguage(0), 0u);
+    EXPECT_STREQ(options->mMessages.text(0), "Opushon");
+    EXPECT_STREQ(options->mMessages.text(103), "") << "past the file";
+}
+
+// Left and right on the resolution only store the choice; the mode switches,
+// and "env_option.ini" takes it, once the cursor leaves the item: by a move,
+// by cancel or by the pointer choosing another menu entry.
+TEST_F(OptionsSampleScreenTest, TheResolutionSwitchesOnlyWhenTheCursorLeavesIt) {
+    alignas(16) static unsigned char block[sizeof(sAppRender)];
+    auto* render = ::new (block) sAppRender();
+    u32 sizes[3][2] = {{1280, 720}, {1600, 900}, {1920, 1080}};
+    render->setResolutionList(sizes, 3);
+    render->buildDisplayModes();
+    ASSERT_EQ(render->getDisplayModeNum(), 3u);
+    auto* save = kxNew<sAppSaveData>();
+    const std::string envFile = mDir.host("env_option.ini");
+    const auto fileText = [&] {
+        std::ifstream in(envFile);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    enum Leave { MOVE, CANCEL, POINTER };
+    for (Leave leave : {MOVE, CANCEL, POINTER}) {
+        SCOPED_TRACE(int(leave));
+        mpOption->mResolutionSetting = 0;
+        Options* options = open(sLauncher::EPISODE_QK);
+        ASSERT_NE(options, nullptr);
+        enterEntry(3);
+        ASSERT_EQ(options->getPage(), Options::PAGE_DISPLAY);
+        const s32 before = render->getCurrent();
+        std::filesystem::remove(envFile);
+        frame({Options::BUTTON_RIGHT});
+        EXPECT_EQ(mpOption->mResolutionSetting, 1);
+        EXPECT_EQ(render->getCurrent(), before) << "only stored";
+        EXPECT_FALSE(std::filesystem::exists(envFile));
+        if (leave == MOVE) frame({Options::BUTTON_DOWN});
+        if (leave == CANCEL) frame({Options::BUTTON_CANCEL});
+        if (leave == POINTER) {
+            tap(s32(nSampleData::kOptionMenuX + 100), s32(nSampleData::kOptionMenuY + nSampleData::kOptionMenuPitch + 20));
+            EXPECT_EQ(options->getPage(), Options::PAGE_SOUND);
+        }
+        EXPECT_EQ(render->getCurrent(), render->getDisplayModeId(1));
+        EXPECT_NE(fileText().find(std::string("ScreenResolution") ), std::string::npos);
+        EXPECT_NE(fileText().find(render->getDisplayModeName(1)), std::string::npos) << fileText();
+        gui().closeAll();
+        mpUnits->update();
+        mpUnits->update();
+    }
+    kxDelete(save);
+    render->~sAppRender();
 }

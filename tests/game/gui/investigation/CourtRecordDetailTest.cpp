@@ -77,7 +77,7 @@ protected:
     }
     Detail& detail() { return mpRecord->mDetail; }
     uPageNoGUI* pageNo() { return detail().getPageNo(); }
-    uTextcutGUI* texts() { return nInvestigation::kindOf<uTextcutGUI>(gui().peekGUI(5)); }
+    uTextcutGUI* texts() { return kxCast<uTextcutGUI>(gui().peekGUI(5)); }
     // The record showing evidence `id` alone.
     void select(u32 id) {
         mpScenario->clearEvidence();
@@ -317,7 +317,7 @@ TEST_F(CourtRecordDetailTest, ADragOverATextOfScaleZeroTurnsNothing) {
 TEST_F(CourtRecordDetailTest, TheBackLogStopsTheInputAndDropsTheDrag) {
     gui().open(2);
     mpUnits->update();
-    auto* log = nInvestigation::kindOf<uBackLogGUICtrl>(gui().peekBackLogGUICtrl());
+    auto* log = kxCast<uBackLogGUICtrl>(gui().peekBackLogGUICtrl());
     ASSERT_NE(log, nullptr);
     auto* own = kxNew<uCourtRecordGUI>();
     own->mDetail.mActive = 1;
@@ -416,7 +416,7 @@ TEST_F(CourtRecordSampleTest, APictureDragTurnsOnlyPastItsThreshold) {
     select(kBloodSample);
     detail().open(0);
     detail().start();
-    auto* pictures = nInvestigation::kindOf<uEventcutGUI>(gui().peekGUI(4));
+    auto* pictures = kxCast<uEventcutGUI>(gui().peekGUI(4));
     ASSERT_NE(pictures, nullptr);
     const f32 scale = pictures->getPictureScaleX(0);
     ASSERT_GT(scale, 0.0f);

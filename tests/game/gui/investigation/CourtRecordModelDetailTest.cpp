@@ -352,7 +352,7 @@ TEST_F(ModelDetailVXTest, TheShownSubtitleLeavesAndComesBackWithTheCursor) {
               nullptr);
     ASSERT_NO_FATAL_FAILURE(openModel());
     frames(Detail::INPUT_LOCK_FRAMES);
-    auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(detail().getPanel(Detail::PANEL_SUBTITLES));
+    auto* subtitles = kxCast<uSubTitlesWindowGUI>(detail().getPanel(Detail::PANEL_SUBTITLES));
     ASSERT_NE(subtitles, nullptr);
     ASSERT_TRUE(subtitles->mpLine != nullptr && subtitles->mpLine->isKindOf(&cGUIInstAnimation::DTI));
     const auto line = [&] { return static_cast<cGUIInstAnimation*>(subtitles->mpLine)->getSequenceId(); };
@@ -381,7 +381,7 @@ TEST_F(ModelDetailVXTest, TheShownSubtitleLeavesAndComesBackWithTheCursor) {
 TEST_F(ModelDetailVXTest, ADragTurningTheModelLightsTheSubPanelWhileItTurns) {
     ASSERT_NO_FATAL_FAILURE(openModel());
     frames(Detail::INPUT_LOCK_FRAMES);
-    auto* sub = nInvestigation::kindOf<uPairReasoningSubGUI>(detail().getPanel(Detail::PANEL_EVIDENCE));
+    auto* sub = kxCast<uPairReasoningSubGUI>(detail().getPanel(Detail::PANEL_EVIDENCE));
     ASSERT_NE(sub, nullptr);
     sub->mPlateBusy = false;
     sAppPad::cPad& pad = mSystems.reader();

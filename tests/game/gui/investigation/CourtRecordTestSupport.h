@@ -45,7 +45,7 @@ protected:
     }
     uCourtRecordGUI* record() {
         cUnit* unit = gui().getGUI(34);
-        return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+        return kxCast<uCourtRecordGUI>(unit);
     }
 
     InMemoryResources mTextures;

@@ -84,7 +84,7 @@ protected:
         mpVX.reset();
         if (qk) mpQK = std::make_unique<TalkTables<nQK::sAppTable>>();
         else mpVX = std::make_unique<TalkTables<nVX::sAppTable>>();
-        mpTalk = nInvestigation::kindOf<Talk>(gui().getGUI(46));
+        mpTalk = kxCast<Talk>(gui().getGUI(46));
         playFrame();
         return *mpTalk;
     }

@@ -33,7 +33,7 @@ protected:
         mpPicture9 = addTexture(kThumbPicture9);
         mpPicture10 = addTexture(kThumbPicture10);
         addTexture(ThumbImpl::PLACEHOLDER);
-        mpThumbnails = nInvestigation::kindOf<uThumbnailGUI>(gui().getGUI(7));
+        mpThumbnails = kxCast<uThumbnailGUI>(gui().getGUI(7));
         ASSERT_NE(mpThumbnails, nullptr);
         playFrame();
     }

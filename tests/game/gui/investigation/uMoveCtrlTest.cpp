@@ -1,13 +1,15 @@
 // The move controller with its main screen and list over the generated
 // layouts: the explanation texts and their defaults, which entries can be
 // chosen, the main screen's marks and look by visit and place, its empty
-// texts while it opens and the hint's 1.5 seconds at any frame rate.
+// texts while it opens and the hint's 1.5 seconds at any frame rate, its
+// text drawn only while it shows.
 #include <gtest/gtest.h>
 
 #include "game/gui/investigation/MoveEntries.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/support/InvestigationPointerSupport.h"
 #include "game/support/MoveScreenTestSupport.h"
+#include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObject.h"
 
 namespace {
@@ -145,8 +147,17 @@ TEST(MoveCtrl, WhileTheMainScreenOpensWithoutTheHintBothTextsAreEmpty) {
     EXPECT_STREQ(screen.shownSupport(), "S1");
 }
 
+// Whether the layout draws `object`: it and every part above it visible.
+bool drawn(const cGUIObject* object) {
+    for (; object != nullptr; object = object->getParent()) {
+        if (!object->getVisible()) return false;
+    }
+    return true;
+}
+
 // The hint opens once the list has opened, then stays 1.5 seconds after its
-// own opening sequence before it closes, at 30 and at 60 frames a second.
+// own opening sequence before it closes, at 30 and at 60 frames a second;
+// its text, kept while it is hidden, draws only while it shows.
 TEST(MoveCtrl, TheHintStaysOneAndAHalfSecondsAtAnyFrameRate) {
     for (f32 fps : {30.0f, 60.0f}) {
         SCOPED_TRACE(fps);
@@ -156,10 +167,13 @@ TEST(MoveCtrl, TheHintStaysOneAndAHalfSecondsAtAnyFrameRate) {
         screen.useEntries(3);
         screen.mCtrl.open(true);
         EXPECT_FALSE(screen.mMain->isOpen()) << "the main screen waits for the list";
+        const cGUIObjMessage* text = screen.mMain.mGUI.mpHintText;
+        ASSERT_NE(text, nullptr);
         u32 frames = 0;
         for (; frames < 400 && screen.mMain->getState() != uMoveMainGUI::STATE_HINT_SHOWN; ++frames) screen.step();
         ASSERT_EQ(screen.mMain->getState(), uMoveMainGUI::STATE_HINT_SHOWN);
         EXPECT_TRUE(screen.mCtrl.isHintShowing());
+        EXPECT_TRUE(drawn(text)) << "the hint's text while it shows";
         u32 shown = 0;
         for (; shown < 400 && screen.mMain->getState() == uMoveMainGUI::STATE_HINT_SHOWN; ++shown) screen.step();
         // The pop-up's opening takes frames (two of its sequence lengths,
@@ -168,6 +182,8 @@ TEST(MoveCtrl, TheHintStaysOneAndAHalfSecondsAtAnyFrameRate) {
         EXPECT_NEAR(seconds, 1.5f, 1.5f / fps);
         for (u32 f = 0; f < 30 && screen.mMain->isHintShowing(); ++f) screen.step();
         EXPECT_EQ(screen.mMain->getState(), uMoveMainGUI::STATE_IDLE);
+        screen.step();
+        EXPECT_FALSE(drawn(text)) << "the hint's text once it has gone";
     }
 }
 

@@ -150,7 +150,7 @@ protected:
         gui().open(2);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(2);
-        return unit != nullptr && unit->isKindOf(&uBackLogGUI::DTI) ? static_cast<uBackLogGUI*>(unit) : nullptr;
+        return kxCast<uBackLogGUI>(unit);
     }
     // Frames of the unit passes with `held` held (sAppPad::BUTTON_NUM: none).
     void frames(u32 count, u32 held = sAppPad::BUTTON_NUM) {

@@ -135,7 +135,7 @@ protected:
     }
     uSysMsgGUI* dialog() const {
         cUnit* unit = mpAppGUI->peekGUI(20);
-        return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) ? static_cast<uSysMsgGUI*>(unit) : nullptr;
+        return kxCast<uSysMsgGUI>(unit);
     }
     void answer(s32 answerNo) {
         press(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);

@@ -230,6 +230,10 @@ bool busyForAWhile(Detail&) { return --gBusyFrames > 0; }
 }  // namespace
 
 TEST_F(SubPanelCourtStatesTest, TheCheckOfAPointReturnsToTheDetailKeepingWhereItCameFrom) {
+    // Script player 0, which the check's message is asked of.
+    runTalker(sLauncher::EPISODE_QK, 0);
+    auto* checker = static_cast<nQK::uScriptPlayer*>(mpTalker);
+    checker->mLabelNo = 0;
     enterDetail(Detail::KIND_MODEL);
     ASSERT_EQ(mpCtrl->mStateDetailPrev, C::STATE_CFILE);
     uAppMotionCamera& camera = giveModelUnits({0.0f, 5.0f, 250.0f});
@@ -243,7 +247,7 @@ TEST_F(SubPanelCourtStatesTest, TheCheckOfAPointReturnsToTheDetailKeepingWhereIt
     ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_DETAIL_CHECK && !mpCtrl->isChangingState(); }));
     EXPECT_FALSE(record().mDetail.isBusy());
     EXPECT_EQ(record().mDetail.mSavedEye.y, 7.0f) << "the view kept is the one after the motion";
-    EXPECT_EQ(mpCtrl->mCheckMessageRequests, 1u);
+    EXPECT_EQ(checker->mLabelNo, nQK::sScenario::CHECK_LABEL) << "player 0 asked for the check label";
     // The script ends the check without a message window.
     mpCtrl->mCheckEnded = 1;
     ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_DETAIL && !mpCtrl->isChangingState(); }));

@@ -42,7 +42,7 @@ protected:
     s32 procOf(s32 kind) { return mpCtrl->getButtonGUI()->getButtonOfKind(kind)->mProc; }
     uCourtRecordGUI* courtRecord() {
         cUnit* unit = gui().peekGUI(34);
-        return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+        return kxCast<uCourtRecordGUI>(unit);
     }
 };
 

@@ -32,7 +32,7 @@ using nCommandTest::VXCommandTest;
 template <class Gui>
 Gui* openGui(nAreaTest::AreaSystems& systems, u32 id) {
     cUnit* unit = systems.mpGUI->getGUI(id);
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    return kxCast<Gui>(unit);
 }
 
 // Frames of the continuation, each after the GUIs' and faders' moves (all

@@ -138,7 +138,7 @@ protected:
     }
     uCharacter* at(s32 id) {
         cUnit* unit = mpScene->getCharacter(id);
-        return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+        return kxCast<uCharacter>(unit);
     }
     // A loaded character put on stage at position 3.
     uCharacter* put(s32 id, s32 position = 3) {

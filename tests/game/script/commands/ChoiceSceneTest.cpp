@@ -36,7 +36,7 @@ public:
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
     uSubPanelCtrlGUI* panel() {
         cUnit* unit = gui().peekGUI(33);
-        return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
+        return kxCast<uSubPanelCtrlGUI>(unit);
     }
     // One frame: game button `key` pressed in it and `held` held with its
     // repeat pulse, the units' three passes, then the command's continuation.

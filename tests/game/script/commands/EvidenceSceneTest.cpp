@@ -48,11 +48,11 @@ public:
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
     C* panel() {
         cUnit* unit = gui().peekGUI(33);
-        return unit != nullptr && unit->isKindOf(&C::DTI) ? static_cast<C*>(unit) : nullptr;
+        return kxCast<C>(unit);
     }
     uCourtRecordGUI* record() {
         cUnit* unit = gui().peekGUI(34);
-        return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+        return kxCast<uCourtRecordGUI>(unit);
     }
     // One frame with game button `key` pressed in it: the units' three
     // passes, then the command's continuation.

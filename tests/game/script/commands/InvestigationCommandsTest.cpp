@@ -273,12 +273,15 @@ void runDetailPartCheck(Fixture& f) {
 TEST_F(QKGuiTest, DetailSpotCheckJumpsOnThePickedSpotAndAlwaysAsksTheExamine) { runDetailPartCheck(*this); }
 TEST_F(VXGuiTest, DetailSpotCheckJumpsOnThePickedSpotAndAlwaysAsksTheExamine) { runDetailPartCheck(*this); }
 
-// 781 holds the timed-wait bit until the routine timer reaches 2.0.
+// 781 ends a detail point's check, closing its message or marking it
+// ended without one, and holds the timed-wait bit until the routine timer
+// reaches 2.0.
 template <class Fixture>
 void runShortPause(Fixture& f) {
-    f.mpPanel->mPauseFirst = 1;
+    f.mpPanel->mCheckMessageOpen = 1;
     EXPECT_TRUE(f.run("S781"));
-    EXPECT_EQ(f.mpPanel->mPauseFirst, 0);
+    EXPECT_EQ(f.mpPanel->mCheckMessageOpen, 0);
+    EXPECT_EQ(f.mpPanel->mCheckEnded, 0) << "the message closed, the check not yet ended";
     EXPECT_TRUE(f.player().testBit(nScriptBits::TIMED_WAIT));
     f.player().runExtendRoutine();
     EXPECT_TRUE(f.waits()) << "one frame";
@@ -286,7 +289,7 @@ void runShortPause(Fixture& f) {
     EXPECT_FALSE(f.waits());
     EXPECT_FALSE(f.player().testBit(nScriptBits::TIMED_WAIT));
     f.run("S781");
-    EXPECT_EQ(f.mpPanel->mPauseSecond, 1);
+    EXPECT_EQ(f.mpPanel->mCheckEnded, 1) << "ended without a message";
 }
 TEST_F(QKGuiTest, ShortPauseLastsTwoFrames) { runShortPause(*this); }
 TEST_F(VXGuiTest, ShortPauseLastsTwoFrames) { runShortPause(*this); }

@@ -76,7 +76,7 @@ public:
     template <class Gui>
     Gui* gui(u32 id) {
         cUnit* unit = this->mSystems.mpGUI->peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+        return kxCast<Gui>(unit);
     }
     // The court record's detail view open (scenario status bit 5) or closed.
     void setDetailOpen(bool on) { this->scenario().setCourtRecordOpen(on); }

@@ -78,7 +78,7 @@ public:
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
     uSubPanelCtrlGUI* panel() {
         cUnit* unit = gui().peekGUI(33);
-        return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
+        return kxCast<uSubPanelCtrlGUI>(unit);
     }
     // One frame: the pointer, game button `key` pressed in it, `held` held,
     // the stick (an open pad) at `stickX`; the units' three passes, then the

@@ -22,6 +22,7 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uPageNoGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/story/uVerdictDemoGUIs.h"
 #include "game/gui/trial/uStartProductionGUI.h"
@@ -76,12 +77,12 @@ public:
     template <class T>
     T* open(u32 id) {
         cUnit* unit = gui().getGUI(id);
-        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+        return kxCast<T>(unit);
     }
     template <class T>
     T* peekGUI(u32 id) {
         cUnit* unit = gui().peekGUI(id);
-        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+        return kxCast<T>(unit);
     }
     cSubPanelButton& presentButton() { return *mButtons->getButtonOfKind(1); }
     // Runs the continuation `frames` times; true while it still waits.
@@ -449,10 +450,17 @@ TEST_F(VXTrialCommandTest, TheTestimonysEndInsideItsLoopEndsTheCrossExamination)
 
 // ---- The present command ----
 
+// Set nQK presents the part examined in the detail view; set nVX presents
+// from the blood-sample pages, the page showing (2 of 0-3).
 template <class Fixture>
-void presentPart(Fixture& f) {
+void presentPart(Fixture& f, bool qk) {
     auto& p = f.player();
     f.mRecord->mExaminedPart = 4;
+    uCourtRecordGUI::cDetail& detail = f.mRecord->mDetail;
+    Owned<uPageNoGUI> pageNo{kxNew<uPageNoGUI>()};
+    detail.mPanels[uCourtRecordGUI::cDetail::PANEL_PAGE_NO].set(pageNo.get());
+    pageNo->setPageMax(3);
+    pageNo->setPage(2);
     ASSERT_TRUE(f.run("S224", "12 2"));
     f.step();
     EXPECT_EQ(f.mPanel->mStateNext, 18);
@@ -470,12 +478,13 @@ void presentPart(Fixture& f) {
     f.step();
     EXPECT_EQ(f.mAutoPlay->mStatementLabel, 0x34) << "also in the frame of the choice";
     EXPECT_EQ(f.scenario().getPresentedKind(), 2);
-    EXPECT_EQ(f.scenario().getPresentedId(), 4);
+    EXPECT_EQ(f.scenario().getPresentedId(), qk ? 4 : 2);
     EXPECT_FALSE(f.step());
+    detail.mPanels[uCourtRecordGUI::cDetail::PANEL_PAGE_NO].set(nullptr);
 }
 
-TEST_F(QKTrialCommandTest, PresentingAPartStoresTabTwoAndThePart) { presentPart(*this); }
-TEST_F(VXTrialCommandTest, PresentingAPartStoresTabTwoAndThePart) { presentPart(*this); }
+TEST_F(QKTrialCommandTest, PresentingAPartStoresTabTwoAndThePart) { presentPart(*this, true); }
+TEST_F(VXTrialCommandTest, PresentingAPartStoresTabTwoAndTheBloodSamplePageShowing) { presentPart(*this, false); }
 
 // The dim-on-present byte darkens the screen for a present and a choice.
 template <class Fixture>

@@ -1,0 +1,388 @@
+// The gallery's movie player over the sample clips at the collection level:
+// a row plays with its subtitle schedule, the subtitles follow the movie's
+// time (and stand while it is paused), the frame-rate limit and the
+// anti-aliasing come back, the episode sets' flag words stay untouched, and
+// the subtitle unit hands the gallery nothing in Japanese or without a movie.
+#include "game/gui/front/uSpecialContentsArtMovieGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "app/main/sMain.h"
+#include "app/unit/uScheduler.h"
+#include "core/object/KxDefineClass.h"
+#include "core/system/KxThread.h"
+#include "fx/movie/uMovie.h"
+#include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/sound/AppSoundFixture.h"
+#include "game/support/TestTableLink.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/sAppUnit.h"
+#include "platform/win/WindowSystem.h"
+#include "render/device/sRender.h"
+#include "sampledata/GalleryMovieSamples.h"
+
+// A main system for the frame-rate limit; its core memory is the tests'.
+class sArtMovieTestMain : public sMain {
+    KX_DECLARE_CLASS(sArtMovieTestMain)
+
+public:
+    sArtMovieTestMain() { mReleaseCoreOnDestroy = false; }
+};
+
+KX_DEFINE_CLASS(sArtMovieTestMain, sMain, 0);
+
+namespace {
+
+std::atomic<u32> gArtMovieNow{10000};
+u32 artMovieClock() { return gArtMovieNow.load(); }
+constexpr u32 kArtMovieFrameMs = 34;
+constexpr f32 kArtMovieOldFps = 30.0f;
+constexpr u32 kArtMovieEnglish = 1;
+// Movie entry 3 plays row 2.
+constexpr s32 kArtMovieEntry = 3;
+constexpr u32 kArtMovieRow = kArtMovieEntry - 1;
+
+using ArtMoviePlayer = uSpecialContentsArtMovieGUI;
+
+class ArtMovieTest : public AppSoundFixture {
+protected:
+    void SetUp() override {
+        AppSoundFixture::SetUp();
+        if (HasFatalFailure()) return;
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
+        uMovie::setClock(artMovieClock);
+        mpMain = kxNew<sArtMovieTestMain>();
+        mpMain->mMaxFps = kArtMovieOldFps;
+        mpRender = kxNew<sRender>();
+        mpUnits = kxNew<sAppUnit>();
+        // The extras' messages load in the text language of their request.
+        setLanguage(kArtMovieEnglish);
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, "archive\\special_cmn_jpn", false));
+        ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+        mpCollection = kxNew<nVask::sAppTable>();
+        mpCollection->loadCommonTables();
+        ASSERT_NE(mpCollection->mSPECIAL_CONTENTS_MOVIE, nullptr);
+        mLink = std::make_unique<TestTableLink>(mpCollection);
+        mpGallery = kxNew<uSpecialContentsArtGUI>();
+        ASSERT_NE(mpGallery, nullptr);
+        const u64 none = 0;
+        ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_GUI_01, mpGallery, &none));
+        mpPlayer = mpGallery->getMoviePlayer();
+        ASSERT_NE(mpPlayer, nullptr);
+        EXPECT_EQ(mpPlayer->getMoveLine(), u32(sAppUnit::LINE_GUI_01)) << "filed with the gallery";
+        frame();
+        ASSERT_NE(mpPlayer->getRenderTarget(), nullptr);
+        EXPECT_EQ(movie()->getMoveLine(), u32(sAppUnit::LINE_MOVIE));
+        EXPECT_EQ(timeline()->getMoveLine(), u32(sAppUnit::LINE_SCHEDULER));
+        EXPECT_EQ(movie()->mDrawPass, 23u);
+        EXPECT_EQ(movie()->mDrawPriority, 10000u);
+        EXPECT_EQ(movie()->getDrawView(), 0u);
+        EXPECT_EQ(timeline()->getDrawView(), 0x100u);
+    }
+    void TearDown() override {
+        if (mpGallery != nullptr) mpGallery->requestDelete();
+        for (int i = 0; i < 3 && mpUnits != nullptr; ++i) frame();
+        kxDelete(mpUnits);
+        mLink.reset();
+        kxDelete(mpCollection);
+        kxDelete(mpRender);
+        kxDelete(mpMain);
+        uMovie::setClock(nullptr);
+        mWindows.reset();
+        AppSoundFixture::TearDown();
+    }
+    void setLanguage(u32 language) {
+        mpGUI->setLanguage(language, 0);
+        mpGUI->setLanguage(language, 1);
+    }
+    void frame(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            gArtMovieNow += kArtMovieFrameMs;
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+            streamStep();
+            KxThread::sleep(1);
+        }
+    }
+    template <class Done>
+    bool frameUntil(Done&& done, u32 limit = 600) {
+        for (u32 f = 0; f < limit && !done(); ++f) frame();
+        return done();
+    }
+    void start(s32 entry = kArtMovieEntry) {
+        mpGallery->mMovieCursor = entry;
+        ASSERT_TRUE(mpGallery->prepareMovie());
+        mpGallery->startSelectedMovie();
+    }
+    bool playing() { return frameUntil([&] { return mpPlayer->isPlaying() && movie()->mCurrentTime > 0.2f; }); }
+    uMovie* movie() const { return mpPlayer->getMovie(); }
+    uScheduler* timeline() const { return mpPlayer->getTimeline(); }
+    u32 antiAlias() const { return mpRender->getAntiAliasModeId(); }
+    void markFlags() {
+        mpFlag->mSysFlagVX.assign(uSpecialContentsArtMovieGUI::MOVIE_FLAG_BIT, true);
+        mpFlag->mSysFlagQK.assign(uSpecialContentsArtMovieGUI::MOVIE_FLAG_BIT, true);
+    }
+    bool flagsMarked() const {
+        return mpFlag->mSysFlagVX.test(uSpecialContentsArtMovieGUI::MOVIE_FLAG_BIT) &&
+               mpFlag->mSysFlagQK.test(uSpecialContentsArtMovieGUI::MOVIE_FLAG_BIT);
+    }
+
+    std::unique_ptr<nWin::System> mWindows;
+    sMain* mpMain = nullptr;
+    sRender* mpRender = nullptr;
+    sAppUnit* mpUnits = nullptr;
+    nVask::sAppTable* mpCollection = nullptr;
+    std::unique_ptr<TestTableLink> mLink;
+    uSpecialContentsArtGUI* mpGallery = nullptr;
+    ArtMoviePlayer* mpPlayer = nullptr;
+};
+
+// The row's clip and schedule start; once the movie opens the device's
+// anti-aliasing is off and the limit 60; the subtitles show the row's lines
+// at their key frames (999: an empty line, the window still shown) and the
+// timeline is never ahead of the movie. The end gives the limit back and
+// leaves the flag words alone at the collection level.
+TEST_F(ArtMovieTest, ARowPlaysWithItsSubtitlesAndItsEndGivesTheScreenBack) {
+    markFlags();
+    mpRender->setAntiAliasMode(2);
+    start();
+    EXPECT_TRUE(mpGallery->isMovieActive());
+    EXPECT_EQ(mpPlayer->routine(), u32(ArtMoviePlayer::ROUTINE_PLAY));
+    EXPECT_EQ(mpPlayer->step(), u32(ArtMoviePlayer::STEP_SHOW));
+    ASSERT_NE(timeline()->getScheduler(), nullptr) << "the row's schedule";
+    EXPECT_TRUE(timeline()->getPause());
+    EXPECT_FALSE(timeline()->mLoop);
+    EXPECT_TRUE(mpGallery->isMovieStarting());
+    ASSERT_TRUE(playing());
+    EXPECT_FALSE(mpGallery->isMovieStarting());
+    EXPECT_TRUE(movie()->getDraw());
+    EXPECT_EQ(antiAlias(), 0u);
+    EXPECT_FLOAT_EQ(mpMain->mMaxFps, ArtMoviePlayer::PLAYING_MAX_FPS);
+    EXPECT_FLOAT_EQ(mpPlayer->getSavedMaxFps(), kArtMovieOldFps);
+    EXPECT_TRUE(mpPlayer->isPlaying());
+
+    const std::string first = "First line of movie 3";
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleText() == first; }));
+    EXPECT_EQ(mpGallery->getSubtitleName(), "Judge") << "speaker " << nSampleData::gallerySpeaker(kArtMovieRow);
+    EXPECT_TRUE(mpGallery->isSubtitleVisible());
+    EXPECT_FALSE(mpGallery->isSpecialWindowVisible());
+    EXPECT_EQ(mpGallery->getSpecialText(), "Note on movie 3");
+
+    f32 before = timeline()->getFrameF();
+    bool special = false;
+    bool second = false;
+    bool empty = false;
+    frame();
+    for (u32 f = 0; f < 600 && mpPlayer->routine() == ArtMoviePlayer::ROUTINE_PLAY; ++f, frame()) {
+        const f32 now = timeline()->getFrameF();
+        EXPECT_GE(now, before) << "the timeline never moves back";
+        EXPECT_LE(now, movie()->mCurrentTime * ArtMoviePlayer::TIMELINE_RATE + 0.01f) << "nor runs ahead of the movie";
+        before = now;
+        second = second || mpGallery->getSubtitleText() == "Second line of movie 3";
+        special = special || mpGallery->isSpecialWindowVisible();
+        if (now > f32(nSampleData::kGalleryNoLineFrame) + 1.0f && !empty) {
+            EXPECT_EQ(mpGallery->getSubtitleText(), "");
+            EXPECT_TRUE(mpGallery->isSubtitleVisible()) << "no line keeps the window";
+            empty = true;
+        }
+    }
+    EXPECT_TRUE(second && special && empty);
+    EXPECT_GT(before, f32(nSampleData::kGalleryNoLineFrame));
+    EXPECT_TRUE(mpGallery->isMovieFinished());
+    EXPECT_FALSE(movie()->getDraw());
+    EXPECT_FLOAT_EQ(mpMain->mMaxFps, kArtMovieOldFps);
+    EXPECT_FLOAT_EQ(mpPlayer->getSavedMaxFps(), ArtMoviePlayer::NO_SAVED_FPS);
+    EXPECT_EQ(timeline()->getScheduler(), nullptr) << "the schedule is let go with its subtitle unit";
+    EXPECT_TRUE(flagsMarked()) << "no flag word is touched at the collection level";
+
+    // The screen gives anti-aliasing back only when the user wants it.
+    mpOption->mAntiAliasSetting = 1;
+    mpPlayer->setAntiAlias(true);
+    EXPECT_EQ(antiAlias(), 0u);
+    mpOption->mAntiAliasSetting = 0;
+    mpPlayer->setAntiAlias(true);
+    EXPECT_EQ(antiAlias(), 2u);
+}
+
+// A pause keeps the timeline frame however long it lasts; resuming goes on
+// from it. In an episode set the end clears that set's movie bit.
+TEST_F(ArtMovieTest, APauseStopsTheSubtitlesAndAResumeGoesOnFromTheSameFrame) {
+    start();
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(frameUntil([&] { return timeline()->getFrameF() > 10.0f; }));
+    mpGallery->pauseSelectedMovie();
+    EXPECT_FALSE(mpPlayer->isPlayRequested());
+    frame();
+    const f32 held = timeline()->getFrameF();
+    ASSERT_TRUE(frameUntil([&] { return movie()->mStatus == uMovie::STATUS_PAUSED; }));
+    frame(20);
+    EXPECT_FLOAT_EQ(timeline()->getFrameF(), held);
+    EXPECT_EQ(mpPlayer->routine(), u32(ArtMoviePlayer::ROUTINE_PLAY));
+    mpGallery->resumeSelectedMovie();
+    ASSERT_TRUE(frameUntil([&] { return timeline()->getFrameF() > held; }));
+    EXPECT_LT(timeline()->getFrameF(), held + 3.0f) << "on from the held frame";
+
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    markFlags();
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->isMovieFinished(); }));
+    EXPECT_FALSE(mpFlag->mSysFlagQK.test(ArtMoviePlayer::MOVIE_FLAG_BIT));
+    EXPECT_TRUE(mpFlag->mSysFlagVX.test(ArtMoviePlayer::MOVIE_FLAG_BIT)) << "only the live set's";
+}
+
+// In Japanese the timeline plays but the gallery's window gets nothing; a
+// gallery without an active movie gets nothing either.
+TEST_F(ArtMovieTest, InJapaneseOrWithoutAnActiveMovieTheWindowGetsNothing) {
+    setLanguage(0);
+    start();
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(frameUntil([&] { return timeline()->getFrameF() > f32(nSampleData::kGallerySecondLineFrame); }));
+    frame();
+    EXPECT_EQ(mpGallery->getSubtitleText(), "");
+    EXPECT_EQ(mpGallery->getSubtitleName(), "");
+    EXPECT_FALSE(mpGallery->isSubtitleVisible());
+    ASSERT_NE(timeline()->getUnitNum(), 0u);
+    cUnit* unit = timeline()->getUnit(0);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->isKindOf(&uArtMovieSubtitlesGUI::DTI));
+    auto* subtitles = static_cast<uArtMovieSubtitlesGUI*>(unit);
+    EXPECT_EQ(subtitles->getGallery(), mpGallery);
+    EXPECT_EQ(subtitles->mOperationData.mMsgID, nSampleData::gallerySecondLine(kArtMovieRow)) << "the keys still write";
+
+    setLanguage(kArtMovieEnglish);
+    mpGallery->stopSelectedMovie();
+    EXPECT_FALSE(mpGallery->isMovieActive());
+    subtitles->move();
+    EXPECT_EQ(mpGallery->getSubtitleText(), "") << "no active movie";
+    frame();
+    EXPECT_TRUE(mpGallery->isMovieFinished());
+}
+
+// Message numbers at or past a file's count, or a missing file, give empty
+// texts; the name plate's sequence follows the flag of the previous call.
+TEST_F(ArtMovieTest, NumbersPastTheFilesGiveEmptyTextsAndTheNamePlateFollowsTheLastFlag) {
+    mpGallery->mMovieCursor = kArtMovieEntry;
+    ASSERT_TRUE(mpGallery->prepareMovie());
+    mpGallery->startSelectedMovie();
+    uArtMovieSubtitlesGUI* subtitles = kxNew<uArtMovieSubtitlesGUI>();
+    ASSERT_NE(subtitles, nullptr);
+    ASSERT_NE(subtitles->getWindowMessages(), nullptr);
+    ASSERT_NE(subtitles->getNameMessages(), nullptr);
+    const u32 lines = subtitles->getWindowMessages()->getMessageCount();
+    const struct {
+        u32 msg;
+        u32 special;
+        u32 name;
+        const char* text;
+        const char* specialText;
+        const char* nameText;
+    } cases[] = {
+        {0, 1, 1, "First line of movie 1", "Second line of movie 1", "Witness"},
+        {999, lines, 3, "", "", ""},
+        {lines, 0xFFFFFFFFu, 0xFFFFFFFFu, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        subtitles->mOperationData.mMsgID = c.msg;
+        subtitles->mOperationData.mSpecialMsgID = c.special;
+        subtitles->mOperationData.mNameID = c.name;
+        subtitles->move();
+        EXPECT_EQ(mpGallery->getSubtitleText(), c.text) << c.msg;
+        EXPECT_EQ(mpGallery->getSpecialText(), c.specialText) << c.special;
+        EXPECT_EQ(mpGallery->getSubtitleName(), c.nameText) << c.name;
+    }
+    kxDelete(subtitles);
+
+    // Without an active movie only the calls here reach the window.
+    mpGallery->stopSelectedMovie();
+    mpGallery->setSubtitleUseName(false);
+    const struct {
+        bool flag;
+        u32 sequence;
+    } plates[] = {{true, uSpecialContentsArtGUI::SEQ_SUBTITLE_PLAIN},
+                  {false, uSpecialContentsArtGUI::SEQ_SUBTITLE_NAME},
+                  {false, uSpecialContentsArtGUI::SEQ_SUBTITLE_PLAIN}};
+    for (const auto& p : plates) {
+        mpGallery->setSubtitleUseName(p.flag);
+        EXPECT_EQ(mpGallery->getSubtitleSequence(), p.sequence) << p.flag;
+    }
+}
+
+// Stopping before the movie opened leaves the limit alone (nothing was
+// saved); stopping later gives it back. A row without a clip keeps the
+// player idle.
+TEST_F(ArtMovieTest, AStopRestoresTheLimitOnlyWhenItWasSaved) {
+    start();
+    frame();
+    EXPECT_EQ(mpPlayer->step(), u32(ArtMoviePlayer::STEP_WAIT_OPEN));
+    if (mpPlayer->getSavedMaxFps() < 0.0f) {
+        mpMain->mMaxFps = 45.0f;
+        mpGallery->stopSelectedMovie();
+        EXPECT_FLOAT_EQ(mpMain->mMaxFps, 45.0f) << "nothing saved, nothing written back";
+        EXPECT_TRUE(mpGallery->isMovieFinished());
+        mpMain->mMaxFps = kArtMovieOldFps;
+        ASSERT_TRUE(frameUntil([&] { return movie()->mStatus == uMovie::STATUS_NONE || movie()->mStatus == uMovie::STATUS_STOPPED; }));
+        start();
+    }
+    ASSERT_TRUE(playing());
+    mpGallery->stopSelectedMovie();
+    EXPECT_FLOAT_EQ(mpMain->mMaxFps, kArtMovieOldFps);
+    EXPECT_TRUE(mpGallery->isMovieFinished());
+
+    mpPlayer->startMovie("movie\\special\\no_such_movie");
+    EXPECT_EQ(mpPlayer->routine(), u32(ArtMoviePlayer::ROUTINE_IDLE));
+    EXPECT_TRUE(mpPlayer->isPlayRequested());
+}
+
+// A movie file that does not open never becomes ready: the player ends it
+// as a movie that played to its end instead of waiting for it forever.
+TEST_F(ArtMovieTest, AMovieThatFailsToOpenEndsLikeOneThatPlayedToItsEnd) {
+    {
+        std::ofstream broken(mDir.host("nativeDX11x64/movie/special/broken.wmv"), std::ios::binary);
+        broken << "not a movie at all";
+    }
+    mpPlayer->startMovie("movie\\special\\broken");
+    ASSERT_EQ(mpPlayer->routine(), u32(ArtMoviePlayer::ROUTINE_PLAY));
+    ASSERT_TRUE(frameUntil([&] { return mpPlayer->routine() == ArtMoviePlayer::ROUTINE_IDLE; }, 300))
+        << "step " << mpPlayer->step() << " status " << movie()->mStatus;
+    EXPECT_FLOAT_EQ(mpMain->mMaxFps, kArtMovieOldFps);
+    EXPECT_FALSE(movie()->getDraw());
+}
+
+// Deleting the player mid-movie lets the movie and the timeline go and
+// gives anti-aliasing back when the user wants it; the limit comes back
+// with the player.
+TEST_F(ArtMovieTest, DeletingThePlayerMidMovieLetsItsUnitsGo) {
+    for (const u8 option : {u8(0), u8(1)}) {
+        SCOPED_TRACE(option);
+        mpOption->mAntiAliasSetting = option;
+        start();
+        ASSERT_TRUE(playing());
+        EXPECT_EQ(antiAlias(), 0u);
+        uMovie* unit = movie();
+        uScheduler* schedule = timeline();
+        mpPlayer->requestDelete();
+        EXPECT_EQ(movie(), nullptr);
+        EXPECT_EQ(timeline(), nullptr);
+        EXPECT_EQ(unit->getBeFlag(), 3u);
+        EXPECT_EQ(schedule->getBeFlag(), 3u);
+        EXPECT_EQ(antiAlias(), option == 0 ? 2u : 0u);
+        frame(3);
+        EXPECT_EQ(mpGallery->getMoviePlayer(), nullptr) << "the player is gone";
+        EXPECT_FLOAT_EQ(mpMain->mMaxFps, kArtMovieOldFps);
+        // The gallery makes its player anew only with a new gallery.
+        mpGallery->requestDelete();
+        frame(2);
+        mpGallery = kxNew<uSpecialContentsArtGUI>();
+        const u64 none = 0;
+        ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_GUI_01, mpGallery, &none));
+        mpPlayer = mpGallery->getMoviePlayer();
+        ASSERT_NE(mpPlayer, nullptr);
+        frame();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The art viewer's sample material: the commentary of every picture of the
+// base groups (0-7) in the base file and of the add-on groups (8, 9) in the
+// add-on file, one text a page as the page tables count them, and a flat
+// picture for the first picture of each base group (with the cleared-set
+// variant of group 7) and of each add-on group.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nSampleData {
+
+// "Art <group>-<index> page <page>" (with "JP " before it in Japanese).
+std::string artViewPageText(int group, int index, int page, const std::string& language);
+// The numbered messages of the base file and of the add-on file.
+std::vector<std::pair<uint32_t, std::string>> artViewMessages(const std::string& language, bool addOn);
+// Engine paths (without extension) and bytes of the sample pictures; each
+// picture is one flat colour, artViewPictureColour of its place in the list.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> artViewPictures();
+uint32_t artViewPictureColour(uint32_t n);
+
+}  // namespace nSampleData

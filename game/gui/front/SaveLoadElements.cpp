@@ -208,9 +208,24 @@ void cSaveLoadSlot::loadMessages() {
     for (u32 set = 0; set < 2; ++set) mpPlaceTexts[set] = nAppMessageFile::loadLocalised(PLACE_TEXTS[set]);
 }
 
+// An object of the id but of another kind than the part's is not the part:
+// texts must be message objects, the frame and the picture textures.
+cGUIObject* cSaveLoadSlot::partOf(cGUIInstAnimation* instance, Part part) {
+    cGUIObject* object = objectById(instance, PART_IDS[part]);
+    switch (part) {
+    case PART_NUMBER: case PART_HEADER: case PART_SECOND: case PART_FIRST: case PART_PLACE: case PART_DATE:
+    case PART_NO_DATA:
+        return kxCast<cGUIObjMessage>(object);
+    case PART_FRAME: case PART_PICTURE:
+        return kxCast<cGUIObjTexture>(object);
+    default:
+        return object;
+    }
+}
+
 void cSaveLoadSlot::bindParts(cGUIInstAnimation* instance, const std::initializer_list<Part>& parts) {
     for (cGUIObject*& part : mpParts) part = nullptr;
-    for (Part part : parts) mpParts[part] = objectById(instance, PART_IDS[part]);
+    for (Part part : parts) mpParts[part] = partOf(instance, part);
 }
 
 void cSaveLoadSlot::bindSlot(uSaveLoadGUI* owner, cGUIInstAnimation* instance, u32 index) {

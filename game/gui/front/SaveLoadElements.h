@@ -244,6 +244,7 @@ public:
 private:
     // The rest look: 7 for an empty slot outside save mode, else 1.
     u32 restLook() const;
+    static cGUIObject* partOf(cGUIInstAnimation* instance, Part part);
     void bindParts(cGUIInstAnimation* instance, const std::initializer_list<Part>& parts);
     void showTexts();
     void writeParts(const cSaveSlotInfo* summary, const rGUIMessage* titles, const rGUIMessage* texts);

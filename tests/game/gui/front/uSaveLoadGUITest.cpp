@@ -444,6 +444,19 @@ TEST_F(uSaveLoadGUILayoutTest, TheListBindsItsRowsAndShowsItsLooksOnTheLayout) {
     EXPECT_EQ(mpScreen->mSlots[3].getTextColour(), cSaveLoadSlot::WHITE);
 }
 
+// The panel's parts are found by id and kind: the sample panel's face
+// polygon (id 30) is not a date line and its label plate (85) not a place
+// picture, so what the parts show never reaches them.
+TEST_F(uSaveLoadGUILayoutTest, ObjectsOfAPartsIdButAnotherKindAreNotTheSlotsParts) {
+    const cSaveLoadSlot& panel = mpScreen->mSlots[0];
+    ASSERT_NE(panel.mpInstBase, nullptr);
+    cGUIObjRoot* root = panel.mpInstBase->getRootObject();
+    ASSERT_NE(root->findById(30), nullptr);
+    ASSERT_NE(root->findById(85), nullptr);
+    EXPECT_EQ(panel.getPart(cSaveLoadSlot::PART_DATE), nullptr);
+    EXPECT_EQ(panel.getPart(cSaveLoadSlot::PART_PICTURE), nullptr);
+}
+
 // A touch reaches only the rows inside the window: slot 3 lies below it
 // (Y 480) although its plate is on the screen.
 TEST_F(uSaveLoadGUILayoutTest, ATouchOnARowOutsideTheWindowIsIgnored) {

@@ -3579,6 +3579,85 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
     }
 }
 
+// Saving into a chosen slot and loading it in a later start
+// (tests/app/data/screens_save_slot.input, then screens_load_slot.input over
+// the profile the first run left). The save list's cursor goes down from
+// slot 0 to slot 3, whose empty slot asks question 45; the file is written
+// into the profile's "remote/" folder and slot 3's panel shows its date. The
+// later start has no first-start questions; the launcher's load list opens
+// on the newest slot, 3, whose question 42 answered yes brings the chapter
+// back at the saved page.
+constexpr u32 kSaveSlotFrames = 1500;
+constexpr u32 kSaveIntoSlot = 1360, kAnswerSaveIntoSlot = 1390, kReadSavedIntoSlot = 1460;
+constexpr u32 kLoadSlotFrames = 900;
+constexpr u32 kDecideLoadSlot = 620, kAnswerLoadSlot = 660;
+// The selected panel's date line with the list at rest on slot 3 (its third
+// row), and the same line of the empty slot under it (window pixels).
+constexpr Region kSlot3DateLine{360, 500, 300, 24};
+constexpr Region kSlot4DateLine{360, 633, 300, 24};
+
+u32 whitePixels(const std::vector<unsigned char>& shot, const Region& region) {
+    u32 count = 0;
+    for (u32 y = region.mY; y < region.mY + region.mHeight; ++y) {
+        for (u32 x = region.mX; x < region.mX + region.mWidth; ++x) {
+            const size_t i = (size_t(y) * kWidth + x) * 4;
+            count += shot[i] >= 200 && shot[i + 1] >= 200 && shot[i + 2] >= 200 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALaterStartLoads) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_save_slot.input", kSaveSlotFrames));
+    // The question from the slot's decide to its answer, then the message
+    // that it was saved until it is read.
+    const std::vector<std::pair<u32, u32>> saving = shownRuns(kDialog, kOpenMenu, mFrames + 1);
+    ASSERT_EQ(saving.size(), 2u);
+    EXPECT_GT(saving[0].first, kSaveIntoSlot);
+    EXPECT_LE(saving[0].first, kSaveIntoSlot + 2 * kAnswerFrames);
+    EXPECT_GT(saving[0].second, kAnswerSaveIntoSlot);
+    EXPECT_LE(saving[0].second, kAnswerSaveIntoSlot + kAnswerFrames);
+    EXPECT_GT(saving[1].second, kReadSavedIntoSlot);
+    EXPECT_LE(saving[1].second, kReadSavedIntoSlot + kAnswerFrames);
+    const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
+    EXPECT_GT(whitePixels(list, kSlot3DateLine), 50u) << "slot 3's summary on its panel";
+    EXPECT_EQ(whitePixels(list, kSlot4DateLine), 0u) << "the empty slot after it has none";
+    keepFrame(mFrames, "save_list_slot3.png");
+    EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_game03.dat")));
+    for (const char* name : {"profile/remote/gear_game00.dat", "profile/remote/gear_game04.dat"})
+        EXPECT_FALSE(std::filesystem::exists(mDir.host(name))) << name;
+    const std::vector<unsigned char> saved = readSlot("gear_game03.dat");
+    ASSERT_EQ(saved.size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 3 loads";
+    const auto tag = gameField("tag=0xFFFFFFFF");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_TRUE(std::any_of(tag.begin(), tag.end(), [&](const auto& byte) { return saved[byte.first] != 0; }))
+        << "the summary is tagged in use";
+    const u32 menuOut = firstDimmed(kChapter, kOpenMenu);
+    ASSERT_GT(menuOut, kOpenMenu);
+    const u32 savedText = at(menuOut - 1).mText;
+    EXPECT_GT(savedText, 50u) << "the page typed before the save";
+
+    std::filesystem::remove_all(mShots);
+    std::filesystem::create_directories(mShots);
+    ASSERT_NO_FATAL_FAILURE(run("screens_load_slot.input", kLoadSlotFrames));
+    // The start's messages (the system file read and the slots checked, its
+    // last message read), then question 42 from the decide to its answer and
+    // the load's progress message.
+    const std::vector<std::pair<u32, u32>> loading = shownRuns(kDialog, 1, mFrames + 1);
+    ASSERT_EQ(loading.size(), 4u);
+    EXPECT_GT(loading[2].first, kDecideLoadSlot);
+    EXPECT_LE(loading[2].first, kDecideLoadSlot + 2 * kAnswerFrames);
+    EXPECT_GT(loading[2].second, kAnswerLoadSlot);
+    EXPECT_LE(loading[2].second, kAnswerLoadSlot + kAnswerFrames);
+    const u32 resumed = firstFull(kChapter, kAnswerLoadSlot);
+    ASSERT_GT(resumed, kAnswerLoadSlot) << "the loaded game's chapter";
+    EXPECT_LE(resumed, kAnswerLoadSlot + kContinueFrames);
+    for (u32 frame = resumed; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+    const u32 loaded = firstShownAs(kLoading, Rgb{0, 0, 0}, resumed);
+    ASSERT_GT(loaded, resumed) << "the loading indicator goes";
+    EXPECT_EQ(at(loaded).mText, savedText) << "the saved page's text after the load";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).rfind("ja", 0) == 0 ? "Japanese" : "English";

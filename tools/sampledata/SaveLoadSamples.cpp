@@ -37,6 +37,12 @@ Object shownAsPlainPart(Object object) {
     return object;
 }
 
+// The looks an empty slot plays (its plain and selected looks, entrances,
+// exits and scrolls).
+bool emptySlotSequence(uint32_t sequence) {
+    return sequence == 7 || (sequence >= 1000000 && sequence != 1000050 && sequence != 1000051);
+}
+
 void addObjects(Animation& animation, std::vector<Object> objects) {
     for (Object& object : objects) animation.objects.push_back(std::move(object));
     linkUnderRoot(animation.objects);
@@ -53,9 +59,14 @@ Animation slotAnimation() {
     const size_t sets = sequences.size();
     const float w = kSaveLoadPanelWidth, h = kSaveLoadPanelHeight;
     Animation slot = face(1, "slot", kPartSlot, sequences, w, h, true);
-    // The label plate comes and goes with the panel's face.
+    // The label plate comes and goes with the panel's face. The empty
+    // slot's sequences leave its visibility alone: the slot hides the label
+    // itself when an empty look begins, and that must last through it.
     Object label = plate(85, "pg_label", 120.0f, 60.0f, -w / 2.0f + 20.0f, -h / 2.0f + 20.0f, 0xFF30A0E0u, sets);
-    for (size_t i = 0; i < sets; ++i) label.sets[i].statics.push_back(visibleParam(saveLoadFaceColour(kPartSlot, sequences[i]) != 0));
+    for (size_t i = 0; i < sets; ++i) {
+        if (!emptySlotSequence(sequences[i]))
+            label.sets[i].statics.push_back(visibleParam(saveLoadFaceColour(kPartSlot, sequences[i]) != 0));
+    }
     addObjects(slot, {label,
                       messageOf(3, "m_number", -w / 2.0f + 30.0f, -h / 2.0f + 30.0f, 100.0f, 40.0f, 32.0f, sets),
                       messageOf(4, "m_date", -w / 2.0f + 180.0f, -h / 2.0f + 24.0f, 700.0f, 40.0f, 32.0f, sets),

@@ -336,7 +336,8 @@ void uSaveLoadGUI::openList() {
         mAutoSlot.refresh(save != nullptr ? save->getSlotInfo(AUTO_ENTRY) : nullptr, getTitles(), getTexts());
     }
     mScroll.setRange(mScrollTrackLength, f32(contentRows()), f32(mViewRows));
-    mScroll.openAt(0.0f);
+    // The system save shows no list, so no bar over it either.
+    if (mMode != MODE_SYSTEM) mScroll.openAt(0.0f);
     if (mMode != MODE_SYSTEM) {
         giveSlotsData();
         placeRows(placeWindow(mCursor));
@@ -745,10 +746,12 @@ void uSaveLoadGUI::closeList() {
         mSlots[slot].closeVariant(!(save != nullptr && save->isSlotUsed(slot)) && mMode != MODE_SAVE);
         mSlots[slot].releaseTexts();
     }
+    // The bar leaves with the list even under an open dialog: left shown it
+    // would stay on the screen after the list has gone.
+    if (mMode != MODE_SYSTEM) mScroll.closeAnimated();
     if (dialogOpen()) {
         mAutoSlot.setVisible(false);
     } else {
-        mScroll.closeAnimated();
         mAutoSlot.close();
         mAutoSlot.refreshGrey();
         mAutoSlot.releaseTexts();

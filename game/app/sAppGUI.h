@@ -254,7 +254,10 @@ public:
     bool addSysMsgTagNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument);
     // Parses `text` with `owner` as its owner, so that the owner's tags take
     // effect (a preset script's codes run), and drops the parsed text.
-    void runOwnedText(uGUI* owner, const char* text);
+    // The command nodes the text's tags made go to `onNode`, in text order,
+    // as typing at speed 0 would hand them over.
+    using OwnedNodeFn = void (*)(uGUI* owner, const void* payload);
+    void runOwnedText(uGUI* owner, const char* text, OwnedNodeFn onNode = nullptr);
     // Returns the data of an application node to allocator slot 22.
     void freeNodeData(void* data);
     void releaseTagPayload(void* payload) override { freeNodeData(payload); }

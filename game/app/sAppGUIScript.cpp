@@ -227,12 +227,15 @@ private:
 
 }  // namespace
 
-void sAppGUI::runOwnedText(uGUI* owner, const char* text) {
+void sAppGUI::runOwnedText(uGUI* owner, const char* text, OwnedNodeFn onNode) {
     if (owner == nullptr || text == nullptr) return;
     cOwnedTextTarget target(owner);
     cGUIMessageAnalyzer analyzer(&target, -1);
     analyzer.parse(text, static_cast<u32>(std::strlen(text)));
     nGUI::MTag* list = analyzer.takeList();
+    if (onNode != nullptr)
+        for (const nGUI::MTag* tag = list; tag != nullptr; tag = tag->mpNext)
+            if (tag->getKind() == nGUI::MTag::KIND_COMMAND && tag->getPayload() != nullptr) onNode(owner, tag->getPayload());
     releaseMessageTags(&list);
 }
 

@@ -138,6 +138,23 @@ s32 sAppSaveData::systemExists(u8* pExists) {
     return loadKindOf(s32(existsFile(file, pExists)));
 }
 
+s32 sAppSaveData::checkSystemFile() {
+    u8 exists = 0;
+    const s32 kind = systemExists(&exists);
+    return kind != 0 || exists != 0 ? kind : loadKindOf(3);
+}
+
+s32 sAppSaveData::checkSlotFile(u32 slot) {
+    u8 exists = 0;
+    const s32 kind = gameExists(slot, &exists);
+    return kind != 0 || exists != 0 ? kind : loadKindOf(3);
+}
+
+bool sAppSaveData::isCloudStorageOn() {
+    nOnline::CloudFiles* files = nOnline::files();
+    return files != nullptr && files->cloudForAccount() && files->cloudForApp();
+}
+
 s32 sAppSaveData::loadKindOf(s32 code) {
     if (code == 0) return 0;
     if (code == 3) return 3;

@@ -100,6 +100,13 @@ public:
     // A result kind of the test, 0 when it ran; the out byte says whether the file exists.
     s32 gameExists(u32 slot, u8* pExists);
     s32 systemExists(u8* pExists);
+    // The read classification of the existence test, a missing file
+    // counting as 3 (missing): 0 when the file is there.
+    s32 checkSystemFile();
+    s32 checkSlotFile(u32 slot);
+    // Whether the platform's storage has cloud storage on both for the
+    // user's account and for the application.
+    static bool isCloudStorageOn();
     // Of the last load: 0 success, 3 missing, 2 damaged or foreign, 1 other.
     s32 getLoadResultKind() const { return loadKindOf(getResult()); }
     // Of the last save: 0 success, 3 write refused, 2 damaged, 1 other.
@@ -212,6 +219,9 @@ public:
     u8 mLoadedGameApplied = 0;
     // Set before the load screen is opened from a menu.
     u8 mLoadScreenOpen = 0;
+    // Set by the areas that leave through the saving screen; cleared when it
+    // leaves to the title.
+    u8 mSaveOnLeave = 0;
     // Set when a script leaves its episode for the launcher.
     u8 mEpisodeEndMarks[2] = {};
     // The retry mark and the restart value a retry keeps for the next

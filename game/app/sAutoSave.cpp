@@ -10,7 +10,9 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sOption.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveIconGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 
@@ -51,10 +53,10 @@ uSaveLoadGUI* saveLoadGUI() {
     return kxCast<uSaveLoadGUI>(unit);
 }
 
-void showSaveIcon(bool shown) {
+uSaveIconGUI* saveIconGUI() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(kGuiSaveIcon) : nullptr;
-    if (unit != nullptr && unit->isKindOf(&uAppGUI::DTI)) static_cast<uAppGUI*>(unit)->setShown(shown);
+    return unit != nullptr && unit->isKindOf(&uSaveIconGUI::DTI) ? static_cast<uSaveIconGUI*>(unit) : nullptr;
 }
 
 bool isFading() {
@@ -210,20 +212,21 @@ void sAutoSave::runSaveStep() {
         } else {
             save->storeAll(sAppSaveData::AUTO_SAVE_SLOT, 1, false);
         }
-        showSaveIcon(true);
+        if (uSaveIconGUI* icon = saveIconGUI()) icon->show();
         mStep = STEP_START_SYSTEM;
         break;
     case STEP_START_SYSTEM:
-        jobs->startSaveSystem(false);
+        jobs->requestSaveSystem(sAppSaveData::AUTO_SAVE_SLOT, true, 0, 0);
         mStep = STEP_WAIT_SYSTEM;
         break;
     case STEP_WAIT_SYSTEM:
     case STEP_WAIT_GAME: {
-        if (!jobs->isJobDone()) break;
+        if (!jobs->isIdle()) break;
         const bool system = mStep == STEP_WAIT_SYSTEM;
-        if (jobs->isJobFailed()) {
+        // A damaged file the player had deleted is written again.
+        if (jobs->isFailed()) {
             recover();
-        } else if (jobs->isRetryRequested()) {
+        } else if (jobs->isReplaced()) {
             mStep = system ? STEP_RETRY_SYSTEM : STEP_RETRY_GAME;
         } else {
             mStep = !system ? STEP_COMMIT : (mSystemOnly != 0 ? STEP_FINISH : STEP_START_GAME);
@@ -232,16 +235,16 @@ void sAutoSave::runSaveStep() {
     }
     case STEP_RETRY_SYSTEM:
         mErrorSeen = 1;
-        jobs->startSaveSystem(true);
+        jobs->requestSaveSystemAgain(sAppSaveData::AUTO_SAVE_SLOT, 0, 0);
         mStep = STEP_WAIT_SYSTEM;
         break;
     case STEP_START_GAME:
-        jobs->startSaveGame(sAppSaveData::AUTO_SAVE_SLOT, false);
+        jobs->requestSaveGame(sAppSaveData::AUTO_SAVE_SLOT, true, 0, 0);
         mStep = STEP_WAIT_GAME;
         break;
     case STEP_RETRY_GAME:
         mErrorSeen = 1;
-        jobs->startSaveGame(sAppSaveData::AUTO_SAVE_SLOT, true);
+        jobs->requestSaveGameAgain(sAppSaveData::AUTO_SAVE_SLOT, 0, 0);
         mStep = STEP_WAIT_GAME;
         break;
     case STEP_COMMIT:
@@ -254,7 +257,7 @@ void sAutoSave::runSaveStep() {
 }
 
 void sAutoSave::finishSave() {
-    showSaveIcon(false);
+    if (uSaveIconGUI* icon = saveIconGUI()) icon->hideSoon();
     if (mErrorSeen != 0) {
         mStatus = STATUS_RETRIED;
         sAppGUI* gui = sAppGUI::getInstance();
@@ -278,7 +281,7 @@ void sAutoSave::finishSave() {
 
 // A failed job: the save/load screen shows the error and counting resumes after it.
 void sAutoSave::recover() {
-    showSaveIcon(false);
+    if (uSaveIconGUI* icon = saveIconGUI()) icon->hideAfter(0.0f);
     fadeMasterOut();
     setOptionsOpen(true);
     if (uSaveLoadGUI* screen = saveLoadGUI()) screen->start(uSaveLoadGUI::MODE_AUTO_SAVE_ERROR, 0, false, false, 0, false, false, false);

@@ -72,6 +72,8 @@ public:
     bool mInSpecialContents = false;
     // Set by the options screen's quit confirmation.
     bool mQuit = false;
+    // Set when the player chose to leave to the title through saving.
+    u8 mTitleRequest = 0;
     u8 mLoadedMark = 0;
     u8 mAutoMode = 0;  // 0 off, 1 assisted, 2 and above full auto-play
 

@@ -57,6 +57,9 @@ public:
     // Set when a game of the extra edition returns to the extras; the extras
     // area clears it.
     u8 mExtraEditionReturn = 0;
+    // A save is due at the end of the game: the save and load screen opens
+    // through its end-of-game routine while this is set.
+    u8 mEndOfGameSave = 0;
 
     // ---- What auto clear reads of the choices (least form) ----
     // The id of the first choice of the choice on screen.

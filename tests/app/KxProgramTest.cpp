@@ -137,7 +137,7 @@ TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {
 // The sound system's passes keep to the frames in a capture and a stepped
 // run's loads end in the frame that asked for them, so two runs of the same
 // script write the same mix, the launcher's music included (its menu shows
-// from about frame 432); they run side by side, each in its own copy of the
+// from about frame 542); they run side by side, each in its own copy of the
 // data folder.
 TEST_F(KxProgramTest, TwoCapturesOfTheSameScriptWriteTheSameMix) {
     ScratchDir second;
@@ -147,7 +147,7 @@ TEST_F(KxProgramTest, TwoCapturesOfTheSameScriptWriteTheSameMix) {
     const std::string script = std::string(KX_APP_TEST_DATA) + "/screens_chapter_choice.input";
     auto capture = [&](const ScratchDir& dir) {
         std::filesystem::create_directories(dir.host("shots"));
-        return startProgram(dir, {"--headless", "--fixed-step", "--frames", "540", "--input", script, "--capture",
+        return startProgram(dir, {"--headless", "--fixed-step", "--frames", "650", "--input", script, "--capture",
                                   dir.host("shots")});
     };
     ChildProcess run = capture(mDir);
@@ -158,8 +158,8 @@ TEST_F(KxProgramTest, TwoCapturesOfTheSameScriptWriteTheSameMix) {
     ASSERT_EQ(otherRun.waitFor(600000), 0);
     const std::string first = fileText(mDir.host("shots/audio.wav"));
     const std::string other = fileText(second.host("shots/audio.wav"));
-    // 540 frames of 1,600 stereo 32-bit samples behind the header.
-    ASSERT_GE(first.size(), size_t(540) * 1600 * 8);
+    // 650 frames of 1,600 stereo 32-bit samples behind the header.
+    ASSERT_GE(first.size(), size_t(650) * 1600 * 8);
     EXPECT_NE(first.find_first_not_of('\0', first.size() - size_t(60) * 1600 * 8), std::string::npos)
         << "the launcher's music is not heard";
     // A stepped run waits for its loads at each frame, so both runs hear

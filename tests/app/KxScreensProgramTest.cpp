@@ -56,64 +56,65 @@ constexpr u32 kMarkerSize = 32;
 // Frames run. Loads take as many frames as the machine needs, so each run
 // goes on well past the phase it ends in, and the tests find the phases in
 // the captured frames. The first start's phase: the launcher's host shows
-// from about frame 462.
-constexpr u32 kFirstStartFrames = 560;
-// The menus' run: the QK set's new game plays from about frame 810 (later
+// from about frame 572.
+constexpr u32 kFirstStartFrames = 670;
+// The menus' run: the QK set's new game plays from about frame 920 (later
 // on a loaded machine); its chapter's pages are read from kReadFirstPage,
 // then the back log opens and closes again.
-constexpr u32 kMenusFrames = 1180;
-// The chapter choice's run: the VX chapter plays from about frame 1070.
-constexpr u32 kChapterChoiceFrames = 1300;
+constexpr u32 kMenusFrames = 1290;
+// The chapter choice's run: the VX chapter plays from about frame 1180.
+constexpr u32 kChapterChoiceFrames = 1410;
 // Frames from a started chapter's first frame to its page typed out.
 constexpr u32 kChapterTyped = 40;
 constexpr u32 kJumpFadeFrames = 8;
 constexpr u32 kFadeFrames = 15;
 // The scripts' decide presses (tests/app/data/screens_*.input).
-constexpr u32 kAnswerFirstStart = 360;
-constexpr u32 kAnswerDone = 420;
-constexpr u32 kMenuPress = 500;
-constexpr u32 kChooseEpisodeSets = 600;
-constexpr u32 kTurnToQK = 680;
-constexpr u32 kChooseNewGame = 740;
-constexpr u32 kReadFirstPage = 920;
-constexpr u32 kOpenBackLog = 1070;
-constexpr u32 kCloseBackLog = 1120;
-constexpr u32 kOpenEpisodes = 700;
-constexpr u32 kOpenChapters = 800;
-constexpr u32 kMoveToChapter4 = 850;
-constexpr u32 kAskQuestion = 940;
-constexpr u32 kAnswerYes = 1040;
+constexpr u32 kAnswerSystemCreated = 298;
+constexpr u32 kAnswerFirstStart = 470;
+constexpr u32 kAnswerDone = 530;
+constexpr u32 kMenuPress = 610;
+constexpr u32 kChooseEpisodeSets = 710;
+constexpr u32 kTurnToQK = 790;
+constexpr u32 kChooseNewGame = 850;
+constexpr u32 kReadFirstPage = 1030;
+constexpr u32 kOpenBackLog = 1180;
+constexpr u32 kCloseBackLog = 1230;
+constexpr u32 kOpenEpisodes = 810;
+constexpr u32 kOpenChapters = 910;
+constexpr u32 kMoveToChapter4 = 960;
+constexpr u32 kAskQuestion = 1050;
+constexpr u32 kAnswerYes = 1150;
 // The extras' run (tests/app/data/screens_extras.input): its presses, and
-// the extras' own fades; the launcher is back from about frame 1107.
-constexpr u32 kExtrasFrames = 1200;
+// the extras' own fades; the launcher is back from about frame 1217.
+constexpr u32 kExtrasFrames = 1310;
 constexpr u32 kExtrasFadeFrames = 8;
-constexpr u32 kMoveToExtras = 530;
-constexpr u32 kChooseExtras = 545;
-constexpr u32 kOpenMedals = 630;
-constexpr u32 kLeaveMedals = 680;
-constexpr u32 kOpenChangingRoom = 730;
-constexpr u32 kSwitchCostume = 790;
-constexpr u32 kLeaveChangingRoom = 840;
-constexpr u32 kOpenCredits = 900;
-constexpr u32 kPauseCredits = 950;
-constexpr u32 kResumeCredits = 990;
-constexpr u32 kPauseAgain = 1010;
-constexpr u32 kEndCredits = 1040;
-constexpr u32 kLeaveExtras = 1080;
+constexpr u32 kMoveToExtras = 640;
+constexpr u32 kChooseExtras = 655;
+constexpr u32 kOpenMedals = 740;
+constexpr u32 kLeaveMedals = 790;
+constexpr u32 kOpenChangingRoom = 840;
+constexpr u32 kSwitchCostume = 900;
+constexpr u32 kLeaveChangingRoom = 950;
+constexpr u32 kOpenCredits = 1010;
+constexpr u32 kPauseCredits = 1060;
+constexpr u32 kResumeCredits = 1100;
+constexpr u32 kPauseAgain = 1120;
+constexpr u32 kEndCredits = 1150;
+constexpr u32 kLeaveExtras = 1190;
 // The options screen's run (tests/app/data/screens_options.input): its presses.
-constexpr u32 kOptionsFrames = 1000;
-constexpr u32 kChooseOptions = 560;
-constexpr u32 kEnterSoundPage = 640;
-constexpr u32 kLeaveSoundPage = 690;
-constexpr u32 kEnterGamePage = 740;
-constexpr u32 kLeaveGamePage = 840;
-constexpr u32 kCloseLauncherOptions = 870;
+constexpr u32 kOptionsFrames = 1110;
+constexpr u32 kChooseOptions = 670;
+constexpr u32 kEnterSoundPage = 750;
+constexpr u32 kLeaveSoundPage = 800;
+constexpr u32 kEnterGamePage = 850;
+constexpr u32 kLeaveGamePage = 950;
+constexpr u32 kCloseLauncherOptions = 980;
 // The system block's option bytes that run changes ("option.bgm" and
 // "option.transparency" of kx_save_image).
 constexpr u32 kSystemBgm = 16076;
 constexpr u32 kSystemTransparency = 16101;
 // The trial chapter's run (tests/app/data/screens_chapter_trial.input): the
-// VX chapter index 2 plays its naming page from about frame 1070; its
+// VX chapter index 2 plays its naming page from about frame 1180; its
 // reading starts the trial, whose statement 1 waits for the press, the
 // court record opens over statement 2, and the present of the filed item
 // leads to the multi-witness statements. The bar's cursor moved on to the
@@ -121,17 +122,17 @@ constexpr u32 kSystemTransparency = 16101;
 // PRESS_W2, which leads on to the jury: the hit on the speaking juror opens the jury panel, the cursor moves
 // on to the third juror, the second hit thrusts at him, and the not-guilty
 // verdict fades the screen to white.
-constexpr u32 kTrialFrames = 2320;
-constexpr u32 kMoveToTrialChapter = 865;
-constexpr u32 kReadTrialPage = 1130;
-constexpr u32 kPressStatement1 = 1250;
-constexpr u32 kOpenCourtRecord = 1450;
-constexpr u32 kPresentOnStatement2 = 1520;
-constexpr u32 kMoveTheWitnessCursor = 1660;
-constexpr u32 kPressTheSecondWitness = 1760;
-constexpr u32 kHitTheJury = 1900;
-constexpr u32 kMoveTheJuryCursor = 2000;
-constexpr u32 kThrustAtTheJuror = 2100;
+constexpr u32 kTrialFrames = 2430;
+constexpr u32 kMoveToTrialChapter = 975;
+constexpr u32 kReadTrialPage = 1240;
+constexpr u32 kPressStatement1 = 1360;
+constexpr u32 kOpenCourtRecord = 1560;
+constexpr u32 kPresentOnStatement2 = 1630;
+constexpr u32 kMoveTheWitnessCursor = 1770;
+constexpr u32 kPressTheSecondWitness = 1870;
+constexpr u32 kHitTheJury = 2010;
+constexpr u32 kMoveTheJuryCursor = 2110;
+constexpr u32 kThrustAtTheJuror = 2210;
 // The QK set's trial script (screens_chapter_trial_qk.input) turns to the
 // QK set first and plays every press that many frames later.
 constexpr u32 kQKTrialShift = 40;
@@ -151,17 +152,17 @@ constexpr u32 kAnswerFrames = 5;
 // save, the save list's slot decided, its question answered and the message
 // read; then the list and the options screen left, the menu opened again to
 // leave for the title, and the launcher's continue.
-constexpr u32 kMenuSaveFrames = 2150;
-constexpr u32 kOpenMenu = 1070;
-constexpr u32 kChooseSave = 1150;
-constexpr u32 kDecideSlot = 1200;
-constexpr u32 kAnswerSave = 1230;
-constexpr u32 kReadSaved = 1300;
-constexpr u32 kLeaveSaveList = 1330;
-constexpr u32 kCloseOptions = 1410;
-constexpr u32 kOpenMenuAgain = 1450;
-constexpr u32 kAnswerTitle = 1600;
-constexpr u32 kContinue = 1850;
+constexpr u32 kMenuSaveFrames = 2260;
+constexpr u32 kOpenMenu = 1180;
+constexpr u32 kChooseSave = 1260;
+constexpr u32 kDecideSlot = 1310;
+constexpr u32 kAnswerSave = 1340;
+constexpr u32 kReadSaved = 1410;
+constexpr u32 kLeaveSaveList = 1440;
+constexpr u32 kCloseOptions = 1520;
+constexpr u32 kOpenMenuAgain = 1560;
+constexpr u32 kAnswerTitle = 1710;
+constexpr u32 kContinue = 1960;
 // Frames from the continue's press to the loaded game's chapter.
 constexpr u32 kContinueFrames = 150;
 
@@ -960,19 +961,21 @@ void KxScreensProgramTest::expectFirstStart() {
     EXPECT_GE(logoOut, logo + 45);
 
     // The loading area's dialog over the black master: message 6 while the
-    // save data is checked, 83 for its 60 frames, 86 until the script's
-    // answer, 76 until the next; the system file and the 21 slots are saved.
+    // system file is looked for, 21 while it is created and 22 until the
+    // script's answer; 6 again while the 21 slots are checked, 83 for its 60
+    // frames, 86 until the script's answer, 76 until the next. Only the
+    // system file is written: a slot's file comes with its first save.
     const u32 launcher = firstShown(kLauncher, logoOut);
     ASSERT_GT(launcher, kAnswerDone);
     const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, logoOut, launcher);
-    ASSERT_EQ(dialogs.size(), 4u);
-    EXPECT_EQ(dialogs[1].second - dialogs[1].first, 61u) << "message 83 opens in one frame and stays 60";
-    EXPECT_LT(dialogs[2].first, kAnswerFirstStart);
-    EXPECT_GT(dialogs[2].second, kAnswerFirstStart);
-    EXPECT_LE(dialogs[2].second, kAnswerFirstStart + 5);
-    EXPECT_LT(dialogs[3].first, kAnswerDone);
-    EXPECT_GT(dialogs[3].second, kAnswerDone);
-    EXPECT_LE(dialogs[3].second, kAnswerDone + 5);
+    ASSERT_EQ(dialogs.size(), 5u);
+    EXPECT_EQ(dialogs[2].second - dialogs[2].first, 61u) << "message 83 opens in one frame and stays 60";
+    for (const auto& [dialog, answer] : {std::pair{0u, kAnswerSystemCreated}, std::pair{3u, kAnswerFirstStart},
+                                         std::pair{4u, kAnswerDone}}) {
+        EXPECT_LT(dialogs[dialog].first, answer) << "dialog " << dialog;
+        EXPECT_GT(dialogs[dialog].second, answer) << "dialog " << dialog;
+        EXPECT_LE(dialogs[dialog].second, answer + 5) << "dialog " << dialog;
+    }
     for (u32 frame = logoOut + kFadeFrames; frame < launcher; ++frame) {
         for (const Square* square : {&kTitle, &kLogo, &kLogoPicture, &kLauncher}) {
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
@@ -983,7 +986,7 @@ void KxScreensProgramTest::expectFirstStart() {
     for (u32 slot = 0; slot < 21; ++slot) {
         char name[32];
         std::snprintf(name, sizeof(name), "profile/remote/gear_game%02u.dat", slot);
-        EXPECT_TRUE(std::filesystem::exists(mDir.host(name))) << name;
+        EXPECT_FALSE(std::filesystem::exists(mDir.host(name))) << name;
     }
 
     // The launcher's host shows its screen from then on.
@@ -1496,9 +1499,9 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
 }
 
 // The cut chapter's run (tests/app/data/screens_chapter_cut.input): the
-// picture shows from about frame 1080 and pans for kCutChapterPanFrames.
-constexpr u32 kCutFrames = 1200;
-constexpr u32 kCutPictureFrom = 1000;
+// picture shows from about frame 1190 and pans for kCutChapterPanFrames.
+constexpr u32 kCutFrames = 1310;
+constexpr u32 kCutPictureFrom = 1110;
 // The gradient picture's 1024 x 512 design rectangle under the screen null,
 // scaled onto the 1280 x 720 window.
 constexpr f32 kCutPictureScale = f32(kHeight) / 1080.0f;
@@ -1563,11 +1566,11 @@ TEST_P(KxScreensProgramTest, TheCutChaptersPictureShowsUnderTheGUIViewportAndPan
 // The filter chapter's run (tests/app/data/screens_chapter_filters.input):
 // QK chapter index 3 changes to the sample place 2, whose stage camera shows
 // viewport 2, and puts the gradient picture up at once; once its page is
-// typed (about frame 1150) the bokeh fades in and out, then the TV noise
+// typed (about frame 1260) the bokeh fades in and out, then the TV noise
 // comes on and stays. The players' sample stage covers the picture from
 // kChapterStageX on, so the checks read the strip of it left of the stage.
-constexpr u32 kFilterFrames = 1300;
-constexpr u32 kFilterPictureFrom = 1000;
+constexpr u32 kFilterFrames = 1410;
+constexpr u32 kFilterPictureFrom = 1110;
 constexpr u32 kStripLeft = u32(kCutPictureLeft) + 2, kStripRight = nSampleData::kChapterStageX - 2;
 constexpr u32 kStripTop = u32(kCutPictureTop) + 4, kStripBottom = u32(kCutPictureTop + 512.0f * kCutPictureScale) - 4;
 // Rows across the picture's left edge (its blue 128 against the black
@@ -1689,9 +1692,9 @@ TEST_P(KxScreensProgramTest, TheFilterChaptersBokehFadeSpreadsThePicturesEdgeAnd
 
 // The detective chapter's run (tests/app/data/screens_chapter_detective.input):
 // after the page's fade-in, movie row 1 plays full screen from about frame
-// 1080, one movie frame a stepped frame, and ends before the talk starts.
-constexpr u32 kDetectiveFrames = 1520;
-constexpr u32 kDetectiveMovieFrom = 1060;
+// 1190, one movie frame a stepped frame, and ends before the talk starts.
+constexpr u32 kDetectiveFrames = 1630;
+constexpr u32 kDetectiveMovieFrom = 1170;
 // The sample movie's 160 x 120 picture over the 1280 x 720 window.
 constexpr u32 kMovieWidth = 160, kMovieHeight = 120;
 // The writer's lumas (card 90, code bits 235 and 16, bar 200) in full range.
@@ -1759,9 +1762,6 @@ void KxScreensProgramTest::expectMovieOneFrameAStep(u32 from, u32 to) {
     }
 }
 
-// The QK set's movie chapter (tests/app/data/screens_chapter_movie_qk.input):
-// its page's fade-in plays the movie with its three tracks from about frame
-// 1165, one movie frame a stepped frame.
 // The launcher's options screen: it fades in on its menu, the items take
 // the focus and give it back, and closing writes the changed values into
 // the system file.
@@ -1782,8 +1782,11 @@ TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChange
     EXPECT_EQ(system[kSystemTransparency], 2) << "one step more than the default";
 }
 
+// The QK set's movie chapter (tests/app/data/screens_chapter_movie_qk.input):
+// its page's fade-in plays the movie with its three tracks from about frame
+// 1275, one movie frame a stepped frame.
 TEST_P(KxScreensProgramOneLanguageTest, TheQKSetsMovieChapterShowsOneMovieFrameAStep) {
-    constexpr u32 kFrames = 1335, kFrom = 1115;
+    constexpr u32 kFrames = 1445, kFrom = 1225;
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_movie_qk.input", kFrames));
     expectMovieOneFrameAStep(kFrom, kFrames);
 }
@@ -1819,7 +1822,7 @@ PixelCount countAgainstFace(const std::vector<unsigned char>& shot, const Region
 // about x 960 and y 540 - 150, -50, +50 or +150 of the design, in the look
 // of its sequence (5 selected, 1 the others); its caption goes in the
 // entry's text box.
-constexpr u32 kTalkBack = 1410;
+constexpr u32 kTalkBack = 1520;
 constexpr u32 kTalkRows = 4, kTalkCursor = 2;
 constexpr float kTalkRowY[kTalkRows] = {540.0f - 150.0f, 540.0f - 50.0f, 540.0f + 50.0f, 540.0f + 150.0f};
 constexpr Region designRegion(float left, float top, float width, float height) {
@@ -1895,8 +1898,8 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsT
 // chapter starts from the chapter list, whose scene mode marks no place
 // visited, so every destination is new and its picture panel hidden. The
 // arrival page pins a thumbnail while it waits.
-constexpr u32 kMoveFrames = 1950;
-constexpr u32 kMoveScreenFrom = 1560, kMoveCursorAt = 1640, kMoveConfirmAt = 1700, kArrivalReadAt = 1830;
+constexpr u32 kMoveFrames = 2060;
+constexpr u32 kMoveScreenFrom = 1670, kMoveCursorAt = 1750, kMoveConfirmAt = 1810, kArrivalReadAt = 1940;
 constexpr float kMoveInset = 6.0f;
 // The colour of a 0xAABBGGRR word.
 Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
@@ -2114,12 +2117,12 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
 // chapter as above, then five wrong presents on statement 1; the fifth takes
 // the last life, the game-over demo plays and fades, and the game-over list
 // comes in; its first entry is decided and the retry question asked, whose
-// yes restarts the trial chapter from its checkpoint (from about 2460).
-constexpr u32 kLostTrialFrames = 2600;
-constexpr u32 kFirstWrongPresent = 1320;
-constexpr u32 kLastWrongPresent = 2120;
-constexpr u32 kDecideOnTheList = 2300;
-constexpr u32 kAnswerTheRetry = 2420;
+// yes restarts the trial chapter from its checkpoint (from about 2570).
+constexpr u32 kLostTrialFrames = 2710;
+constexpr u32 kFirstWrongPresent = 1430;
+constexpr u32 kLastWrongPresent = 2230;
+constexpr u32 kDecideOnTheList = 2410;
+constexpr u32 kAnswerTheRetry = 2530;
 // The QK set's run plays the won trial after the retry that many frames
 // after the VX trial script, to the end of its verdict.
 constexpr u32 kQKRetriedTrialShift = 1460;
@@ -2305,18 +2308,18 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialIsLostRetriedAndWonAsTheVXOnes
 // the right spot (at kRightPresent) breaks the picture with the glass and the
 // reasoning ends. No check reads a text of the language (the label's
 // glyphs count only as grey over its face).
-constexpr u32 kPairFrames = 1930;
-constexpr u32 kReadPairPage = 1150;
-constexpr u32 kStepPointerLeft = 1700, kPointerStepsDone = 1730;
+constexpr u32 kPairFrames = 2040;
+constexpr u32 kReadPairPage = 1260;
+constexpr u32 kStepPointerLeft = 1810, kPointerStepsDone = 1840;
 constexpr u32 kPointerSteps = 5;
 constexpr u32 kPointerKeyStep = 11;
 constexpr u32 kPointerX = 640, kPointerY = 360;
-constexpr u32 kWrongPresent = 1766, kSecondStepsFrom = 1830, kRightPresent = 1860;
+constexpr u32 kWrongPresent = 1876, kSecondStepsFrom = 1940, kRightPresent = 1970;
 constexpr u32 kPairJudgeFrames = 60;
 // The pointer stands on the wrong spot (nine steps right and nineteen down
 // after the five to the left) from the frame that shows the last of those
-// steps (pressed at 1758), and the name label rests a frame later.
-constexpr u32 kOnWrongSpot = 1761;
+// steps (pressed at 1868), and the name label rests a frame later.
+constexpr u32 kOnWrongSpot = 1871;
 constexpr u32 kWrongSpotX = kPointerX + 4 * kPointerKeyStep, kWrongSpotY = kPointerY + 19 * kPointerKeyStep;
 // The pointer's look over a spot; the name label's rest while the pointer
 // is in the lower half.
@@ -2572,10 +2575,10 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPointerStepsOnTheKeysAndI
 // hides the pointer while the cut plays and brings it back centred. The
 // frames of the pointer over the spot and of the middle view's arrows show
 // the pictures the generated layouts' faces compute.
-constexpr u32 kExaminationFrames = 2080;
-constexpr u32 kExamineFirstStep = 1700, kExamineSteps = 9, kExamineOnSpotStep = 8;
-constexpr u32 kExamineDecide = 1740, kExamineRead = 1820, kExamineDecideAgain = 1880, kExamineReadAgain = 1940;
-constexpr u32 kExamineTurn = 2000;
+constexpr u32 kExaminationFrames = 2190;
+constexpr u32 kExamineFirstStep = 1810, kExamineSteps = 9, kExamineOnSpotStep = 8;
+constexpr u32 kExamineDecide = 1850, kExamineRead = 1930, kExamineDecideAgain = 1990, kExamineReadAgain = 2050;
+constexpr u32 kExamineTurn = 2110;
 constexpr s32 kPointerCentreLeft = 640 - 16;
 constexpr u32 kQKExaminationShift = 40;
 // A key step in the layout's design units: 20 x (60 / 30).
@@ -2671,9 +2674,9 @@ TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhos
 // whose first label's page enters the sub-view of cut 2 before it examines:
 // the pointer comes up at the centre once the cut has played, with no
 // arrow to turn by.
-constexpr u32 kSubViewFrames = 2400;
-constexpr u32 kExamineTurnBack = 2100, kExamineFirstUpStep = 2150, kExamineUpSteps = 6, kExamineDecideUp = 2190,
-              kExamineReadUp = 2270;
+constexpr u32 kSubViewFrames = 2510;
+constexpr u32 kExamineTurnBack = 2210, kExamineFirstUpStep = 2260, kExamineUpSteps = 6, kExamineDecideUp = 2300,
+              kExamineReadUp = 2380;
 constexpr s32 kPointerCentreTop = 360 - 16;
 
 TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUpInItsSubView) {
@@ -2720,9 +2723,9 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUp
 // In the QK set the examination then ends and the dial lock opens on
 // viewport 1, six dials at 0, each drum's digit faces in their flat
 // colours; the keys set 3 1 4 0 2 5, and the present confirms them.
-constexpr u32 kEvidenceFrames = 1960, kVXEvidenceEarly = 50, kVXEvidenceFrames = 1560;
-constexpr u32 kEvidenceTurn = 1330, kEvidenceTap = 1360;
-constexpr u32 kEvidenceCheck = 1400, kEvidenceReadMoved = 1520, kDialFirstKey = 1650, kDialPresent = 1830;
+constexpr u32 kEvidenceFrames = 2070, kVXEvidenceEarly = 50, kVXEvidenceFrames = 1670;
+constexpr u32 kEvidenceTurn = 1440, kEvidenceTap = 1470;
+constexpr u32 kEvidenceCheck = 1510, kEvidenceReadMoved = 1630, kDialFirstKey = 1760, kDialPresent = 1940;
 // The tapped point, right of the screen's centre, and the glide's last step.
 constexpr s32 kEvidenceTapRight = 173;
 constexpr f32 kEvidenceGlideSnap = 0.025f * 720.0f;
@@ -3024,9 +3027,9 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXEvidenceChapterPointsAtTheSameEvide
 // Then the next page files evidence 10 with the new-entry plate, which
 // stays up while that page waits and closes once it is read; the last page
 // types.
-constexpr u32 kCourtRecordFrames = 1620, kVXCourtRecordEarly = 80;
-constexpr u32 kOpenTheRecord = 1230, kDownToPage2 = 1270, kDownToPage1 = 1300, kSwitchToProfiles = 1330;
-constexpr u32 kCloseTheRecord = 1400, kReadToTheNotice = 1440, kReadTheNotice = 1540;
+constexpr u32 kCourtRecordFrames = 1730, kVXCourtRecordEarly = 80;
+constexpr u32 kOpenTheRecord = 1340, kDownToPage2 = 1380, kDownToPage1 = 1410, kSwitchToProfiles = 1440;
+constexpr u32 kCloseTheRecord = 1510, kReadToTheNotice = 1550, kReadTheNotice = 1650;
 // Frames a record's or a plate's sequence takes, and a page's typing, with
 // room to spare.
 constexpr u32 kCourtRecordSettle = 20;
@@ -3209,7 +3212,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXCourtRecordChapterBrowsesItsListsAn
 // continue brings the game back with the record open on the profiles at
 // cursor 2: the plate and the strip against the picture the generated
 // layout and pictures make, before the save and once loaded.
-constexpr u32 kRecordSaveFrames = 2600, kRecordSaveMenu = 1520, kRecordSaveTitle = 2050, kRecordSaveContinue = 2300;
+constexpr u32 kRecordSaveFrames = 2710, kRecordSaveMenu = 1630, kRecordSaveTitle = 2160, kRecordSaveContinue = 2410;
 
 void KxScreensProgramTest::expectTheRecordSavedOpen(u32 early, bool qk) {
     const auto when = [&](u32 frame) { return frame - early; };
@@ -3435,10 +3438,10 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
 TEST_P(KxScreensProgramTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSelectedEvidenceAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kEvidencePictureColour4);
     const DesignQuad plate = quadAround(960.0f, 840.0f, 600.0f, 160.0f, nSampleData::investigationFaceColour(2, 1));
-    expectTheDetailRun({true, "screens_court_record_detail_qk.input", 1930, 1245, 1340, 1420,
+    expectTheDetailRun({true, "screens_court_record_detail_qk.input", 2040, 1355, 1450, 1530,
                         nSampleData::kCourtRecordSampleEvidence + 1, nSampleData::kCourtRecordPictureEvidence - 1,
-                        "court_record_qk_detail_picture.png", {picture, plate}, {insideTheEdges(picture)}, 1480, 1399, {},
-                        {5, {1579, 1619, 1659, 1699}, 1700}, {1800, 1869, 1870}});
+                        "court_record_qk_detail_picture.png", {picture, plate}, {insideTheEdges(picture)}, 1590, 1509, {},
+                        {5, {1689, 1729, 1769, 1809}, 1810}, {1910, 1979, 1980}});
 }
 
 // In set nVX the blood sample's first sheet page (row 53) shows whole, the
@@ -3446,12 +3449,12 @@ TEST_P(KxScreensProgramTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSe
 TEST_P(KxScreensProgramTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kBloodSampleColours[0]);
     using nSampleData::kBloodSampleColours;
-    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 2030, 1150, 1255, 1335,
+    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 2140, 1260, 1365, 1445,
                         nSampleData::kCourtRecordSampleEvidence, nSampleData::kCourtRecordBloodSampleEvidence - 1,
-                        "court_record_vx_blood_sample.png", {picture}, {insideTheEdges(picture)}, 1399, 0,
-                        {{4, {{1449, kBloodSampleColours[0]}, {1489, kBloodSampleColours[1]}, {1529, kBloodSampleColours[2]},
-                              {1569, kBloodSampleColours[1]}}, 1570}},
-                        {5, {1699, 1739, 1779, 1819}, 1820}, {1900, 1969, 1970}});
+                        "court_record_vx_blood_sample.png", {picture}, {insideTheEdges(picture)}, 1509, 0,
+                        {{4, {{1559, kBloodSampleColours[0]}, {1599, kBloodSampleColours[1]}, {1639, kBloodSampleColours[2]},
+                              {1679, kBloodSampleColours[1]}}, 1680}},
+                        {5, {1809, 1849, 1889, 1929}, 1930}, {2010, 2079, 2080}});
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as
@@ -3483,32 +3486,47 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
     ASSERT_GT(chapter, kChooseNewGame) << "the chapter starts";
     ASSERT_LT(chapter, kOpenMenu);
     // The menu key and save fade out to black and in again; back from the
-    // list fades out and straight in again.
+    // list fades out and straight in again. The list's window covers the
+    // chapter's marker: save fades in to the list, which keeps the marker
+    // lit but not in the chapter's colour, and back fades the list out.
     struct Fade {
         const char* mWhat;
         u32 mPress;
         bool mHeldBlack;
+        bool mFromList, mToList;
     };
     u32 menuOut = 0;
-    for (const Fade& fade : {Fade{"the menu key", kOpenMenu, true}, Fade{"save", kChooseSave, true},
-                             Fade{"back from the list", kLeaveSaveList, false}}) {
+    for (const Fade& fade : {Fade{"the menu key", kOpenMenu, true, false, false}, Fade{"save", kChooseSave, true, false, true},
+                             Fade{"back from the list", kLeaveSaveList, false, true, false}}) {
         SCOPED_TRACE(fade.mWhat);
-        const u32 out = fade.mHeldBlack ? expectFadeOut(kChapter, nullptr, fade.mPress, kJumpFadeFrames)
-                                        : firstDimmed(kChapter, fade.mPress);
+        // The list is drawn under the last frames of the fade to it.
+        const u32 out = fade.mFromList                     ? fade.mPress + 1
+                        : fade.mHeldBlack && !fade.mToList ? expectFadeOut(kChapter, nullptr, fade.mPress, kJumpFadeFrames)
+                                                           : firstDimmed(kChapter, fade.mPress);
         ASSERT_GT(out, fade.mPress);
         if (menuOut == 0) menuOut = out;
         EXPECT_LE(out, fade.mPress + 2 * kAnswerFrames);
         const u32 dark = firstShownAs(kChapter, Rgb{0, 0, 0}, out);
         ASSERT_GT(dark, out);
-        EXPECT_LE(dark, out + kJumpFadeFrames);
-        EXPECT_GT(expectFadeIn(kChapter, nullptr, dark, kJumpFadeFrames), dark);
+        EXPECT_LE(dark, out + kJumpFadeFrames + (fade.mFromList ? 2 * kAnswerFrames : 0));
+        if (!fade.mToList) {
+            EXPECT_GT(expectFadeIn(kChapter, nullptr, dark, kJumpFadeFrames), dark);
+            continue;
+        }
+        u32 lit = dark;
+        while (lit < mFrames && black(centre(lit, kChapter))) ++lit;
+        ASSERT_GT(lit, dark) << "the list comes in";
+        EXPECT_LE(lit, dark + kJumpFadeFrames + 2 * kAnswerFrames);
+        for (u32 frame = lit + kJumpFadeFrames; frame < kLeaveSaveList; ++frame)
+            EXPECT_NE(centre(frame, kChapter), kChapter.mColour) << "the list covers the chapter at " << frameName(frame);
     }
     // The question from the slot's decide to the answer, then the message
     // from the write to its reading.
     const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, kOpenMenu, kLeaveSaveList);
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_GT(dialogs[0].first, kDecideSlot);
-    EXPECT_LE(dialogs[0].first, kDecideSlot + kAnswerFrames);
+    // The decided slot's look plays before the question.
+    EXPECT_LE(dialogs[0].first, kDecideSlot + 2 * kAnswerFrames);
     EXPECT_GT(dialogs[0].second, kAnswerSave);
     EXPECT_LE(dialogs[0].second, kAnswerSave + kAnswerFrames);
     EXPECT_LT(dialogs[1].first, kReadSaved);
@@ -3545,21 +3563,99 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
     EXPECT_EQ(at(loaded).mText, at(menuOut - 1).mText) << "the page's text after the load";
     expectFramesAlike(loaded, menuOut - 1);
 
-    const std::vector<unsigned char> saved = readSlot("gear_game00.dat"), empty = readSlot("gear_game01.dat");
+    const std::vector<unsigned char> saved = readSlot("gear_game00.dat");
     ASSERT_EQ(saved.size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 0 loads";
-    ASSERT_EQ(empty.size(), saved.size()) << "slot 1 loads";
-    EXPECT_EQ(readSlot("gear_game02.dat"), empty) << "the slots left empty stay alike";
-    EXPECT_NE(saved, empty);
+    // The slots never saved into have no file: the first start writes none.
+    for (const char* name : {"profile/remote/gear_game01.dat", "profile/remote/gear_game19.dat"})
+        EXPECT_FALSE(std::filesystem::exists(mDir.host(name))) << name;
     const auto tag = gameField("tag=0xFFFFFFFF");
     ASSERT_FALSE(tag.empty());
     EXPECT_TRUE(std::any_of(tag.begin(), tag.end(), [&](const auto& byte) { return saved[byte.first] != 0; }))
         << "the summary is tagged in use";
-    EXPECT_TRUE(std::none_of(tag.begin(), tag.end(), [&](const auto& byte) { return empty[byte.first] != 0; }));
     for (const char* value : {"set=2", "flag-part=2"}) {
         const auto field = gameField(value);
         ASSERT_FALSE(field.empty()) << value;
         for (const auto& [at, byte] : field) EXPECT_EQ(saved[at], byte) << value << " at " << at;
     }
+}
+
+// Saving into a chosen slot and loading it in a later start
+// (tests/app/data/screens_save_slot.input, then screens_load_slot.input over
+// the profile the first run left). The save list's cursor goes down from
+// slot 0 to slot 3, whose empty slot asks question 45; the file is written
+// into the profile's "remote/" folder and slot 3's panel shows its date. The
+// later start has no first-start questions; the launcher's load list opens
+// on the newest slot, 3, whose question 42 answered yes brings the chapter
+// back at the saved page.
+constexpr u32 kSaveSlotFrames = 1500;
+constexpr u32 kSaveIntoSlot = 1360, kAnswerSaveIntoSlot = 1390, kReadSavedIntoSlot = 1460;
+constexpr u32 kLoadSlotFrames = 900;
+constexpr u32 kDecideLoadSlot = 620, kAnswerLoadSlot = 660;
+// The selected panel's date line with the list at rest on slot 3 (its third
+// row), and the same line of the empty slot under it (window pixels).
+constexpr Region kSlot3DateLine{360, 500, 300, 24};
+constexpr Region kSlot4DateLine{360, 633, 300, 24};
+
+u32 whitePixels(const std::vector<unsigned char>& shot, const Region& region) {
+    u32 count = 0;
+    for (u32 y = region.mY; y < region.mY + region.mHeight; ++y) {
+        for (u32 x = region.mX; x < region.mX + region.mWidth; ++x) {
+            const size_t i = (size_t(y) * kWidth + x) * 4;
+            count += shot[i] >= 200 && shot[i + 1] >= 200 && shot[i + 2] >= 200 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALaterStartLoads) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_save_slot.input", kSaveSlotFrames));
+    // The question from the slot's decide to its answer, then the message
+    // that it was saved until it is read.
+    const std::vector<std::pair<u32, u32>> saving = shownRuns(kDialog, kOpenMenu, mFrames + 1);
+    ASSERT_EQ(saving.size(), 2u);
+    EXPECT_GT(saving[0].first, kSaveIntoSlot);
+    EXPECT_LE(saving[0].first, kSaveIntoSlot + 2 * kAnswerFrames);
+    EXPECT_GT(saving[0].second, kAnswerSaveIntoSlot);
+    EXPECT_LE(saving[0].second, kAnswerSaveIntoSlot + kAnswerFrames);
+    EXPECT_GT(saving[1].second, kReadSavedIntoSlot);
+    EXPECT_LE(saving[1].second, kReadSavedIntoSlot + kAnswerFrames);
+    const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
+    EXPECT_GT(whitePixels(list, kSlot3DateLine), 50u) << "slot 3's summary on its panel";
+    EXPECT_EQ(whitePixels(list, kSlot4DateLine), 0u) << "the empty slot after it has none";
+    keepFrame(mFrames, "save_list_slot3.png");
+    EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_game03.dat")));
+    for (const char* name : {"profile/remote/gear_game00.dat", "profile/remote/gear_game04.dat"})
+        EXPECT_FALSE(std::filesystem::exists(mDir.host(name))) << name;
+    const std::vector<unsigned char> saved = readSlot("gear_game03.dat");
+    ASSERT_EQ(saved.size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 3 loads";
+    const auto tag = gameField("tag=0xFFFFFFFF");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_TRUE(std::any_of(tag.begin(), tag.end(), [&](const auto& byte) { return saved[byte.first] != 0; }))
+        << "the summary is tagged in use";
+    const u32 menuOut = firstDimmed(kChapter, kOpenMenu);
+    ASSERT_GT(menuOut, kOpenMenu);
+    const u32 savedText = at(menuOut - 1).mText;
+    EXPECT_GT(savedText, 50u) << "the page typed before the save";
+
+    std::filesystem::remove_all(mShots);
+    std::filesystem::create_directories(mShots);
+    ASSERT_NO_FATAL_FAILURE(run("screens_load_slot.input", kLoadSlotFrames));
+    // The start's messages (the system file read and the slots checked, its
+    // last message read), then question 42 from the decide to its answer and
+    // the load's progress message.
+    const std::vector<std::pair<u32, u32>> loading = shownRuns(kDialog, 1, mFrames + 1);
+    ASSERT_EQ(loading.size(), 4u);
+    EXPECT_GT(loading[2].first, kDecideLoadSlot);
+    EXPECT_LE(loading[2].first, kDecideLoadSlot + 2 * kAnswerFrames);
+    EXPECT_GT(loading[2].second, kAnswerLoadSlot);
+    EXPECT_LE(loading[2].second, kAnswerLoadSlot + kAnswerFrames);
+    const u32 resumed = firstFull(kChapter, kAnswerLoadSlot);
+    ASSERT_GT(resumed, kAnswerLoadSlot) << "the loaded game's chapter";
+    EXPECT_LE(resumed, kAnswerLoadSlot + kContinueFrames);
+    for (u32 frame = resumed; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+    const u32 loaded = firstShownAs(kLoading, Rgb{0, 0, 0}, resumed);
+    ASSERT_GT(loaded, resumed) << "the loading indicator goes";
+    EXPECT_EQ(at(loaded).mText, savedText) << "the saved page's text after the load";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

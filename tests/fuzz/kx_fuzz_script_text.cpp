@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -566,12 +567,17 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
 // The dialog and preset tags mixed into the text. Flag types stay within
 // 0-9 or below 0: a type above 9 ends the program by design.
 std::string buildOwnedText(Reader& in, const std::string& base) {
-    static const char* const kDialogTags[] = {"SCE", "NUM", "NSCE", "CHAP", "CLS", "PRGD", "CHOI"};
+    static const char* const kDialogTags[] = {"SCE", "NUM", "NSCE", "CHAP", "CLS", "PRGD", "PRGI", "PRGS", "CHOI"};
     std::string text;
     for (uint32_t items = 0; items < 16 && in.more(); ++items) {
         const uint32_t pick = in.byte();
-        if (pick < 100) {
-            text += std::string("<") + kDialogTags[pick % 7] + " " + std::string(in.byte() % 48, 'x') + ">";
+        if (pick < 40) {
+            // The dialog's answer tag with up to three numbers of any value.
+            text += "<CHOI";
+            for (uint32_t n = in.byte() % 4; n > 0; --n) text += " " + std::to_string(int32_t(in.word()) - 32768);
+            text += ">";
+        } else if (pick < 100) {
+            text += std::string("<") + kDialogTags[pick % 9] + " " + std::string(in.byte() % 48, 'x') + ">";
         } else if (pick < 200) {
             const uint32_t code = 750 + in.byte() % 24;
             const int32_t a0 = code == 754 || code == 755 ? int32_t(in.byte() % 14) - 4 : int32_t(in.word()) - 32768;
@@ -601,6 +607,11 @@ void runOwners(Fixture& f, const std::string& text) {
             texts[i]->update(1000.0f);
             kxDelete(texts[i]);
         }
+        // Whatever the tags said, the answers stay within the dialog's own.
+        const s32 kind = dialog->getAnswerKind();
+        if (kind < uSysMsgGUI::KIND_BY_MODE || kind > uSysMsgGUI::KIND_YES_NO_ALT) std::abort();
+        if (dialog->mDefaultCursor < 0 || dialog->mDefaultCursor > 1 || dialog->mCancelAnswer < 0 || dialog->mCancelAnswer > 1)
+            std::abort();
         kxDelete(dialog);
         kxDelete(scenario);
     }

@@ -235,11 +235,24 @@ Layout tutorialLayout() {
     return layout;
 }
 
+// ---- Saving mark ----
+
+Layout saveIconLayout() {
+    Animation mark = animationOf(1, "save", {1}, kSaveIconFrames);
+    Object quad = polygonOf(2, "pg_save", 48, 48, 1200, 640, 1);
+    quad.sets[0].statics = {colourParam(0xFFFFFFFFu), visibleParam(true)};
+    mark.objects = {rootOf(1), quad};
+    linkUnderRoot(mark.objects);
+    Layout layout = screenLayout({mark}, {nullInstance(2, "Null", NONE, 1), animationInstance(3, "i_save", 1, NONE, 1)});
+    restingFlow(layout);
+    return layout;
+}
+
 std::vector<std::pair<const char*, Layout>> overlayLayouts() {
     return {{kButtonGuideLayout, buttonGuideLayout()}, {kPageNoLayout, pageNoLayout()},
             {kIntermissionLayout, intermissionLayout()}, {kMovieSubtitleLayout, movieSubtitleLayout()},
             {kSubtitlesLayout, subtitlesLayout()}, {kSwitchMedalLayout, switchMedalLayout()},
-            {kTutorialLayout, tutorialLayout()}};
+            {kTutorialLayout, tutorialLayout()}, {kSaveIconLayout, saveIconLayout()}};
 }
 
 }  // namespace nSampleData

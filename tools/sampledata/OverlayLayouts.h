@@ -1,7 +1,7 @@
 #pragma once
 // The sample layouts and texts of the button-guide bar and the small
 // overlays: the page number, the intermission title, the movie and event
-// subtitles, the medal pop-up and the tutorial panel, with the instances,
+// subtitles, the medal pop-up, the tutorial panel and the saving mark, with the instances,
 // objects, sequences and flows their GUIs look up. Tests build the same.
 #include <cstdint>
 #include <string>
@@ -70,6 +70,11 @@ Messages medalMessages(const std::string& language);
 inline constexpr const char* kTutorialLayout = "UI\\5_guide\\50_tutorial\\tutorial";
 inline constexpr uint32_t kTutorialFrames = 20;
 nGuiLayoutFixture::Layout tutorialLayout();
+
+// ---- Saving mark: "Null" over "i_save", a small flat quad; flow 3 animates it ----
+inline constexpr const char* kSaveIconLayout = "UI\\4_menu\\40_title\\save_icon";
+inline constexpr uint32_t kSaveIconFrames = 10;
+nGuiLayoutFixture::Layout saveIconLayout();
 
 // The layouts above by path.
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> overlayLayouts();

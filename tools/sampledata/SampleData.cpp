@@ -18,6 +18,7 @@
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
 #include "sampledata/SampleGlyphs.h"
+#include "sampledata/SaveDataMessages.h"
 #include "sampledata/ScreenArt.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
@@ -25,6 +26,7 @@
 #include "sampledata/JurySamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/MoveScreenSamples.h"
+#include "sampledata/SaveLoadSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
@@ -527,7 +529,7 @@ const ScreenMarker* screenMarker(const std::string& layout) {
     return nullptr;
 }
 
-std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language) {
+static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const std::string& language) {
     if (language == "jpn") {
         return {
             {0, "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
@@ -597,6 +599,13 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
         {78, "Apply the new keys?"},
         {80, "Quit the game?"},
     };
+}
+
+// The dialog's messages of the screens here, then those of the save-data operations.
+std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language) {
+    std::vector<std::pair<uint32_t, std::string>> messages = screenSystemMessages(language);
+    for (auto& message : saveDataSystemMessages(language)) messages.push_back(std::move(message));
+    return messages;
 }
 
 std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string& language) {
@@ -750,6 +759,12 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
             for (uint32_t code : codesOf(message)) codes.push_back(code);
     for (const MovePlace& place : movePlaces(false))
         for (uint32_t code : codesOf(moveArrivalText(place, language))) codes.push_back(code);
+    // The save and load screen's lines, titles and dates.
+    for (const auto& [number, message] : saveLoadMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (const auto& [number, message] : titleSlotMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (uint32_t code : codesOf("0123456789/: AMP")) codes.push_back(code);
     // The talk's topic captions.
     for (const auto& [number, caption] : topicMessages(language))
         for (uint32_t code : codesOf(caption)) codes.push_back(code);
@@ -1514,6 +1529,7 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : moveScreenLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    archive.entries.push_back(entryOf(kSaveLoadLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(saveLoadLayout()).bytes)));
     // The court record and its new-entry plate are laid out on the design screen.
     archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI",
                                       bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(courtRecordLayout())).bytes)));
@@ -1542,6 +1558,8 @@ Archive overlayMessageArchive(const std::string& language) {
     archive.entries.push_back(numberedMessageEntry("Guide", "GUIDE", language, guideMessages(language)));
     archive.entries.push_back(numberedMessageEntry("system_title", "SYSTEM_TITLE", language, systemTitleMessages(language)));
     archive.entries.push_back(numberedMessageEntry("special_contents_medal", "MEDAL", language, medalMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("saveload", "SAVELOAD", language, saveLoadMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("title_slot", "TITLE_SLOT", language, titleSlotMessages(language)));
     return archive;
 }
 
@@ -1833,7 +1851,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
         {"archive\\UI_cmn_jpn",
-         joined(layouts({"UI\\4_menu\\40_title\\save_icon", "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
+         joined(layouts({"UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
                 joined(soundObjectsArchive,
                        joined(subPanelArchive, joined(msgWndArchive, joined(overlayArchive, scriptPlayerArchive)))))},
         {"archive\\msg_cmn_jpn", joined(commonMessageArchive, overlayMessageArchive)},

@@ -7,6 +7,9 @@
 //   kx_save_image read NAME SIZE [OUT_FILE]
 //   kx_save_image system|game OUT_FILE [FIELD=VALUE ...]   (a block file, the
 //                                                 fields of SaveBlockWriter.h)
+//   kx_save_image slot N CASE [FIELD=VALUE ...]   (game slot N's file, 0-20,
+//                                                 its summary in use unless a
+//                                                 tag is given, as CASE says)
 //
 // The key comes from the environment variable KX_SAVE_KEY, never from the
 // command line, where other users could read it; without it the file is
@@ -38,19 +41,13 @@ int usage() {
     std::fprintf(stderr,
                  "usage: kx_save_image write NAME BLOCK_FILE [CASE]\n"
                  "       kx_save_image read NAME SIZE [OUT_FILE]\n"
-                 "       kx_save_image system|game OUT_FILE [FIELD=VALUE ...]\n");
+                 "       kx_save_image system|game OUT_FILE [FIELD=VALUE ...]\n"
+                 "       kx_save_image slot N CASE [FIELD=VALUE ...]\n");
     return 2;
 }
 
-int writeFile(const char* name, const char* blockPath, const char* caseName) {
-    nSaveImage::Damage damage = nSaveImage::Damage::None;
-    if (caseName != nullptr && !nSaveImage::damageByName(caseName, &damage)) return usage();
-    std::ifstream in(blockPath, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", blockPath);
-        return 1;
-    }
-    const std::vector<u8> block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The block as the storage file `name`, damaged as `damage` says.
+int storeBlock(const char* name, const std::vector<u8>& block, nSaveImage::Damage damage) {
     char variable[sSavedataEx::VARIABLE_NAME_LENGTH + 1] = {};
     std::strncpy(variable, name, sSavedataEx::VARIABLE_NAME_LENGTH);
     const std::vector<u8> file = nSaveImage::storedFile(nSaveImage::buildImage({{variable, block}}, damage), saveKey());
@@ -62,6 +59,37 @@ int writeFile(const char* name, const char* blockPath, const char* caseName) {
     char folder[1024];
     if (nOnline::dataFolder(folder, sizeof folder)) std::printf("%sremote/%s: %zu bytes\n", folder, name, file.size());
     return 0;
+}
+
+int writeFile(const char* name, const char* blockPath, const char* caseName) {
+    nSaveImage::Damage damage = nSaveImage::Damage::None;
+    if (caseName != nullptr && !nSaveImage::damageByName(caseName, &damage)) return usage();
+    std::ifstream in(blockPath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", blockPath);
+        return 1;
+    }
+    return storeBlock(name, std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), damage);
+}
+
+// Game slot `slotText`'s file with a summary the fields choose: the screens'
+// tests write slots of chosen times, chapters and damage this way.
+int writeSlot(const char* slotText, const char* caseName, int count, char** fields) {
+    char* end = nullptr;
+    const unsigned long slot = std::strtoul(slotText, &end, 10);
+    nSaveImage::Damage damage = nSaveImage::Damage::None;
+    if (end == slotText || *end != '\0' || slot > 20 || !nSaveImage::damageByName(caseName, &damage)) return usage();
+    std::vector<std::string> values = {"tag=0x47424943", "set=1"};
+    values.insert(values.end(), fields, fields + count);
+    std::vector<u8> block;
+    std::string error;
+    if (!nSaveBlock::writer::gameBlock(values, block, error)) {
+        std::fprintf(stderr, "no such field or value: %s\n", error.c_str());
+        return 2;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "gear_game%02lu.dat", slot);
+    return storeBlock(name, block, damage);
 }
 
 int readFile(const char* name, u32 size, const char* outPath) {
@@ -112,6 +140,8 @@ int main(int argc, char** argv) {
     int status = 2;
     if (std::strcmp(argv[1], "write") == 0) {
         status = writeFile(argv[2], argv[3], argc > 4 ? argv[4] : nullptr);
+    } else if (std::strcmp(argv[1], "slot") == 0) {
+        status = writeSlot(argv[2], argv[3], argc - 4, argv + 4);
     } else if (std::strcmp(argv[1], "read") == 0) {
         status = readFile(argv[2], u32(std::strtoul(argv[3], nullptr, 10)), argc > 4 ? argv[4] : nullptr);
     } else {

@@ -54,14 +54,21 @@ protected:
     ~cSysMsgControl() = default;
 };
 
+// The save-data GUI's reads as the loading area files them; the GUI is idle
+// again (routine 0) when the operation has ended, its flags then tell how.
 class cSaveDataControl {
 public:
-    // Routines 2 (load the system file), 3 (load game slot `slot`) and 9
-    // (create the system file).
-    virtual void runRoutine(u8 routine, s32 slot) = 0;
-    virtual bool isRedo() const = 0;
-    virtual bool isFound() const = 0;
-    virtual bool isErrorShown() const = 0;
+    // Read and check the system file (routine 2), check game slot `slot`
+    // and take its summary (3), create a fresh system file (9).
+    virtual void requestLoadSystem() = 0;
+    virtual void requestCheckSlot(s32 slot) = 0;
+    virtual void requestCreateSystem() = 0;
+    // The operation failed (after its message was shown).
+    virtual bool isFailed() const = 0;
+    // The file looked for existed and was read.
+    virtual bool isFileFound() const = 0;
+    // A damaged file was deleted: the caller starts over.
+    virtual bool isReplaced() const = 0;
 
 protected:
     ~cSaveDataControl() = default;

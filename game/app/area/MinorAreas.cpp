@@ -10,7 +10,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
@@ -168,8 +169,8 @@ void aScrnSystemMain::update() {
         if (sAppArea* areas = sAppArea::getInstance()) areas->continueGame();
         mStep = 2;
         break;
-    case uSaveLoadGUI::RESULT_CANCELLED:
-    case uSaveLoadGUI::RESULT_LEFT:
+    case uSaveLoadGUI::RESULT_DONE:
+    case uSaveLoadGUI::RESULT_CLOSED:
         mStep = 2;
         break;
     default:

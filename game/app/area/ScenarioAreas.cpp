@@ -17,7 +17,9 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveIconGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/resource/sAppResource.h"
@@ -403,7 +405,7 @@ void cScenarioArea::runLoadSequence() {
         break;
     case 2: {
         if (saveLoad != nullptr && !nAreaGUI::isIdle(saveLoad)) return;
-        const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_CANCELLED;
+        const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_DONE;
         if (result == uSaveLoadGUI::RESULT_LOADED) {
             const sAppGUI* gui = sAppGUI::getInstance();
             if (uBackBtnGUI* back = kxCast<uBackBtnGUI>(gui != nullptr ? gui->peekGUI(38) : nullptr))
@@ -413,7 +415,7 @@ void cScenarioArea::runLoadSequence() {
             if (options != nullptr) options->setRoutine(uVaskOptionGUI::AFTER_LOAD, 0);
             mCounter = 0;
             mSubStep = 6;
-        } else if (result == uSaveLoadGUI::RESULT_CANCELLED || result == uSaveLoadGUI::RESULT_LEFT) {
+        } else if (result == uSaveLoadGUI::RESULT_DONE || result == uSaveLoadGUI::RESULT_CLOSED) {
             mSubStep = 3;
         } else if (result == kResultQuit) {
             if (sAppArea* areas = sAppArea::getInstance()) areas->quitToLauncher();

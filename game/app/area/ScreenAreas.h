@@ -16,6 +16,7 @@
 #include "game/app/area/aScrnLauncher.h"
 
 class cUnit;
+class cSaveDataControl;
 
 class aScrnCheck : public aAppArea {
     KX_DECLARE_CLASS(aScrnCheck)
@@ -87,7 +88,8 @@ private:
     // The dialog's answer; 2 without a dialog, which has no one to ask.
     s32 dialogResult() const;
     bool isSaveDataIdle() const;
-    void runSaveData(u8 routine, s32 slot);
+    cSaveDataControl* saveData() const;
+    bool isSystemFileThere() const;
     void goTo(s32 step) {
         mStep = step;
         mSubStep = 0;

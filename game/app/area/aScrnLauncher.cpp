@@ -11,7 +11,8 @@
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uTitleLauncherGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/scenario/sScenario.h"
@@ -185,7 +186,7 @@ void aScrnLauncher::stepMenu(uTitleLauncherGUI& gui) {
         const uMasterFader* fader = masterFader();
         if (fader == nullptr || fader->isEnd()) mTitleWait -= frameDelta();
         if (mTitleWait <= 0.0f) {
-            gui.showMenu();
+            gui.open(true);
             if (sAppSound* front = sound()) {
                 front->requestBgmCommon(3, 2, 1.0f, false);
                 front->requestBgmCommon(3, 3, 1.0f, false);
@@ -205,7 +206,7 @@ void aScrnLauncher::stepMenu(uTitleLauncherGUI& gui) {
         stepDecided(gui);
         break;
     case STEP_ACT:
-        if (!gui.isTransitionRunning() && !isFading()) act(gui);
+        if (!gui.isBusy() && !isFading()) act(gui);
         break;
     default:
         break;
@@ -213,14 +214,14 @@ void aScrnLauncher::stepMenu(uTitleLauncherGUI& gui) {
 }
 
 void aScrnLauncher::waitForGUI(uTitleLauncherGUI& gui) {
-    if (gui.isTransitionRunning() || (gui.mRno & 0xFFu) != 1) return;
+    if (gui.isBusy() || (gui.mRno & 0xFFu) != 1) return;
     fadeMaster(1.0f, 0.0f, kFadeFrames);
     uCamera* camera = nAreaCamera::layoutCameraOf(mpVXBackground.get());
     nAreaCamera::putOnViewport0(camera != nullptr ? camera : nAreaCamera::layoutCameraOf(mpQKBackground.get()));
     if (sAppSound* front = sound()) front->requestBgmCommon(0, 1, 1.0f, false);
     mTouch.clear();
     if (skipTitle()) {
-        gui.showMenu();
+        gui.open(true);
         gui.setLogoSequence(uTitleLauncherGUI::LOGO_RESTING);
         gui.setTextSequence(kMenuTextSequence);
         setStep(STEP_MENU);
@@ -236,7 +237,7 @@ void aScrnLauncher::stepTitle(uTitleLauncherGUI& gui) {
     const sAppPad::cPad* pad = sAppPad::getReader();
     const bool pressed = (pad != nullptr && pad->isAnyTrigger(false, false)) || mTouch.isClicked(0);
     if (pressed && !mPressTaken) {
-        gui.openMenu();
+        gui.showMenu();
         playSystemSe(SE_DECIDE);
         if (sAppSound* front = sound()) front->stopBgmOfCommon(3, 3);
         mPressTaken = true;
@@ -245,7 +246,7 @@ void aScrnLauncher::stepTitle(uTitleLauncherGUI& gui) {
     if (mPressTaken && gui.isLogoFinished()) {
         setSkipTitle(false);
         gui.setLogoSequence(uTitleLauncherGUI::LOGO_RESTING);
-        gui.highlightCursor();
+        gui.focus();
         mPressTaken = false;
         mTouch.clear();
         setStep(STEP_MENU);
@@ -256,34 +257,33 @@ void aScrnLauncher::stepMenuInput(uTitleLauncherGUI& gui) {
     gui.setTextVisible(true);
     bool moved = false;
     if (isOn(BUTTON_UP) && isRepeat(BUTTON_UP)) {
-        moved = gui.cursorUp();
+        moved = gui.selectPrev();
         mTouch.clearHeld();
     } else if (isOn(BUTTON_DOWN) && isRepeat(BUTTON_DOWN)) {
-        moved = gui.cursorDown();
+        moved = gui.selectNext();
         mTouch.clearHeld();
     }
     if (moved) {
-        gui.highlightCursor();
+        gui.focus();
         playSystemSe(SE_MOVE);
     }
     if (mTouch.updateHeld()) {
         for (s32 entry = 0; entry < uTitleLauncherGUI::PANEL_NUM; ++entry) {
-            if (!gui.isItemShown(entry)) continue;
-            if (!gui.hitItem(entry)) {
+            if (!gui.isPanelShown(entry)) continue;
+            if (!gui.isPointerOn(gui.getPanel(entry))) {
                 mTouch.clearBit(u32(entry));
             } else if (entry == gui.mCursor) {
                 mTouch.setBit(u32(entry));
                 return;
             } else {
-                if (!gui.selectItem(entry)) {
-                    gui.highlightCursor();
-                    playSystemSe(SE_MOVE);
-                }
+                gui.selectAt(entry);
+                gui.focus();
+                playSystemSe(SE_MOVE);
                 mTouch.clearHeld();
             }
         }
     } else {
-        gui.highlightCursor();
+        gui.focus();
     }
     if (isTrigger(BUTTON_DECIDE) || mTouch.isClicked(u32(gui.mCursor))) {
         playSystemSe(SE_DECIDE);
@@ -293,18 +293,18 @@ void aScrnLauncher::stepMenuInput(uTitleLauncherGUI& gui) {
 }
 
 s32 aScrnLauncher::entryOfCursor(const uTitleLauncherGUI& gui) const {
-    if (gui.mSaveMode != uTitleLauncherGUI::SAVE_NONE) return gui.mCursor;
+    if (gui.mSaveState != uTitleLauncherGUI::SAVE_STATE_NONE) return gui.mCursor;
     static constexpr s32 kThreeEntries[3] = {ENTRY_SETS, ENTRY_EXTRAS, ENTRY_OPTIONS};
     return gui.mCursor >= 0 && gui.mCursor < 3 ? kThreeEntries[gui.mCursor] : -1;
 }
 
 void aScrnLauncher::stepDecided(uTitleLauncherGUI& gui) {
-    if (!gui.isItemsSettled()) return;
+    if (!gui.arePanelsFinished()) return;
     const s32 entry = entryOfCursor(gui);
     if (entry < 0) {
         // A cursor beyond the three-entry menu: the menu goes away and the
         // screen stays.
-        gui.hideMenu();
+        gui.close();
         return;
     }
     if (entry != ENTRY_CONTINUE) fadeMaster(0.0f, 1.0f, kFadeFrames);
@@ -316,7 +316,7 @@ void aScrnLauncher::act(uTitleLauncherGUI& gui) {
     switch (entryOfCursor(gui)) {
     case ENTRY_CONTINUE:
         if (sLauncher* menu = launcher()) menu->mLoadFromLauncher = 1;
-        if (uSaveLoadGUI* saveLoad = saveLoadGUI()) saveLoad->continueLatest();
+        if (uSaveLoadGUI* saveLoad = saveLoadGUI()) saveLoad->selectNewestSlot();
         setRoutine(ROUTINE_LOAD, LOAD_RUN);
         break;
     case ENTRY_SETS:
@@ -358,13 +358,13 @@ void aScrnLauncher::stepLoad(uTitleLauncherGUI& gui, uSaveLoadGUI* saveLoad) {
         break;
     case LOAD_RUN: {
         if (saveLoad != nullptr && !nAreaGUI::isIdle(saveLoad)) return;
-        const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_CANCELLED;
+        const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_DONE;
         if (result == uSaveLoadGUI::RESULT_LOADED) {
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             setStep(LOAD_CONTINUE);
-        } else if (result == uSaveLoadGUI::RESULT_CANCELLED || result == uSaveLoadGUI::RESULT_LEFT) {
-            gui.updateSaveMode();
-            if (gui.mSaveMode != uTitleLauncherGUI::SAVE_NONE) {
+        } else if (result == uSaveLoadGUI::RESULT_DONE || result == uSaveLoadGUI::RESULT_CLOSED) {
+            gui.refreshSaveState();
+            if (gui.mSaveState != uTitleLauncherGUI::SAVE_STATE_NONE) {
                 setStep(LOAD_BACK);
             } else {
                 if (continuing) fadeMaster(0.0f, 1.0f, kFadeFrames);
@@ -378,7 +378,7 @@ void aScrnLauncher::stepLoad(uTitleLauncherGUI& gui, uSaveLoadGUI* saveLoad) {
         gui.setShown(true);
         if (continuing) {
             launcher()->mLoadFromLauncher = 0;
-            gui.highlightCursor();
+            gui.focus();
             setRoutine(ROUTINE_MENU, STEP_MENU);
         } else {
             fadeMaster(1.0f, 0.0f, kFadeFrames);

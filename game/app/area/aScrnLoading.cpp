@@ -21,8 +21,6 @@ enum Step : s32 {
     STEP_LEAVE = 6
 };
 enum Message : s32 { MESSAGE_CHECKING = 6, MESSAGE_NO_SPACE = 34, MESSAGE_DONE = 76, MESSAGE_FIRST = 83, MESSAGE_FIRST_ASK = 86 };
-enum Routine : u8 { ROUTINE_LOAD_SYSTEM = 2, ROUTINE_LOAD_SLOT = 3, ROUTINE_CREATE_SYSTEM = 9 };
-constexpr s32 kNoSlot = 99;
 constexpr s32 kAnswered = 2;
 constexpr u32 kOverlayView = 1u << 8;
 constexpr u32 kDialogRoutineClosing = 2;
@@ -70,10 +68,12 @@ void aScrnLoading::closeDialog() {
 
 bool aScrnLoading::isSaveDataIdle() const { return nAreaGUI::isIdle(mpSaveDataGUI); }
 
-void aScrnLoading::runSaveData(u8 routine, s32 slot) {
-    if (cSaveDataControl* saveData = nAreaGUI::controlOf<cSaveDataControl>(mpSaveDataGUI))
-        saveData->runRoutine(routine, slot);
+bool aScrnLoading::isSystemFileThere() const {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    return save != nullptr && !save->isBusy() && save->checkSystemFile() == 0;
 }
+
+cSaveDataControl* aScrnLoading::saveData() const { return nAreaGUI::controlOf<cSaveDataControl>(mpSaveDataGUI); }
 
 // ---- The frame ----
 
@@ -121,18 +121,20 @@ void aScrnLoading::stepSystemFile() {
     if (mSubStep == 0) {
         mTimerA = 0.0f;
         showMessage(MESSAGE_CHECKING, 2, 0);
-        runSaveData(ROUTINE_LOAD_SYSTEM, kNoSlot);
+        if (cSaveDataControl* files = saveData()) files->requestLoadSystem();
         mSubStep = 1;
         return;
     }
     if (!isSaveDataIdle()) return;
     if (sOption* options = sOption::getInstance()) options->takeSystemSettings();
-    const cSaveDataControl* saveData = nAreaGUI::controlOf<cSaveDataControl>(mpSaveDataGUI);
-    if (saveData != nullptr && saveData->isRedo()) {
+    const cSaveDataControl* files = saveData();
+    if (files != nullptr && files->isReplaced()) {
         goTo(STEP_RESET);
-    } else if (saveData != nullptr && saveData->isErrorShown()) {
-        goTo(STEP_CREATE_SYSTEM_FILE);
-    } else if (saveData != nullptr && saveData->isFound()) {
+    } else if (files != nullptr && files->isFailed()) {
+        // A system file the player chose to keep, or one that could not be
+        // read, is not overwritten by a fresh one: the slots follow without it.
+        goTo(isSystemFileThere() ? STEP_SLOTS : STEP_CREATE_SYSTEM_FILE);
+    } else if (files != nullptr && files->isFileFound()) {
         goTo(STEP_SLOTS);
     } else {
         goTo(STEP_CREATE_SYSTEM_FILE);
@@ -141,13 +143,13 @@ void aScrnLoading::stepSystemFile() {
 
 void aScrnLoading::stepCreateSystemFile() {
     if (mSubStep == 0) {
-        runSaveData(ROUTINE_CREATE_SYSTEM, kNoSlot);
+        if (cSaveDataControl* files = saveData()) files->requestCreateSystem();
         mSubStep = 1;
         return;
     }
     if (!isSaveDataIdle()) return;
-    const cSaveDataControl* saveData = nAreaGUI::controlOf<cSaveDataControl>(mpSaveDataGUI);
-    goTo(saveData != nullptr && saveData->isRedo() ? STEP_SYSTEM_FILE : STEP_SLOTS);
+    const cSaveDataControl* files = saveData();
+    goTo(files != nullptr && files->isReplaced() ? STEP_SYSTEM_FILE : STEP_SLOTS);
 }
 
 void aScrnLoading::stepSlots() {
@@ -160,18 +162,18 @@ void aScrnLoading::stepSlots() {
         mSubStep = 1;
         break;
     case 1:
-        runSaveData(ROUTINE_LOAD_SLOT, mSlot);
+        if (cSaveDataControl* files = saveData()) files->requestCheckSlot(mSlot);
         mSubStep = 2;
         break;
     case 2: {
         if (!isSaveDataIdle()) break;
-        const cSaveDataControl* saveData = nAreaGUI::controlOf<cSaveDataControl>(mpSaveDataGUI);
-        if (saveData != nullptr && saveData->isRedo()) {
+        const cSaveDataControl* files = saveData();
+        if (files != nullptr && files->isReplaced()) {
             goTo(STEP_RESET);
             break;
         }
-        if (saveData != nullptr && saveData->isErrorShown()) showMessage(MESSAGE_CHECKING, 2, 0);
-        if (saveData == nullptr || !saveData->isFound()) ++mMissingSlots;
+        if (files != nullptr && files->isFailed()) showMessage(MESSAGE_CHECKING, 2, 0);
+        if (files == nullptr || !files->isFileFound()) ++mMissingSlots;
         ++mSlot;
         mSubStep = mSlot < SLOT_NUM ? 1 : 3;
         break;

@@ -89,6 +89,13 @@ bool touchRelease() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr && input->isTouchRelease();
 }
+// Without the input service the pointer lies off every object.
+KxVector2 pointerPosition() {
+    const sInputAction* input = sInputAction::getInstance();
+    const KxVector2* at = input != nullptr ? input->getTouchPos() : nullptr;
+    return at != nullptr ? *at : KxVector2{-1.0e9f, -1.0e9f};
+}
+
 bool flickRight() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr && input->isFlickRight();
@@ -257,13 +264,13 @@ void aScrnTitleSelect::stepSetSelect(uTitleSelectGUI& select) {
         if (getBackgroundState() == BG_READY) stepSetInput(select);
         break;
     case SET_LEAVE:
-        if (select.isButtonsSettled()) {
+        if (select.arePanelsFinished()) {
             select.leave();
             setStep(SET_OPEN_EPISODES);
         }
         break;
     case SET_PANEL:
-        if (select.isSetPanelSettled()) {
+        if (select.isLogoFinished()) {
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             setStep(SET_START);
         }
@@ -279,7 +286,7 @@ void aScrnTitleSelect::stepSetSelect(uTitleSelectGUI& select) {
         if (sAppArea* areas = sAppArea::getInstance()) areas->jumpWithFade(sAppArea::findArea("aScrnLauncher"), kFadeFrames, -1.0f);
         break;
     case SET_OPEN_EPISODES:
-        if (select.isLeaveDone()) {
+        if (select.isLeaveFinished()) {
             if (uTitleScenarioGUI* episodes = guiOf<uTitleScenarioGUI>(mpEpisodeGUI))
                 episodes->openList(getProgress(select.mSetIndex), 0);
             setRoutine(3);
@@ -308,31 +315,32 @@ void aScrnTitleSelect::startNewGame(s32 setIndex) {
 
 void aScrnTitleSelect::stepSetInput(uTitleSelectGUI& select) {
     if (isKeyHeld(BUTTON_UP)) {
-        select.buttonUp();
+        select.selectPrev();
         playSystemSe(SE_MOVE);
     } else if (isKeyHeld(BUTTON_LEFT) || flickRight()) {
         changeSet(select, true);
     } else if (isKeyHeld(BUTTON_RIGHT) || flickLeft()) {
         changeSet(select, false);
     } else if (isKeyHeld(BUTTON_DOWN)) {
-        select.buttonDown();
+        select.selectNext();
         playSystemSe(SE_MOVE);
     } else if (isTrigger(BUTTON_DECIDE) || mTouch.isClicked(u32(select.mButtonCursor))) {
-        select.decideButton();
+        select.decide();
         playSystemSe(SE_DECIDE);
         setStep(select.mButtonCursor == 0 ? SET_PANEL : SET_LEAVE);
     } else if (mTouch.updateHeld()) {
-        const s32 arrow = select.hitArrow();
+        const KxVector2 point = pointerPosition();
+        const s32 arrow = select.hitArrows(point);
         if (arrow != uTitleSelectGUI::ARROW_NONE) {
-            changeSet(select, arrow == uTitleSelectGUI::ARROW_RIGHT);
+            changeSet(select, arrow == uTitleSelectGUI::ARROW_LEFT);
             return;
         }
         for (s32 button = 0; button < uTitleSelectGUI::BUTTON_NUM; ++button) {
-            if (!select.hitButton(button)) continue;
+            if (!select.isPointerOnPanel(point, button)) continue;
             if (button == select.mButtonCursor) {
                 mTouch.setBit(u32(button));
             } else {
-                select.selectButton(button);
+                select.selectAt(button);
                 playSystemSe(SE_MOVE);
             }
         }
@@ -344,13 +352,14 @@ void aScrnTitleSelect::stepSetInput(uTitleSelectGUI& select) {
     }
 }
 
-// Right (next) restarts the music from silence; left crossfades, slower
-// towards the VX set.
-void aScrnTitleSelect::changeSet(uTitleSelectGUI& select, bool next) {
-    if (next) {
-        select.nextSet();
+// Turning by the left arrow (the left button) restarts the music from
+// silence; by the right arrow it crossfades, slower towards the VX set.
+void aScrnTitleSelect::changeSet(uTitleSelectGUI& select, bool byLeft) {
+    const bool next = byLeft;
+    if (byLeft) {
+        select.turnLeft();
     } else {
-        select.previousSet();
+        select.turnRight();
     }
     const s32 to = select.mSetIndex;
     if (sAppSound* front = sound()) {
@@ -372,7 +381,7 @@ void aScrnTitleSelect::changeSet(uTitleSelectGUI& select, bool next) {
         screen->start(0.0f, 1.0f, kFadeFrames, OPAQUE_BLACK);
         screen->start(0.0f, 1.0f, kFadeFrames, OPAQUE_BLACK);
     }
-    select.buttonsLeave();
+    select.leavePanels();
     setBackgroundState(BG_SWITCHING);
     mBackgroundSet = to;
 }
@@ -383,19 +392,19 @@ void aScrnTitleSelect::stepBackground(uTitleSelectGUI& select) {
     case BG_SWITCHING:
         if (screen == nullptr || screen->isEnd()) {
             buildBackground(mBackgroundSet);
-            select.selectButton(0);
+            select.resetCursor();
             if (screen != nullptr) {
                 screen->fadeIn(kFadeFrames);
                 screen->fadeIn(kFadeFrames);
             }
-            select.buttonsAppear();
+            select.enterPanels();
             setBackgroundState(BG_WAITING);
         }
         break;
     case BG_WAITING:
         if (screen == nullptr || !screen->isMoving()) {
             setBackgroundState(BG_READY);
-            select.showButtons();
+            select.refreshPanels();
         }
         break;
     default:
@@ -441,7 +450,7 @@ void aScrnTitleSelect::stepEpisode(uTitleSelectGUI& select, uTitleScenarioGUI& e
         if (!episodes.isFlowBusy() && !isFading()) {
             fadeMaster(1.0f, 0.0f, kFadeFrames);
             episodes.reset();
-            select.reshow();
+            select.reenter();
             setRoutine(1);
         }
         break;

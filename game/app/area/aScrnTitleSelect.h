@@ -74,7 +74,8 @@ private:
     void releaseOnChapters(uTitleChapterGUI& chapters);
     void stepQuestion(uTitleScenarioGUI& episodes, uTitleChapterGUI& chapters);
     // The shown set changes; music, the episode GUI and the background follow.
-    void changeSet(uTitleSelectGUI& select, bool next);
+    // Turns by the left arrow (or the right one) with the music change.
+    void changeSet(uTitleSelectGUI& select, bool byLeft);
     void buildBackground(s32 setIndex);
     // The new game of the shown set: a default start and the set's pre-jump.
     void startNewGame(s32 setIndex);

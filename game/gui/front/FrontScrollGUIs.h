@@ -1,5 +1,5 @@
 #pragma once
-// The scroll bars of the options, save and load, medal,
+// The scroll bars of the options, medal,
 // art and music screens: cScrollGUI with hooks that do nothing until those
 // screens drive their bars. Their class records carry the screens' nested
 // names.
@@ -18,7 +18,6 @@ public:
         KX_DECLARE_CLASS(Class)         \
     };
 KX_FRONT_SCROLL(cOptionScroll)
-KX_FRONT_SCROLL(cSaveLoadScroll)
 KX_FRONT_SCROLL(cProgressScroll)
 KX_FRONT_SCROLL(cArtScroll)
 KX_FRONT_SCROLL(cMusicScroll)

@@ -82,6 +82,11 @@ bool nTitleGUI::isPointerOnHit(uAppGUI& gui, cGUIInstance* instance) {
     return isPointerOnObject(gui, instance, "pg_hit");
 }
 
+bool nTitleGUI::isPointOnHit(uAppGUI& gui, cGUIInstance* instance, const KxVector2& point) {
+    cGUIObject* hit = gui.findChild(instance, "pg_hit");
+    return hit != nullptr && instance->hitTestObject(hit, point, 1.0f);
+}
+
 bool nTitleGUI::isPointerOnObject(uAppGUI& gui, cGUIInstance* instance, const char* name) {
     const sInputAction* input = sInputAction::getInstance();
     cGUIObject* hit = gui.findChild(instance, name);

@@ -61,6 +61,8 @@ void showText(cGUIObject* object, const char* text);
 bool isPointerOnHit(uAppGUI& gui, cGUIInstance* instance);
 // The pointer lies on the object `name` of the instance's animation.
 bool isPointerOnObject(uAppGUI& gui, cGUIInstance* instance, const char* name);
+// The same test of `point` on the instance's "pg_hit" object.
+bool isPointOnHit(uAppGUI& gui, cGUIInstance* instance, const KxVector2& point);
 
 }  // namespace nTitleGUI
 

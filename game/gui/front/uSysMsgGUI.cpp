@@ -1,5 +1,6 @@
 #include "game/gui/front/uSysMsgGUI.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/gui/framework/cSysMsgTagNode.h"
@@ -8,8 +9,10 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/resource/sAppResource.h"
+#include "gui/message/cGUIMessageAnalyzer.h"
 #include "gui/message/rGUIMessage.h"
 
 KX_DEFINE_CLASS(uSysMsgGUI, uAppGUI, 0);
@@ -20,6 +23,8 @@ bool triggered(u32 button) {
     const sAppPad::cPad* pad = sAppPad::getReader();
     return pad != nullptr && pad->isTrigger(button);
 }
+
+constexpr u32 tagCode(const char* name) { return cGUIMessageAnalyzer::tagCode(name); }
 
 }  // namespace
 
@@ -67,6 +72,26 @@ void uSysMsgGUI::takeText() {
     // getMessage answers the empty text past the table; negative numbers
     // show it too.
     mText = messages != nullptr && mMessageNo >= 0 ? messages->getMessage(u32(mMessageNo)) : "";
+    runTextTags();
+}
+
+void uSysMsgGUI::runTextTags() {
+    mAnswerKind = KIND_BY_MODE;
+    mDefaultCursor = ANSWER_FIRST;
+    mCancelAnswer = ANSWER_SECOND;
+    sAppGUI* gui = sAppGUI::getInstance();
+    if (gui == nullptr || mText.empty()) return;
+    gui->runOwnedText(this, mText.c_str(), [](uGUI* owner, const void* payload) {
+        static_cast<uSysMsgGUI*>(owner)->onTagNode(*static_cast<const cSysMsgTagNode*>(payload));
+    });
+}
+
+s32 uSysMsgGUI::effectiveKind() const {
+    if (mAnswerKind != KIND_BY_MODE) return mAnswerKind;
+    if (mMode == 1 || mMode == 3) return KIND_SINGLE;
+    if (mMode == 4 || mMode == 8) return KIND_YES_NO;
+    // Notices and progress of the other modes wait for their caller.
+    return KIND_BY_MODE;
 }
 
 void uSysMsgGUI::reloadTexts() {
@@ -77,9 +102,10 @@ void uSysMsgGUI::reloadTexts() {
 }
 
 void uSysMsgGUI::open(s32 message, s32 answerMode, s32 windowSize, bool, bool) {
-    mFlag &= ~(FLAG_LOADING | FLAG_SAVING | FLAG_DECIDED);
-    mWindowSize = mWindowSizeShown = windowSize;
-    mMode = answerMode;
+    mFlag &= ~(FLAG_LOADING | FLAG_SAVING | FLAG_DECIDED | FLAG_CLOSE_AFTER);
+    // A size or mode the window does not have opens the plain message window.
+    mWindowSize = mWindowSizeShown = windowSize >= 0 && windowSize < SIZE_NUM ? windowSize : SIZE_DEFAULT;
+    mMode = answerMode >= 0 && answerMode < MODE_NUM ? answerMode : MODE_DEFAULT;
     mMessageNo = message;
     mCursor = ANSWER_NONE;
     takeText();
@@ -124,25 +150,38 @@ void uSysMsgGUI::decide(s32 answer) {
     if (getRoutine() != ANSWER) return;
     mFlag |= FLAG_DECIDED;
     mCursor = answer;
-    setRoutine(CLOSING);
+    // A message that asks by its tags keeps its window after the answer
+    // unless it says "CLS": the caller closes it or shows the next message
+    // in it.
+    const bool closes = mAnswerKind == KIND_BY_MODE || (mFlag & FLAG_CLOSE_AFTER) != 0;
+    setRoutine(closes ? CLOSING : IDLE);
 }
 
 void uSysMsgGUI::updateAnswer() {
-    switch (mMode) {
-    case 1:
-    case 3:
-        if (triggered(BUTTON_DECIDE)) decide(ANSWER_SINGLE);
+    switch (effectiveKind()) {
+    case KIND_SINGLE:
+        if (triggered(BUTTON_DECIDE) || triggered(BUTTON_CANCEL)) decide(ANSWER_SINGLE);
         break;
-    case 4:
-    case 8:
-        if (triggered(BUTTON_LEFT)) mCursor = ANSWER_FIRST;
-        else if (triggered(BUTTON_RIGHT)) mCursor = ANSWER_SECOND;
-        else if (triggered(BUTTON_DECIDE)) decide(mCursor);
-        if (getRoutine() == ANSWER) showAnswers(true);
+    case KIND_YES_NO:
+    case KIND_YES_NO_ALT:
+        updateTwoAnswers();
         break;
     default:
         break;
     }
+}
+
+// Cancel first moves the cursor to the cancel answer, so that a second
+// press is needed to take it.
+void uSysMsgGUI::updateTwoAnswers() {
+    if (triggered(BUTTON_LEFT)) mCursor = ANSWER_FIRST;
+    else if (triggered(BUTTON_RIGHT)) mCursor = ANSWER_SECOND;
+    else if (triggered(BUTTON_DECIDE)) decide(mCursor);
+    else if (triggered(BUTTON_CANCEL)) {
+        if (mCursor == mCancelAnswer) decide(mCancelAnswer);
+        else mCursor = mCancelAnswer;
+    }
+    if (getRoutine() == ANSWER) showAnswers(true);
 }
 
 void uSysMsgGUI::move() {
@@ -152,14 +191,23 @@ void uSysMsgGUI::move() {
         mFlag |= FLAG_OPEN;
         showMessageText(mText.c_str());
         setShown(true);
-        if (mMode == 1 || mMode == 3) {
+        switch (effectiveKind()) {
+        case KIND_SINGLE:
             mCursor = ANSWER_SINGLE;
             setRoutine(ANSWER);
-        } else if (mMode == 4 || mMode == 8) {
-            mCursor = ANSWER_FIRST;
+            break;
+        case KIND_YES_NO:
+        case KIND_YES_NO_ALT:
+            mCursor = mDefaultCursor;
             setRoutine(ANSWER);
-        } else {
+            break;
+        case KIND_NONE:
+            // Nothing to answer: shown whole at once, it closes by itself.
+            setRoutine(CLOSING);
+            break;
+        default:
             setRoutine(SHOWN);
+            break;
         }
         showAnswers(true);
         break;
@@ -181,5 +229,25 @@ void uSysMsgGUI::move() {
 }
 
 void uSysMsgGUI::onTagNode(const cSysMsgTagNode& node) {
-    mTagNodes.push_back({node.code, std::string(node.text, strnlen(node.text, sizeof(node.text)))});
+    const std::string text(node.text, strnlen(node.text, sizeof(node.text)));
+    mTagNodes.push_back({node.code, text});
+    if (node.code == tagCode("CLS")) {
+        mFlag |= FLAG_CLOSE_AFTER;
+    } else if (node.code == tagCode("PRGI") || node.code == tagCode("PRGD")) {
+        mFlag |= FLAG_LOADING;
+    } else if (node.code == tagCode("PRGS")) {
+        mFlag |= FLAG_SAVING;
+    } else if (node.code == tagCode("CHOI")) {
+        takeChoice(text.c_str());
+    }
+}
+
+// "kind cursor cancel"; a missing number keeps its default, and answers out
+// of range fall back to them, so a bad tag cannot leave the cursor nowhere.
+void uSysMsgGUI::takeChoice(const char* arguments) {
+    s32 kind = KIND_NONE, cursor = ANSWER_FIRST, cancel = ANSWER_SECOND;
+    std::sscanf(arguments, "%d %d %d", &kind, &cursor, &cancel);
+    mAnswerKind = kind >= KIND_NONE && kind <= KIND_YES_NO_ALT ? kind : KIND_NONE;
+    mDefaultCursor = cursor == ANSWER_SECOND ? ANSWER_SECOND : ANSWER_FIRST;
+    mCancelAnswer = cancel == ANSWER_FIRST ? ANSWER_FIRST : ANSWER_SECOND;
 }

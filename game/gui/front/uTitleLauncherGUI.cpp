@@ -30,12 +30,12 @@ uTitleLauncherGUI::uTitleLauncherGUI() : uAppGUI(LAYOUT) {}
 void uTitleLauncherGUI::buildPropertyList(KxPropertyList& list) {
     uAppGUI::buildPropertyList(list);
     list.add(KxProperty::field(this, "mCursor", KX_PROP_TYPE_S32, &mCursor));
-    list.add(KxProperty::field(this, "mSaveMode", KX_PROP_TYPE_S32, &mSaveMode));
+    list.add(KxProperty::field(this, "mSaveState", KX_PROP_TYPE_S32, &mSaveState));
 }
 
 void uTitleLauncherGUI::init() {
     uAppGUI::init();
-    updateSaveMode();
+    refreshSaveState();
     mMessages.load(MESSAGES);
     for (s32 i = 0; i < PANEL_NUM; ++i) {
         char name[16];
@@ -46,9 +46,7 @@ void uTitleLauncherGUI::init() {
         showText(mPanels[i].mpLabel, mMessages.text(i));
     }
     mpLogo = findInstance("i_titlelogo");
-    const cGUIInstAnimation* logo = mpLogo != nullptr && mpLogo->isKindOf(&cGUIInstAnimation::DTI)
-                                        ? static_cast<cGUIInstAnimation*>(mpLogo)
-                                        : nullptr;
+    const cGUIInstAnimation* logo = kxCast<cGUIInstAnimation>(mpLogo);
     cGUIObjRoot* logoRoot = logo != nullptr ? logo->getRootObject() : nullptr;
     mpLogoHidden = logoRoot != nullptr ? logoRoot->findById(kLogoHiddenObject) : nullptr;
     if (mpLogoHidden != nullptr) mpLogoHidden->setVisible(false);
@@ -58,7 +56,9 @@ void uTitleLauncherGUI::init() {
     prepareTexts();
     showText(mpTextObject, getHelp(0));
     const sLauncher* launcher = sLauncher::getInstance();
-    mCursor = launcher != nullptr ? launcher->mLastMenuItem : 0;
+    // The remembered cursor comes from the system file: beyond the panels it
+    // starts on the first.
+    mCursor = launcher != nullptr && launcher->mLastMenuItem < PANEL_NUM ? launcher->mLastMenuItem : 0;
     playSequence(*this, getPanel(mCursor), SEQ_CURSOR);
     setSequence(*this, mpText, SEQ_ENTRANCE);
     setShown(false);
@@ -72,15 +72,15 @@ void uTitleLauncherGUI::move() {
     if (mpLogoHidden != nullptr && mpLogoHidden->getVisible()) mpLogoHidden->setVisible(false);
 }
 
-void uTitleLauncherGUI::updateSaveMode() {
+void uTitleLauncherGUI::refreshSaveState() {
     const sAppSaveData* save = sAppSaveData::getInstance();
-    mSaveMode = SAVE_NONE;
+    mSaveState = SAVE_STATE_NONE;
     for (u32 slot = 0; save != nullptr && slot < sAppSaveData::SLOT_NUM; ++slot) {
         if (!save->isSlotUsed(slot)) continue;
         if (slot < sAppSaveData::SLOT_NUM - 1) {
-            mSaveMode = SAVE_MANUAL;
-        } else if (mSaveMode == SAVE_NONE) {
-            mSaveMode = SAVE_AUTO_ONLY;
+            mSaveState = SAVE_STATE_GAME;
+        } else if (mSaveState == SAVE_STATE_NONE) {
+            mSaveState = SAVE_STATE_AUTO_ONLY;
         }
     }
 }
@@ -90,7 +90,7 @@ void uTitleLauncherGUI::updateSaveMode() {
 void uTitleLauncherGUI::prepareTexts() {
     for (s32 i = 0; i < PANEL_NUM; ++i) {
         s32 label = i;
-        if (mSaveMode == SAVE_NONE) label = i == 0 ? 1 : i <= 2 ? i + 2 : -1;
+        if (mSaveState == SAVE_STATE_NONE) label = i == 0 ? 1 : i <= 2 ? i + 2 : -1;
         mPanels[i].mLabel = label;
         mPanels[i].mHelp = label >= 0 ? label + DESCRIPTION_OFFSET : -1;
     }
@@ -111,22 +111,22 @@ void uTitleLauncherGUI::showLabels() {
 void uTitleLauncherGUI::showHelp() { showText(mpTextObject, getHelp(mCursor)); }
 
 void uTitleLauncherGUI::hideSparePanels() {
-    if (mSaveMode != SAVE_NONE) return;
+    if (mSaveState != SAVE_STATE_NONE) return;
     for (s32 i = 3; i < PANEL_NUM; ++i) {
         playSequence(*this, mPanels[i].mpInstance, SEQ_HIDDEN);
         if (mPanels[i].mpInstance != nullptr) mPanels[i].mpInstance->setMouseReaction(false);
     }
 }
 
-bool uTitleLauncherGUI::isTransitionRunning() {
+bool uTitleLauncherGUI::isBusy() {
     const s32 flow = currentFlowId(*this);
     return flow == s32(FLOW_INTRO) || flow == 5;
 }
 
-void uTitleLauncherGUI::showMenu() {
-    if (const nGUI::FlowRecord* intro = findFlow(FLOW_INTRO)) {
+void uTitleLauncherGUI::open(bool withIntro) {
+    if (const nGUI::FlowRecord* flow = findFlow(withIntro ? FLOW_INTRO : FLOW_MENU)) {
         setPlay(true);
-        gotoFlow(intro, true);
+        gotoFlow(flow, true);
     }
     setShown(true);
     if (mpText != nullptr) mpText->setVisible(false);
@@ -136,7 +136,9 @@ void uTitleLauncherGUI::showMenu() {
         return;
     }
     startSequence(FLOW_MENU);
-    showLabels();
+    // An empty label leaves the panel's text as it was.
+    for (s32 i = 0; i < PANEL_NUM; ++i)
+        if (getLabel(i)[0] != '\0') showText(mPanels[i].mpLabel, getLabel(i));
     for (s32 i = 0; i < PANEL_NUM; ++i) {
         playSequence(*this, mPanels[i].mpInstance, i == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
         if (mPanels[i].mpInstance != nullptr) mPanels[i].mpInstance->setMouseReaction(true);
@@ -145,7 +147,7 @@ void uTitleLauncherGUI::showMenu() {
     showHelp();
 }
 
-void uTitleLauncherGUI::openMenu() {
+void uTitleLauncherGUI::showMenu() {
     if (skipTitle()) {
         for (Panel& panel : mPanels) setSequence(*this, panel.mpInstance, SEQ_HIDDEN);
         setSequence(*this, mpText, SEQ_LEAVE);
@@ -160,12 +162,12 @@ void uTitleLauncherGUI::openMenu() {
 
 bool uTitleLauncherGUI::isLogoFinished() { return isFinished(mpLogo); }
 
-void uTitleLauncherGUI::highlightCursor() {
+void uTitleLauncherGUI::focus() {
     playSequence(*this, getPanel(mCursor), SEQ_CURSOR);
     setSequence(*this, mpText, SEQ_ENTRANCE);
 }
 
-bool uTitleLauncherGUI::cursorDown() {
+bool uTitleLauncherGUI::selectNext() {
     if (mCursor < 0 || mCursor > lastPanel()) return false;
     playSequence(*this, getPanel(mCursor), SEQ_NORMAL);
     mCursor = mCursor == lastPanel() ? 0 : mCursor + 1;
@@ -173,7 +175,7 @@ bool uTitleLauncherGUI::cursorDown() {
     return true;
 }
 
-bool uTitleLauncherGUI::cursorUp() {
+bool uTitleLauncherGUI::selectPrev() {
     if (mCursor < 0) return false;
     playSequence(*this, getPanel(mCursor), SEQ_NORMAL);
     mCursor = mCursor == 0 ? lastPanel() : mCursor - 1;
@@ -181,37 +183,39 @@ bool uTitleLauncherGUI::cursorUp() {
     return true;
 }
 
-bool uTitleLauncherGUI::isItemShown(s32 index) {
+bool uTitleLauncherGUI::isPanelShown(s32 index) {
     cGUIInstance* panel = getPanel(index);
     return panel != nullptr && sequenceOf(panel) != SEQ_HIDDEN;
 }
 
-bool uTitleLauncherGUI::hitItem(s32 index) { return isPointerOnHit(*this, getPanel(index)); }
+bool uTitleLauncherGUI::isPointerOn(cGUIInstance* instance) { return isPointerOnHit(*this, instance); }
 
-bool uTitleLauncherGUI::selectItem(s32 index) {
-    const bool unchanged = index == mCursor;
-    if (!unchanged) {
-        playSequence(*this, getPanel(mCursor), SEQ_NORMAL);
-        mCursor = index;
-    }
+bool uTitleLauncherGUI::setCursor(s32 index) {
+    if (index == mCursor) return true;
+    playSequence(*this, getPanel(mCursor), SEQ_NORMAL);
+    mCursor = index;
+    return false;
+}
+
+bool uTitleLauncherGUI::selectAt(s32 index) {
+    setCursor(index);
     showHelp();
-    return unchanged;
+    return true;
 }
 
 void uTitleLauncherGUI::decide() {
     playSequence(*this, getPanel(mCursor), SEQ_DECIDED);
-    if (mpLogo != nullptr && mpLogo->isKindOf(&cGUIInstAnimation::DTI))
-        static_cast<cGUIInstAnimation*>(mpLogo)->setFrame(0.0f, true);
+    if (auto* logo = kxCast<cGUIInstAnimation>(mpLogo)) logo->setFrame(0.0f, true);
     setSequence(*this, mpLogo, LOGO_DECIDED);
 }
 
-bool uTitleLauncherGUI::isItemsSettled() {
+bool uTitleLauncherGUI::arePanelsFinished() {
     for (const Panel& panel : mPanels)
         if (!isFinished(panel.mpInstance)) return false;
     return true;
 }
 
-void uTitleLauncherGUI::hideMenu() {
+void uTitleLauncherGUI::close() {
     for (Panel& panel : mPanels) setSequence(*this, panel.mpInstance, SEQ_HIDDEN);
     setSequence(*this, mpText, SEQ_LEAVE);
     jumpToNextState();

@@ -2,13 +2,12 @@
 // uTitleLauncherGUI (GUI id 27): the collection's title screen, the title
 // logo over a menu of up to five panels and a help line for the panel under
 // the cursor. It reads no input: the launcher area (aScrnLauncher) calls
-// its operations. With a saved game (save mode 1 or 2) the panels are
+// its operations. With a saved game (save state 1 or 2) the panels are
 // continue, episode sets, load, extras and options (messages 0-4 of
-// "msgCommon\title_launcher_jpn"); without one (save mode 0) three panels
+// "msgCommon\title_launcher_jpn"); without one (save state 0) three panels
 // show messages 1, 3 and 4. Help texts are the label's message plus 5.
-// Least form: the operations, cursor rules, texts and sequences on the
-// layout's instances (absent ones are skipped); the intro's own animation
-// is the layout's.
+// Instances the layout lacks are skipped by every operation; the intro's
+// own animation is the layout's.
 #include "game/gui/front/TitleGUIParts.h"
 
 class cGUIInstance;
@@ -24,7 +23,7 @@ public:
     static constexpr s32 DESCRIPTION_OFFSET = 5;
     static constexpr u32 FLOW_INTRO = 3;
     static constexpr u32 FLOW_MENU = 4;
-    enum SaveMode : s32 { SAVE_NONE = 0, SAVE_AUTO_ONLY = 1, SAVE_MANUAL = 2 };
+    enum SaveState : s32 { SAVE_STATE_NONE = 0, SAVE_STATE_AUTO_ONLY = 1, SAVE_STATE_GAME = 2 };
     enum LogoSequence : u32 { LOGO_IDLE = 1, LOGO_ASIDE = 10009, LOGO_RESTING = 1000008, LOGO_DECIDED = 1000009 };
 
     uTitleLauncherGUI();
@@ -36,27 +35,33 @@ public:
     void move() override;
 
     // The intro or the menu flow is running (flow record 3 or 5).
-    bool isTransitionRunning();
-    // Shows the screen: the menu at once while the launcher's skip-title
-    // flag is set, otherwise the title alone.
+    bool isBusy();
+    // Shows the screen with the intro flow (or the menu flow): the menu at
+    // once while the launcher's skip-intro flag is set, else the title alone.
+    void open(bool withIntro);
+    // The menu comes in after the intro.
     void showMenu();
-    // The menu comes in after the title.
-    void openMenu();
     bool isLogoFinished();
-    void highlightCursor();
-    // Up and down over the layout's panels, wrapping; true when moved.
-    bool cursorUp();
-    bool cursorDown();
-    bool isItemShown(s32 index);
-    bool hitItem(s32 index);
-    // The cursor moves to `index`; true when it was there already.
-    bool selectItem(s32 index);
+    // The cursor panel lit and the help line shown.
+    void focus();
+    // The cursor on `index`; true (and nothing changes) when it was there.
+    bool setCursor(s32 index);
+    // Down and up over the layout's panels, wrapping; false when the cursor
+    // lies beyond the layout's last panel (down) or is negative (up).
+    bool selectNext();
+    bool selectPrev();
+    // The cursor on `index` with its help line; always true.
+    bool selectAt(s32 index);
+    bool isPanelShown(s32 index);
+    // The pointer on the instance's "pg_hit" object.
+    bool isPointerOn(cGUIInstance* instance);
     void decide();
     // Every present panel's animation has ended.
-    bool isItemsSettled();
-    void hideMenu();
+    bool arePanelsFinished();
+    void close();
     // From the used game slots: 2 for one of 0-19, 1 for slot 20 alone.
-    void updateSaveMode();
+    void refreshSaveState();
+    s32 getSaveState() const { return mSaveState; }
 
     void setLogoSequence(u32 sequence);
     void setTextSequence(u32 sequence);
@@ -66,10 +71,10 @@ public:
     const char* getLabel(s32 index) const;
     const char* getHelp(s32 index) const;
     // The last panel of the layout the save mode shows.
-    s32 lastPanel() const { return mSaveMode == SAVE_NONE ? 2 : PANEL_NUM - 1; }
+    s32 lastPanel() const { return mSaveState == SAVE_STATE_NONE ? 2 : PANEL_NUM - 1; }
 
     s32 mCursor = 0;
-    s32 mSaveMode = SAVE_NONE;
+    s32 mSaveState = SAVE_STATE_NONE;
 
 private:
     struct Panel {

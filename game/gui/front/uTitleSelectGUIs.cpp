@@ -10,8 +10,10 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/sound/sAppSound.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
+#include "gui/object/cGUIObject.h"
 
 KX_DEFINE_CLASS(uTitleSelectGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uTitleScenarioGUI, uAppGUI, 0);
@@ -115,7 +117,7 @@ void uTitleSelectGUI::move() {
         break;
     case ENTERING:
     case REENTERING:
-        if (isButtonsSettled() && isSetPanelSettled()) setRoutine(IDLE);
+        if (arePanelsFinished() && isLogoFinished()) setRoutine(IDLE);
         break;
     default:
         break;
@@ -136,11 +138,11 @@ void uTitleSelectGUI::move() {
 
 void uTitleSelectGUI::pushButtonGuide() { nTitleGUI::pushButtonGuide(this, mGuide); }
 
-void uTitleSelectGUI::showButtons() {
+void uTitleSelectGUI::refreshPanels() {
     for (s32 i = 0; i < BUTTON_NUM; ++i) setSequence(*this, mButtons[i], i == mButtonCursor ? SEQ_CURSOR : SEQ_NORMAL);
 }
 
-bool uTitleSelectGUI::selectButton(s32 index) {
+bool uTitleSelectGUI::setCursor(s32 index) {
     const bool unchanged = index == mButtonCursor;
     if (!unchanged) {
         playSequence(*this, getButton(mButtonCursor), SEQ_NORMAL);
@@ -150,11 +152,13 @@ bool uTitleSelectGUI::selectButton(s32 index) {
     return unchanged;
 }
 
-bool uTitleSelectGUI::hitButton(s32 index) { return isPointerOnHit(*this, getButton(index)); }
+bool uTitleSelectGUI::isPointerOnPanel(const KxVector2& point, s32 index) {
+    return isPointOnHit(*this, getButton(index), point);
+}
 
-s32 uTitleSelectGUI::hitArrow() {
-    if (isPointerOnHit(*this, mpArrowRight)) return ARROW_RIGHT;
-    if (isPointerOnHit(*this, mpArrowLeft)) return ARROW_LEFT;
+s32 uTitleSelectGUI::hitArrows(const KxVector2& point) {
+    if (isPointOnHit(*this, mpArrowLeft, point)) return ARROW_LEFT;
+    if (isPointOnHit(*this, mpArrowRight, point)) return ARROW_RIGHT;
     return ARROW_NONE;
 }
 
@@ -167,21 +171,26 @@ void uTitleSelectGUI::turn(cGUIInstance* arrow, u32 outgoing, u32 incoming) {
     setPlay(true);
 }
 
-void uTitleSelectGUI::nextSet() { turn(mpArrowRight, LOGO_OUT_RIGHT, LOGO_IN_RIGHT); }
-void uTitleSelectGUI::previousSet() { turn(mpArrowLeft, LOGO_OUT_LEFT, LOGO_IN_LEFT); }
+void uTitleSelectGUI::setLogoSpeed(f32 speed) {
+    if (auto* logo = kxCast<cGUIInstAnimation>(mLogos[mSetIndex])) logo->setSpeed(speed);
+}
 
-void uTitleSelectGUI::decideButton() {
+void uTitleSelectGUI::turnRight() { turn(mpArrowRight, LOGO_OUT_RIGHT, LOGO_IN_RIGHT); }
+void uTitleSelectGUI::turnLeft() { turn(mpArrowLeft, LOGO_OUT_LEFT, LOGO_IN_LEFT); }
+
+void uTitleSelectGUI::decide() {
     playSequence(*this, getButton(mButtonCursor), SEQ_DECIDED);
     setSequence(*this, mLogos[mSetIndex], SEQ_DECIDED);
     if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(this);
 }
 
-bool uTitleSelectGUI::isButtonsSettled() { return isFinished(mButtons[0]) && isFinished(mButtons[1]); }
-bool uTitleSelectGUI::isSetPanelSettled() { return isFinished(mLogos[mSetIndex]); }
+bool uTitleSelectGUI::arePanelsFinished() { return isFinished(mButtons[0]) && isFinished(mButtons[1]); }
+bool uTitleSelectGUI::isLogoFinished() { return isFinished(mLogos[mSetIndex]); }
 
 void uTitleSelectGUI::leave() {
     setPlay(true);
     setRoutine(LEAVING);
+    setLogoSpeed(LEAVE_SPEED);
     setSequence(*this, mLogos[mSetIndex], SEQ_LEAVE);
     setSequence(*this, mpArrowRight, SEQ_LEAVE);
     setSequence(*this, mpArrowLeft, SEQ_LEAVE);
@@ -191,28 +200,31 @@ void uTitleSelectGUI::leave() {
     }
 }
 
-bool uTitleSelectGUI::isLeaveDone() {
-    const bool done = isSetPanelSettled() && isFinished(mpArrowRight) && isFinished(mpArrowLeft) && isButtonsSettled();
+bool uTitleSelectGUI::isLeaveFinished() {
+    const bool done = isLogoFinished() && isFinished(mpArrowRight) && isFinished(mpArrowLeft) && arePanelsFinished();
     if (done) setRoutine(LEFT);
     return done;
 }
 
-void uTitleSelectGUI::buttonsAppear() {
+void uTitleSelectGUI::enterPanels() {
     for (cGUIInstance* button : mButtons) setSequence(*this, button, SEQ_ENTRANCE);
 }
 
-void uTitleSelectGUI::buttonsLeave() {
+void uTitleSelectGUI::leavePanels() {
     for (cGUIInstance* button : mButtons) setSequence(*this, button, SEQ_LEAVE);
 }
 
-void uTitleSelectGUI::reshow() {
+void uTitleSelectGUI::reenter() {
     setPlay(true);
+    setLogoSpeed(REST_SPEED);
     setSequence(*this, mLogos[mSetIndex], SEQ_NORMAL);
     setSequence(*this, mpArrowRight, SEQ_ENTRANCE);
     setSequence(*this, mpArrowLeft, SEQ_ENTRANCE);
     for (s32 i = 0; i < BUTTON_NUM; ++i) {
         playSequence(*this, mButtons[i], i == mButtonCursor ? SEQ_CURSOR : SEQ_NORMAL);
         setMouseReaction(mButtons[i], true);
+        // Each label stays on the frame of its panel's text.
+        if (mLabels[i] != nullptr) mLabels[i]->setFrame(f32(i), true);
     }
     setShown(true);
     setRoutine(REENTERING);
@@ -262,7 +274,7 @@ bool isFadeActive() {
     return fades != nullptr && fades->isFading();
 }
 
-s32 subPanelState() {
+s32 titleSubPanelState() {
     const sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* unit = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
     return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<const uSubPanelCtrlGUI*>(unit)->mState : 0;
@@ -403,7 +415,7 @@ void uTitleScenarioGUI::openList(u32 highestUnlocked, u8 mode) {
     setRoutine(OPENED);
     if (mode == 1) {
         arrangeForCursor();
-    } else if (subPanelState() != kSubPanelKeepsSlots) {
+    } else if (titleSubPanelState() != kSubPanelKeepsSlots) {
         rotate();
     }
     setShown(true);

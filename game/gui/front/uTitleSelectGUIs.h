@@ -31,7 +31,11 @@ public:
     static constexpr const char* MESSAGES = "msgCommon\\titleSelect_jpn";
     static constexpr s32 BUTTON_NUM = 2;
     enum Routine : u32 { CONSTRUCTED = 0, SET_UP = 1, IDLE = 2, ENTERING = 3, REENTERING = 4, LEAVING = 5, LEFT = 6 };
-    enum Arrow : s32 { ARROW_NONE = -1, ARROW_RIGHT = 0, ARROW_LEFT = 1 };
+    // What hitArrows answers.
+    enum Arrow : s32 { ARROW_NONE = -1, ARROW_LEFT = 0, ARROW_RIGHT = 1 };
+    // The shown logo's animation speed while it leaves, and at rest.
+    static constexpr f32 LEAVE_SPEED = 3.5f;
+    static constexpr f32 REST_SPEED = 1.0f;
 
     uTitleSelectGUI();
     void buildPropertyList(KxPropertyList& list) override;
@@ -40,28 +44,35 @@ public:
 
     void pushButtonGuide();
     // Each button at rest, the cursor's focused.
-    void showButtons();
-    // The cursor on `index`; true when it was there already.
-    bool selectButton(s32 index);
-    // Up and down toggle between the two buttons.
-    void buttonUp() { selectButton(1 - mButtonCursor); }
-    void buttonDown() { selectButton(1 - mButtonCursor); }
-    bool hitButton(s32 index);
-    // The arrow under the pointer.
-    s32 hitArrow();
+    void refreshPanels();
+    // The cursor on `index` (lit in every case); true when it was there.
+    bool setCursor(s32 index);
+    bool selectAt(s32 index) { return setCursor(index); }
+    void resetCursor() { setCursor(0); }
+    // Up and down toggle between the two panels.
+    bool selectPrev() {
+        setCursor(1 - mButtonCursor);
+        return true;
+    }
+    bool selectNext() { return selectPrev(); }
+    // The "pg_hit" object of panel `index` holds `point`.
+    bool isPointerOnPanel(const KxVector2& point, s32 index);
+    // The arrow whose "pg_hit" object holds `point`: ARROW_LEFT, ARROW_RIGHT
+    // or ARROW_NONE.
+    s32 hitArrows(const KxVector2& point);
     // The other set is shown, turning by the right or the left arrow.
-    void nextSet();
-    void previousSet();
-    void decideButton();
-    bool isButtonsSettled();
-    bool isSetPanelSettled();
-    // Off to the episode select; isLeaveDone once everything has left.
+    void turnRight();
+    void turnLeft();
+    void decide();
+    bool arePanelsFinished();
+    bool isLogoFinished();
+    // Off to the episode select; isLeaveFinished once everything has left.
     void leave();
-    bool isLeaveDone();
-    void buttonsAppear();
-    void buttonsLeave();
+    bool isLeaveFinished();
+    void enterPanels();
+    void leavePanels();
     // Back from the episode select.
-    void reshow();
+    void reenter();
 
     u32 getRoutine() const { return mRno & 0xFFu; }
     cGUIInstance* getButton(s32 index) const { return index >= 0 && index < BUTTON_NUM ? mButtons[index] : nullptr; }
@@ -72,6 +83,7 @@ public:
 private:
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | routine; }
     void turn(cGUIInstance* arrow, u32 outgoing, u32 incoming);
+    void setLogoSpeed(f32 speed);
     void showLogos();
 
     cGUIInstance* mButtons[BUTTON_NUM] = {};

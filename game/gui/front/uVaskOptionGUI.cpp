@@ -18,7 +18,9 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/VaskOptionKeyConfig.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveIconGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/sScenario.h"
@@ -78,6 +80,7 @@ constexpr const char* kDefaultButtons[uVaskOptionGUI::PAGE_NUM] = {
 constexpr u32 kSaveDataGUI = 19;
 constexpr u32 kSysMsgGUI = 20;
 constexpr u32 kSaveLoadGUI = 54;
+constexpr u32 kSaveIconGUI = 67;
 constexpr f32 kFadeFrames = 8.0f;
 // System dialog messages.
 constexpr s32 kRestoreQuestion = 77;
@@ -801,7 +804,7 @@ void uVaskOptionGUI::stepSaveLoadWait() {
     if (getSubRoutine() != WAIT_RESUME || nAreaService::isFading()) return;
     sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* unit = gui != nullptr ? gui->peekGUI(kSaveLoadGUI) : nullptr;
-    if (unit != nullptr && (unit->mRno & 0xFFu) != uSaveLoadGUI::IDLE) return;
+    if (unit != nullptr && (unit->mRno & 0xFFu) != uSaveLoadGUI::ROUTINE_IDLE) return;
     mInputWait = INPUT_WAIT;
     refreshHighlights();
     setRoutine(SHOWN);
@@ -948,7 +951,9 @@ void uVaskOptionGUI::stepClose() {
         setRoutine(CLOSING, CLOSE_WAIT);
         break;
     case CLOSE_WAIT:
-        // A failed write is filed again until it succeeds.
+        // A failed write is filed again until it succeeds (each failure
+        // waits for its message to be answered); one that ended by deleting
+        // a damaged file is written again in full.
         switch (systemWrite(WRITE_POLL)) {
         case WRITE_RUNNING:
             break;
@@ -959,6 +964,8 @@ void uVaskOptionGUI::stepClose() {
             setRoutine(CLOSING, CLOSE_FILE_AGAIN);
             break;
         case WRITE_DONE:
+            if (uSysMsgGUI* box = dialog()) box->close(true);
+            if (uSaveIconGUI* icon = saveIcon()) icon->hideSoon();
             if (save != nullptr) save->endSave();
             mChanged = 0;
             finishClose(true);
@@ -995,20 +1002,31 @@ void uVaskOptionGUI::finishClose(bool written) {
     setRoutine(FINISHED);
 }
 
-// The one place the screen reaches the save-data GUI: files the system
+uSaveIconGUI* uVaskOptionGUI::saveIcon() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    return kxCast<uSaveIconGUI>(gui != nullptr ? gui->peekGUI(kSaveIconGUI) : nullptr);
+}
+
+// The one place the screen reaches the save-data GUI: files the silent system
 // write (again, after a damaged file was replaced) or reports the filed one.
 uVaskOptionGUI::SystemWrite uVaskOptionGUI::systemWrite(SystemWriteCall call) {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(kSaveDataGUI) : nullptr;
     auto* jobs = kxCast<uSaveDataGUI>(unit);
     if (jobs == nullptr) return WRITE_DONE;
-    if (call != WRITE_POLL) {
-        jobs->startSaveSystem(call == WRITE_FILE_AGAIN);
+    if (call == WRITE_FILE) {
+        // No dialog for this write: the saving mark shows instead.
+        jobs->requestSaveSystem(uSaveDataGUI::SYSTEM_SLOT, true, 0, 0);
+        if (uSaveIconGUI* icon = saveIcon()) icon->show();
         return WRITE_RUNNING;
     }
-    if (!jobs->isJobDone()) return WRITE_RUNNING;
-    if (jobs->isJobFailed()) return WRITE_FAILED;
-    return jobs->isRetryRequested() ? WRITE_REPLACED : WRITE_DONE;
+    if (call == WRITE_FILE_AGAIN) {
+        jobs->requestSaveSystemAgain(uSaveDataGUI::SYSTEM_SLOT, 0, 0);
+        return WRITE_RUNNING;
+    }
+    if (!jobs->isIdle()) return WRITE_RUNNING;
+    if (jobs->isFailed()) return WRITE_FAILED;
+    return jobs->isReplaced() ? WRITE_REPLACED : WRITE_DONE;
 }
 
 void uVaskOptionGUI::move() {

@@ -18,6 +18,7 @@ class cGUIInstance;
 class cGUIObject;
 class cGUIObjChildAnimationRoot;
 class uSaveDataGUI;
+class uSaveIconGUI;
 class uSysMsgGUI;
 
 class uVaskOptionGUI : public uAppGUI {
@@ -271,6 +272,7 @@ private:
     enum SystemWriteCall : u8 { WRITE_POLL, WRITE_FILE, WRITE_FILE_AGAIN };
     enum SystemWrite : u8 { WRITE_RUNNING, WRITE_DONE, WRITE_FAILED, WRITE_REPLACED };
     static SystemWrite systemWrite(SystemWriteCall call);
+    static uSaveIconGUI* saveIcon();
     void stepSaveLoad();
     enum SaveLoadWait : u32 { WAIT_FADE = 0, WAIT_LIST = 1, WAIT_RESUME = 2 };
     void stepSaveLoadWait();

@@ -58,7 +58,7 @@ T* peekStoryGUI(u32 id) {
     return kxCast<T>(gui != nullptr ? gui->peekGUI(id) : nullptr);
 }
 
-s32 subPanelState() {
+s32 detailSubPanelState() {
     const uSubPanelCtrlGUI* panel = uSubPanelCtrlGUI::getCurrent();
     return panel != nullptr ? panel->mState : -1;
 }
@@ -160,12 +160,12 @@ u32 uCourtRecordGUI::cDetail::open(u32 page) {
             mKind = KIND_MODEL;
             mZoomState = 0;
             if (subtitles != nullptr) subtitles->setMode(1);
-            guide = &mGuides[!vx && subPanelState() == kQKGuidedModelState ? GUIDE_D : GUIDE_A];
+            guide = &mGuides[!vx && detailSubPanelState() == kQKGuidedModelState ? GUIDE_D : GUIDE_A];
             break;
         case TYPE_PAGES:
             showPicture();
             mKind = KIND_PAGES;
-            guide = &mGuides[vx && uSubPanelCtrlGUI::getCurrent() != nullptr && subPanelState() == kPresentBloodSampleState ? GUIDE_B : GUIDE_A];
+            guide = &mGuides[vx && uSubPanelCtrlGUI::getCurrent() != nullptr && detailSubPanelState() == kPresentBloodSampleState ? GUIDE_B : GUIDE_A];
             break;
         case TYPE_PICTURE:
             showPicture();

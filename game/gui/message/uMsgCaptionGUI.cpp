@@ -33,7 +33,7 @@ constexpr u32 TEXT_JPN = 4;
 constexpr u32 TEXT_OTHER = 26;
 constexpr u32 COURT_RECORD_GUI = 34;
 
-const sScenario* scenario() { return sScenario::getCurrent(); }
+const sScenario* captionScenario() { return sScenario::getCurrent(); }
 // The flag in the story sets only.
 bool isStoryFlagSet(u32 type, s32 index) { return isStorySet() && isFlagSet(type, index); }
 // The court record hides the message window: status bit 5 and the record
@@ -99,7 +99,7 @@ bool uMsgCaptionGUI::isVisibleByWindow() const {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(0) : nullptr;
     bool visible = unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) && static_cast<uMsgWndGUI*>(unit)->mTextShown != 0;
-    const sScenario* s = scenario();
+    const sScenario* s = captionScenario();
     if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_VX && s != nullptr && s->mScenarioNo == 1 && s->mChapterNo == 5 &&
         (s->mSceneNo == 5 || s->mSceneNo == 8 || s->mSceneNo == 10))
         visible = true;

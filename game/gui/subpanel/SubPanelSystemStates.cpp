@@ -14,7 +14,8 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/front/uGameIconGUIs.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/gui/front/TitleGUIParts.h"
@@ -207,7 +208,7 @@ void menuRun(C& ctrl) {
     case 2:
         if (gSystemMenuSaveOption != 0 && menu != nullptr) {
             gSystemMenuSaveOption = 0;
-            menu->mOptionWord |= kSystemOptionMenuSave;
+            menu->mFlags |= kSystemOptionMenuSave;
         }
         ctrl.mLocalRno = 3;
         break;
@@ -307,7 +308,7 @@ void saveRun(C& ctrl) {
             } else {
                 gSystemQuitTimer += ctrl.mDeltaTime;
             }
-        } else if (save != nullptr && save->getResult() == uSaveLoadGUI::RESULT_CANCELLED) {
+        } else if (save != nullptr && save->getResult() == uSaveLoadGUI::RESULT_DONE) {
             if (sAppArea* areas = sAppArea::getInstance()) areas->quitWithSave();
             ctrl.mLocalRno = 999;
         } else {
@@ -531,7 +532,7 @@ void scenarioSelectRun(C& ctrl) {
         const uSaveLoadGUI* save = systemGuiOf<uSaveLoadGUI>(kSystemSaveLoadGUI, false);
         if (dialog->getResult() != 0) {
             answerStep(ctrl, *dialog, *episodes, 11);
-        } else if (save != nullptr && (save->mOptionWord & kSystemOptionOneQuestion) != 0) {
+        } else if (save != nullptr && (save->mFlags & kSystemOptionOneQuestion) != 0) {
             dialog->close(true);
             ctrl.mLocalRno = 11;
         } else {

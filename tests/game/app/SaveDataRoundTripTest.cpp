@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "app/support/TestedMain.h"
+#include "core/io/KxCipherSettings.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAutoSave.h"
 #include "game/app/sOption.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
+#include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
@@ -104,13 +107,13 @@ protected:
         auto* check = static_cast<uSaveDataGUI*>(mSystems.mpGUI->getGUI(19));
         ASSERT_NE(check, nullptr);
         mSystems.step();
-        check->runRoutine(uSaveDataGUI::LOAD_SYSTEM, uSaveDataGUI::SYSTEM_SLOT);
-        ASSERT_TRUE(runUntil([&] { return (check->mRno & 0xFFu) == 0; }));
-        ASSERT_TRUE(check->isFound());
+        check->requestLoadSystem();
+        ASSERT_TRUE(runUntil([&] { return check->isIdle(); }));
+        ASSERT_TRUE(check->isFileFound());
         for (s32 slot = 0; slot < s32(sAppSaveData::SLOT_NUM); ++slot) {
-            check->runRoutine(uSaveDataGUI::LOAD_SLOT, slot);
-            ASSERT_TRUE(runUntil([&] { return (check->mRno & 0xFFu) == 0; }));
-            ASSERT_TRUE(check->isFound()) << slot;
+            check->requestCheckSlot(slot);
+            ASSERT_TRUE(runUntil([&] { return check->isIdle(); }));
+            ASSERT_TRUE(check->isFileFound()) << slot;
         }
         mpOption->applyFromSystem();
     }
@@ -229,13 +232,26 @@ TEST_F(SaveDataRoundTripTest, TheAutoSaveWritesSlot20AfterNineHundredSecondsOfPl
 
 TEST_F(SaveDataRoundTripTest, AFailedAutoSaveRecoversThroughTheSaveLoadScreen) {
     useManagerWithMenuAllowed();
+    nMenuTest::ScriptedWindows windows;
+    Owned<sAppPad> pad{kxNew<sAppPad>()};
+    pad->setup();
     mpAutoSave->reset();
     mpAutoSave->start();
     mpAutoSave->requestSaveOnContinue();
-    nOnline::setStorageMissing(true);
+    // Without a key to encipher with, the save layer refuses the write (a
+    // failed write of the auto-save slot itself counts as written).
+    save().setKey("");
     frame();
     ASSERT_EQ(mpAutoSave->getMode(), sAutoSave::MODE_SAVING);
-    ASSERT_TRUE(autoSaveUntil([&] { return mpAutoSave->getMode() != sAutoSave::MODE_SAVING; }));
+    // The failure message is acknowledged.
+    auto* dialog = static_cast<uSysMsgGUI*>(mSystems.mpGUI->getGUI(20));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(autoSaveUntil([&] {
+        pad->mReaders[0].mTrigger[uSysMsgGUI::BUTTON_DECIDE] = dialog->getRoutine() == uSysMsgGUI::ANSWER;
+        return mpAutoSave->getMode() != sAutoSave::MODE_SAVING;
+    }));
+    pad->mReaders[0].mTrigger[uSysMsgGUI::BUTTON_DECIDE] = false;
+    EXPECT_EQ(dialog->mMessageNo, uSaveDataGUI::MESSAGE_WRITE_FAILED);
     EXPECT_EQ(mpAutoSave->getMode(), sAutoSave::MODE_RECOVERING);
     EXPECT_EQ(mpAutoSave->getStatus(), sAutoSave::STATUS_RECOVERING);
     auto* screen = static_cast<uSaveLoadGUI*>(mSystems.mpGUI->peekGUI(54));
@@ -243,22 +259,19 @@ TEST_F(SaveDataRoundTripTest, AFailedAutoSaveRecoversThroughTheSaveLoadScreen) {
     EXPECT_EQ(screen->mMode, uSaveLoadGUI::MODE_AUTO_SAVE_ERROR);
     EXPECT_TRUE(mpOption->mOptionOpen);
     EXPECT_FALSE(save().isGameImageLocked());
-    nOnline::setStorageMissing(false);
+    save().setKey(kxCipherSettings().mSaveKey);
     // The list offers a save of its own; counting resumes once the player
     // leaves it.
     for (u32 f = 0; f < 10; ++f) {
         mpAutoSave->update();
         mSystems.step();
     }
-    EXPECT_EQ(screen->getRoutine(), u32(uSaveLoadGUI::SHOWN));
+    EXPECT_EQ(screen->getRoutine(), u32(uSaveLoadGUI::ROUTINE_INPUT));
     EXPECT_EQ(mpAutoSave->getMode(), sAutoSave::MODE_RECOVERING);
-    nMenuTest::ScriptedWindows windows;
-    Owned<sAppPad> pad{kxNew<sAppPad>()};
-    pad->setup();
     pad->mReaders[0].mTrigger[uSaveLoadGUI::BUTTON_CANCEL] = true;
     mSystems.step();
     pad->mReaders[0].mTrigger[uSaveLoadGUI::BUTTON_CANCEL] = false;
-    EXPECT_EQ(screen->getResult(), uSaveLoadGUI::RESULT_LEFT);
+    EXPECT_EQ(screen->getResult(), uSaveLoadGUI::RESULT_CLOSED);
     ASSERT_TRUE(autoSaveUntil([&] { return mpAutoSave->getMode() == sAutoSave::MODE_COUNTING; }));
     EXPECT_FALSE(mpOption->mOptionOpen);
 }

@@ -17,7 +17,8 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uAutoPlayIconGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
@@ -556,8 +557,15 @@ TEST_F(AutoPlayTest, ThePadRefusesThePlayerOnlyUnderAutoClearAndHidesKeysOfKindZ
     option().mAssist = 0;
     autoPlay().toggle();
     ASSERT_EQ(option().mAutoMode, 2);
-    EXPECT_FALSE(autoPlay().refusesPlayerInput(0)) << "without the system dialog";
+    // The save and load screen opens the dialog with its set-up: the guard
+    // wants both.
+    gui().close(kSaveLoad);
+    mSystems.step();
     ASSERT_NE(gui().getGUI(20), nullptr);
+    EXPECT_FALSE(autoPlay().refusesPlayerInput(0)) << "without the save and load screen";
+    ASSERT_NE(gui().getGUI(kSaveLoad), nullptr);
+    mSystems.step();
+    gui().peekGUI(kSaveLoad)->mRno = 0;
     EXPECT_TRUE(autoPlay().refusesPlayerInput(0));
     for (u32 free : {8u, 48u, 56u}) EXPECT_FALSE(autoPlay().refusesPlayerInput(free)) << free;
     autoPlay().mPlayerInput = true;
@@ -593,7 +601,10 @@ TEST_F(AutoPlayTest, ANewSceneAndALoadedGameStartAutoPlaysStateAfresh) {
     autoPlay().mInvestNeed = 21;
     autoPlay().mWait = -1.0f;
     mSystems.mpSave->getSlotInfo(1)->mTag = nSaveBlock::SUMMARY_TAG;
-    ASSERT_TRUE(saveLoad->continueLatest());
+    // The load question answered yes: the load is filed.
+    saveLoad->selectNewestSlot();
+    saveLoad->mRno = uSaveLoadGUI::ROUTINE_LOAD | 20u << 8;
+    mSystems.step();
     EXPECT_EQ(autoPlay().mInvestNeed, 0);
     EXPECT_FLOAT_EQ(autoPlay().mWait, autoPlay().mStepWait);
 }

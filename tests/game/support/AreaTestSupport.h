@@ -114,23 +114,31 @@ public:
     u32 mReloads = 0;
 };
 
-// Each routine is done in the frame it is asked for; a slot is found when
-// its bit is set in `mFoundSlots`, the system file when `mSystemFound` is.
+// Each request is done in the frame it is filed and recorded by its
+// routine number (2 system file, 3 slot check, 9 create); a slot is found
+// when its bit is set in `mFoundSlots`, the system file when `mSystemFound` is.
 class uTestSaveData : public cUnit, public cSaveDataControl {
     KX_DECLARE_CLASS(uTestSaveData)
 
 public:
-    void runRoutine(u8 routine, s32 slot) override {
-        mRoutines.push_back(routine);
-        mFound = routine == 2 ? mSystemFound : routine == 3 ? ((mFoundSlots >> slot) & 1u) != 0 : false;
-    }
-    bool isRedo() const override { return false; }
-    bool isFound() const override { return mFound; }
-    bool isErrorShown() const override { return false; }
+    void requestLoadSystem() override { record(2, mSystemFound); }
+    void requestCheckSlot(s32 slot) override { record(3, ((mFoundSlots >> slot) & 1u) != 0); }
+    void requestCreateSystem() override { record(9, false); }
+    bool isFailed() const override { return mFailed; }
+    bool isFileFound() const override { return mFound; }
+    bool isReplaced() const override { return false; }
     std::vector<u8> mRoutines;
     u32 mFoundSlots = 0;
     bool mSystemFound = false;
     bool mFound = false;
+    // Every request ends as failed.
+    bool mFailed = false;
+
+private:
+    void record(u8 routine, bool found) {
+        mRoutines.push_back(routine);
+        mFound = found;
+    }
 };
 
 }  // namespace nAreaTest

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "app/area/sResume.h"
+#include "game/support/MemorySaveStorage.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/area/aScrnLauncher.h"
 #include "game/app/area/aScrnSpecialContents.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsCreditGUI.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
@@ -114,19 +118,31 @@ TEST_F(ExtrasAreaTest, BackGoesThroughTheSaveScreenToTheLauncherWhichShowsItsMen
     Area* area = enterMenu();
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(mSystems.mpOption->mInSpecialContents);
+    // The save screen writes the system file until it is written; the
+    // storage outlives the test, as the storage thread may still write.
+    static MemorySaveStorage storage;
+    mSystems.mpSave->setStorage(&storage);
+    mSystems.mpSave->setup();
     mSystems.press(BACK);
     auto* saveLoad = gui<uSaveLoadGUI>(54);
     ASSERT_TRUE(until(area, Area::ROUTINE_LEAVE, 2));
     ASSERT_NE(saveLoad, nullptr);
-    EXPECT_EQ(saveLoad->mMode, uSaveLoadGUI::MODE_EXIT);
-    EXPECT_EQ(saveLoad->mValue, 99);
-    EXPECT_TRUE(saveLoad->mLast);
+    EXPECT_EQ(saveLoad->mMode, uSaveLoadGUI::MODE_SYSTEM);
+    EXPECT_EQ(saveLoad->mStartSlot, 99);
     EXPECT_FALSE(mSystems.mpOption->mInSpecialContents);
-    ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.topAs<aScrnLauncher>() != nullptr; }));
+    // Frames while the storage thread writes, as many as a slow machine needs.
+    for (u32 f = 0; f < 3000 && mSystems.topAs<aScrnLauncher>() == nullptr; ++f) {
+        mSystems.frameUntil([&] { return mSystems.topAs<aScrnLauncher>() != nullptr; }, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_NE(mSystems.topAs<aScrnLauncher>(), nullptr);
     aScrnLauncher* launcher = mSystems.topAs<aScrnLauncher>();
     EXPECT_EQ(mSystems.mpLauncher->mOpenMenuDirectly, 1);
     ASSERT_TRUE(mSystems.frameUntil([&] { return launcher->getStep() != aScrnLauncher::STEP_WAIT_GUI; }));
     EXPECT_EQ(launcher->getStep(), aScrnLauncher::STEP_MENU) << "no title press";
+    // The storage goes with the test: once the last write has ended.
+    while (mSystems.mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    mSystems.mpSave->setStorage(nullptr);
 }
 
 TEST_F(ExtrasAreaTest, TheMenuWrapsWithinRowsAndBetweenThem) {

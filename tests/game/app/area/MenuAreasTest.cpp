@@ -114,7 +114,7 @@ TEST_F(MenuAreasTest, WithoutSavesThreeEntriesAndTheEpisodeSetsEntryJumpsToTheSe
     ASSERT_TRUE(mSystems.frameUntil([&] { return launcher->getStep() == aScrnLauncher::STEP_TITLE; }));
     uTitleLauncherGUI* gui = launcherGUI();
     ASSERT_NE(gui, nullptr);
-    EXPECT_EQ(gui->mSaveMode, uTitleLauncherGUI::SAVE_NONE);
+    EXPECT_EQ(gui->mSaveState, uTitleLauncherGUI::SAVE_STATE_NONE);
     EXPECT_EQ(gui->lastPanel(), 2) << "episode sets, extras, options";
     mSystems.press(DECIDE);
     ASSERT_TRUE(mSystems.frameUntil([&] { return launcher->getStep() == aScrnLauncher::STEP_MENU; }));

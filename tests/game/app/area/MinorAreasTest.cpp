@@ -20,7 +20,8 @@
 #include "game/app/area/MinorAreas.h"
 #include "game/app/sGuideSample.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uPageNoGUI.h"
@@ -193,7 +194,7 @@ TEST_F(MinorAreasTest, TheSystemScreensPlaneHoldsItsTextureAndACancelledLoadStay
     auto* saveLoad = static_cast<uSaveLoadGUI*>(mpSystems->mpGUI->peekGUI(54));
     ASSERT_NE(saveLoad, nullptr);
     EXPECT_EQ(saveLoad->mMode, uSaveLoadGUI::MODE_LOAD);
-    EXPECT_EQ(saveLoad->mValue, 0);
+    EXPECT_EQ(saveLoad->mStartSlot, 0);
     mpSystems->frame(2);
     mpSystems->press(uSaveLoadGUI::BUTTON_CANCEL);
     ASSERT_TRUE(waitFor([&] { return area->getStep() == 2; }));

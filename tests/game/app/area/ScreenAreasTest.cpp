@@ -13,6 +13,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/resource/sAppResource.h"
 #include "game/support/AreaTestSupport.h"
+#include "game/support/MemorySaveStorage.h"
 #include "platform/win/WindowSystem.h"
 
 // A main system whose frames are one nominal frame; deleting it leaves the core.
@@ -260,6 +261,27 @@ TEST_F(LoadingScreenTest, AFirstStartShowsItsDialogsAndGoesToTheLauncher) {
     EXPECT_EQ(mSystems.mpLauncher->getEpisodeSet(), 0) << "the launcher's host sets the set as it loads";
     frame(2);
     EXPECT_EQ(mSystems.mpLauncher->getEpisodeSet(), 3);
+}
+
+// A failed read of a system file that is still there (kept by the player,
+// or unreadable) does not have it overwritten by a fresh one.
+TEST_F(LoadingScreenTest, AFailedReadCreatesTheSystemFileOnlyWhenNoneIsThere) {
+    MemorySaveStorage storage;
+    mSystems.mpSave->setStorage(&storage);
+    mSystems.mpSave->setup();  // the file names
+    for (const bool there : {true, false}) {
+        if (there) storage.put(mSystems.mpSave->getSystemFileName(), std::vector<u8>(200, 0x5A));
+        if (!there) storage.remove(mSystems.mpSave->getSystemFileName());
+        restart();
+        mpSaveData->mRoutines.clear();
+        mpSaveData->mFailed = true;
+        frameUntil([&] { return loading()->getStep() >= 3; });
+        const bool created = std::count(mpSaveData->mRoutines.begin(), mpSaveData->mRoutines.end(), 9) != 0;
+        EXPECT_EQ(created, !there) << there;
+        EXPECT_EQ(storage.exists(mSystems.mpSave->getSystemFileName()), there) << there;
+    }
+    mpSaveData->mFailed = false;
+    mSystems.mpSave->setStorage(nullptr);
 }
 
 // ---- Host areas and the area base ----

@@ -15,6 +15,7 @@
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"

@@ -1,7 +1,6 @@
 // The least start-up and exit GUIs the screen areas drive: the start-up
 // title's two seconds and button, the logo's length and skip, the system
-// dialog's answer modes and message texts, the save-data routines and the
-// save/load screen's choices.
+// dialog's answer modes and message texts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +14,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uStartupGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/screen/sAppFade.h"
@@ -77,9 +76,14 @@ protected:
     }
     // The system messages of the text language: `count` numbered texts.
     void addSystemMessages(u32 count) {
+        std::vector<std::string> texts;
+        for (u32 i = 0; i < count; ++i) texts.push_back("message " + std::to_string(i));
+        addSystemMessageTexts(texts);
+    }
+    void addSystemMessageTexts(const std::vector<std::string>& texts) {
         nGuiTextFixture::MessageSet set;
         set.name = "system";
-        for (u32 i = 0; i < count; ++i) set.messages.push_back("message " + std::to_string(i));
+        set.messages = texts;
         std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
         cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, uSysMsgGUI::MESSAGES, 0, 0);
         ASSERT_NE(messages, nullptr);
@@ -221,6 +225,109 @@ TEST_F(FrontGUILeastFormsTest, TheDialogAnswersByItsMode) {
     }
 }
 
+// Sizes and modes come from callers' tables: one the window does not have
+// opens as the plain message (mode 2) in the middle size (1).
+TEST_F(FrontGUILeastFormsTest, TheDialogOpensAnUnknownSizeAs1AndAnUnknownModeAs2) {
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        s32 mode, size, openedMode, openedSize;
+    };
+    for (const Case& c : {Case{9, 4, 2, 1}, Case{-1, -1, 2, 1}, Case{8, 3, 8, 3}, Case{0, 0, 0, 0}}) {
+        dialog->open(6, c.mode, c.size, true, false);
+        EXPECT_EQ(dialog->mMode, c.openedMode) << c.mode;
+        EXPECT_EQ(dialog->mWindowSize, c.openedSize) << c.size;
+        EXPECT_EQ(dialog->mWindowSizeShown, c.openedSize) << c.size;
+        dialog->close(true);
+    }
+}
+
+// A message's own tags say what it asks, whatever the display mode: its
+// answers, the cursor it starts on, what cancel takes and whether the window
+// closes after the answer or stays for the caller.
+TEST_F(FrontGUILeastFormsTest, TheDialogAnswersAsItsMessagesTagsSay) {
+    addSystemMessageTexts({"<CHOI 2 0 1><CLS>Save here?", "<CHOI 2 1 1>Skip?", "<CHOI 1 0 0>Saved.",
+                           "<CHOI 0 0 0>Checked.", "<PRGS>Saving.", "<CHOI 3 0 1><CLS>Quit?", "<CHOI 7 5 9>Odd."});
+    enum Outcome { CLOSES, STAYS_OPEN, WAITS, CLOSES_BY_ITSELF };
+    struct Case {
+        const char* name;
+        s32 message, mode;
+        std::vector<u32> presses;
+        Outcome outcome;
+        s32 result;  // -1: not looked at
+    };
+    using D = uSysMsgGUI;
+    const Case cases[] = {
+        {"yes", 0, 0, {D::BUTTON_DECIDE}, CLOSES, D::ANSWER_FIRST},
+        {"no", 0, 0, {D::BUTTON_RIGHT, D::BUTTON_DECIDE}, CLOSES, D::ANSWER_SECOND},
+        {"cancel only moves to no", 0, 0, {D::BUTTON_CANCEL}, WAITS, D::ANSWER_SECOND},
+        {"cancel twice takes no", 0, 0, {D::BUTTON_CANCEL, D::BUTTON_CANCEL}, CLOSES, D::ANSWER_SECOND},
+        {"cancel on the cancel answer takes it", 1, 8, {D::BUTTON_CANCEL}, STAYS_OPEN, D::ANSWER_SECOND},
+        {"starts on its default cursor", 1, 8, {D::BUTTON_DECIDE}, STAYS_OPEN, D::ANSWER_SECOND},
+        {"one answer in a mode without any", 2, 0, {D::BUTTON_CANCEL}, STAYS_OPEN, D::ANSWER_SINGLE},
+        {"none asked", 3, 1, {}, CLOSES_BY_ITSELF, -1},
+        {"progress waits for its caller", 4, 0, {D::BUTTON_DECIDE}, WAITS, -1},
+        {"the other pair of answers", 5, 1, {D::BUTTON_RIGHT, D::BUTTON_LEFT, D::BUTTON_DECIDE}, CLOSES, D::ANSWER_FIRST},
+        {"an unknown kind asks nothing", 6, 1, {D::BUTTON_DECIDE}, CLOSES_BY_ITSELF, -1},
+    };
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->open(c.message, c.mode, 1, true, false);
+        step();
+        if (c.outcome == CLOSES_BY_ITSELF) {
+            EXPECT_EQ(dialog->getRoutine(), u32(D::CLOSING));
+            step();
+            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            EXPECT_FALSE(dialog->isBusy());
+            EXPECT_FALSE(dialog->isDecided());
+            continue;
+        }
+        ASSERT_TRUE(dialog->isBusy());
+        for (u32 button : c.presses) step(1, {button});
+        switch (c.outcome) {
+        case CLOSES:
+            EXPECT_TRUE(dialog->isDecided());
+            step();
+            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            EXPECT_FALSE(dialog->isBusy());
+            break;
+        case STAYS_OPEN:
+            EXPECT_TRUE(dialog->isDecided());
+            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            step(2);
+            EXPECT_TRUE(dialog->isBusy()) << "the caller closes it";
+            break;
+        default:
+            step(2);
+            EXPECT_FALSE(dialog->isDecided());
+            EXPECT_NE(dialog->getRoutine(), u32(D::IDLE));
+            EXPECT_TRUE(dialog->isBusy());
+            break;
+        }
+        if (c.result >= 0) {
+            EXPECT_EQ(dialog->getResult(), c.result);
+        }
+        dialog->close(true);
+    }
+}
+
+// The progress tags show the loading and saving indicators until the next
+// message.
+TEST_F(FrontGUILeastFormsTest, TheDialogsProgressTagsRaiseTheirIndicators) {
+    addSystemMessageTexts({"<PRGI>Loading.", "<PRGD>Deleting.", "<PRGS>Saving.", "Done."});
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    const u32 flags[] = {uSysMsgGUI::FLAG_LOADING, uSysMsgGUI::FLAG_LOADING, uSysMsgGUI::FLAG_SAVING, 0};
+    for (s32 message = 0; message < 4; ++message) {
+        dialog->open(message, 0, 2, true, false);
+        step();
+        EXPECT_EQ(dialog->mFlag & (uSysMsgGUI::FLAG_LOADING | uSysMsgGUI::FLAG_SAVING), flags[message]) << message;
+    }
+    dialog->close(true);
+}
+
 TEST_F(FrontGUILeastFormsTest, TheDialogShowsItsMessageAndTheEmptyTextBeyondTheFile) {
     addSystemMessages(3);
     auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
@@ -266,221 +373,6 @@ TEST_F(FrontGUILeastFormsTest, TheTwoAnswerModesTitleTheirAnswersAndMarkTheCurso
         EXPECT_EQ(dialog->getAnswerTitle(1), "") << mode;
         dialog->close(true);
     }
-}
-
-// ---- uSaveDataGUI ----
-
-// Routines over the save layer: a missing file is created empty, a sound
-// one taken, a damaged one reported and left as it is.
-TEST_F(FrontGUILeastFormsTest, SaveDataRoutinesLoadSoundFilesAndCreateOnlyMissingOnes) {
-    auto* saveData = opened(static_cast<uSaveDataGUI*>(gui().getGUI(19)));
-    ASSERT_NE(saveData, nullptr);
-    mpSave->setStorage(&mStorage);
-    mpSave->setup();
-    const std::vector<u8> damaged(200, 0x5A);
-    mStorage.put("gear_game06.dat", damaged);
-    struct Case {
-        u8 routine;
-        s32 slot;
-        bool found, error;
-        const char* file;  // exists afterwards
-    };
-    const Case cases[] = {
-        {2, 99, false, false, nullptr},          {9, 99, false, false, "gear_sys.dat"},
-        {2, 99, true, false, "gear_sys.dat"},    {3, 5, false, false, "gear_game05.dat"},
-        {3, 5, true, false, "gear_game05.dat"},  {3, 6, false, true, "gear_game06.dat"},
-        {3, 21, false, false, nullptr},          {3, -1, false, false, nullptr},
-    };
-    for (const Case& c : cases) {
-        saveData->runRoutine(c.routine, c.slot);
-        for (u32 frame = 0; frame < 2000 && (saveData->mRno & 0xFFu) != 0; ++frame) {
-            step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        EXPECT_EQ(saveData->mRno & 0xFFu, 0u) << int(c.routine);
-        EXPECT_EQ(saveData->isFound(), c.found) << int(c.routine) << " " << c.slot;
-        EXPECT_EQ(saveData->isErrorShown(), c.error) << int(c.routine) << " " << c.slot;
-        if (c.file != nullptr) {
-            EXPECT_TRUE(mStorage.exists(c.file)) << c.file;
-        }
-    }
-    EXPECT_EQ(mStorage.get("gear_game06.dat"), damaged) << "a damaged file is never written";
-    EXPECT_FALSE(mpSave->isSlotUsed(5)) << "an empty slot has no summary tag";
-    mpSave->setStorage(nullptr);
-}
-
-// ---- uSaveLoadGUI ----
-
-TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewestSlot) {
-    auto* list = opened(static_cast<uSaveLoadGUI*>(gui().getSaveLoadGUI()));
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(opened(gui().getGUI(19)), nullptr);
-    mpSave->setStorage(&mStorage);
-    mpSave->setup();
-    EXPECT_FALSE(list->continueLatest()) << "no slot in use";
-    EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
-    // Slot files as a save writes them; `until` steps while the list loads.
-    const auto writeSlot = [&](u32 slot) {
-        ASSERT_EQ(mpSave->saveGame(slot, false), 0u);
-        while (mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    };
-    const auto untilLoaded = [&] {
-        for (u32 frame = 0; frame < 2000 && list->getRoutine() == uSaveLoadGUI::LOADING; ++frame) {
-            step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    };
-
-    // Load mode: an unused slot cannot be chosen; a used one whose file is
-    // missing is not loaded (the list waits); a used one whose file loads is.
-    mpSave->getSlotInfo(1)->mTag = nSaveBlock::SUMMARY_TAG;
-    mpSave->getSlotInfo(2)->mTag = nSaveBlock::SUMMARY_TAG;
-    writeSlot(1);
-    list->start(0, 0, true, true, 99, false, false, false);
-    step();
-    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN));
-    step(1, {0});
-    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << "slot 0 is empty";
-    step(1, {11});
-    step(1, {11});
-    step(1, {0});
-    untilLoaded();
-    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << "slot 2's file does not load";
-    EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
-    step(1, {13});
-    step(1, {0});
-    untilLoaded();
-    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
-    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LOADED);
-    EXPECT_EQ(mpSave->mLastSlot, 1);
-    mpSave->getSlotInfo(2)->mTag = 0;
-
-    // Cancel, and back from slot 0 wraps to slot 19.
-    list->start(0, 0, true, true, 99, false, false, false);
-    step();
-    step(1, {13});
-    EXPECT_EQ(list->mCursor, 19);
-    step(1, {1});
-    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_CANCELLED);
-
-    // The exit mode leaves by itself, without loading.
-    mpSave->mLastSlot = sAppSaveData::SLOT_NONE;
-    list->start(2, 0, true, true, 99, true, false, false);
-    EXPECT_FALSE(list->isSettled());
-    step();
-    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
-    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LEFT);
-    EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
-
-    // The newest of the used slots that are not busy, slot 20 included.
-    const std::pair<u32, s64> times[] = {{1, 10}, {7, 30}, {20, 20}};
-    for (const auto& [slot, time] : times) {
-        mpSave->getSlotInfo(slot)->mTag = nSaveBlock::SUMMARY_TAG;
-        mpSave->getSlotInfo(slot)->mTime = time;
-        writeSlot(slot);
-    }
-    list->mPanelBusy[7] = true;
-    EXPECT_FALSE(list->isSettled());
-    EXPECT_TRUE(list->continueLatest());
-    untilLoaded();
-    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LOADED);
-    EXPECT_EQ(mpSave->mLastSlot, 20) << "slot 7 is busy";
-    list->resetPanels();
-    EXPECT_TRUE(list->isSettled());
-    mpSave->getSlotInfo(7)->mTime = 30;
-    EXPECT_TRUE(list->continueLatest());
-    untilLoaded();
-    EXPECT_EQ(mpSave->mLastSlot, 7);
-    mpSave->setStorage(nullptr);
-}
-
-// The save list: the cursor starts on the slot last saved to, else on the
-// first empty one; a decided slot is asked about (45 empty, 46 used) and
-// written only on yes, the system file with it, after which the list waits
-// for the next choice; leaving it reports 3, never the 1 of a finished save.
-TEST_F(FrontGUILeastFormsTest, TheSaveListWritesTheDecidedSlotOnlyOnceTheQuestionIsAnsweredYes) {
-    auto* list = opened(static_cast<uSaveLoadGUI*>(gui().getSaveLoadGUI()));
-    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
-    ASSERT_NE(opened(gui().getGUI(19)), nullptr);
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(dialog, nullptr);
-    mpSave->setStorage(&mStorage);
-    mpSave->setup();
-    const auto untilListWaits = [&] {
-        for (u32 frame = 0; frame < 2000 && list->getRoutine() != uSaveLoadGUI::SHOWN; ++frame) {
-            step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return list->getRoutine() == uSaveLoadGUI::SHOWN;
-    };
-
-    struct Start {
-        const char* mWhat;
-        s32 mUsed;
-        u32 mLast;
-        s32 mCursor;
-    };
-    const Start starts[] = {{"nothing used", -1, sAppSaveData::SLOT_NONE, 0},
-                            {"slot 0 used", 0, sAppSaveData::SLOT_NONE, 1},
-                            {"slot 4 saved to last", 0, 4, 4}};
-    for (const Start& c : starts) {
-        if (c.mUsed >= 0) mpSave->getSlotInfo(u32(c.mUsed))->mTag = nSaveBlock::SUMMARY_TAG;
-        mpSave->mLastSlot = c.mLast;
-        list->start(uSaveLoadGUI::MODE_SAVE, 0, true, true, 99, false, false, false);
-        step();
-        EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << c.mWhat;
-        EXPECT_EQ(list->mCursor, c.mCursor) << c.mWhat;
-    }
-    mpSave->getSlotInfo(0)->mTag = 0;
-    mpSave->mLastSlot = sAppSaveData::SLOT_NONE;
-
-    // Slot 1, empty: answered no, nothing is written.
-    list->start(uSaveLoadGUI::MODE_SAVE, 0, true, true, 99, false, false, false);
-    step(1);
-    step(1, {uSaveLoadGUI::BUTTON_ON});
-    ASSERT_EQ(list->mCursor, 1);
-    step(1, {uSaveLoadGUI::BUTTON_DECIDE});
-    step(2);
-    EXPECT_EQ(dialog->mMessageNo, uSaveLoadGUI::MESSAGE_WRITE_EMPTY);
-    EXPECT_TRUE(dialog->isBusy());
-    step(1, {uSysMsgGUI::BUTTON_RIGHT});
-    step(1, {uSysMsgGUI::BUTTON_DECIDE});
-    ASSERT_TRUE(untilListWaits());
-    EXPECT_FALSE(dialog->isBusy());
-    EXPECT_FALSE(mStorage.exists("gear_game01.dat"));
-    EXPECT_EQ(list->mOptionWord & uSaveLoadGUI::OPTION_SAVED, 0u);
-
-    // Yes: the system file and the slot, the summary taken, then message 14.
-    step(1, {uSaveLoadGUI::BUTTON_DECIDE});
-    step(2);
-    step(1, {uSysMsgGUI::BUTTON_DECIDE});
-    for (u32 frame = 0; frame < 2000 && dialog->mMessageNo != uSaveLoadGUI::MESSAGE_SAVED; ++frame) {
-        step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_EQ(dialog->mMessageNo, uSaveLoadGUI::MESSAGE_SAVED);
-    EXPECT_TRUE(mStorage.exists("gear_sys.dat"));
-    EXPECT_TRUE(mStorage.exists("gear_game01.dat"));
-    EXPECT_TRUE(mpSave->isSlotUsed(1));
-    EXPECT_EQ(mpSave->mLastSlot, 1u);
-    EXPECT_NE(list->mOptionWord & uSaveLoadGUI::OPTION_SAVED, 0u);
-    EXPECT_FALSE(mpSave->isGameImageLocked()) << "the save ended";
-    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SAVING)) << "until the message is read";
-    step(2);
-    step(1, {uSysMsgGUI::BUTTON_DECIDE});
-    ASSERT_TRUE(untilListWaits());
-
-    // A used slot is asked about as an overwrite; cancel leaves with 3.
-    step(1, {uSaveLoadGUI::BUTTON_DECIDE});
-    step(2);
-    EXPECT_EQ(dialog->mMessageNo, uSaveLoadGUI::MESSAGE_OVERWRITE);
-    step(1, {uSysMsgGUI::BUTTON_RIGHT});
-    step(1, {uSysMsgGUI::BUTTON_DECIDE});
-    ASSERT_TRUE(untilListWaits());
-    step(1, {uSaveLoadGUI::BUTTON_CANCEL});
-    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
-    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LEFT);
-    mpSave->setStorage(nullptr);
 }
 
 }  // namespace

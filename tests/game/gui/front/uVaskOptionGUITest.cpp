@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/app/sAppGUI.h"
+#include "game/app/sOption.h"
 #include "game/app/sAppPad.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
@@ -26,7 +27,8 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uGameIconGUIs.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/VaskOptionKeyConfig.h"
 #include "game/sound/sAppSound.h"
@@ -393,7 +395,7 @@ TEST_F(OptionsScreenTest, SaveOrLoadInAGameStartsTheSaveLoadScreenAndWaitsForIt)
         EXPECT_EQ(options->getRoutine(), Options::SAVE_LOAD_WAIT);
         EXPECT_EQ(options->mLoadChosen, 1);
         EXPECT_EQ(list->mMode, c.mMode);
-        EXPECT_NE(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
+        EXPECT_NE(list->getRoutine(), u32(uSaveLoadGUI::ROUTINE_IDLE));
         if (c.mMode == uSaveLoadGUI::MODE_LOAD) {
             options->setRoutine(Options::AFTER_LOAD);
             mpUnits->update();
@@ -401,9 +403,17 @@ TEST_F(OptionsScreenTest, SaveOrLoadInAGameStartsTheSaveLoadScreenAndWaitsForIt)
             EXPECT_EQ(options->mChanged, 0) << "nothing changed";
             continue;
         }
+        // In a game the options-open flag is set; the list opens, takes the
+        // cancel, fades and closes, and the options screen takes over again.
+        ASSERT_NE(sOption::getInstance(), nullptr);
+        sOption::getInstance()->mOptionOpen = true;
+        for (u32 f = 0; f < 30 && list->getRoutine() != uSaveLoadGUI::ROUTINE_INPUT; ++f) frame();
         frame({uSaveLoadGUI::BUTTON_CANCEL});
-        EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
-        EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LEFT);
+        for (u32 f = 0; f < 60 && list->getRoutine() != uSaveLoadGUI::ROUTINE_IDLE; ++f) frame();
+        EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::ROUTINE_IDLE));
+        EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_CLOSED);
+        for (u32 f = 0; f < 60 && options->getRoutine() != Options::SHOWN; ++f) frame();
+        sOption::getInstance()->mOptionOpen = false;
         EXPECT_EQ(options->getRoutine(), Options::SHOWN);
         EXPECT_EQ(options->mLoadChosen, 0);
         EXPECT_EQ(options->mFocus, Options::FOCUS_ITEMS) << "back on the save panel";

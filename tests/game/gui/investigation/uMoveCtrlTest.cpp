@@ -9,6 +9,7 @@
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/support/InvestigationPointerSupport.h"
 #include "game/support/MoveScreenTestSupport.h"
+#include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObject.h"
 
 namespace {

@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/support/MemorySaveStorage.h"
+#include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -134,13 +138,21 @@ TEST_F(SubPanelSystemStatesTest, FromTheMenuTheBackLogFadesInAndReturnsToTheStat
 }
 
 TEST_F(SubPanelSystemStatesTest, TheEndingSaveReachesTheLauncherNinetyFramesAfterTheSaveScreenClosed) {
+    // The save screen writes the system file until it is written; the
+    // storage outlives the test, as the storage thread may still write.
+    static MemorySaveStorage storage;
+    sAppSaveData* save = makeSaveData();
+    save->setStorage(&storage);
+    save->setup();
     mpCtrl->setState(C::STATE_SAVE_AND_QUIT);
     for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_SAVE_AND_QUIT || mpCtrl->mStateProc != C::PROC_RUN); ++f) frame();
     ASSERT_EQ(mpCtrl->mState, C::STATE_SAVE_AND_QUIT);
     EXPECT_EQ(mpCtrl->mSaveKind, 2);
     int closedAt = -1, leftAt = -1;
-    for (int f = 0; f < 200 && leftAt < 0; ++f) {
+    // Frames while the storage thread writes, as many as a slow machine needs.
+    for (int f = 0; f < 3000 && leftAt < 0; ++f) {
         frame();
+        if (closedAt < 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (const cUnit* unit = gui().peekGUI(54); unit != nullptr && unit->isKindOf(&uSaveLoadGUI::DTI))
             EXPECT_EQ(static_cast<const uSaveLoadGUI*>(unit)->mMode, 2);
         if (closedAt < 0 && mpCtrl->mLocalRno == 2) closedAt = f;
@@ -149,6 +161,9 @@ TEST_F(SubPanelSystemStatesTest, TheEndingSaveReachesTheLauncherNinetyFramesAfte
     ASSERT_GE(closedAt, 0);
     ASSERT_GE(leftAt, 0);
     EXPECT_EQ(leftAt - closedAt, 91) << "90 frame deltas counted, then the launcher";
+    EXPECT_TRUE(storage.exists("gear_sys.dat"));
+    while (save->isBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    save->setStorage(nullptr);
 }
 
 TEST_F(SubPanelSystemStatesTest, BackInTheEpisodeSelectAsksOnceWithTheSaveOptionAndTwiceWithout) {
@@ -157,7 +172,7 @@ TEST_F(SubPanelSystemStatesTest, BackInTheEpisodeSelectAsksOnceWithTheSaveOption
         gui().open(54);
         auto* save = static_cast<uSaveLoadGUI*>(gui().peekGUI(54));
         ASSERT_NE(save, nullptr);
-        save->mOptionWord = oneQuestion ? 0x40 : 0;
+        save->mFlags = oneQuestion ? 0x40 : 0;
         mpCtrl->setState(C::STATE_SCENARIO_SELECT);
         for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_SCENARIO_SELECT || mpCtrl->mLocalRno != 2); ++f) frame();
         ASSERT_EQ(mpCtrl->mLocalRno, 2u);

@@ -57,6 +57,9 @@ public:
     // Set when a game of the extra edition returns to the extras; the extras
     // area clears it.
     u8 mExtraEditionReturn = 0;
+    // The extra edition last started from the extras (1-8; 0 none): the
+    // list opens on it again.
+    u8 mLastExtraEdition = 0;
 
     // ---- What auto clear reads of the choices (least form) ----
     // The id of the first choice of the choice on screen.

@@ -16,6 +16,8 @@
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
+#include "game/gui/front/uSpecialContentsExtraGUI.h"
+#include "game/gui/front/uSpecialContentsMedalGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/scenario/sScenario.h"
@@ -531,7 +533,7 @@ void aScrnSpecialContents::stepExtra() {
         break;
     case 2:
         if (routine != uSpecialContentsExtraGUI::FINISHED) return;
-        if (extra != nullptr) extra->refreshTexts();
+        if (extra != nullptr) extra->clearTexts();
         setStep(3);
         break;
     default:

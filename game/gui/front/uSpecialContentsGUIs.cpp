@@ -5,8 +5,6 @@
 #include "game/gui/framework/GameGUILayouts.h"
 
 KX_DEFINE_CLASS(uSpecialContentsMenuGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uSpecialContentsMedalGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uSpecialContentsExtraGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSpecialContentsCreditGUI, uAppGUI, 0);
 
 namespace {
@@ -118,29 +116,6 @@ bool uSpecialContentsMenuGUI::hitItem(s32 item) {
     if (item < 0 || item >= ITEM_NUM) return false;
     const char name[] = {'i', '_', 'i', 't', 'e', 'm', char('0' + item), '\0'};
     return isPointerOn(name);
-}
-
-// ---- uSpecialContentsMedalGUI ----
-
-uSpecialContentsMedalGUI::uSpecialContentsMedalGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MEDAL, true) {}
-
-void uSpecialContentsMedalGUI::move() {
-    cSpecialContentsGUI::move();
-    showUntilBack(FINISHED);
-}
-
-// ---- uSpecialContentsExtraGUI ----
-
-uSpecialContentsExtraGUI::uSpecialContentsExtraGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_EDITION, true) {}
-
-void uSpecialContentsExtraGUI::move() {
-    cSpecialContentsGUI::move();
-    showUntilBack(FINISHED);
-}
-
-void uSpecialContentsExtraGUI::refreshTexts() {
-    ++mRefreshCount;
-    mTitle = message(TITLE_MESSAGE);
 }
 
 // ---- uSpecialContentsCreditGUI ----

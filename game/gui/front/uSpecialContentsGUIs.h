@@ -4,9 +4,9 @@
 // holds its layout and the extras' messages ("msgCommon\special_contents"
 // in the text language; a message beyond the file is the empty text), and
 // runs its flows as short timed steps, busy while a step lasts.
-// This header: the base, the menu (57), the medal list (58), the extra
-// edition (63) and the staff credits (64). The changing room, the gallery
-// and the music player have headers of their own.
+// This header: the base, the menu (57) and the staff credits (64). The
+// medals, the changing room, the extra editions, the gallery and the music
+// player have headers of their own.
 #include <string>
 
 #include "game/gui/framework/uAppGUI.h"
@@ -104,35 +104,6 @@ private:
     s32 mHighlighted = -1;
     std::string mDescription;
     f32 mDecideTimer = 0.0f;
-};
-
-// Routine 1 starts it, 2 while it runs, 5 once the player left it (button 1).
-class uSpecialContentsMedalGUI : public cSpecialContentsGUI {
-    KX_DECLARE_CLASS(uSpecialContentsMedalGUI)
-
-public:
-    enum Routine : u32 { IDLE = 0, START = 1, RUNNING = 2, FINISHED = 5 };
-    uSpecialContentsMedalGUI();
-    void move() override;
-};
-
-// Routine 1 starts it, 2 while it runs, 6 once the player left it. Starting
-// an episode of the extra edition comes with the edition's own work.
-class uSpecialContentsExtraGUI : public cSpecialContentsGUI {
-    KX_DECLARE_CLASS(uSpecialContentsExtraGUI)
-
-public:
-    enum Routine : u32 { IDLE = 0, START = 1, RUNNING = 2, FINISHED = 6 };
-    static constexpr s32 TITLE_MESSAGE = 20;
-    uSpecialContentsExtraGUI();
-    void move() override;
-    void refreshTexts();
-    u32 getRefreshCount() const { return mRefreshCount; }
-    const std::string& getTitle() const { return mTitle; }
-
-private:
-    u32 mRefreshCount = 0;
-    std::string mTitle;
 };
 
 // The five pages of the staff credits: a page is shown, then advances; the

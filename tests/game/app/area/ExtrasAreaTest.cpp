@@ -14,6 +14,8 @@
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
+#include "game/gui/front/uSpecialContentsExtraGUI.h"
+#include "game/gui/front/uSpecialContentsMedalGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/support/MenuTestSupport.h"
 #include "platform/online/Online.h"
@@ -103,7 +105,7 @@ TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheC
     EXPECT_EQ(extra->getRoutine(), uSpecialContentsExtraGUI::RUNNING);
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
-    EXPECT_EQ(extra->getRefreshCount(), 1u);
+    EXPECT_EQ(extra->getRoutine(), u32(uSpecialContentsExtraGUI::FINISHED)) << "left by its own back step";
     EXPECT_TRUE(menu->isMenuOpen());
     EXPECT_EQ(menu->mCursor, 4);
 }

@@ -35,9 +35,8 @@ TEST_F(CreditSecondStartTest, TheVXPartStartsAtTheStreamStateOfItsBgm) {
     enterSet(sLauncher::EPISODE_VX);
     playCreditBgm(mpVX);
     std::unique_ptr<uCreditSecondGUI, Deleter> credits(kxNew<uCreditSecondGUI>());
-    credits->mPart.mStartValue = -5;
     credits->start();
-    EXPECT_EQ(credits->mPart.mStartValue, 0) << "no stream yet";
+    EXPECT_EQ(credits->mBgmPositionOld, 0) << "no stream yet";
 
     mpSound->requestBgmVX(4, 17, 1.0f, false);
     streamStep(2);
@@ -45,7 +44,7 @@ TEST_F(CreditSecondStartTest, TheVXPartStartsAtTheStreamStateOfItsBgm) {
     ASSERT_EQ(state, mpSound->getBgmStateVX(4, 17));
     ASSERT_NE(state, 0) << "the stream plays";
     credits->start();
-    EXPECT_EQ(credits->mPart.mStartValue, state);
+    EXPECT_EQ(credits->mBgmPositionOld, state);
     EXPECT_EQ(credits->isRno1(), true);
 }
 
@@ -74,9 +73,29 @@ void pauseResumeHideAndEnd() {
 
 }  // namespace
 
-TEST_F(CreditSecondStartTest, TheVXSecondPartPausesResumesHidesAndEnds) {
+// A pause keeps the sub-step and its timer; a resume without a pause keeps
+// the routine as it is.
+TEST_F(CreditSecondStartTest, TheVXSecondPartPausesAtItsSubStepAndFinishesByFading) {
     enterSet(sLauncher::EPISODE_VX);
-    pauseResumeHideAndEnd<uCreditSecondGUI>();
+    std::unique_ptr<uCreditSecondGUI, Deleter> credits(kxNew<uCreditSecondGUI>());
+    credits->resume();
+    EXPECT_EQ(credits->mRno, 0u) << "nothing saved";
+    credits->start();
+    for (int f = 0; f < 5; ++f) credits->move();
+    credits->pause();
+    for (int f = 0; f < 50; ++f) credits->move();
+    EXPECT_EQ(credits->mRno & 0xFFu, 0u);
+    EXPECT_FLOAT_EQ(credits->mScrollStartTimer, 5.0f) << "stands while paused";
+    credits->resume();
+    EXPECT_TRUE(credits->isRno1());
+    EXPECT_EQ(credits->getSubStep(), u32(uCreditSecondGUI::STEP_WAIT));
+    credits->end();
+    EXPECT_EQ(credits->getSubStep(), u32(uCreditSecondGUI::STEP_FADE)) << "a finish in the first 420 frames fades at once";
+    for (int f = 0; f < 19; ++f) credits->move();
+    EXPECT_TRUE(credits->isRno1());
+    credits->move();
+    EXPECT_EQ(credits->mRno, 0u);
+    EXPECT_FALSE(credits->isShown());
 }
 
 TEST_F(CreditSecondStartTest, TheQKSecondPartPausesResumesHidesAndEnds) {

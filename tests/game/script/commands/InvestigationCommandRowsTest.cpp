@@ -4,6 +4,9 @@
 // for the player or a panel), and the player's other fields stay as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstdio>
 #include <string>
 
@@ -67,7 +70,9 @@ constexpr FamilyRow kRows[] = {
     {kBoth, 687, "", 0},         {kVX, 686, "", 0},         {kBoth, 698, "", 0},      {kQK, 712, "", 0},
     {kQK, 501, "", 0},         {kQK, 502, "", 0},         {kQK, 503, "", 0},        {kQK, 504, "", 1},
     {kBoth, 660, "", 0},       {kBoth, 662, "1", 0},      {kBoth, 663, "", 2},      {kBoth, 661, "", 0},
-    {kBoth, 665, "", 0},       {kBoth, 667, "", 0},       {kBoth, 668, "", 0},      {kBoth, 669, "", 2},
+    {kBoth, 665, "", 0},       {kBoth, 667, "", 0},       {kBoth, 668, "", 0},      {kQK, 669, "", 2},
+    // The VX staff text scrolls for thousands of frames.
+    {kVX, 669, "", kHolds},
     {kBoth, 666, "", 0},       {kBoth, 670, "2", 1},      {kBoth, 674, "", 0},      {kBoth, 675, "", 0},
     {kBoth, 676, "", 1},       {kBoth, 637, "1 2", 0},    {kBoth, 638, "", 0},      {kBoth, 639, "0 3", 3},
     {kBoth, 640, "", 1},       {kBoth, 78, "2 1", 0},     {kBoth, 80, "", 0},       {kQK, 217, "0 1 2", 0},
@@ -83,6 +88,11 @@ void runFamilyRows(Fixture& f, u8 set) {
         if (listed) {
             EXPECT_TRUE(present) << row.opcode;
         }
+        // An opcode may have a row of its own in each set.
+        const bool listedElsewhere = std::any_of(std::begin(kRows), std::end(kRows), [&](const FamilyRow& other) {
+            return &other != &row && other.opcode == row.opcode && (other.sets & set) != 0;
+        });
+        if (!listed && listedElsewhere) continue;
         if (!listed) {
             // The QK set's table lists its no-op icon opcodes as doing nothing.
             EXPECT_TRUE(!present || (set == kQK && row.opcode == 686)) << row.opcode << ": does nothing in this set";

@@ -128,51 +128,86 @@ TEST_F(QKGuiTest, SystemTutorialOpensShowsWaitsAndCloses) {
 }
 
 // Pages beyond the set's table do nothing; a page plays while 663 waits.
-template <class First, class Fixture>
-void runCreditPages(Fixture& f, u32 id, const char* pastLast, u32 lastSequence, const char* last) {
-    f.run("S660");
-    First* first = f.template gui<First>(id);
+TEST_F(QKGuiTest, CreditPages) {
+    run("S660");
+    auto* first = gui<uQKCreditFirstGUI>(52);
     ASSERT_NE(first, nullptr);
-    f.run("S662", pastLast);
+    run("S662", "13");
     EXPECT_FALSE(first->isPlayingPage());
     EXPECT_EQ(first->mPages.mPage, -1);
-    f.run("S662", last);
-    EXPECT_EQ(first->mPages.mSequence, lastSequence);
-    EXPECT_EQ(f.runToEnd("S663"), 1u);
-    f.run("S661");
-    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
+    run("S662", "12");
+    EXPECT_EQ(first->mPages.mSequence, 1000017u);
+    EXPECT_EQ(runToEnd("S663"), 1u);
+    run("S661");
+    EXPECT_FALSE(mSystems.mpGUI->isOpen(52));
 }
-TEST_F(QKGuiTest, CreditPages) { runCreditPages<uQKCreditFirstGUI>(*this, 52, "13", 1000017, "12"); }
-TEST_F(VXGuiTest, CreditPages) { runCreditPages<uCreditFirstGUI>(*this, 49, "12", 1000017, "11"); }
 
-template <class Second, class Fixture>
-void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep) {
-    f.run("S665");
-    Second* second = f.template gui<Second>(id);
+// Without its page instance a page of the VX part ends in the frame after it
+// was asked for.
+TEST_F(VXGuiTest, CreditPages) {
+    run("S660");
+    auto* first = gui<uCreditFirstGUI>(49);
+    ASSERT_NE(first, nullptr);
+    run("S662", "12");
+    EXPECT_FALSE(first->isPlayingPage()) << "page 12 is past the table";
+    run("S662", "11");
+    EXPECT_TRUE(first->isPlayingPage());
+    EXPECT_EQ(runToEnd("S663"), 1u);
+    run("S661");
+    EXPECT_FALSE(mSystems.mpGUI->isOpen(49));
+}
+
+// 667 puts the text back to its start (ended the next frame), 668 starts it
+// (Japanese text: sub-step 2) and 669 waits for its end.
+TEST_F(QKGuiTest, CreditSecondPart) {
+    run("S665");
+    auto* second = gui<uQKCreditSecondGUI>(53);
     ASSERT_NE(second, nullptr);
-    f.run("S667");
+    run("S667");
     EXPECT_TRUE(second->isRno1());
     EXPECT_EQ(second->getSubStep(), 1u);
-    f.run("S668");
+    run("S668");
     EXPECT_EQ(second->getSubStep(), 2u) << "Japanese text";
-    EXPECT_EQ(f.runToEnd("S669"), 1u);
+    EXPECT_EQ(runToEnd("S669"), 1u);
     EXPECT_FALSE(second->isRno1());
-    (void)otherSubStep;
-    f.mSystems.mpGUI->open(51);
-    uCreditSecondBgGUI* bg = f.template gui<uCreditSecondBgGUI>(51);
-    ASSERT_NE(bg, nullptr);
-    f.run("S675");
-    bg->mScrollEnd = 10.0f;
-    EXPECT_EQ(f.runToEnd("S670", "0"), 1u) << "a scroll of 0 is reached at once";
-    EXPECT_EQ(f.runToEnd("S670", "4"), 3u) << "the first frame scrolled to 1";
-    EXPECT_EQ(f.runToEnd("S676"), 6u);
-    f.run("S674");
-    EXPECT_TRUE(bg->isRno1());
-    f.run("S666");
-    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
+    run("S666");
+    EXPECT_FALSE(mSystems.mpGUI->isOpen(53));
 }
-TEST_F(QKGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uQKCreditSecondGUI>(*this, 53, 9); }
-TEST_F(VXGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uCreditSecondGUI>(*this, 50, 6); }
+
+TEST_F(VXGuiTest, CreditSecondPartRunsUntilItsFinishFadesOut) {
+    run("S665");
+    auto* second = gui<uCreditSecondGUI>(50);
+    ASSERT_NE(second, nullptr);
+    run("S667");
+    EXPECT_TRUE(second->isRno1());
+    EXPECT_EQ(second->getSubStep(), 1u);
+    EXPECT_EQ(runToEnd("S669"), 1u) << "the reset ends in the next frame";
+    run("S668");
+    EXPECT_EQ(second->getSubStep(), 2u) << "Japanese text";
+    EXPECT_EQ(runToEnd("S669", "", 30), 30u) << "still waiting for its scroll";
+    second->finish();
+    EXPECT_EQ(runToEnd("S669"), 20u) << "the fade-out";
+    EXPECT_FALSE(second->isShown());
+    run("S666");
+    EXPECT_FALSE(mSystems.mpGUI->isOpen(50));
+}
+
+// 675 starts the background scroll, 670 waits until its time count reaches
+// the value, 674 stands it at its start and 676 waits for its end.
+TEST_F(VXGuiTest, CreditBackgroundTimeCount) {
+    mSystems.mpGUI->open(51);
+    auto* bg = gui<uCreditSecondBgGUI>(51);
+    ASSERT_NE(bg, nullptr);
+    run("S675");
+    EXPECT_EQ(runToEnd("S670", "0"), 1u) << "a count of 0 is reached at once";
+    EXPECT_EQ(runToEnd("S670", "4"), 3u) << "one frame counted already";
+    EXPECT_FLOAT_EQ(bg->getTimeCount(), 4.0f);
+    EXPECT_FLOAT_EQ(bg->getScrollX(), 4.0f * uCreditSecondBgGUI::SCROLL_SPEED);
+    run("S674");
+    EXPECT_FLOAT_EQ(bg->getScrollX(), 0.0f);
+    EXPECT_EQ(runToEnd("S676"), 1u);
+    EXPECT_FALSE(bg->isRno1());
+}
 
 // 637 shows the portraits by the set's rule (set nVX keeps the left
 // picture); 639 swaps the right one, with 0 leaving it empty; 638 hides

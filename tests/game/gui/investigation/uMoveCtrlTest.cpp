@@ -10,6 +10,7 @@
 #include "game/support/InvestigationPointerSupport.h"
 #include "game/support/MoveScreenTestSupport.h"
 #include "gui/object/cGUIObject.h"
+#include "gui/object/cGUIObjMessage.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
-#include "fx/screen/uScreenSpace.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
@@ -454,7 +453,7 @@ void aScrnSpecialContents::stepDressing() {
     case DRESS_LOAD:
         if (!gui->isLoaded()) return;
         gui->loadMotion();
-        if (uScreenSpace* preview = gui->getPreview()) preview->setShown(false);
+        gui->setPreviewShown(false);
         gui->createCharacter();
         if (screen != nullptr) screen->fadeIn(kDressFadeInFrames);
         setStep(DRESS_INPUT);
@@ -478,7 +477,7 @@ void aScrnSpecialContents::stepDressing() {
 }
 
 void aScrnSpecialContents::stepDressingInput(uSpecialContentsDressingGUI& gui) {
-    if (uScreenSpace* preview = gui.getPreview()) preview->setShown(true);
+    gui.setPreviewShown(true);
     countDownTimers();
     if (isTrigger(BUTTON_BACK)) {
         mBackTimer = mBackDelay;

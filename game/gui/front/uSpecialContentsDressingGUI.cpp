@@ -309,7 +309,7 @@ void uSpecialContentsDressingGUI::open() {
 }
 
 void uSpecialContentsDressingGUI::setPreviewShown(bool shown) {
-    if (uScreenSpace* preview = getPreview()) preview->setShown(shown);
+    if (uScreenSpace* preview = getPreview()) preview->setShown(shown && mpPreviewTexture != nullptr);
 }
 
 void uSpecialContentsDressingGUI::showList() {

@@ -92,6 +92,9 @@ public:
     void loadMotion();
     void createCharacter();
     void releaseCharacter();
+    // The preview's display bit; without its texture the preview stays
+    // hidden, as it would draw over the screen's own picture.
+    void setPreviewShown(bool shown);
     // The current flow step is 4 or 5.
     bool isFlowBusy() { return appGuiIsFlowBusy(this); }
 
@@ -125,7 +128,6 @@ private:
     void makeUnits();
     void applyChildSequence(const Panel& panel);
     void resetPanelAnimations();
-    void setPreviewShown(bool shown);
     void layoutRibbonIcon();
     void killCharacter();
     void holdPose();

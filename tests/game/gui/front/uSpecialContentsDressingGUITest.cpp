@@ -112,7 +112,7 @@ TEST_F(DressingTest, ThePreviewRendersViewTwoInPassTwelveOverItsClearColour) {
     EXPECT_EQ(preview->mPass, 12u);
     EXPECT_FALSE(preview->isShown()) << "until the list shows";
     room->showList();
-    EXPECT_TRUE(preview->isShown());
+    EXPECT_FALSE(preview->isShown()) << "no preview texture: it would draw over the screen";
     room->hideList();
     EXPECT_FALSE(preview->isShown());
     ASSERT_NE(room->getTimeline(), nullptr);

@@ -288,9 +288,10 @@ void uSpecialContentsDressingGUI::refresh() {
 // ---- Opening and closing ----
 
 void uSpecialContentsDressingGUI::open() {
-    // A layout without its opening flow is shown all the same.
+    // A layout without its opening flow is shown and played all the same.
     setShown(true);
-    if (startSequence(4)) setPlay(true);
+    startSequence(4);
+    setPlay(true);
     for (s32 i = 0; i < PANEL_NUM; ++i) {
         mSequencingAlternate = costumeBit(i);
         setInstanceSequence(mPanels[i].mpPanel, nChangingRoom::SEQ_OPEN);

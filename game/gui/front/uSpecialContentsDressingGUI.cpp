@@ -13,6 +13,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/front/RibbonIcon.h"
 #include "game/resource/sAppResource.h"
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/table/sAppTable.h"
@@ -39,8 +40,6 @@ constexpr u32 PREVIEW_LINE = 17;
 constexpr u32 PREVIEW_SCENE_VIEW = 2;
 constexpr u32 PREVIEW_PASS = 12;
 constexpr f32 RIBBON_ICON_FRAME = 4.0f;
-constexpr f32 RIBBON_TEXT_MARGIN = 30.0f;
-constexpr u32 RIBBON_DROP_STEP = 100;
 enum Message : s32 { TOP = 0, FIRST_NAME_LIST = 1, FIRST_PANEL_NAME = 4, PANEL_TEXT_1 = 7, PANEL_TEXT_2 = 8, HELP = 9 };
 enum Sequence : u32 { SEQ_IDLE = 1, SEQ_OPEN = 2, SEQ_CLOSE = 3, SEQ_CURSOR = 5, SEQ_CHANGE = 10009 };
 
@@ -326,18 +325,7 @@ void uSpecialContentsDressingGUI::showList() {
     refresh();
 }
 
-// The icon stands after the caption; a long caption pushes it right and,
-// for every 100 units it moved, one unit up.
-void uSpecialContentsDressingGUI::layoutRibbonIcon() {
-    if (mpRibbonIcon == nullptr || mpTopCaption == nullptr) return;
-    const f32 oldX = mpRibbonIcon->getPosX();
-    const f32 newX = mpTopCaption->getExtentWidth() - nChangingRoom::RIBBON_TEXT_MARGIN;
-    mpRibbonIcon->setPosX(newX);
-    if (oldX > newX) {
-        const u32 moved = u32(oldX - newX);
-        mpRibbonIcon->setPosY(mpRibbonIcon->getPosY() - f32(moved / nChangingRoom::RIBBON_DROP_STEP));
-    }
-}
+void uSpecialContentsDressingGUI::layoutRibbonIcon() { nRibbonIcon::layout(mpRibbonIcon, mpTopCaption); }
 
 bool uSpecialContentsDressingGUI::isIdle() {
     for (const Panel& panel : mPanels)

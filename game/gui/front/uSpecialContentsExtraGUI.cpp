@@ -11,6 +11,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
+#include "game/gui/front/RibbonIcon.h"
 #include "game/gui/front/uButtonGuideGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/scenario/sScenario.h"
@@ -259,6 +260,7 @@ void uSpecialContentsExtraGUI::opening() {
         mTop.mpIcon->setFixFrame(true);
         mTop.mpIcon->setFrame(f32(mTop.mIconFrame), true);
     }
+    nRibbonIcon::layout(mTop.mpIcon, mTop.mpCaption);
     setRoutine(RUNNING);
 }
 

@@ -7,6 +7,7 @@
 #include "game/app/sAchievement.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
+#include "game/gui/front/RibbonIcon.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -243,6 +244,7 @@ void uSpecialContentsMedalGUI::refreshAll() {
         mTopRibbon.mpIcon->setFixFrame(true);
         mTopRibbon.mpIcon->setFrame(f32(RIBBON_ICON_FRAME), true);
     }
+    nRibbonIcon::layout(mTopRibbon.mpIcon, mTopRibbon.mpCaption);
 }
 
 void uSpecialContentsMedalGUI::opening() {

@@ -14,7 +14,9 @@
 // Counters of both frames: frame_us, baseline_us (the quickest of five
 // rounds of five loops over that generator's records), compact_baseline_us
 // (the same for the compact array), ratio = frame_us / baseline_us, drawn
-// and births in the last frame. Figure to reach: ratio <= 4.
+// and births in the last frame, quad_hash (FNV-1a over the quads written in
+// the third frame of a fresh effect of the same kind: the same on every
+// run). Figure to reach: ratio <= 4.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -191,9 +193,21 @@ double particleQuickestOf(const Loop& loop) {
     return quickest;
 }
 
+// The quads of the third frame of a fresh effect emitting `perFrame` that
+// live `lifeFrames`, hashed: the benchmark's own effect has run a number of
+// frames the timing chose.
+u32 particleFrameHash(u16 perFrame, u16 lifeFrames) {
+    ParticleBench fresh = makeParticleBench(perFrame, lifeFrames);
+    u32 drawn = 0;
+    for (int frame = 0; frame < 3; ++frame) drawn = particleEffectFrameOnce(fresh);
+    u32 hash = 2166136261u;
+    for (size_t i = 0; i < size_t(drawn) * kParticleBenchQuadBytes; ++i) hash = (hash ^ fresh.mQuads[i]) * 16777619u;
+    return hash;
+}
+
 // The frame of `state` against the plain loops over its own records and a
 // compact array of as many.
-void particleFrameAgainstLoops(benchmark::State& run, ParticleBench& state) {
+void particleFrameAgainstLoops(benchmark::State& run, ParticleBench& state, u32 hash) {
     const u32 live = state.mpGenerator->getLiveCount();
     std::vector<PlainParticle> particles(live, PlainParticle{{}, 0, {1, 0, 0}, 0, 0.01f, ~0u});
     const double compact = particleQuickestOf([&] { particlePlainLoopOnce(particles, state.mQuads); });
@@ -215,12 +229,22 @@ void particleFrameAgainstLoops(benchmark::State& run, ParticleBench& state) {
     run.counters["ratio"] = frame / baseline;
     run.counters["drawn"] = drawn;
     run.counters["births"] = births;
+    run.counters["quad_hash"] = hash;
     run.SetItemsProcessed(s64(run.iterations()) * drawn);
 }
 
-void BM_ParticleEffectFrame(benchmark::State& run) { particleFrameAgainstLoops(run, particleBench()); }
+// Each hash is taken once the benchmark's own effect and the systems exist.
+void BM_ParticleEffectFrame(benchmark::State& run) {
+    ParticleBench& state = particleBench();
+    static const u32 hash = particleFrameHash(kParticleBenchPerFrame, 2);
+    particleFrameAgainstLoops(run, state, hash);
+}
 
-void BM_ParticleSteadyFrame(benchmark::State& run) { particleFrameAgainstLoops(run, particleSteadyBench()); }
+void BM_ParticleSteadyFrame(benchmark::State& run) {
+    ParticleBench& state = particleSteadyBench();
+    static const u32 hash = particleFrameHash(kParticleSteadyPerFrame, kParticleSteadyLife);
+    particleFrameAgainstLoops(run, state, hash);
+}
 
 BENCHMARK(BM_ParticlePlainLoopBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleRecordsLoopBaseline)->Unit(benchmark::kMicrosecond);

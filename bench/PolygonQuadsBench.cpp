@@ -3,7 +3,9 @@
 // as a ratio to a plain copy of the 1.28 MB of vertices that draw wrote,
 // timed the same way in the same run (baseline_us). Counters: draw_us per
 // steady frame, baseline_us, ratio = draw_us / baseline_us, quads = quads a
-// frame tagged. Figure to reach: ratio <= 8.
+// frame tagged, vertex_hash (FNV-1a over the bytes every vertex of the last
+// frame carries: all but the lit-only bytes 24-30, which an unlit quad
+// leaves as the memory held them). Figure to reach: ratio <= 8.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -57,9 +59,26 @@ PolygonQuadsBench& polygonBench() {
     return state;
 }
 
+// One more frame drawn, its vertices hashed.
+u32 polygonBenchVertexHash(PolygonQuadsBench& state) {
+    beginQuadFrame(*state.mSystems.mpRender, *state.mpPrimitives, state.mDraw);
+    state.mpGenerator->buildVertices(state.mDraw, 256);
+    u32 hash = 2166136261u;
+    const cPrimBufferManager* written = state.mpPrimitives->getVertexBuffer();
+    if (written == nullptr || written->mpBase == nullptr || written->mUsed < state.mTarget.size()) return hash;
+    const u8* bytes = static_cast<const u8*>(written->mpBase);
+    for (size_t i = 0; i < state.mTarget.size(); ++i) {
+        const size_t inVertex = i % sizeof(cPolygonVertex);
+        if (inVertex >= 24 && inVertex < 31) continue;
+        hash = (hash ^ bytes[i]) * 16777619u;
+    }
+    return hash;
+}
+
 void BM_PolygonQuads(benchmark::State& run) {
     PolygonQuadsBench& state = polygonBench();
     runParticleQuadBench(run, state, state.mTarget.size(), [&] { state.mpGenerator->buildVertices(state.mDraw, 256); });
+    if (state.mReady) run.counters["vertex_hash"] = polygonBenchVertexHash(state);
 }
 
 BENCHMARK(BM_PolygonQuads)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,12 @@
 // 100 generated legsFigure models walking on one registered ground triangle:
 // BM_IKLegsBaseline runs the models' motion update alone; BM_IKLegsUpdate
 // runs the same models with an IK unit and the ground check on each leg, and
-// reports its "ratio" to the baseline measured in the same run (at most 2).
+// reports its "ratio" to the baseline measured in the same run (at most 2)
+// and a "matrices" hash of the joint matrices a fresh set solves in one pass,
+// which a change for speed must leave as it was.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "LegsWalkBench.h"
@@ -19,30 +22,54 @@ struct IKBench {
     std::vector<uCnsIK*> mLegs;
 };
 
-IKBench& bench() {
-    static IKBench state = [] {
-        IKBench made;
-        for (u32 i = 0; i < MODELS; ++i) {
-            made.mPlain.push_back(makeWalker(i));
-            uModel* solved = makeWalker(i);
-            for (u32 hip : {1u, 5u}) {
-                auto* leg = kxNew<uCnsIK>();
-                leg->attachModel(solved);
-                leg->setJoints(solved->getJoint(hip), 3);
-                leg->mCollisionEnable = true;
-                leg->mHeelOffset = 0.05f;
-                leg->mHeelHeight = 0.05f;
-                // Query lengths in the legs' own scale (the defaults suit a figure 100 times larger).
-                leg->mCheckGroundLengthUpper = 1.0f;
-                leg->mCheckGroundLengthLower = 0.5f;
-                if (leg->mJointNum != 3) abort();
-                made.mLegs.push_back(leg);
-            }
-            made.mSolved.push_back(solved);
+IKBench makeSet(bool withPlain) {
+    IKBench made;
+    for (u32 i = 0; i < MODELS; ++i) {
+        if (withPlain) made.mPlain.push_back(makeWalker(i));
+        uModel* solved = makeWalker(i);
+        for (u32 hip : {1u, 5u}) {
+            auto* leg = kxNew<uCnsIK>();
+            leg->attachModel(solved);
+            leg->setJoints(solved->getJoint(hip), 3);
+            leg->mCollisionEnable = true;
+            leg->mHeelOffset = 0.05f;
+            leg->mHeelHeight = 0.05f;
+            // Query lengths in the legs' own scale (the defaults suit a figure 100 times larger).
+            leg->mCheckGroundLengthUpper = 1.0f;
+            leg->mCheckGroundLengthLower = 0.5f;
+            if (leg->mJointNum != 3) abort();
+            made.mLegs.push_back(leg);
         }
-        return made;
-    }();
+        made.mSolved.push_back(solved);
+    }
+    return made;
+}
+
+IKBench& bench() {
+    static IKBench state = makeSet(true);
     return state;
+}
+
+// FNV-1a over the bits of every joint's world matrix after each update of
+// one pass over a fresh set (the timed set's state depends on how often it ran).
+u32 matricesHash() {
+    static const u32 hash = [] {
+        const IKBench fresh = makeSet(false);
+        u32 h = 2166136261u;
+        for (u32 update = 0; update < UPDATES; ++update) {
+            for (uModel* unit : fresh.mSolved) {
+                unit->move();
+                for (u32 j = 0; j < unit->getJointNum(); ++j) {
+                    const KxMatrix44& m = unit->getJoint(j)->mWorldMatrix;
+                    unsigned char bytes[sizeof m.m];
+                    std::memcpy(bytes, m.m, sizeof bytes);
+                    for (unsigned char b : bytes) h = (h ^ b) * 16777619u;
+                }
+            }
+        }
+        return h;
+    }();
+    return hash;
 }
 
 void BM_IKLegsBaseline(benchmark::State& run) {
@@ -65,6 +92,7 @@ void BM_IKLegsUpdate(benchmark::State& run) {
     run.SetItemsProcessed(s64(run.iterations()) * MODEL_UPDATES_PER_PASS);
     run.counters["ratio"] = best / baseline;
     run.counters["grounded"] = benchmark::Counter(f64(grounded), benchmark::Counter::kAvgIterations);
+    run.counters["matrices"] = f64(matricesHash());
 }
 
 }  // namespace

@@ -103,4 +103,5 @@ kx_tsan_tests(fx_movie_tsan fx fx/movie/uMoviePlayerTest.cpp fx/movie/uMovieTest
 target_link_libraries(fx_movie_tsan PRIVATE kx_movie_writer)
 # The gallery's movie player over the data folder's clips, its movie decoding
 # on the player's thread.
-kx_tsan_tests(gallery_movie_tsan game game/gui/front/uSpecialContentsArtMovieThreadsTest.cpp)
+kx_tsan_tests(gallery_movie_tsan game game/gui/front/uSpecialContentsArtMovieThreadsTest.cpp
+              app/support/TestedMain.cpp)

@@ -24,6 +24,7 @@ set(KX_UNITY_ALONE
   game/gui/framework/uSubTitlesWindowGUI.cpp
   game/gui/framework/uSwitchMedalGUI.cpp
   game/gui/front/uSysMsgGUI.cpp
+  game/gui/message/uMsgCaptionGUI.cpp
   game/gui/message/uNameTagGUI.cpp
   game/gui/message/uNextIconGUI.cpp
   game/gui/subpanel/SubPanelElements.cpp

@@ -202,7 +202,8 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
             const f32 x = xs[i & 1], y = ys[i >> 1];
             corner[i] = {at.x + x * c - y * s, at.y + x * s + y * c};
         }
-        const u32 flips = u32(p.mPassWord[pass]) >> 26 & 7;
+        const u64 passWord = passWords(p)[pass];
+        const u32 flips = u32(passWord) >> 26 & 7;
         const u16 u[2] = {u16((flips & 1) != 0 ? frame.mX + frame.mW - 1 : frame.mX),
                           u16((flips & 1) != 0 ? frame.mX - 1 : frame.mX + frame.mW)};
         const u16 v[2] = {u16((flips & 2) != 0 ? frame.mY + frame.mH - 1 : frame.mY),
@@ -217,7 +218,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
         // The second half of a vertex past its texel word: flags and factor,
         // scale and padding, the corner byte.
         const u32 flagsWord = 0x8000u | u32(effect2DFactor16(factor)) << 16;
-        const u64 word = effect2DPrimitiveWord(p.mPassWord[pass], kSpriteKind, record, kHighBit22);
+        const u64 word = effect2DPrimitiveWord(passWord, kSpriteKind, record, kHighBit22);
         KxVector2 copies[4] = {{0.0f, 0.0f}};
         u32 copyNum = 1;
         if (mWrapFlags != 0) {

@@ -19,7 +19,8 @@ void cEffect2DEmitter::initPool(uEffect2D* owner, u32 capacity, u32 recordSize, 
     mKindAt = mFadeAt = mMotionAt = 0;
     mpLiveHead = mpLiveTail = nullptr;
     mpStorage = storage;
-    mpCurveKeeps = reinterpret_cast<cEffect2DCurveKeep*>(storage + u64(capacity) * recordSize);
+    mpPassWords = reinterpret_cast<u64(*)[3]>(storage + passWordsAt(capacity, recordSize));
+    mpCurveKeeps = reinterpret_cast<cEffect2DCurveKeep*>(reinterpret_cast<u8*>(mpPassWords + capacity));
     mpFreeHead = capacity != 0 ? record(0) : nullptr;
     mpFreeTail = capacity != 0 ? record(capacity - 1) : nullptr;
     for (u32 i = 0; i < capacity; ++i) {
@@ -119,7 +120,7 @@ f32* cEffect2DEmitter::stripValues(cEffect2DParticle& particle) const {
 
 cEffect2DHookKeys cEffect2DEmitter::hookKeys(cEffect2DParticle& particle) const {
     cEffect2DHookKeys keys;
-    keys.mpPassWords = particle.mPassWord;
+    keys.mpPassWords = passWords(particle);
     switch (mKind) {
         case 0: {
             auto& sprite = static_cast<cEffect2DSprite&>(particle);

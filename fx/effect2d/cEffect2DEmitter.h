@@ -50,18 +50,26 @@ public:
     static constexpr u8 KEEP_HOLD = 0x80;
 
     // Sets the pool over `storage` (poolBytes(capacity, recordSize) bytes:
-    // the records, then a curve keep a slot): every record on the free list
-    // in storage order, the live list empty, the emitter unbound (kind 5
-    // draws nothing). Capacity 0 leaves no records; a single record has null
-    // links.
+    // the records, then three pass words a slot from the next multiple of 8,
+    // then a curve keep a slot): every record on the free list in storage
+    // order, the live list empty, the emitter unbound (kind 5 draws nothing).
+    // Capacity 0 leaves no records; a single record has null links.
     void initPool(uEffect2D* owner, u32 capacity, u32 recordSize, u8* storage);
     // The storage a pool of `capacity` records of `recordSize` bytes (a
-    // multiple of 4) takes, rounded up to 16.
+    // multiple of 4) takes, rounded up to a cache line: pools that start on
+    // one keep records whose size is a multiple of it on whole lines.
+    static constexpr u64 POOL_ALIGN = 64;
     static u64 poolBytes(u64 capacity, u64 recordSize) {
-        return (capacity * (recordSize + sizeof(cEffect2DCurveKeep)) + 15) & ~u64(15);
+        const u64 bytes = passWordsAt(capacity, recordSize) + capacity * (sizeof(u64[3]) + sizeof(cEffect2DCurveKeep));
+        return (bytes + POOL_ALIGN - 1) & ~(POOL_ALIGN - 1);
     }
+    static u64 passWordsAt(u64 capacity, u64 recordSize) { return (capacity * recordSize + 7) & ~u64(7); }
     // The curve keep of the particle's slot.
     cEffect2DCurveKeep& curveKeep(const cEffect2DParticle& p) const { return mpCurveKeeps[p.mSlot]; }
+    // The particle's primitive words of passes 0-2: the low half the
+    // primitive descriptor (the pass id in bits 5-15), the high half the
+    // emitter's pass state.
+    u64* passWords(const cEffect2DParticle& p) const { return mpPassWords[p.mSlot]; }
     // The free head moved to the live tail (current key slot 0, previous
     // slot 1); null when every record is taken.
     cEffect2DParticle* takeParticle();
@@ -193,7 +201,8 @@ public:
     cEffect2DParticle* mpFreeHead;
     cEffect2DParticle* mpFreeTail;
     u8* mpStorage;
-    cEffect2DCurveKeep* mpCurveKeeps;  // after the records in the storage
+    u64 (*mpPassWords)[3];             // after the records in the storage
+    cEffect2DCurveKeep* mpCurveKeeps;  // after the pass words
     u32 mPassState[3];
     u32 mAge;
     u16 mCountdown;

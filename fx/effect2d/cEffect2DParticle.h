@@ -1,10 +1,15 @@
 #pragma once
 // cEffect2DParticle: one record of a 2D emitter's pool. A header every
-// particle has (list links, slot, flags, the spawn word, age, three pass
-// words, two position keys, the life factor) and a body by particle kind;
-// the emitter appends the kind, fade and motion blocks whose sizes its
-// entry decides. Animated values are kept as two key slots: flag bit 17
-// names the current one and bit 18 the previous one.
+// particle has (list links, slot, flags, the spawn word, age, two position
+// keys, the life factor) and a body by particle kind; the emitter appends
+// the kind, fade and motion blocks whose sizes its entry decides. Animated
+// values are kept as two key slots: flag bit 17 names the current one and
+// bit 18 the previous one.
+// The records hold what every step reads and writes. What only the draws
+// read (the three pass words) and what a step reads only when the spawn
+// word asks for it (curve blends, the sprite's rates and spin) lie
+// beside the pool, one entry a slot (cEffect2DEmitter::passWords and
+// curveKeep): the walks over the records stream fewer bytes without them.
 #include "platform/types.h"
 
 struct cEffect2DParticle {
@@ -25,7 +30,6 @@ struct cEffect2DParticle {
     u32 mFlags;
     u32 mSpawnWord;
     u32 mAge;
-    u64 mPassWord[3];
     f32 mPos[2][2];  // [key slot][x, y]
     f32 mLifeFactor;
 
@@ -46,10 +50,11 @@ struct cEffect2DSprite : cEffect2DParticle {
     f32 mScaleX[2], mScaleY[2];
     f32 mRotation[2];
     u32 mColor[2];
-    f32 mScale, mScaleRate;
-    f32 mWidth, mHeight, mWidthRate, mHeightRate;
-    f32 mSpin;
+    f32 mScale;
+    f32 mWidth, mHeight;  // the rates of these and of the scale, and the spin, are in the curve keep
 };
+// Two cache lines: the sprite walks read every byte of it each step.
+static_assert(sizeof(cEffect2DSprite) == 128);
 
 // Kinds 1-3 (kind 3 leaves the widths and the pattern unused).
 struct cEffect2DStrip : cEffect2DParticle {
@@ -85,11 +90,12 @@ struct cEffect2DModel : cEffect2DParticle {
     f32 mScaleRate[3];
 };
 
-// What the step needs again of a particle's spawn when curves are evaluated
-// again every step: the colours before the fade, their curve weights and the
-// curves' random blends. Kept beside the pool, one a slot, rather than in
-// the records: only particles with such curves read it, and the walks over
-// the records stream fewer bytes without it.
+// What the step needs again of a particle's spawn only when its spawn word
+// asks: the colours before the fade, their curve weights and the curves'
+// random blends for quantities evaluated again every step, and a sprite's
+// scale and size rates and spin. Kept beside the pool, one a slot, rather than in the
+// records: only particles with such curves or rates read it, and the walks
+// over the records stream fewer bytes without it.
 struct cEffect2DCurveKeep {
     u32 mBaseColor[2];  // models: [0]
     u32 mColorWeight[2];
@@ -97,6 +103,7 @@ struct cEffect2DCurveKeep {
     f32 mScaleBlend;  // the scale of kinds 0-3
     f32 mSizeBlend[2], mRotationBlend;  // sprites
     f32 mModelScaleBlend[3], mModelRotationBlend[3];
+    f32 mScaleRate, mSizeRate[2], mSpin;  // sprites: the scale's, width's and height's rates, rotation speed
 };
 
 // Bytes of a kind's base record (header and body), a multiple of 16; 0 for

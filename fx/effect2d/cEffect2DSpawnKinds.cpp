@@ -125,9 +125,10 @@ void cEffect2DEmitter::spawnSprite(cEffect2DSprite& p) {
     p.mFrameSpeed = shared.mFrameSpeed;
     p.mFactor[0] = p.mFactor[1] = shared.mFactor;
     p.mColor[0] = p.mColor[1] = shared.mColor[0];
-    p.mScale = shared.mScale, p.mScaleRate = shared.mScaleRate;
+    p.mScale = shared.mScale;
     cEffect2DCurveKeep& keep = curveKeep(p);
     keepShared(keep, shared);
+    keep.mScaleRate = shared.mScaleRate;
     keep.mSizeBlend[0] = keep.mSizeBlend[1] = keep.mRotationBlend = 0.0f;
     const cEffectCurve* sizeCurve = particle.curve32(nE2D::K0_SIZE_CURVE, cEffectCurve::VECTOR2_KEY);
     if (sizeCurve != nullptr) {
@@ -136,14 +137,14 @@ void cEffect2DEmitter::spawnSprite(cEffect2DSprite& p) {
         f32 size[2];
         particleEvalVector2Curve(size, sizeCurve, 0, keep.mSizeBlend);
         p.mWidth = size[0], p.mHeight = size[1];
-        p.mWidthRate = p.mHeightRate = 0.0f;
+        keep.mSizeRate[0] = keep.mSizeRate[1] = 0.0f;
         if (reEvaluated(sizeCurve)) p.mSpawnWord |= SW_SIZE_CURVE;
     } else {
         p.mWidth = drawRange(particle, nE2D::K0_WIDTH);
-        p.mWidthRate = drawRange(particle, nE2D::K0_WIDTH_RATE);
+        keep.mSizeRate[0] = drawRange(particle, nE2D::K0_WIDTH_RATE);
         p.mHeight = drawRange(particle, nE2D::K0_HEIGHT);
-        p.mHeightRate = drawRange(particle, nE2D::K0_HEIGHT_RATE);
-        if (p.mWidthRate != 0.0f || p.mHeightRate != 0.0f) p.mSpawnWord |= SW_SIZE_RATE;
+        keep.mSizeRate[1] = drawRange(particle, nE2D::K0_HEIGHT_RATE);
+        if (keep.mSizeRate[0] != 0.0f || keep.mSizeRate[1] != 0.0f) p.mSpawnWord |= SW_SIZE_RATE;
     }
     p.mScaleX[0] = p.mScaleX[1] = p.mWidth * p.mScale;
     p.mScaleY[0] = p.mScaleY[1] = p.mHeight * p.mScale;
@@ -152,9 +153,9 @@ void cEffect2DEmitter::spawnSprite(cEffect2DSprite& p) {
     const f32 rotation = rotationCurve != nullptr ? particleEvalCurve(rotationCurve, 0, keep.mRotationBlend) : drawRange(particle, nE2D::K0_ROTATION);
     if (reEvaluated(rotationCurve)) p.mSpawnWord |= SW_ROTATION_CURVE;
     p.mRotation[0] = p.mRotation[1] = rotation;
-    p.mSpin = drawRange(particle, nE2D::K0_SPIN);
-    if (particle.u32At(nE2D::K0_SPIN_SIGN) != 0 && (drawInteger() & 1) != 0) p.mSpin = -p.mSpin;
-    if (p.mSpin != 0.0f) p.mSpawnWord |= SW_SPIN;
+    keep.mSpin = drawRange(particle, nE2D::K0_SPIN);
+    if (particle.u32At(nE2D::K0_SPIN_SIGN) != 0 && (drawInteger() & 1) != 0) keep.mSpin = -keep.mSpin;
+    if (keep.mSpin != 0.0f) p.mSpawnWord |= SW_SPIN;
 }
 
 void cEffect2DEmitter::spawnStrip(cEffect2DStrip& p) {

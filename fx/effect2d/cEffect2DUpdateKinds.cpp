@@ -24,6 +24,10 @@ u32 secondColorCurveAt(u32 kind) {
     return kind == 1 ? u32(nE2D::K1_COLOR_B_CURVE) : kind == 2 ? u32(nE2D::K2_COLOR_B_CURVE) : u32(nE2D::K3_COLOR_B_CURVE);
 }
 
+// A sprite keeps its scale rate beside the pool, a strip in its record.
+f32& scaleRate(cEffect2DSprite&, cEffect2DCurveKeep& keep) { return keep.mScaleRate; }
+f32& scaleRate(cEffect2DStrip& p, cEffect2DCurveKeep&) { return p.mScaleRate; }
+
 u32 stripBlockAt(u32 kind) {
     return kind == 1 ? u32(nE2D::K1_STRIP_BLOCK) : kind == 2 ? u32(nE2D::K2_STRIP_BLOCK) : u32(nE2D::K3_STRIP_BLOCK);
 }
@@ -122,8 +126,9 @@ template <class Particle>
         if (const cEffectCurve* curve = particle.curve(nE2D::PA_SCALE_CURVE, cEffectCurve::FLOAT_KEY))
             p.mScale = std::max(0.0f, stepCurve(curve, p, keep.mScaleBlend));
     } else if ((p.mSpawnWord & SW_SCALE_RATE) != 0) {
-        p.mScale += p.mScaleRate;
-        p.mScaleRate *= particle.f32At(nE2D::PA_SCALE_DECAY);
+        f32& rate = scaleRate(p, keep);
+        p.mScale += rate;
+        rate *= particle.f32At(nE2D::PA_SCALE_DECAY);
         // Shrunk to nothing (or no number): the particle is over.
         if (!(p.mScale > 0.0f)) return false;
     }
@@ -140,7 +145,8 @@ template <class Particle>
             p.mWidth = size[0], p.mHeight = size[1];
         }
     } else if ((p.mSpawnWord & SW_SIZE_RATE) != 0) {
-        p.mWidth += p.mWidthRate, p.mHeight += p.mHeightRate;
+        const cEffect2DCurveKeep& keep = curveKeep(p);
+        p.mWidth += keep.mSizeRate[0], p.mHeight += keep.mSizeRate[1];
         if (!(p.mWidth > 0.0f) || !(p.mHeight > 0.0f)) return false;
     }
     p.mScaleX[c] = p.mWidth * p.mScale, p.mScaleY[c] = p.mHeight * p.mScale;
@@ -148,8 +154,9 @@ template <class Particle>
         const cEffectCurve* curve = particle.curve32(nE2D::K0_ROTATION_CURVE, cEffectCurve::FLOAT_KEY);
         p.mRotation[c] = curve != nullptr ? stepCurve(curve, p, curveKeep(p).mRotationBlend) : p.mRotation[pr];
     } else if ((p.mSpawnWord & SW_SPIN) != 0) {
-        p.mRotation[c] = p.mRotation[pr] + p.mSpin;
-        p.mSpin *= particle.f32At(nE2D::K0_SPIN_DECAY);
+        f32& spin = curveKeep(p).mSpin;
+        p.mRotation[c] = p.mRotation[pr] + spin;
+        spin *= particle.f32At(nE2D::K0_SPIN_DECAY);
     } else {
         p.mRotation[c] = p.mRotation[pr];
     }

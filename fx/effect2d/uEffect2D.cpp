@@ -30,8 +30,8 @@ constexpr u32 kColorFormat = 7, kColorKind = 2, kCompositeWord = 0xB0F000;
 constexpr u32 kDepthFormat = 15, kDepthKind = 5;
 constexpr const char* kDepthGroup = "E2DDephtScratch";
 
-constexpr u64 roundUp16(u64 n) { return (n + 15) & ~u64(15); }
-constexpr u64 kEmitterBytes = roundUp16(sizeof(cEffect2DEmitter));
+// The emitters and each pool start on a cache line.
+constexpr u64 kEmitterBytes = (sizeof(cEffect2DEmitter) + cEffect2DEmitter::POOL_ALIGN - 1) & ~(cEffect2DEmitter::POOL_ALIGN - 1);
 
 u32 defaultSizeAdjust() {
     const sEffect* effects = sEffect::getInstance();
@@ -282,7 +282,7 @@ bool uEffect2D::setupEmitters() {
         ++i;
     }
     if (total > STORAGE_LIMIT) return failSetup(ALLOC_FAILED);
-    mpEmitterStorage = static_cast<u8*>(kxAllocatorOf(&DTI)->alloc(total, 16));
+    mpEmitterStorage = static_cast<u8*>(kxAllocatorOf(&DTI)->alloc(total, cEffect2DEmitter::POOL_ALIGN));
     if (mpEmitterStorage == nullptr) return failSetup(ALLOC_FAILED);
     std::memset(mpEmitterStorage, 0, total);
     mGeneratorBuffSize = u32(total);

@@ -13,6 +13,7 @@
 #include "render/device/sRender.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
 
 KX_DEFINE_CLASS(uDPEnvMap, cUnit, 0);
 
@@ -189,6 +190,10 @@ void uDPEnvMap::beginHalf(cDraw& draw, nDraw::Texture* target, const KxVector3& 
     } else {
         draw.setSceneTarget(INDEX_BRANCH, false);
         draw.setBasePriority(kDPBasePriority);
+        // The scene's draws write its main target scaled by the tone-map
+        // block and its fixed work, recorded as the branch opens, reads it
+        // back with the same block: it must be current before the branch.
+        if (sScene* scene = sScene::getInstance()) scene->applyToneMap(draw);
         draw.beginSceneBranch(mpScene, nEnvMap::ENV_DRAW_MASK, "SceneParaboloid");
         draw.bindDefault(SCENE_PARABOLOID, SCENE_PARABOLOID_ON);
     }
@@ -221,7 +226,7 @@ void uDPEnvMap::renderParaboloid(cDraw& draw, nDraw::Texture* target, const KxVe
         draw.setViewport(cDraw::Rect{0, 0, s32(w), s32(h)});
         draw.setTechnique(draw.identityOf(nEnvMap::COPY_SHADER), 0);
         draw.bindDefault(nEnvMap::MIP_SOURCE, nEnvMap::MIP_SOURCE);
-        nEnvMap::blitCopy(draw, mpScene->mpMainTarget, w, h);
+        nEnvMap::blitCopy(draw, nEnvMap::sceneResult(*mpScene), w, h);
     }
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
     if (sRender* render = sRender::getInstance()) {

@@ -293,7 +293,7 @@ void uEnvMap::renderFace(cDraw& draw, nDraw::Texture* target, u32 face) {
     draw.setTechnique(draw.identityOf(nEnvMap::COPY_SHADER), 0);
     draw.bindDefault(nEnvMap::MIP_SOURCE, nEnvMap::MIP_SOURCE);
     uFilter::setScreenPassStates(draw, BLEND_STATE, kxDefaultBlendFactor.toWord());
-    nEnvMap::blitCopy(draw, scenePath ? mpScene->mpMainTarget : mpCubeMapFace, w, h);
+    nEnvMap::blitCopy(draw, scenePath ? nEnvMap::sceneResult(*mpScene) : mpCubeMapFace, w, h);
     draw.endBranch();
 }
 

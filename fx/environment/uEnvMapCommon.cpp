@@ -33,6 +33,8 @@ constexpr const char* kDefaultCubePath = "system\\texture\\KfEnvCube";
 // multisampling, one light accumulation of format mode 1.
 constexpr s32 kSceneColourKind = 2;
 constexpr u32 kSceneFlags = 0x4010;
+// The scene-target index whose copy holds the branch's finished picture.
+constexpr u32 kSceneFinalIndex = 24;
 }  // namespace
 
 cResource* loadDefaultCube() {
@@ -68,6 +70,11 @@ nDraw::Scene* createScene(u32 size) {
 void releaseScene(nDraw::Scene*& scene) {
     if (scene != nullptr) scene->release();
     scene = nullptr;
+}
+
+nDraw::Texture* sceneResult(const nDraw::Scene& scene) {
+    nDraw::Texture* post = scene.getSceneCopy(kSceneFinalIndex);
+    return post != nullptr ? post : scene.mpMainTarget;
 }
 
 bool sceneAttributeOn() {

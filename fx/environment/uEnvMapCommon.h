@@ -50,6 +50,10 @@ void releaseTexture(nDraw::Texture*& texture);
 // A frame target set of side `size` (null when it cannot be made).
 nDraw::Scene* createScene(u32 size);
 void releaseScene(nDraw::Scene*& scene);
+// The finished picture of a scene-path render: the post target, which the
+// branch's fixed work fills decoded from the tone-map scale its draws wrote
+// into the main target (the main target itself on a set without one).
+nDraw::Texture* sceneResult(const nDraw::Scene& scene);
 // The render system's SceneAttribute scene bit.
 bool sceneAttributeOn();
 // `point` placed by the parent's matrix for `joint`; false (and the parent

@@ -112,8 +112,19 @@ struct cPolygonQuadSource {
     f32 mScroll[2];
     KxMatrix44 mMatrix;
     cPolygonQuadStamp mStamp;
+    KxVector3 mPosition;  // the blended place
+    u32 mColor;           // the blended colour with its alpha scaled
+    u32 mDrawFlags;
+    u32 mGeneratorFlags;
 
-    void corners(cParticleQuadCorners& out, const cPolygonWalk& walk) const {
+    // The state word takes the batch's record index when the quad is made.
+    void stampRecord(u32 recordIndex) {
+        mStamp.mStateWord = polygonQuadStateWord(mDrawFlags, mGeneratorFlags, recordIndex);
+    }
+
+    // The walk's params carry the colour of the quad being built.
+    void corners(cParticleQuadCorners& out, cPolygonWalk& walk) const {
+        walk.mParams.mColor = mColor;
         particleBuildQuadCorners(out, mInput, mMatrix, walk.mParams);
     }
 };
@@ -123,12 +134,13 @@ struct cPolygonQuadSource {
 // draws nothing: alpha 0, or a pattern frame outside the image.
 template <bool Axis>
 bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& walk, const cPolygonRecord& p,
-                           const KxVector3& position, s32 alphaScale, cPolygonQuadSource& src, u32 recordIndex) {
+                           const KxVector3& position, s32 alphaScale, cPolygonQuadSource& src) {
     const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
     const f32 f = g.mSubFrame;
     const s32 k = s32(g.mSubFrame256);
-    walk.mParams.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
-    if ((walk.mParams.mColor >> 24) == 0) return false;
+    src.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
+    if ((src.mColor >> 24) == 0) return false;
+    src.mPosition = position;
     cParticleQuadInput& in = src.mInput;
     in = cParticleQuadInput{};
     bool framed = false;
@@ -153,12 +165,41 @@ bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& wal
     in.mFlipV = p.mFlipV;
     in.mLit = walk.mLit;
     cPolygonQuadStamp& stamp = src.mStamp;
-    stamp.mStateWord = polygonQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), recordIndex);
+    src.mDrawFlags = billboardDrawFlags(p);
+    src.mGeneratorFlags = billboardGeneratorFlags(p);
+    src.stampRecord(0);
     stamp.mKindValue = walk.mKindValue;
     stamp.mPatternNumber = billboardPatternNumber(p);
     stamp.mLit = walk.mLit;
     return true;
 }
+
+// The quads of a particle whose source is built.
+void polygonEmitSource(cParticleQuadTarget& target, cPolygonWalk& walk, cPolygonQuadSource& src,
+                       const cBillboardFade& fade, cPrim& prim, bool faded) {
+    const KxVector3& position = src.mPosition;
+    src.stampRecord(prim.mRecordIndex);
+    if (faded && fade.mRecord) billboardFadeRecord(prim, fade, position);
+    // M's position is the particle's in both forms.
+    const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
+    const f32 distance = walk.mSubdivisions != 0 ? (from - position).length() : 0.0f;
+    if (!walk.subdivided(distance)) {
+        walk.mParams.mColor = src.mColor;
+        particleEmitPolygonQuad(target, src.mInput, src.mMatrix, walk.mParams, src.mStamp);
+        return;
+    }
+    cParticleQuadCorners corners;
+    src.corners(corners, walk);
+    particleWriteSubdividedQuad(target, corners, src.mStamp, walk.mSubdivisions);
+}
+
+// The particles are taken a few at a time: their sources first, each a
+// long chain of dependent steps (sines, rotation, matrix products) that the
+// processor runs side by side when no quad writing stands between them, then
+// their quads in the same order. Building a source touches neither the
+// batch nor the fade, and each quad takes the batch's record index as it is
+// made, so the batch sees the same calls as one particle at a time.
+constexpr u32 kPolygonSourceRun = 16;
 
 template <bool Axis>
 void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, bool faded, bool lite) {
@@ -170,25 +211,21 @@ void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, 
     cPolygonWalk walk(g, &draw, lite, faded);
     cParticleQuadTarget target(*prim, key);
     const f32 f = g.mSubFrame;
-    cPolygonQuadSource src;
-    for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
-        if (!billboardSlotDrawn(node->mIndex, level)) continue;
-        const auto& p = *static_cast<const cPolygonRecord*>(node);
-        const KxVector3 position = blend3(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], f);
-        const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
-        if (alphaScale == 0) continue;
-        if (!polygonParticleSource<Axis>(g, walk, p, position, alphaScale, src, prim->mRecordIndex)) continue;
-        if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
-        // M's position is the particle's in both forms.
-        const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
-        const f32 distance = walk.mSubdivisions != 0 ? (from - position).length() : 0.0f;
-        if (!walk.subdivided(distance)) {
-            particleEmitPolygonQuad(target, src.mInput, src.mMatrix, walk.mParams, src.mStamp);
-            continue;
+    cPolygonQuadSource sources[kPolygonSourceRun];
+    const cParticleNodeBase* node = g.mpLiveHead;
+    while (node != nullptr) {
+        u32 built = 0;
+        for (; node != nullptr && built < kPolygonSourceRun; node = node->mpNext) {
+            if (!billboardSlotDrawn(node->mIndex, level)) continue;
+            const auto& p = *static_cast<const cPolygonRecord*>(node);
+            const KxVector3 position = blend3(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], f);
+            const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
+            if (alphaScale == 0) continue;
+            if (polygonParticleSource<Axis>(g, walk, p, position, alphaScale, sources[built])) {
+                ++built;
+            }
         }
-        cParticleQuadCorners corners;
-        src.corners(corners, walk);
-        particleWriteSubdividedQuad(target, corners, src.mStamp, walk.mSubdivisions);
+        for (u32 i = 0; i < built; ++i) polygonEmitSource(target, walk, sources[i], fade, *prim, faded);
     }
 }
 
@@ -207,8 +244,8 @@ bool cParticleGeneratorPolygon::writeParticleQuad(u8* out, const cParticleNodeBa
     const auto& p = static_cast<const cPolygonRecord&>(node);
     const KxVector3 position = blend3(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], mSubFrame);
     const bool drawn = isKindOf(&cParticleGeneratorAxisPolygon::DTI)
-                           ? polygonParticleSource<true>(*this, walk, p, position, viewFactor, src, 0)
-                           : polygonParticleSource<false>(*this, walk, p, position, viewFactor, src, 0);
+                           ? polygonParticleSource<true>(*this, walk, p, position, viewFactor, src)
+                           : polygonParticleSource<false>(*this, walk, p, position, viewFactor, src);
     if (!drawn) return false;
     cParticleQuadCorners corners;
     src.corners(corners, walk);

@@ -15,9 +15,11 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/gui/front/uSpecialContentsCreditGUI.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
 #include "game/gui/front/uSpecialContentsExtraGUI.h"
 #include "game/gui/front/uSpecialContentsMedalGUI.h"
+#include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/scenario/sScenario.h"
@@ -263,10 +265,10 @@ void aScrnSpecialContents::stepMenu() {
     case 0:
         if (isFading()) return;
         if (isExtraReturn()) {
-            if (menu != nullptr) menu->mCursor = ENTRY_EXTRA;
+            if (menu != nullptr) menu->moveTo(ENTRY_EXTRA);
             setRoutine(ROUTINE_EXTRA);
         } else if (menu == nullptr || !menu->isFlowBusy()) {
-            if (menu != nullptr) menu->open();
+            if (menu != nullptr) menu->open(true);
             mTouch.clear();
             setStep(1);
         }
@@ -275,7 +277,7 @@ void aScrnSpecialContents::stepMenu() {
         if (menu != nullptr) stepMenuInput(*menu);
         break;
     case 2:
-        if (menu == nullptr || (menu->isItemsSettled() && menu->mCursor >= 0 && menu->mCursor <= ENTRY_CREDIT)) {
+        if (menu == nullptr || (menu->isIdle() && menu->mCursor >= 0 && menu->mCursor <= ENTRY_CREDIT)) {
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             if (menu != nullptr) menu->close();
             setStep(4);
@@ -316,8 +318,8 @@ void aScrnSpecialContents::stepMenuInput(uSpecialContentsMenuGUI& menu) {
     if (!anyMove) {
         const sInputAction* input = sInputAction::getInstance();
         bool moved = false;
-        if (input != nullptr && input->isWheelUp()) moved = menu.wheelUp();
-        else if (input != nullptr && input->isWheelDown()) moved = menu.wheelDown();
+        if (input != nullptr && input->isWheelUp()) moved = menu.movePrev();
+        else if (input != nullptr && input->isWheelDown()) moved = menu.moveNext();
         if (moved) playSystemSe(SE_MOVE);
         if (isTrigger(BUTTON_DECIDE)) {
             playSystemSe(SE_DECIDE);
@@ -333,16 +335,16 @@ void aScrnSpecialContents::stepMenuInput(uSpecialContentsMenuGUI& menu) {
     }
     if (mTouch.updateHeld()) {
         for (s32 item = 0; item < uSpecialContentsMenuGUI::ITEM_NUM; ++item) {
-            if (!menu.hitItem(item)) continue;
+            if (!menu.hitTestItem(item)) continue;
             if (item == menu.mCursor) {
                 mTouch.setBit(u32(item));
                 mPointerHeld = true;
-            } else if (menu.selectItem(item)) {
+            } else if (!menu.moveTo(item)) {
                 playSystemSe(SE_MOVE);
             }
         }
     } else {
-        menu.highlight();
+        menu.refresh();
         mPointerHeld = false;
     }
     if (mTouch.isClicked(u32(menu.mCursor))) {
@@ -576,50 +578,50 @@ void aScrnSpecialContents::stepCredit() {
     else stepCreditPages(*gui);
 }
 
+// Stages 0-3, each closed before the next (0 has nothing to close), the
+// scroll, then stage 4; the credits music comes with stage 1.
 void aScrnSpecialContents::stepCreditPages(uSpecialContentsCreditGUI& gui) {
-    // Each page is shown, then advances; the ending plays before the last.
-    switch (getStep()) {
+    const u32 step = getStep();
+    switch (step) {
     case 0:
         stopStreams();
-        gui.start();
-        gui.showPage(0);
+        gui.begin();
+        gui.showStage(0);
         setStep(1);
         break;
     case 1:
-        if (gui.isPageShown()) setStep(2);
+        if (!gui.isStageTimeUp()) return;
+        gui.showStage(1);
+        if (sAppSound* front = sound()) front->requestBgmCommon(3, 6, 1.0f, false);
+        setStep(2);
         break;
     case 2:
-        gui.showPage(1);
-        if (sAppSound* front = sound()) front->requestBgmCommon(3, 6, 1.0f, false);
-        setStep(3);
-        break;
-    case 3:
+    case 4:
     case 6:
     case 9:
-    case 13:
-        if (!gui.isPageShown()) return;
-        gui.advancePage();
-        setStep(getStep() + 1);
+        if (!gui.isStageTimeUp()) return;
+        gui.hideStage();
+        setStep(step + 1);
         break;
-    case 4:
+    case 3:
+    case 5:
+        if (!gui.isStageHidden()) return;
+        gui.showStage(step == 3 ? 2 : 3);
+        setStep(step + 1);
+        break;
     case 7:
-        if (!gui.isPageAdvanced()) return;
-        gui.showPage(getStep() == 4 ? 2 : 3);
-        setStep(getStep() + 2);
+        if (!gui.isStageHidden()) return;
+        gui.startScroll();
+        setStep(8);
+        break;
+    case 8:
+        if (!gui.isScrollFinished()) return;
+        gui.showStage(4);
+        setStep(9);
         break;
     case 10:
-        if (!gui.isPageAdvanced()) return;
-        gui.playEnding();
-        setStep(12);
-        break;
-    case 12:
-        if (!gui.isEndingReady()) return;
-        gui.showPage(4);
-        setStep(13);
-        break;
-    case 14:
-        if (!gui.isPageAdvanced()) return;
-        gui.close();
+        if (!gui.isStageHidden()) return;
+        gui.end();
         stopStreams();
         setStep(15);
         break;
@@ -634,8 +636,8 @@ void aScrnSpecialContents::openCreditPause() {
     if (getRoutine() != ROUTINE_CREDIT || step == 15 || step == CREDIT_PAUSE_STEP || gui == nullptr) return;
     if (sAppSound* front = sound()) front->pauseBgmOfCommon(3, 6);
     ask(s32(kCreditPauseMessage), kQuestionMode, 1);
-    gui->setAnimationSpeed(0.0f);
-    gui->mPaused = true;
+    gui->setPartsSpeed(0.0f);
+    gui->mHalted = true;
     mSavedStep = u8(step);
     setStep(CREDIT_PAUSE_STEP);
 }
@@ -646,7 +648,7 @@ void aScrnSpecialContents::stepCreditQuestion(uSpecialContentsCreditGUI& gui) {
     const s32 result = answer();
     if (result == 0) {
         closeDialog();
-        gui.close();
+        gui.end();
         setStreamVolume(0.0f);
         if (front != nullptr) {
             front->resumeBgmOfCommon(3, 6);
@@ -657,7 +659,8 @@ void aScrnSpecialContents::stepCreditQuestion(uSpecialContentsCreditGUI& gui) {
     } else if (result == 1) {
         closeDialog();
         if (front != nullptr) front->resumeBgmOfCommon(3, 6);
-        gui.setAnimationSpeed(1.0f);
+        gui.setPartsSpeed(1.0f);
+        gui.mHalted = false;
         setStep(mSavedStep);
     }
 }

@@ -142,6 +142,7 @@ private:
     struct TrackSteps;
     void stepTrackList(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
     void stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
+    void stepSongInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
 
     cUnitRef mpMenuGUI;
     cUnitRef mpMedalGUI;

@@ -140,12 +140,12 @@ void aScrnSpecialContents::stepGalleryCategories(uSpecialContentsArtGUI& art) {
             return;
         }
         const bool key = keyHeld(BUTTON_UP) || keyHeld(BUTTON_DOWN) || keyHeld(BUTTON_LEFT) || keyHeld(BUTTON_RIGHT);
-        if (key && art.selectCategory(1 - art.mCategoryCursor)) playSystemSe(SE_MOVE);
+        if (key && art.moveMenuTo(1 - art.mCategoryCursor)) playSystemSe(SE_MOVE);
         if (mTouch.updateHeld()) {
             for (s32 category = 0; category <= 1; ++category) {
                 if (!art.hitCategory(category)) continue;
                 if (category == art.mCategoryCursor) mTouch.setBit(u32(category));
-                else if (art.selectCategory(category)) playSystemSe(SE_MOVE);
+                else if (art.moveMenuTo(category)) playSystemSe(SE_MOVE);
             }
         }
         if (isTrigger(BUTTON_DECIDE) || mTouch.isClicked(u32(art.mCategoryCursor))) {
@@ -208,6 +208,7 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
         if (art.isMovieStarting()) return;
         setMovieAntiAlias(art, false);
         art.setSubtitles(false);
+        art.playCurtain(uSpecialContentsArtGUI::SEQ_CURTAIN_OPEN);
         art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_IN);
         setStep(12);
         break;
@@ -231,12 +232,18 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
 
 void aScrnSpecialContents::stepGalleryMovieList(uSpecialContentsArtGUI& art) {
     countDownTimers();
-    if ((keyHeld(BUTTON_UP) && art.moveMovie(-1)) || (keyHeld(BUTTON_DOWN) && art.moveMovie(1))) playSystemSe(SE_MOVE);
+    // A held key stops at either end of the list; a fresh press wraps.
+    const bool up = keyHeld(BUTTON_UP);
+    const bool down = !up && keyHeld(BUTTON_DOWN);
+    if ((up && art.stepMovie(false, isOn(BUTTON_UP) && !isTrigger(BUTTON_UP))) ||
+        (down && art.stepMovie(true, isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN))))
+        playSystemSe(SE_MOVE);
     if (mTouch.updateHeld()) {
-        for (s32 entry = 1; entry <= uSpecialContentsArtGUI::MOVIE_NUM; ++entry) {
-            if (!art.hitMovie(entry)) continue;
+        for (s32 row = 1; row <= uSpecialContentsArtGUI::MOVIE_VISIBLE_ROWS; ++row) {
+            const s32 entry = art.getMovieRowMovie(row) + 1;
+            if (entry < 1 || !art.hitMovie(entry)) continue;
             if (entry == art.mMovieCursor) mTouch.setBit(u32(entry));
-            else if (art.selectMovie(entry)) playSystemSe(SE_MOVE);
+            else if (art.moveMovieToRow(row)) playSystemSe(SE_MOVE);
         }
     }
     if (isTrigger(BUTTON_BACK)) {
@@ -247,6 +254,7 @@ void aScrnSpecialContents::stepGalleryMovieList(uSpecialContentsArtGUI& art) {
         return;
     }
     if (anyTrigger({BUTTON_PLAY, BUTTON_DECIDE}) || mTouch.isClicked(u32(art.mMovieCursor))) {
+        art.decideMovie();
         if (!art.prepareMovie()) return;
         playSystemSe(SE_DECIDE);
         mBackTimer = mBackDelay;
@@ -268,6 +276,7 @@ void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
         if (result == 0) {
             closeDialog();
             art.stopSelectedMovie();
+            art.playCurtain(uSpecialContentsArtGUI::SEQ_CURTAIN_CLOSE);
             art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
             setStep(15);
         } else if (result == 1) {
@@ -291,6 +300,7 @@ void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
         nTitleGUI::pushButtonGuide(&art, request);
     }
     if (art.isMovieFinished()) {
+        art.playCurtain(uSpecialContentsArtGUI::SEQ_CURTAIN_CLOSE);
         art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
         setStep(15);
     }
@@ -315,6 +325,7 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
     case 19:
         if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_OPEN)) return;
         art.showPictureList();
+        art.openPictureListRows();
         art.mCurrentCategory = uSpecialContentsArtGUI::SCREEN_PICTURES;
         mTouch.clear();
         setStep(20);
@@ -323,14 +334,23 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
         art.stepGrid();
         countDownTimers();
         const s32 category = art.mPictureCategory;
+        // A one-row scroll has carried the rows on: they take their new items.
+        if (art.mScrolling) art.refreshRows();
         bool moved = false;
-        if (keyHeld(BUTTON_UP)) moved = art.movePicture(-1);
-        else if (keyHeld(BUTTON_DOWN)) moved = art.movePicture(1);
-        else if (keyHeld(BUTTON_LEFT)) moved = art.switchCategory(-1);
-        else if (keyHeld(BUTTON_RIGHT)) moved = art.switchCategory(1);
+        if (keyHeld(BUTTON_UP)) {
+            moved = art.moveUp(isOn(BUTTON_UP) && !isTrigger(BUTTON_UP), false);
+        } else if (keyHeld(BUTTON_DOWN)) {
+            moved = art.moveDown(isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN), false);
+        } else if (keyHeld(BUTTON_LEFT) || keyHeld(BUTTON_RIGHT)) {
+            if (isOn(BUTTON_LEFT) || isTrigger(BUTTON_LEFT)) art.prevCategory();
+            else art.nextCategory();
+            moved = true;
+        }
         if (mTouch.updateHeld()) {
             const s32 arrow = art.hitArrow();
-            if (arrow >= 0) moved = art.switchCategory(arrow == 0 ? 1 : -1) || moved;
+            if (arrow == 0) art.nextCategory();
+            else if (arrow == 1) art.prevCategory();
+            moved = arrow >= 0 || moved;
             for (s32 picture = 1; picture <= uSpecialContentsArtGUI::pictureCount(art.mPictureCategory); ++picture) {
                 if (!art.hitPicture(picture)) continue;
                 if (picture == art.mPicture) mTouch.setBit(u32(picture));
@@ -624,7 +644,47 @@ void aScrnSpecialContents::stepTrackList(uSpecialContentsMusicGUI& music, const 
     }
 }
 
+// The song list: up and down on their repeat pulse with the rows refilled
+// once a scroll has run, left and right step the category (the add-on's
+// question the first time its songs show), the play button starts or stops
+// the selected song.
+void aScrnSpecialContents::stepSongInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
+    countDownTimers();
+    countDown(mMusicTimer);
+    music.refreshSongRows();
+    const bool down = keyHeld(BUTTON_DOWN);
+    const bool up = !down && keyHeld(BUTTON_UP);
+    if ((down && music.moveSongDown(isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN), false)) ||
+        (up && music.moveSongUp(isOn(BUTTON_UP) && !isTrigger(BUTTON_UP), false)))
+        playSystemSe(SE_MOVE);
+    const bool left = keyHeld(BUTTON_LEFT);
+    if (left || keyHeld(BUTTON_RIGHT)) {
+        if (left) music.prevSongCategory(false);
+        else music.nextSongCategory(false);
+        playSystemSe(SE_MOVE);
+        if (music.mSongCategory == 2 && !music.mAsked) {
+            askAddOn(steps.question);
+            return;
+        }
+    }
+    if (isTrigger(BUTTON_BACK)) {
+        playSystemSe(SE_BACK);
+        music.leave();
+        setStep(steps.back);
+        return;
+    }
+    if (anyTrigger({BUTTON_PLAY, BUTTON_DECIDE}) && mMusicTimer < 0.0f) {
+        mMusicTimer = mMusicRepeatInterval;
+        playSystemSe(SE_DECIDE);
+        music.decideSong();
+    }
+}
+
 void aScrnSpecialContents::stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
+    if (music.getKind() == uSpecialContentsMusicGUI::KIND_TRACKS) {
+        stepSongInput(music, steps);
+        return;
+    }
     countDownTimers();
     countDown(mMusicTimer);
     if ((keyHeld(BUTTON_UP) && music.moveTrack(-1)) || (keyHeld(BUTTON_DOWN) && music.moveTrack(1)))

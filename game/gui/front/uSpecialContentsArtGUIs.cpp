@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "app/main/sMain.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/cAppMainLink.h"
@@ -50,6 +51,19 @@ uSpecialContentsArtGUI::~uSpecialContentsArtGUI() {
         player->requestDelete();
 }
 
+void uSpecialContentsArtGUI::init() {
+    cSpecialContentsGUI::init();
+    loadNewFlags();
+    checkAddOn();
+    // The curtain's variant changes from visit to visit.
+    if (const sMain* main = sMain::getInstance()) seedCurtain(main->mFrameTimer);
+}
+
+void uSpecialContentsArtGUI::closeScreen() {
+    storeNewFlags();
+    runFlow(FLOW_CLOSE);
+}
+
 void uSpecialContentsArtGUI::move() {
     cSpecialContentsGUI::move();
     tick(mDecideTimer);
@@ -62,7 +76,7 @@ void uSpecialContentsArtGUI::rebuildCategoryScreen() {
     runFlow(FLOW_OPEN);
 }
 
-bool uSpecialContentsArtGUI::selectCategory(s32 category) {
+bool uSpecialContentsArtGUI::moveMenuTo(s32 category) {
     if (category < SCREEN_PICTURES || category > SCREEN_MOVIES || category == mCategoryCursor) return false;
     mCategoryCursor = category;
     return true;
@@ -103,7 +117,9 @@ const nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE::LIST* uSpecialContentsArtGUI::get
 void uSpecialContentsArtGUI::startSelectedMovie() {
     uSpecialContentsArtMovieGUI* player = getMoviePlayer();
     const auto* row = getSelectedMovieRow();
-    if (player == nullptr || row == nullptr) return;
+    // A row without a file has nothing to play: the theater goes back to
+    // its list as after a movie's end.
+    if (player == nullptr || row == nullptr || row->path.text() == nullptr || row->path.text()[0] == '\0') return;
     player->startMovie(row->path.text());
     mMovieActive = true;
     mMoviePaused = false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/unit/cUnitRef.h"
+#include "core/math/KxRandom.h"
 #include "game/gui/front/uSpecialContentsGUIs.h"
 #include "game/gui/front/uSpecialContentsArtViewGUI.h"
 #include "game/table/AppTables.h"
@@ -24,10 +25,10 @@ public:
     // Picture categories 0-9 (8 and 9 hold add-on pictures); pictures count
     // from 1 within their category.
     static constexpr s32 CATEGORY_NUM = 10;
-    static constexpr s32 PICTURE_COUNTS[CATEGORY_NUM] = {12, 12, 12, 12, 12, 12, 18, 4, 6, 6};
+    static constexpr s32 PICTURE_COUNTS[CATEGORY_NUM] = {8, 8, 8, 8, 8, 8, 18, 2, 23, 2};
     static constexpr s32 PAGE_PICTURES = 8;
-    // Movie entries 1-7.
-    static constexpr s32 MOVIE_NUM = 7;
+    // Movie entries 1-15 (the theater's movies 0-14).
+    static constexpr s32 MOVIE_NUM = 15;
     static constexpr f32 DECIDE_FRAMES = 6.0f;
     // The player's attribute flags on the gallery's unit line.
     static constexpr u64 PLAYER_ATTRIBUTES = 0x80000;
@@ -39,6 +40,8 @@ public:
     ~uSpecialContentsArtGUI() override;
     uSpecialContentsArtGUI(const uSpecialContentsArtGUI&) = delete;
     uSpecialContentsArtGUI& operator=(const uSpecialContentsArtGUI&) = delete;
+    // The NEW flags and the add-on check after the base's set-up.
+    void init() override;
     void move() override;
 
     // ---- Category screen ----
@@ -46,11 +49,14 @@ public:
     bool isCategoryListReady() const { return mCategoryListBuilt && !isFlowRunning(); }
     void buildCategoryList() { mCategoryListBuilt = true; }
     void rebuildCategoryScreen();
-    bool selectCategory(s32 category);
+    // The top menu's cursor to `entry` (0 pictures, 1 movies); true when it
+    // moved.
+    bool moveMenuTo(s32 entry);
     bool hitCategory(s32 category);
     void decideCategory() { mDecideTimer = DECIDE_FRAMES; }
     bool isDecisionDone() const { return !(mDecideTimer > 0.0f); }
-    void closeScreen() { runFlow(FLOW_CLOSE); }
+    // Writes every NEW flag back.
+    void closeScreen();
 
     // ---- Movies ----
     void openMovieList() { runFlow(FLOW_OPEN); }
@@ -118,6 +124,111 @@ public:
     void scrollList(s32 pictures) { mScroll += pictures; }
     void resumeList() { mPictureListShown = true; }
 
+    // ---- Picture list (categories 0-9, items counted from 1) ----
+    static constexpr s32 ROW_NUM = 10;
+    static constexpr s32 VISIBLE_ROWS = 8;
+    static constexpr s32 NEW_NUM = 126;
+    static constexpr s32 ADD_ON_NEW_BASE = 96;
+    static constexpr s32 MOVIE_NEW_BASE = 77;
+    static constexpr u32 PREVIEW_SLOT = 56;
+    enum RowSequence : u32 {
+        SEQ_ROW_NORMAL = 1,
+        SEQ_ROW_CURSOR = 5,
+        SEQ_ROW_DOWN_IN = 1000008,
+        SEQ_ROW_DOWN = 1000012,
+        SEQ_ROW_DOWN_OUT = 1000014,
+        SEQ_ROW_UP_IN = 1000010,
+        SEQ_ROW_UP = 1000013,
+        SEQ_ROW_UP_OUT = 1000015
+    };
+    // The gallery constants; 0 (or -1 for messages) outside categories 0-9.
+    static s32 itemCount(s32 category);
+    static s32 titleMessage(s32 category);
+    static s32 firstItemMessage(s32 category);
+    // The NEW index of item `item`; -1 outside the category.
+    static s32 newIndexOf(s32 category, s32 item);
+    // The category before or after (categories 8 and 9 only with the add-on).
+    static s32 categoryBefore(s32 category, bool addOn);
+    static s32 categoryAfter(s32 category, bool addOn);
+
+    // NEW flags from the seen bits (every item new without valid system
+    // save data), and back.
+    void loadNewFlags();
+    void storeNewFlags();
+    bool isNew(s32 newIndex) const { return newIndex >= 0 && newIndex < NEW_NUM && mNewFlags[newIndex] != 0; }
+    // The add-on pictures are available: every picture file and the message
+    // file lie under the native resource root.
+    void checkAddOn();
+
+    void openPictureListRows();
+    void prevCategory();
+    void nextCategory();
+    void selectCategory(s32 previous);
+    bool moveDown(bool holding, bool force);
+    bool moveUp(bool holding, bool force);
+    bool moveToRow(s32 row);
+    void refreshRows();
+    void refillRows();
+    void refreshNewMarks();
+    void showPicturePreview();
+    void markPictureSeen();
+    // The item row `row` shows (0 for none) and whether its NEW mark shows.
+    s32 getRowItem(s32 row) const { return row >= 0 && row < ROW_NUM ? mRowItems[row] : 0; }
+    bool isRowNewShown(s32 row) const { return row >= 0 && row < ROW_NUM && mRowNew[row]; }
+    const std::string& getPreviewPath() const { return mPreviewPath; }
+
+    s32 mCursorRow = 1;
+    s32 mTopItem = 1;
+    bool mScrolling = false;
+    bool mScrollDirection = false;
+    bool mAddOnAvailable = false;
+    bool mAddOnIncomplete = true;
+    // The picture bar's content position (first item row 1 shows, from 0).
+    s32 mBarPos = 0;
+    bool mBarShown = false;
+    bool mBarAppearing = false;
+    bool mDragging = false;
+    bool mInputLock = false;
+    // The art viewer shows a picture (set by the area): paging there keeps
+    // the NEW marks of locked pictures.
+    bool mViewerOpen = false;
+    u8 mNewFlags[NEW_NUM] = {};
+
+    // ---- Theater list (movies 0-14 on rows 1-7; rows 0 and 8 carry the
+    // one-row scroll) ----
+    static constexpr s32 MOVIE_ROW_NUM = 9;
+    static constexpr s32 MOVIE_VISIBLE_ROWS = 7;
+    enum CurtainSequence : u32 {
+        SEQ_CURTAIN_OPEN = 10000,
+        SEQ_CURTAIN_CLOSE = 10001,
+        SEQ_CURTAIN_OPEN_B = 1000028,
+        SEQ_CURTAIN_CLOSE_B = 1000029,
+        SEQ_CURTAIN_OPEN_C = 1000030,
+        SEQ_CURTAIN_CLOSE_C = 1000031
+    };
+    // One step of the theater list, down or up; `repeating` when the key
+    // was held in the previous frame too (no wrap then). True when it moved.
+    bool stepMovie(bool down, bool repeating);
+    // The area's per-frame call: the up and down buttons of the pad.
+    bool moveMovieByPad(bool allowed);
+    bool moveMovieToRow(s32 row);
+    // The movie row's movie loses its NEW mark and gets its seen bit; the
+    // movie is the one startSelectedMovie plays.
+    void decideMovie();
+    // 10000 raises the curtain in one of three variants, 10001 lowers it in
+    // the variant it rose with.
+    void playCurtain(u32 sequence);
+    void seedCurtain(u32 seed) { mRandom.setSeed(seed); }
+    // The movie row `row` shows (-1 for none).
+    s32 getMovieRowMovie(s32 row) const { return row >= 0 && row < MOVIE_ROW_NUM ? mMovieRowMovies[row] : -1; }
+    u32 getCurtainSequence() const { return mCurtainSequence; }
+
+    s32 mMovieIndex = 0;
+    s32 mMovieRow = 1;
+    // The theater bar's position (the movie row 1 shows, from 0).
+    s32 mMovieBarPos = 0;
+    bool mMovieScrolling = false;
+
     s32 mCurrentCategory = -1;
     s32 mCategoryCursor = SCREEN_PICTURES;
     s32 mMovieCursor = 1;
@@ -130,6 +241,17 @@ public:
     bool mEnteredFromMenu = false;
 
 private:
+    void fillRow(s32 row, s32 item);
+    void applyLockedRule();
+
+    void fillMovieRows(s32 shift);
+
+    s32 mRowItems[ROW_NUM] = {};
+    s32 mMovieRowMovies[MOVIE_ROW_NUM] = {};
+    u32 mCurtainSequence = 0;
+    KxRandom mRandom;
+    bool mRowNew[ROW_NUM] = {};
+    std::string mPreviewPath;
     bool mCategoryListBuilt = false;
     bool mPictureListShown = false;
     f32 mDecideTimer = 0.0f;

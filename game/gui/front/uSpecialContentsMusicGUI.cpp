@@ -3,12 +3,82 @@
 #include <algorithm>
 #include <string>
 
+#include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
+#include "game/gui/framework/AddOnContent.h"
+#include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/GameGUILayouts.h"
+#include "game/resource/sAppResource.h"
+#include "gui/system/sGUI.h"
+#include "sound/bank/rSoundStreamRequest.h"
 
 KX_DEFINE_CLASS(uSpecialContentsMusicGUI, uAppGUI, 0);
 
+
 uSpecialContentsMusicGUI::uSpecialContentsMusicGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MUSIC) {}
+
+uSpecialContentsMusicGUI::~uSpecialContentsMusicGUI() {
+    releaseSoundResources();
+    releasePreviewRenderer();
+}
+
+void uSpecialContentsMusicGUI::init() {
+    cSpecialContentsGUI::init();
+    loadSongNewFlags();
+    fillButtonGuides();
+    createPreviewRenderer();
+}
+
+void uSpecialContentsMusicGUI::move() {
+    cSpecialContentsGUI::move();
+    // The fade runs in seconds of the main system's frames.
+    const sMain* main = sMain::getInstance();
+    stepMenuMusicFade(main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f);
+    updatePlaying();
+}
+
+namespace {
+// A file of another kind at the path is let go at once.
+rSoundStreamRequest* fetchSongRequests(sAppResource& resources, const char* path) {
+    cResource* found = resources.getResource(&rSoundStreamRequest::DTI, path, sResource::OPTION_SYNC);
+    auto* request = kxCast<rSoundStreamRequest>(found);
+    if (found != nullptr && request == nullptr) resources.release(found);
+    return request;
+}
+}  // namespace
+
+void uSpecialContentsMusicGUI::loadSoundResources() {
+    releaseSoundResources();
+    sAppResource* resources = sAppResource::getInstance();
+    if (resources == nullptr) return;
+    mpSongRequests[0] = fetchSongRequests(*resources, SONG_REQUESTS);
+    char path[PATH_SIZE];
+    if (nAddOnContent::makePath(path, sizeof path, ADD_ON_SONG_REQUESTS))
+        mpSongRequests[1] = fetchSongRequests(*resources, path);
+    // The add-on's songs show only with their names: both files must be there.
+    bool namesThere = false;
+    const sGUI* gui = sGUI::getInstance();
+    const bool japanese = gui == nullptr || gui->getLanguage(0) == 0;
+    if (nAddOnContent::makePath(path, sizeof path, japanese ? ADD_ON_SONG_NAMES_JPN : ADD_ON_SONG_NAMES_ENG)) {
+        rGUIMessage* names = nAppMessageFile::load(path);
+        namesThere = names != nullptr;
+        nAppMessageFile::release(names);
+    }
+    mAddOnSongsAvailable = mpSongRequests[1] != nullptr && namesThere;
+}
+
+void uSpecialContentsMusicGUI::releaseSoundResources() {
+    sAppResource* resources = sAppResource::getInstance();
+    for (rSoundStreamRequest*& request : mpSongRequests) {
+        if (request != nullptr && resources != nullptr) resources->release(request);
+        request = nullptr;
+    }
+}
+
+void uSpecialContentsMusicGUI::leave() {
+    storeSongNewFlags();
+    runFlow(3);
+}
 
 void uSpecialContentsMusicGUI::showCategoryScreen() {
     mCategoryShown = true;
@@ -44,6 +114,13 @@ void uSpecialContentsMusicGUI::openPages(s32 kind) {
     mTrack = 0;
     mScroll = 0;
     mListBuilt = false;
+    // The character draws into the panel's texture only while the voices show.
+    showPreview(mKind == KIND_VOICE);
+    if (mKind != KIND_TRACKS) return;
+    // The songs play under the menu music turned down.
+    loadSoundResources();
+    openSongList();
+    startMenuMusicFade(true);
 }
 
 s32 uSpecialContentsMusicGUI::trackCount() const {
@@ -76,6 +153,11 @@ bool uSpecialContentsMusicGUI::playTrack() {
 }
 
 void uSpecialContentsMusicGUI::returnToCategoryScreen() {
+    showPreview(false);
+    if (mKind == KIND_TRACKS) {
+        if (mSongPlaying) stopSong();
+        startMenuMusicFade(false);
+    }
     mKind = KIND_NONE;
     mListBuilt = false;
     showCategoryScreen();

@@ -5,7 +5,13 @@
 // the add-on tracks. Least form: cursors, pages and flows as timed steps; a
 // played track is recorded (playing it comes with the player's own work). A
 // track index beyond its list is not played.
+#include "app/unit/cUnitRef.h"
+#include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/front/uSpecialContentsGUIs.h"
+
+class cResource;
+class rSoundStreamRequest;
+class uScreenSpace;
 
 class uSpecialContentsMusicGUI : public cSpecialContentsGUI {
     KX_DECLARE_CLASS(uSpecialContentsMusicGUI)
@@ -17,7 +23,23 @@ public:
     static constexpr s32 VOICE_TRACKS = 14;
     static constexpr s32 SET_TRACKS = 28;
 
+    static constexpr const char* SONG_REQUESTS = "sound\\stream\\special\\special_bgm_jpn";
+    static constexpr const char* ADD_ON_SONG_REQUESTS = "sound\\stream\\dlc\\dlc_special_bgm";
+    static constexpr const char* ADD_ON_SONG_NAMES_JPN = "msgCommon\\dlc\\special_contents_music_DLC_jpn";
+    static constexpr const char* ADD_ON_SONG_NAMES_ENG = "msgCommon\\dlc\\special_contents_music_DLC_eng";
+
     uSpecialContentsMusicGUI();
+    ~uSpecialContentsMusicGUI() override;
+    uSpecialContentsMusicGUI(const uSpecialContentsMusicGUI&) = delete;
+    uSpecialContentsMusicGUI& operator=(const uSpecialContentsMusicGUI&) = delete;
+    // The NEW flags and the song requests after the base's set-up.
+    void init() override;
+    // The base's step, the menu music's fade, then the playing track.
+    void move() override;
+    // Fetches the song stream requests (the add-on's where it is installed)
+    // and releases them again.
+    void loadSoundResources();
+    void releaseSoundResources();
 
     void openPlayer() { mPlayerOpen = true; }
     void showCategoryScreen();
@@ -45,12 +67,206 @@ public:
     bool playTrack();
     void scrollList(s32 tracks) { mScroll += tracks; }
     void returnToCategoryScreen();
-    void leave() { runFlow(3); }
+    // Writes the NEW flags back.
+    void leave();
 
     s32 trackCount() const;
     s32 getKind() const { return mKind; }
     s32 getPlaying() const { return mPlaying; }
     bool isPlayerOpen() const { return mPlayerOpen; }
+
+    // ---- Song table (88 rows; categories 0 and 1, then the add-on's 2) ----
+    static constexpr s32 SONG_CATEGORY_NUM = 3;
+    static constexpr s32 SONG_ROW_NUM = 88;
+    static constexpr s32 NO_STREAM = 999;
+    static constexpr s32 SONG_NEW_NUM = 60;
+    static constexpr s32 ADD_ON_SONG_NEW_NUM = 29;
+    static constexpr s32 VOICE_NEW_NUM = 43;
+    static constexpr f32 FADE_SECONDS = 1.5f;
+    static constexpr f32 MENU_MUSIC_FLOOR = 0.3f;
+    // The extras' menu music (common BGM type 1, number 1).
+    static constexpr s32 MENU_BGM_TYPE = 1;
+    static constexpr s32 MENU_BGM_NUMBER = 1;
+    struct SongRow {
+        s32 mNameMessage = 0;
+        s32 mStream = NO_STREAM;
+        s32 mTitleMessage = 0;
+        s32 mTextMessage = 0;
+    };
+    // 0 outside categories 0-2.
+    static s32 songCount(s32 category);
+    static s32 categoryStart(s32 category);
+    // Song `index` (from 0) of the category; stream 999 and message -1 (the
+    // empty text) for a row beyond the table.
+    static SongRow songRow(s32 category, s32 index);
+    // The NEW flag of song `index`: below 60 over categories 0-1, below 29
+    // in the add-on's list; -1 outside.
+    static s32 songNewIndex(s32 category, s32 index);
+    static s32 songCategoryBefore(s32 category, bool addOn);
+    static s32 songCategoryAfter(s32 category, bool addOn);
+    // The BGM master volume a playing entry of `kind` wants; a negative
+    // value leaves the volume as it is.
+    static f32 volumeForEntryKind(u32 kind);
+
+    // NEW flags from the seen bits and back (songs, add-on songs, voices).
+    void loadSongNewFlags();
+    void storeSongNewFlags();
+    // The selected song's NEW flag cleared and its seen bit set.
+    void markSongSeen(s32 category, s32 index);
+    // Starts the fade of the menu music down to 0.3 or back up (1.5 s).
+    void startMenuMusicFade(bool down);
+    // One frame of the fade over `seconds`; the volume it set, or a negative
+    // value when no fade runs.
+    f32 stepMenuMusicFade(f32 seconds);
+    // Requests the selected song's stream; the entry's kind sets the BGM
+    // master volume. False when the song has no entry in `request` (the
+    // menu music then keeps playing).
+    bool startSong(rSoundStreamRequest* request, s32 category, s32 index);
+    // Every change of the top song moves the playing row the other way.
+    void onTopSongChanged(s32 delta) { mPlayingRow = s8(mPlayingRow - delta); }
+    // The playing song fades out over 60 frames.
+    void stopSong();
+
+    // ---- Song list moves (rows 1-7 visible; rows 0 and 8 carry the scroll) ----
+    static constexpr s32 SONG_ROWS = 7;
+    static constexpr s32 SONG_ROW_RECORDS = 9;
+    // The song list of the current category from its first song.
+    void openSongList();
+    bool moveSongDown(bool holding, bool held);
+    bool moveSongUp(bool holding, bool held);
+    // The rows show the songs of the current top once a scroll has run.
+    void refreshSongRows();
+    void refillSongRows();
+    void prevSongCategory(bool toEnd);
+    void nextSongCategory(bool toEnd);
+    // Clears the selected song's NEW flag, then stops it when it is the
+    // playing song, else starts it.
+    void decideSong();
+    // The song number row `row` shows (0 for none).
+    s32 getSongRowNumber(s32 row) const { return row >= 0 && row < SONG_ROW_RECORDS ? mSongRowNumbers[row] : 0; }
+    bool isSongPlayingMarkShown(s32 row) const { return row >= 0 && row < SONG_ROW_RECORDS && mSongPlayingMarks[row]; }
+
+    // ---- The playing track, the menu music and the button guide ----
+    enum Panel : s32 { PANEL_MENU = 0, PANEL_SONGS = 1, PANEL_VOICES = 2 };
+    enum Guide : s32 { GUIDE_MENU = 0, GUIDE_IDLE = 1, GUIDE_SONG_PLAYING = 2, GUIDE_VOICE_PLAYING = 3, GUIDE_NUM = 4 };
+    s32 panel() const;
+    // The next or previous track key while a track plays: the selection goes
+    // to the song after or before the playing one, across the category's
+    // ends; the rows follow at the next refresh. False (nothing changed)
+    // while nothing plays.
+    bool jumpToNeighbour(bool previous);
+    // Called by the area every frame the game may sound: brings the menu
+    // music back at 0.3 once the song list has gone quiet.
+    void restoreMenuMusic(bool force);
+    bool wantsMenuMusicBack(bool force) const;
+    // Every frame: follows the playing stream (see followPlayingStream).
+    void updatePlaying();
+    // While the stream runs the rows showing the playing song carry its
+    // mark; once it ends the playing flag clears and the marks go.
+    void followPlayingStream(bool active);
+    // The four guide requests: the menu's, the idle lists', a playing
+    // song's and a playing voice's.
+    void fillButtonGuides();
+    const cButtonGuideRequest& getButtonGuide(s32 guide) const { return mGuides[guide >= 0 && guide < GUIDE_NUM ? guide : 0]; }
+    // The request the current panel and playing state want.
+    s32 wantedButtonGuide() const;
+    // Every frame of input: the menu hands its request over each time, the
+    // lists only when the bar shows something else.
+    void updateButtonGuide();
+    void buildPropertyList(KxPropertyList& list) override;
+
+    // ---- Voice preview (six characters, six or seven items each) ----
+    static constexpr s32 VOICE_CHARACTER_NUM = 6;
+    static constexpr s32 CAMERA_ENTRY_NUM = 8;
+    static constexpr f32 PREVIEW_FOV = 23.4375f;
+    static constexpr f32 PREVIEW_ASPECT = 1.7777778f;
+    static constexpr const char* PREVIEW_TARGET = "UI\\4_menu\\43_extra\\tex\\extra_preview";
+    struct VoiceCharacter {
+        s32 mNumber;
+        s32 mItems;
+        s32 mFirstItemMessage;
+        const char* mStreams;
+        const char* mSchedule;
+    };
+    struct PreviewCamera {
+        f32 mPosition[3];
+        f32 mTarget[3];
+    };
+    // Null outside indices 0-5.
+    static const VoiceCharacter* voiceCharacter(s32 index);
+    // Entry 0 is the resting camera, entry i + 1 item i's; null outside.
+    static const PreviewCamera* previewCamera(s32 index, s32 entry);
+    // The NEW flag of item `item`; -1 outside the character.
+    static s32 voiceNewIndex(s32 index, s32 item);
+    // The item's acting schedule ("_eng" for the second language); false
+    // outside the character.
+    static bool actingSchedulePath(char* out, u32 size, s32 index, s32 item, bool english);
+
+    // Red 47, green 41, blue 34 and alpha 0, red in the lowest byte.
+    static constexpr u32 PREVIEW_CLEAR_COLOUR = 0x0022292Fu;
+    static constexpr u32 PREVIEW_SCENE_VIEW = 2;
+    static constexpr u32 PREVIEW_PASS = 12;
+    // The camera pass that draws the voice panel's character into the
+    // preview texture, seen by the camera system's voice-model camera; it
+    // draws only while the voice panel shows. Made once, filed on the GUI
+    // unit line (its own until then).
+    void createPreviewRenderer();
+    uScreenSpace* getPreviewRenderer() const;
+    void showPreview(bool shown);
+    void releasePreviewRenderer();
+
+    bool moveVoiceDown();
+    bool moveVoiceUp();
+    // The playing item's stream stops at once; the playing flag takes
+    // `fromPlay`; the cursor goes to the new character's first item.
+    void prevCharacter(bool fromPlay);
+    void nextCharacter(bool fromPlay);
+    // Nothing (false) while the cursor item is the playing item of this
+    // character and its stream runs or the character still acts.
+    bool decideVoice(bool streamActive);
+    // The cursor to the item before or after the playing one; false (and
+    // nothing changed) when there is none.
+    bool jumpToNeighbourVoice(bool previous);
+    s32 voiceItemCount() const;
+
+    s32 mCharacterIndex = 0;
+    s32 mVoiceCursor = 0;
+    s32 mPlayingItem = -1;
+    s32 mPlayingCharacter = -1;
+    s32 mActingState = 0;
+    bool mVoicePlaying = false;
+    bool mKeepPlaying = false;
+
+    u8 mSongNew[SONG_NEW_NUM] = {};
+    u8 mAddOnSongNew[ADD_ON_SONG_NEW_NUM] = {};
+    u8 mVoiceNew[VOICE_NEW_NUM] = {};
+    bool mFadeDown = false;
+    f32 mFadeRemaining = 0.0f;
+    s8 mPlayingRow = 0;
+    u8 mCursorRow = 1;
+    s32 mPlayingStream = -1;
+    s32 mPlayingCategory = -1;
+    bool mSongPlaying = false;
+    s32 mSongCategory = 0;
+    s32 mSelectedSong = 1;
+    s32 mTopSong = 1;
+    s32 mPlayingListNumber = 0;
+    bool mSongScrolling = false;
+    bool mSongMoveDown = true;
+    bool mSongHeld = false;
+    bool mAddOnSongsAvailable = false;
+    bool mSongDragging = false;
+    bool mSongBarAppearing = false;
+    s32 mSongBarPos = 0;
+    // The top's change that the next refill hands to the playing row.
+    s32 mPendingTopDelta = 0;
+    s32 mSongRowNumbers[SONG_ROW_RECORDS] = {};
+    bool mSongPlayingMarks[SONG_ROW_RECORDS] = {};
+    cButtonGuideRequest mGuides[GUIDE_NUM];
+    // The song stream requests: the base list's and the add-on's.
+    rSoundStreamRequest* mpSongRequests[2] = {};
+    cUnitRef mPreviewRenderer;
+    cResource* mpPreviewTexture = nullptr;
 
     s32 mCursor = 0;
     s32 mChosenKind = KIND_NONE;

@@ -30,6 +30,10 @@ constexpr u32 kCreditFirstGUI = 52;
 constexpr u32 kCreditSecondGUI = 53;
 using CreditFirst = uQKCreditFirstGUI;
 using CreditSecond = uQKCreditSecondGUI;
+void showCreditCard(CreditFirst& gui, s32 card) { gui.showCredit(card); }
+bool isCreditCardShowing(const CreditFirst& gui) { return gui.isShowing(); }
+void showCreditSecondAtStart(CreditSecond& gui) { gui.showAtStart(); }
+void startCreditSecond(CreditSecond& gui) { gui.startScroll(); }
 // Icons of opcodes 686-712; -1: nothing in this set.
 constexpr s32 ICONS[27] = {-1, 7,  1,  2,  0,  6,  -1, 21, -1, 24, 47, 31, 60, -1,
                            30, 22, 21, 23, 45, 44, 46, 22, 21, 23, 59, 52, 54};

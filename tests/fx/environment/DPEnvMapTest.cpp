@@ -148,4 +148,70 @@ TEST_F(DPEnvMapPictureTest, SixWallsReachTheCubeFacesThroughBothHalves) {
     map.setCubeMap(nullptr);
 }
 
+// The lit scene path: each half renders through the map's own frame target
+// set and is copied from its main picture, so the walls reach the halves
+// and the cube faces as on the forward path.
+TEST_F(DPEnvMapPictureTest, SixWallsReachTheHalvesThroughTheScenePath) {
+    uDPEnvMap map;
+    map.setParaboloidMapSize(128);
+    map.setSceneEnable(true);
+    ASSERT_NE(map.getScene(), nullptr);
+    map.setCubeMap(mpCube.get());
+    map.setBeFlag(cUnit::BE_ALIVE);
+    map.move();
+    recordFrame([&](cDraw& draw) { map.draw(draw); });
+    for (u32 half = 0; half < 2; ++half) {
+        const std::vector<u8> texels = readBack(map.getParaboloidMap(half)->getHandle(), 0, 128 * 4, 128);
+        writePicture(texels, 128, "dp_env_scene_half" + std::to_string(half) + ".png");
+        expectColour(texels, 128, 64, 64, uTestRoomWalls::kColours[2 + half], "the wall straight ahead", kFloatStep);
+        expectColour(texels, 128, 64, 12, uTestRoomWalls::kColours[4], "the +Z wall towards the rim", kFloatStep);
+    }
+    for (u32 face = 0; face < 6; ++face) {
+        const std::vector<u8> texels = readFace(face, 0);
+        writePicture(texels, kCubeSide, "dp_env_scene_face" + std::to_string(face) + ".png");
+        expectColour(texels, kCubeSide, kCubeSide / 2, kCubeSide / 2, uTestRoomWalls::kColours[face], "face centre",
+                     kFloatStep);
+    }
+    map.setCubeMap(nullptr);
+}
+
+// The lit scene path records the walls in its scene's main pass and copies
+// them into its depth prepass, each draw with a program of the paraboloid
+// placement for that target (the scene's tone-mapped main target and the
+// prepass's colour-less one), in both halves.
+TEST_F(DPEnvMapPictureTest, TheScenePathDrawsTheWallsInItsMainPassAndDepthPrepass) {
+    uDPEnvMap map;
+    map.setParaboloidMapSize(32);
+    map.setSceneEnable(true);
+    ASSERT_NE(map.getScene(), nullptr);
+    map.setCubeMap(mpCube.get());
+    map.setBeFlag(cUnit::BE_ALIVE);
+    map.move();
+    constexpr u32 kPrepassIndex = 3;
+    recordFrame([&](cDraw& draw) {
+        map.draw(draw);
+        u32 sceneBranches = 0;
+        for (u32 b = 0; draw.getBranch(b) != nullptr; ++b) {
+            const nDraw::BranchCommand& branch = *draw.getBranch(b);
+            if (std::string(branch.mpName) != "SceneParaboloid") continue;
+            ++sceneBranches;
+            u32 main = 0, prepass = 0;
+            for (u32 k = 0; k < branch.mItemCount; ++k) {
+                const nDraw::SortItem& item = branch.mpItems[k];
+                const u32 kind = nDraw::commandKindOf(*static_cast<const u32*>(item.mpCommand));
+                if (!nDraw::isDrawCommandKind(kind)) continue;
+                const auto& command = *static_cast<const nDraw::DrawCommand*>(item.mpCommand);
+                const u32 index = item.mKey >> 27;
+                if (index != uTestRoomWalls::kMainPassIndex && index != kPrepassIndex) continue;
+                EXPECT_NE(command.mpShader, nullptr) << "index " << index;
+                ++(index == kPrepassIndex ? prepass : main);
+            }
+            EXPECT_GT(main, 0u) << "the walls in the scene's main pass";
+            EXPECT_EQ(prepass, main) << "each main-pass draw copied into the depth prepass";
+        }
+        EXPECT_EQ(sceneBranches, 2u) << "one scene branch a half";
+    });
+    map.setCubeMap(nullptr);
+}
+
 }  // namespace

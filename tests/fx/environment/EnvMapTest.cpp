@@ -279,4 +279,25 @@ TEST_F(EnvMapPictureTest, SixWallsReachTheCubeFacesAndAgreeWithTheParaboloidPath
     paraboloid.setCubeMap(nullptr);
 }
 
+// The lit scene path: every face renders through the map's own frame
+// target set and is copied from its finished picture, so the face centres
+// and their blurred levels show their walls as on the forward path.
+TEST_F(EnvMapPictureTest, SixWallsReachTheCubeFacesThroughTheScenePath) {
+    uEnvMap map;
+    map.mCameraTarget = false;
+    map.setCubeMap(mpCube.get());
+    map.setSceneEnable(true);
+    ASSERT_NE(map.getScene(), nullptr);
+    recordFrame([&](cDraw& draw) { map.draw(draw); });
+    for (u32 face = 0; face < 6; ++face) {
+        const std::vector<u8> texels = readFace(face, 0);
+        writePicture(texels, kCubeSide, "env_cube_scene_face" + std::to_string(face) + ".png");
+        const u32 c = kCubeSide / 2;
+        expectColour(texels, kCubeSide, c, c, uTestRoomWalls::kColours[face], "face centre", kFloatStep);
+        const std::vector<u8> level = readFace(face, 2);
+        expectColour(level, kCubeSide >> 2, 4, 4, uTestRoomWalls::kColours[face], "level 2 centre", kFloatStep);
+    }
+    map.setCubeMap(nullptr);
+}
+
 }  // namespace

@@ -9,8 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main/sMain.h"
-#include "core/object/KxDefineClass.h"
+#include "app/support/TestedMain.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAutoSave.h"
@@ -25,16 +24,6 @@
 #include "platform/ScratchDir.h"
 #include "platform/online/Online.h"
 #include "platform/online/Storage.h"
-
-// A main system for the frame time and the pause; deleting it leaves the core's memory alone.
-class sSaveTestMain : public sMain {
-    KX_DECLARE_CLASS(sSaveTestMain)
-
-public:
-    sSaveTestMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sSaveTestMain, sMain, 0);
 
 namespace {
 
@@ -143,7 +132,7 @@ protected:
     }
 
     ScratchDir mDir;
-    Owned<sMain> mpMain{kxNew<sSaveTestMain>()};
+    Owned<sMain> mpMain{kxNew<sTestedMain>()};
     nAreaTest::AreaSystems mSystems;
     Owned<sAchievement> mpAchievement{kxNew<sAchievement>()};
     Owned<sOption> mpOption;

@@ -7,24 +7,13 @@
 #include <unistd.h>
 
 #include "app/main/sApp.h"
-#include "app/main/sMain.h"
+#include "app/support/TestedMain.h"
 #include "app/support/FakeMachine.h"
 #include "core/io/KxRegistry.h"
-#include "core/object/KxDefineClass.h"
 #include "game/app/sAppSystems.h"
 #include "platform/ScratchDir.h"
 #include "platform/os/CommandLine.h"
 #include "platform/win/WindowSystem.h"
-
-// The pads read the main system's clock; deleting it leaves the core alone.
-class sPadTestMain : public sMain {
-    KX_DECLARE_CLASS(sPadTestMain)
-
-public:
-    sPadTestMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sPadTestMain, sMain, 0);
 
 namespace {
 
@@ -33,7 +22,7 @@ TEST(sAppPadTest, SetupGivesTheFirstPadTheGamesRepeatAndLeavesTheOthers) {
     nWin::Config config;
     config.mBackend = nWin::BackendKind::Scripted;
     std::unique_ptr<nWin::System> windows = nWin::System::create(config);
-    sMain* main = kxNew<sPadTestMain>();
+    sMain* main = kxNew<sTestedMain>();
     sAppPad* pads = kxNew<sAppPad>();
     ASSERT_NE(pads, nullptr);
     pads->setRepeat(0, 30, 10);

@@ -277,9 +277,9 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
         u32 language;
         const char* first;
         const char* last;
-    } languages[] = {{0, "\xE3\x83\xA1\xE3\x83\x80\xE3\x83\xAB", "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86"
+    } languages[] = {{0, "\xE7\x89\xB9\xE5\x88\xA5", "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86"
                                                                  "\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F"},
-                     {1, "Medals", "Thank you for playing"}};
+                     {1, "Special contents", "Thank you for playing"}};
     for (const auto& l : languages) {
         SCOPED_TRACE(l.language);
         mpGUI->setLanguage(l.language, 0);
@@ -292,7 +292,7 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
         auto* messages = static_cast<rGUIMessage*>(
             mpResource->getResource(&rGUIMessage::DTI, "msgCommon\\special_contents_jpn", sResource::OPTION_SYNC));
         ASSERT_NE(messages, nullptr);
-        EXPECT_EQ(messages->getMessageCount(), 35u);
+        EXPECT_EQ(messages->getMessageCount(), 46u);
         EXPECT_STREQ(messages->getMessage(0), l.first);
         EXPECT_STREQ(messages->getMessage(34), l.last);
         mpResource->release(messages);

@@ -9,8 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main/sMain.h"
-#include "core/object/KxDefineClass.h"
+#include "app/support/TestedMain.h"
 #include "core/property/KxPropertyList.h"
 #include "game/support/MemorySaveStorage.h"
 #include "tools/save_image/SaveImageWriter.h"
@@ -231,20 +230,11 @@ TEST_F(SavedataTest, RegistryOfTypedValuesIsFullAtTwoHundredAndRefusesTakenNames
     EXPECT_EQ(mSave->addVariable(&values[0], 4, 4, "one more"), 8u);
 }
 
-// A main system that leaves the core standing for the tests after it in
-// the process (a plain one tears it down when it is deleted).
-class sCoreKeepingMain : public sMain {
-    KX_DECLARE_CLASS(sCoreKeepingMain)
-
-public:
-    sCoreKeepingMain() { mReleaseCoreOnDestroy = false; }
-};
-
 TEST(SavedataExitTest, RequestsRunInlineWhileTheProgramCloses) {
     MemorySaveStorage storage;
     SavedataPtr save(kxNew<sSavedataEx>());
     save->setStorage(&storage);
-    sMain* main = kxNew<sCoreKeepingMain>();
+    sMain* main = kxNew<sTestedMain>();
     main->requestExit();
     std::vector<u8> block = pattern(5000, 4);
     EXPECT_EQ(save->saveFile(requestFor(kName, block)), 0u);
@@ -261,7 +251,7 @@ TEST(SavedataExitTest, ASteppedRunsRequestEndsWithinTheFrameThatPostsIt) {
     storage.mWriteDelayMs = 50;
     SavedataPtr save(kxNew<sSavedataEx>());
     save->setStorage(&storage);
-    sMain* main = kxNew<sCoreKeepingMain>();
+    sMain* main = kxNew<sTestedMain>();
     main->setFixedStep(true);
     std::vector<u8> block = pattern(5000, 4);
     EXPECT_EQ(save->saveFile(requestFor(kName, block)), 0u);
@@ -273,4 +263,3 @@ TEST(SavedataExitTest, ASteppedRunsRequestEndsWithinTheFrameThatPostsIt) {
 
 }  // namespace
 
-KX_DEFINE_CLASS(sCoreKeepingMain, sMain, 0);

@@ -14,8 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main/sMain.h"
-#include "core/object/KxDefineClass.h"
+#include "app/support/TestedMain.h"
 #include "game/app/SaveBlocks.h"
 #include "game/support/PairCaptureSupport.h"
 #include "game/screen/TintFaders.h"
@@ -51,15 +50,6 @@
 #include "platform/online/Online.h"
 #include "platform/online/Storage.h"
 #include "tools/save_image/SaveBlockWriter.h"
-
-class sContinueTestMain : public sMain {
-    KX_DECLARE_CLASS(sContinueTestMain)
-
-public:
-    sContinueTestMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sContinueTestMain, sMain, 0);
 
 namespace {
 
@@ -480,7 +470,7 @@ protected:
     }
 
     ScratchDir mDir;
-    Owned<sMain> mpMain{kxNew<sContinueTestMain>()};
+    Owned<sMain> mpMain{kxNew<sTestedMain>()};
     nAreaTest::AreaSystems mSystems;
     Owned<sOption> mpOption;
     sScenario* mpManager = nullptr;

@@ -5,23 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/main/sMain.h"
+#include "app/support/TestedMain.h"
 #include "app/support/FakeMachine.h"
-#include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/sAppEffect.h"
 #include "game/screen/sAppFade.h"
 #include "game/support/ScreenTestSupport.h"
-
-class sQuakeTestMain : public sMain {
-    KX_DECLARE_CLASS(sQuakeTestMain)
-
-public:
-    sQuakeTestMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sQuakeTestMain, sMain, 0);
 
 namespace {
 
@@ -222,7 +212,7 @@ TEST_F(ScreenEffectTest, OffsetsClearEachFrameAndFreezeWhileTheMainLoopIsPaused)
     struct MainDeleter {
         void operator()(sMain* main) const { kxDelete(main); }
     };
-    std::unique_ptr<sMain, MainDeleter> main(kxNew<sQuakeTestMain>());
+    std::unique_ptr<sMain, MainDeleter> main(kxNew<sTestedMain>());
     main->mPause = true;
     main->frameStep();
     mpQuake->start(4, 30.0f);

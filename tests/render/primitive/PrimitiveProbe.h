@@ -1,10 +1,10 @@
 #pragma once
 // Test helpers for the primitive system: a system whose share drawing
-// records what it is given, and a main system for job threads.
+// records what it is given; the job threads run over the shell tests' main system.
 #include <mutex>
 #include <vector>
 
-#include "app/main/sMain.h"
+#include "app/support/TestedMain.h"
 #include "render/primitive/cPrim.h"
 #include "render/primitive/sPrimitive.h"
 
@@ -53,9 +53,3 @@ inline u32 emitKey(sPrimitive& system, cDraw& draw, u32 key, u32 emitter) {
     return primitiveAddTag(*prim, primitiveStateWord(*prim, 1, 1, 0), key, vertices, 1, emitter);
 }
 
-class sPrimTestMain : public sMain {
-    KX_DECLARE_CLASS(sPrimTestMain)
-
-public:
-    sPrimTestMain() { mReleaseCoreOnDestroy = false; }
-};

@@ -61,7 +61,7 @@ void emitJob(void* user, void* threadContext, u32) {
 
 class sPrimitiveFrameTest : public HeadlessRender {
 protected:
-    sPrimitiveFrameTest() : mMachine(kThreads + 1), mpMain(kxNew<sPrimTestMain>()) {}
+    sPrimitiveFrameTest() : mMachine(kThreads + 1), mpMain(kxNew<sTestedMain>()) {}
     void SetUp() override {
         HeadlessRender::SetUp();
         render().applyDisplayChanges();

@@ -8,15 +8,12 @@
 
 #include "app/support/FakeMachine.h"
 #include "core/memory/KxAllocatorSlots.h"
-#include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "core/support/RecordingAllocator.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/PrimitiveProbe.h"
 #include "render/primitive/cPrim.h"
-
-KX_DEFINE_CLASS(sPrimTestMain, sMain, 0);
 
 namespace {
 
@@ -28,7 +25,7 @@ struct MainDeleter {
 // processors), and sixteen draw contexts of thread indexes 0-15.
 class sPrimitiveTest : public ::testing::Test {
 protected:
-    explicit sPrimitiveTest(u32 logical = 5) : mMachine(logical), mpMain(kxNew<sPrimTestMain>()) {
+    explicit sPrimitiveTest(u32 logical = 5) : mMachine(logical), mpMain(kxNew<sTestedMain>()) {
         cDraw::forkContexts(mDraw, mThreads, sPrimitive::CONTEXT_NUM);
     }
     void SetUp() override {

@@ -6,23 +6,12 @@
 #include <memory>
 #include <thread>
 
-#include "app/main/sMain.h"
-#include "core/object/KxDefineClass.h"
+#include "app/support/TestedMain.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "sound/support/ManualSound.h"
 #include "sound/system/SoundRequestRing.h"
 #include "sound/system/SoundVoice.h"
-
-// A main system whose pause flag the tests set; deleting it leaves the core alone.
-class sSoundTestMain : public sMain {
-    KX_DECLARE_CLASS(sSoundTestMain)
-
-public:
-    sSoundTestMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sSoundTestMain, sMain, 0);
 
 namespace {
 
@@ -184,7 +173,7 @@ TEST(SoundSystemTest, AnUpdatePassThatFindsTheVoiceLockTakenAddsNothing) {
 }
 
 TEST(SoundSystemTest, TheMainSystemsPauseDropsRequestsAndHoldsVoices) {
-    std::unique_ptr<sMain, void (*)(sMain*)> main(kxNew<sSoundTestMain>(), [](sMain* m) { kxDelete(m); });
+    TestedMainPtr main = makeTestedMain();
     ManualSound sound;
     sSound& s = *sound.p;
     sSound::SeVoice& playing = s.getSeVoice(0);
@@ -248,7 +237,7 @@ TEST(SoundSystemTest, ResetAndTerminate) {
 // The threaded system on SDL's dummy driver, with the library's own device list.
 TEST(SoundSystemTest, StartsHeadlessAndRebuildsItsEngine) {
     nAudio::setOutput(nAudio::Output::Dummy);
-    std::unique_ptr<sMain, void (*)(sMain*)> main(kxNew<sSoundTestMain>(), [](sMain* m) { kxDelete(m); });
+    TestedMainPtr main = makeTestedMain();
     sSound* s = kxNew<sSound>();
     ASSERT_NE(s, nullptr);
     auto& native = *static_cast<sSound::NativeSystemXAudio2*>(s->getNativeSystem());

@@ -10,6 +10,10 @@
 // position of its texel (block 3032: the textures' size). With
 // TEXTURE_NORMAL (slot 1628 bound to 1635) the normal is the one the
 // update wrote into the normal texture (slot 860) at the vertex's texel.
+// With PARABOLOID (the environment maps' paraboloid halves: slot 1064 at
+// 1869) the skinned point goes to the view of the half's camera (block 377
+// words 28-43) and is placed there as the rigid models' points are
+// (paraboloid_place.glsl, with the depth terms of block 657).
 //! resource CB377 cbuffer 0
 //! resource CB556 cbuffer 1
 //! resource CB603 cbuffer 2
@@ -18,6 +22,7 @@
 //! if ATTRIBUTES resource Param933 texture 1
 //! if ATTRIBUTES pair 1 255 1
 //! if UPDATE resource CB3032 cbuffer 3
+//! if PARABOLOID resource CB657 cbuffer 3
 //! if TEXTURE_NORMAL resource Param860 texture 2
 //! if TEXTURE_NORMAL pair 2 255 2
 //! input 0 0x7
@@ -37,8 +42,17 @@ layout(std140, row_major, binding = 0) uniform ViewBlock {
     mat4 uViewProjection;
     vec4 uPosition;
     vec4 uDirection;
+#ifdef PARABOLOID
+    vec4 uLogDepth;
+    mat4 uView;
+#endif
 };
 #include "model_skin_common.glsl"
+#ifdef PARABOLOID
+// The halves draw no skin update, so the update's block binding is free.
+layout(std140, binding = 3) uniform DepthTermsBlock { vec4 uDepthTerms; };
+#include "paraboloid_place.glsl"
+#endif
 #ifdef ATTRIBUTES
 layout(binding = 1) uniform sampler1D uAttributes;
 #endif
@@ -83,7 +97,11 @@ void main() {
     vPosition = s.position;
     vTangent = s.tangent + s.normal * 0.0 + vec3(aCoord, 0.0) * 0.0;
 #else
+#ifdef PARABOLOID
+    gl_Position = paraboloidClip((vec4(s.position, 1.0) * uView).xyz, uDepthTerms.xy);
+#else
     gl_Position = vec4(s.position, 1.0) * uViewProjection;
+#endif
     vClip = gl_Position;
 #ifdef TEXTURE_NORMAL
     vNormal = texelFetch(uNormals, min(ivec2(aTexel), textureSize(uNormals, 0) - 1), 0).xyz + s.tangent * 0.0;

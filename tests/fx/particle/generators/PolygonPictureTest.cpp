@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct PolygonCase {
     f32 width = 0.5f, height = 0.25f;
     u32 subdivDistance = 0;
     u32 badOffsetAt = 0;  // a curve or sub-block offset field pointed past the list
+    u16 capacity = 4;
 };
 
 class PolygonPictureTest : public ParticleEntryFixture<cParticleGenerator> {
@@ -49,7 +51,7 @@ protected:
         entry.type = u8(c.type);
         entry.aux = 0;
         entry.motion = u8(1 | c.variant);
-        entry.common = nParticleTest::stillCommonBlock(4);
+        entry.common = nParticleTest::stillCommonBlock(c.capacity);
         entry.typeBlock = nEffectFixture::polygonKindBlock(kind);
         if (c.badOffsetAt != 0) entry.typeBlock->u32(c.badOffsetAt, 0x7FFF0);
         entry.auxBlock = nEffectFixture::Block(48);
@@ -211,6 +213,58 @@ TEST_F(PolygonPictureTest, AnAxisPolygonWithAPolygonDrawTypeDrawsNothing) {
     if (HasFatalFailure()) return;
     mpGenerator->mDrawType = POLYGON_DRAW_QUADS;
     nParticleTest::expectPictureNear(drawFrame(), nParticleTest::rectPicture(0, 0, 0, 0), "axis kind, draw type 2");
+}
+
+// The walk builds several particles before it writes their quads: a list
+// longer than a few of those runs, with particles that draw nothing among
+// them, still gives each drawn particle its own quad, in list order, with
+// the bytes of that particle alone.
+TEST_F(PolygonPictureTest, ALongListDrawsEveryParticleAsItsOwnQuadInListOrder) {
+    constexpr u32 kCount = 37;
+    PolygonCase polygon;
+    polygon.capacity = kCount;
+    play(polygon);
+    if (HasFatalFailure()) return;
+    auto& g = *static_cast<cParticleGeneratorPolygon*>(mpGenerator);
+    // The particles past the born one start as its copies; then each is
+    // moved, resized and recoloured, every fifth transparent.
+    const u8* born = reinterpret_cast<const u8*>(g.getLiveHead());
+    constexpr size_t kHead = offsetof(cParticleNodeBase, mFlags);
+    for (u32 i = 1; i < kCount; ++i) {
+        cParticleNodeBase* node = g.takeFreeNode();
+        ASSERT_NE(node, nullptr) << i;
+        std::memcpy(reinterpret_cast<u8*>(node) + kHead, born + kHead, g.mNodeStride - kHead);
+    }
+    u32 i = 0;
+    for (cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext, ++i) {
+        auto& p = *static_cast<cPolygonRecord*>(n);
+        for (u32 slot = 0; slot < 2; ++slot) {
+            p.mPos[slot] = {-1.5f + 0.08f * f32(i), 0.03f * f32(i % 7), 0.0f, 0.0f};
+            p.mWidth[slot] = 0.05f + 0.01f * f32(i);
+            p.mColor[slot] = (i % 5 == 3 ? 0u : 0xFF000000u) | (i * 0x030507u & 0xFFFFFFu);
+        }
+    }
+    ASSERT_EQ(i, kCount);
+    std::vector<std::vector<u8>> expected;
+    for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        std::vector<u8> quad(4 * sizeof(cPolygonVertex));
+        if (g.writeParticleQuad(quad.data(), *n, 256)) expected.push_back(quad);
+    }
+    ASSERT_EQ(expected.size(), kCount - kCount / 5);
+    std::vector<std::vector<u8>> drawn;
+    captureTags([&](const cPrim&, const nPrim::TagEntry& e) {
+        const u8* v = static_cast<const u8*>(e.mpVertices);
+        drawn.emplace_back(v, v + 4 * sizeof(cPolygonVertex));
+    });
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t q = 0; q < drawn.size(); ++q) {
+        for (size_t b = 0; b < drawn[q].size(); ++b) {
+            // Bytes 24-30 of an unlit vertex keep what the memory held.
+            const size_t inVertex = b % sizeof(cPolygonVertex);
+            if (inVertex >= 24 && inVertex < 31) continue;
+            ASSERT_EQ(drawn[q][b], expected[q][b]) << "quad " << q << " byte " << b;
+        }
+    }
 }
 
 TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAnAxisPolygonAndACloth) {

@@ -65,7 +65,10 @@ protected:
         mDraw.bindDefault(464, 479);
         draw(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "every pass finds its program";
-        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        // Sorted as the frame sorts them: a scene branch's fixed work comes
+        // before its units' draws in recording but runs after them.
+        const u32 top = mDraw.sortItems();
+        render().setFrameItems(render().getParity(), mDraw.getItems(), top);
         render().endFrame();
     }
     std::vector<u8> readFace(u32 face, u32 level) {

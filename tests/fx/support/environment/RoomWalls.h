@@ -3,7 +3,10 @@
 // around mCentre, each of its own colour and facing inwards, drawn through
 // the primitive renderer in the environment maps' pass (draw-mode bit 4).
 // Each wall is a grid of strips, fine enough that curved projections (the
-// paraboloid halves) stay close to the walls' straight edges.
+// paraboloid halves) stay close to the walls' straight edges. They draw at
+// the main pass's scene-target index, so that a map rendering through its
+// own lit scene puts them in that scene's main target (and its depth
+// prepass) rather than in the prepass alone.
 #include <cstring>
 
 #include "app/unit/cUnit.h"
@@ -21,11 +24,13 @@ public:
     // Bytes R, G, B, A of the walls +X, -X, +Y, -Y, +Z, -Z.
     static constexpr u32 kColours[6] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FFFF, 0xFFFF00FF, 0xFFFFFF00};
 
+    static constexpr u32 kMainPassIndex = 12;
+
     uTestRoomWalls() { setDrawMode(16); }
     void draw(cDraw& draw) override {
         sPrimitive* primitives = sPrimitive::getInstance();
         if (primitives == nullptr) return;
-        cPrim* prim = primitives->beginPrimitive(draw, 3, this);
+        cPrim* prim = primitives->beginPrimitive(draw, kMainPassIndex, this);
         if (prim == nullptr) return;
         for (u32 wall = 0; wall < 6; ++wall) drawWall(*prim, wall);
     }

@@ -13,9 +13,11 @@
 #include "game/app/area/aScrnSpecialContents.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/gui/front/uSpecialContentsCreditGUI.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
 #include "game/gui/front/uSpecialContentsExtraGUI.h"
 #include "game/gui/front/uSpecialContentsMedalGUI.h"
+#include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/support/MenuTestSupport.h"
 #include "platform/online/Online.h"
@@ -98,7 +100,7 @@ TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheC
     auto* menu = gui<uSpecialContentsMenuGUI>(57);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->mCursor, 4);
-    EXPECT_FALSE(menu->isMenuOpen()) << "the menu is passed by";
+    EXPECT_FALSE(menu->isOpen()) << "the menu is passed by";
     EXPECT_EQ(mSystems.mpScenario->mExtraEditionReturn, 0) << "the flag is cleared once the screen runs";
     auto* extra = gui<uSpecialContentsExtraGUI>(63);
     ASSERT_NE(extra, nullptr);
@@ -106,7 +108,7 @@ TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheC
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
     EXPECT_EQ(extra->getRoutine(), u32(uSpecialContentsExtraGUI::FINISHED)) << "left by its own back step";
-    EXPECT_TRUE(menu->isMenuOpen());
+    EXPECT_TRUE(menu->isOpen());
     EXPECT_EQ(menu->mCursor, 4);
 }
 
@@ -142,7 +144,7 @@ TEST_F(ExtrasAreaTest, TheMenuWrapsWithinRowsAndBetweenThem) {
         mSystems.press(s.button);
         EXPECT_EQ(menu->mCursor, s.cursor) << s.button;
     }
-    EXPECT_EQ(menu->getHighlighted(), 0) << "the cursor entry is lit while no pointer is held";
+    EXPECT_EQ(menu->getDescriptionMessage(), 1) << "the cursor item is described while no pointer is held";
 }
 
 TEST_F(ExtrasAreaTest, TheMedalsRunUntilTheirGUIFinishesAndTheMenuComesBack) {
@@ -188,9 +190,10 @@ TEST_F(ExtrasAreaTest, EachScreenIsInSightOnlyFromItsStartToItsEnd) {
         ASSERT_EQ(area->getRoutine(), screen.routine);
         ASSERT_TRUE(until(area, screen.routine, screen.running));
         EXPECT_TRUE(shown(screen.id));
-        // The credits end on their own.
-        if (screen.routine != Area::ROUTINE_CREDIT) mSystems.press(BACK);
-        ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1, 600));
+        // The credits end on their own, after their two-minute show.
+        const bool credits = screen.routine == Area::ROUTINE_CREDIT;
+        if (!credits) mSystems.press(BACK);
+        ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1, credits ? 20000 : 600));
         EXPECT_FALSE(shown(screen.id));
         EXPECT_TRUE(shown(57));
     }
@@ -240,25 +243,25 @@ TEST_F(ExtrasAreaTest, MinimisingDuringTheCreditsAsksAndContinueResumesAtTheSave
     ASSERT_EQ(area->getRoutine(), Area::ROUTINE_CREDIT);
     auto* credit = gui<uSpecialContentsCreditGUI>(64);
     ASSERT_NE(credit, nullptr);
-    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 4));
+    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 2));
     mSystems.frame(3);
     minimise();
     EXPECT_EQ(area->getStep(), Area::CREDIT_PAUSE_STEP);
-    EXPECT_EQ(area->getSavedStep(), 4u);
+    EXPECT_EQ(area->getSavedStep(), 2u);
     EXPECT_EQ(asked(1), 1u);
-    EXPECT_EQ(credit->getAnimationSpeed(), 0.0f);
-    EXPECT_TRUE(credit->mPaused);
+    EXPECT_TRUE(credit->mHalted);
+    const f32 countdown = credit->mStageCountdown;
     mSystems.frame(60);
     EXPECT_EQ(area->getStep(), Area::CREDIT_PAUSE_STEP) << "waits for the answer";
-    EXPECT_FALSE(credit->isPageAdvanced()) << "the page stands still";
+    EXPECT_EQ(credit->mStageCountdown, countdown) << "the stage time stands still";
     minimise();
     EXPECT_EQ(asked(1), 1u) << "a question already open is not asked again";
 
     mpDialog->mAnswer = 1;
     mSystems.frame();
-    EXPECT_EQ(area->getStep(), 4u);
-    EXPECT_EQ(credit->getAnimationSpeed(), 1.0f);
-    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 7));
+    EXPECT_EQ(area->getStep(), 2u);
+    EXPECT_FALSE(credit->mHalted);
+    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 8, 3000)) << "the three stages after it";
 
     // Button 43 asks too; ending the credits returns to the menu.
     mpDialog->mAnswer = -1;
@@ -267,25 +270,28 @@ TEST_F(ExtrasAreaTest, MinimisingDuringTheCreditsAsksAndContinueResumesAtTheSave
     EXPECT_EQ(asked(1), 2u);
     mpDialog->mAnswer = 0;
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
-    EXPECT_TRUE(credit->isClosed());
+    EXPECT_EQ(credit->mMode, uSpecialContentsCreditGUI::MODE_NONE);
 }
 
-TEST_F(ExtrasAreaTest, TheCreditsShowTheirFivePagesAndReturnToTheMenu) {
+TEST_F(ExtrasAreaTest, TheCreditsRunTheirStagesAndScrollAndReturnToTheMenu) {
     Area* area = enterMenu();
     ASSERT_NE(area, nullptr);
     choose(area, {DOWN, LEFT});
     auto* credit = gui<uSpecialContentsCreditGUI>(64);
     ASSERT_NE(credit, nullptr);
-    std::vector<s32> pages;
+    std::vector<s32> stages;
+    bool scrolled = false;
     ASSERT_TRUE(mSystems.frameUntil(
         [&] {
-            if (pages.empty() || pages.back() != credit->getPage()) pages.push_back(credit->getPage());
+            if (stages.empty() || stages.back() != credit->mStage) stages.push_back(credit->mStage);
+            scrolled = scrolled || credit->mMode == uSpecialContentsCreditGUI::MODE_SCROLL;
             return area->getRoutine() == Area::ROUTINE_MENU;
         },
-        600));
-    EXPECT_EQ(pages, (std::vector<s32>{-1, 0, 1, 2, 3, 4}));
-    EXPECT_TRUE(credit->isClosed());
-    EXPECT_EQ(credit->getPageText(), "") << "no message file: the empty text";
+        20000));
+    EXPECT_EQ(stages, (std::vector<s32>{-1, 0, 1, 2, 3, 4}));
+    EXPECT_TRUE(scrolled);
+    EXPECT_TRUE(credit->isScrollFinished());
+    EXPECT_FLOAT_EQ(credit->mMakerY, uSpecialContentsCreditGUI::MAKER_OFFSET) << "the maker logo's last place";
 }
 
 TEST_F(ExtrasAreaTest, AMinimiseOutsideAMovieOrTheCreditsChangesNothing) {
@@ -363,6 +369,7 @@ TEST_F(ExtrasGalleryTest, ACategorySevenPictureOpensOnlyWithItsSetCleared) {
 TEST_F(ExtrasGalleryTest, TheAddOnQuestionIsAskedOncePerOpenScreen) {
     Area* area = openGrid(0, 1);
     ASSERT_NE(area, nullptr);
+    mpArt->mAddOnAvailable = true;
     mSystems.press(LEFT);
     EXPECT_EQ(mpArt->mPictureCategory, 9);
     EXPECT_EQ(area->getStep(), 17u);
@@ -436,7 +443,7 @@ TEST(ExtrasGalleryGUITest, PicturesAndMoviesBeyondTheirListsAreNotOpened) {
         EXPECT_FALSE(view.isPictureShown()) << group << " " << index;
     }
     uSpecialContentsArtGUI art;
-    art.mMovieCursor = 8;
+    art.mMovieCursor = 16;
     EXPECT_FALSE(art.prepareMovie());
     EXPECT_FALSE(art.selectMovie(0));
     EXPECT_FALSE(art.selectPicture(13));
@@ -444,7 +451,7 @@ TEST(ExtrasGalleryGUITest, PicturesAndMoviesBeyondTheirListsAreNotOpened) {
 
 // ---- The music player ----
 
-TEST_F(ExtrasAreaTest, TheMusicPlayerAsksOnceForTheAddOnPageAndPlaysTracksOfItsList) {
+TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutTheAddOn) {
     Area* area = enterMenu();
     ASSERT_NE(area, nullptr);
     choose(area, {RIGHT, RIGHT});
@@ -462,23 +469,21 @@ TEST_F(ExtrasAreaTest, TheMusicPlayerAsksOnceForTheAddOnPageAndPlaysTracksOfItsL
     mSystems.press(DOWN);
     mSystems.frame(5);
     mSystems.press(DECIDE);
-    EXPECT_EQ(music->getPlaying(), 1);
-    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
+    EXPECT_EQ(music->mSelectedSong, 2);
+    EXPECT_TRUE(music->mSongPlaying);
+    EXPECT_EQ(music->mPlayingStream, 2);
+    mSystems.frame(5);
     mSystems.press(LEFT);
-    EXPECT_EQ(music->mPage, 3) << "the add-on page";
-    EXPECT_EQ(area->getStep(), 18u);
-    EXPECT_EQ(asked(92), 1u);
-    mpDialog->mAnswer = 2;
-    mSystems.frame();
+    EXPECT_EQ(music->mSongCategory, 1) << "no add-on songs: category 2 is passed by";
+    EXPECT_EQ(music->mSelectedSong, 1);
+    mSystems.frame(5);
+    mSystems.press(LEFT);
+    EXPECT_EQ(music->mSongCategory, 0);
     EXPECT_EQ(area->getStep(), 16u);
-    for (u32 press = 0; press < 4; ++press) {
-        mSystems.frame(5);
-        mSystems.press(RIGHT);
-    }
-    EXPECT_EQ(music->mPage, 3);
-    EXPECT_EQ(asked(92), 1u) << "answered once for the open screen";
+    EXPECT_EQ(asked(92), 0u);
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    EXPECT_FALSE(music->mSongPlaying) << "leaving the list stops the song";
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
 }
@@ -495,7 +500,7 @@ TEST_F(ExtrasAreaTest, LeavingTheMusicPlayerByItsBackEntryBringsTheMenuBackInSig
     mSystems.press(DECIDE);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
     ASSERT_TRUE(mSystems.frameUntil([&] { return !mSystems.master()->isCovering(); }));
-    EXPECT_TRUE(gui<uSpecialContentsMenuGUI>(57)->isMenuOpen());
+    EXPECT_TRUE(gui<uSpecialContentsMenuGUI>(57)->isOpen());
 }
 
 TEST(ExtrasMusicGUITest, ATrackBeyondItsListIsNotPlayed) {

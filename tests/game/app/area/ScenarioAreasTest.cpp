@@ -8,9 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/main/sMain.h"
+#include "app/support/TestedMain.h"
 #include "app/resource/sResource.h"
-#include "core/object/KxDefineClass.h"
 #include "game/app/area/ScenarioAreas.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/app/cAppMainLink.h"
@@ -25,15 +24,6 @@
 #include "game/unit/AppStageUnits.h"
 #include "model/draw/uBaseModel.h"
 #include "render/texture/rTexture.h"
-
-// A main system whose deletion leaves the core.
-class sScenarioAreaTestMain : public sMain {
-    KX_DECLARE_CLASS(sScenarioAreaTestMain)
-
-public:
-    sScenarioAreaTestMain() { mReleaseCoreOnDestroy = false; }
-};
-KX_DEFINE_CLASS(sScenarioAreaTestMain, sMain, 0);
 
 namespace {
 
@@ -61,7 +51,7 @@ protected:
     // The page-clear panel's states 4, 18 and 37 run the set's game at the
     // fast speed; every other state, and no panel, at the normal speed.
     void expectGameSpeed(s32 set) {
-        Owned<sScenarioAreaTestMain> main{kxNew<sScenarioAreaTestMain>()};
+        Owned<sTestedMain> main{kxNew<sTestedMain>()};
         cScenarioArea* area = startScenario(set);
         playing(area);
         sScenario::getCurrent()->setJumpRequest(0);

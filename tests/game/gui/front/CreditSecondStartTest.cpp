@@ -48,48 +48,23 @@ TEST_F(CreditSecondStartTest, TheVXPartStartsAtTheStreamStateOfItsBgm) {
     EXPECT_EQ(credits->isRno1(), true);
 }
 
-namespace {
-
-// Both second parts stand while paused, go on when resumed, leave the
-// screen when hidden and end at once.
-template <class Credits>
-void pauseResumeHideAndEnd() {
-    std::unique_ptr<Credits, Deleter> credits(kxNew<Credits>());
-    credits->mPart.mWorkFrames = 3;
-    credits->start();
-    credits->pause();
-    for (int f = 0; f < 5; ++f) credits->move();
-    EXPECT_EQ(credits->mRno & 0xFFu, 1u) << "paused";
-    credits->resume();
-    for (int f = 0; f < 3; ++f) credits->move();
-    EXPECT_EQ(credits->mRno & 0xFFu, 2u) << "the run ends after its frames";
-    credits->start();
-    credits->hide();
-    EXPECT_FALSE(credits->isShown());
-    credits->end();
-    EXPECT_EQ(credits->mRno & 0xFFu, 2u);
-    EXPECT_EQ(credits->getSubStep(), 0u);
-}
-
-}  // namespace
-
 // A pause keeps the sub-step and its timer; a resume without a pause keeps
 // the routine as it is.
 TEST_F(CreditSecondStartTest, TheVXSecondPartPausesAtItsSubStepAndFinishesByFading) {
     enterSet(sLauncher::EPISODE_VX);
     std::unique_ptr<uCreditSecondGUI, Deleter> credits(kxNew<uCreditSecondGUI>());
-    credits->resume();
+    credits->pause(false);
     EXPECT_EQ(credits->mRno, 0u) << "nothing saved";
     credits->start();
     for (int f = 0; f < 5; ++f) credits->move();
-    credits->pause();
+    credits->pause(true);
     for (int f = 0; f < 50; ++f) credits->move();
     EXPECT_EQ(credits->mRno & 0xFFu, 0u);
     EXPECT_FLOAT_EQ(credits->mScrollStartTimer, 5.0f) << "stands while paused";
-    credits->resume();
+    credits->pause(false);
     EXPECT_TRUE(credits->isRno1());
     EXPECT_EQ(credits->getSubStep(), u32(uCreditSecondGUI::STEP_WAIT));
-    credits->end();
+    credits->finish();
     EXPECT_EQ(credits->getSubStep(), u32(uCreditSecondGUI::STEP_FADE)) << "a finish in the first 420 frames fades at once";
     for (int f = 0; f < 19; ++f) credits->move();
     EXPECT_TRUE(credits->isRno1());
@@ -98,7 +73,18 @@ TEST_F(CreditSecondStartTest, TheVXSecondPartPausesAtItsSubStepAndFinishesByFadi
     EXPECT_FALSE(credits->isShown());
 }
 
-TEST_F(CreditSecondStartTest, TheQKSecondPartPausesResumesHidesAndEnds) {
+TEST_F(CreditSecondStartTest, TheQKPartStartsAtThePlayPositionOfItsBgm) {
     enterSet(sLauncher::EPISODE_QK);
-    pauseResumeHideAndEnd<uQKCreditSecondGUI>();
+    playCreditBgm(mpQK);
+    std::unique_ptr<uQKCreditSecondGUI, Deleter> credits(kxNew<uQKCreditSecondGUI>());
+    credits->mBgmPositionOld = 7;
+    credits->startScroll();
+    EXPECT_EQ(credits->mBgmPositionOld, 0u) << "no stream yet";
+
+    mpSound->requestBgmQK(4, 17, 1.0f, false);
+    streamStep(2);
+    const s32 position = mpSound->getBgmPositionQK(4, 17);
+    credits->startScroll();
+    EXPECT_EQ(credits->mBgmPositionOld, u32(position));
+    EXPECT_TRUE(credits->isShown());
 }

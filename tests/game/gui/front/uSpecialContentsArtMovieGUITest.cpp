@@ -7,37 +7,25 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
 
-#include "app/main/sMain.h"
+#include "app/support/TestedMain.h"
 #include "app/unit/uScheduler.h"
-#include "core/object/KxDefineClass.h"
 #include "core/system/KxThread.h"
 #include "fx/movie/uMovie.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/sound/AppSoundFixture.h"
+#include "game/support/SteppedMovieClock.h"
 #include "game/support/TestTableLink.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/message/rGUIMessage.h"
 #include "platform/win/WindowSystem.h"
 #include "render/device/sRender.h"
 #include "sampledata/GalleryMovieSamples.h"
 
-// A main system for the frame-rate limit; its core memory is the tests'.
-class sArtMovieTestMain : public sMain {
-    KX_DECLARE_CLASS(sArtMovieTestMain)
-
-public:
-    sArtMovieTestMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sArtMovieTestMain, sMain, 0);
-
 namespace {
 
-std::atomic<u32> gArtMovieNow{10000};
-u32 artMovieClock() { return gArtMovieNow.load(); }
 constexpr u32 kArtMovieFrameMs = 34;
 constexpr f32 kArtMovieOldFps = 30.0f;
 constexpr u32 kArtMovieEnglish = 1;
@@ -55,8 +43,7 @@ protected:
         nWin::Config config;
         config.mBackend = nWin::BackendKind::Scripted;
         mWindows = nWin::System::create(config);
-        uMovie::setClock(artMovieClock);
-        mpMain = kxNew<sArtMovieTestMain>();
+        mpMain = kxNew<sTestedMain>();
         mpMain->mMaxFps = kArtMovieOldFps;
         mpRender = kxNew<sRender>();
         mpUnits = kxNew<sAppUnit>();
@@ -92,7 +79,6 @@ protected:
         kxDelete(mpCollection);
         kxDelete(mpRender);
         kxDelete(mpMain);
-        uMovie::setClock(nullptr);
         mWindows.reset();
         AppSoundFixture::TearDown();
     }
@@ -102,7 +88,7 @@ protected:
     }
     void frame(u32 frames = 1) {
         for (u32 f = 0; f < frames; ++f) {
-            gArtMovieNow += kArtMovieFrameMs;
+            mMovieClock.step(kArtMovieFrameMs);
             cUnitRefList::getInstance().update();
             mpUnits->update();
             streamStep();
@@ -133,6 +119,7 @@ protected:
     }
 
     std::unique_ptr<nWin::System> mWindows;
+    SteppedMovieClock mMovieClock;
     sMain* mpMain = nullptr;
     sRender* mpRender = nullptr;
     sAppUnit* mpUnits = nullptr;

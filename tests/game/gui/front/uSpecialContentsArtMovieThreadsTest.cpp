@@ -5,12 +5,9 @@
 // writer: the clips come from the data folder the tests run in.
 #include <gtest/gtest.h>
 
-#include <atomic>
-
-#include "app/main/sMain.h"
+#include "app/support/TestedMain.h"
 #include "app/unit/cUnitRef.h"
 #include "core/memory/KxAllocatorSlots.h"
-#include "core/object/KxDefineClass.h"
 #include "core/system/KxThread.h"
 #include "fx/movie/uMovie.h"
 #include "game/app/sAppFlag.h"
@@ -19,31 +16,20 @@
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsArtMovieGUI.h"
 #include "game/resource/sAppResource.h"
+#include "game/support/SteppedMovieClock.h"
 #include "game/support/TestTableLink.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/system/sGUI.h"
 
-class sArtMovieThreadsMain : public sMain {
-    KX_DECLARE_CLASS(sArtMovieThreadsMain)
-
-public:
-    sArtMovieThreadsMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sArtMovieThreadsMain, sMain, 0);
-
 namespace {
 
-std::atomic<u32> gArtMovieThreadsNow{50000};
-u32 artMovieThreadsClock() { return gArtMovieThreadsNow.load(); }
 constexpr u32 kArtMovieThreadsFrameMs = 34;
 constexpr f32 kArtMovieThreadsOldFps = 30.0f;
 
 class ArtMovieThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        uMovie::setClock(artMovieThreadsClock);
         mpLauncher = kxNew<sLauncher>();
         void* block = kxAllocatorOf(&sGUI::DTI)->allocTagged(sizeof(sGUI), 16, sGUI::DTI.getId());
         mpGUI = ::new (block) sGUI(sGUI::Settings{16, 1024, 1024, 0});
@@ -57,7 +43,7 @@ protected:
         ASSERT_TRUE(mpResource->isAllLoaded());
         mpFlag = kxNew<sAppFlag>();
         mpOption = kxNew<sOption>();
-        mpMain = kxNew<sArtMovieThreadsMain>();
+        mpMain = kxNew<sTestedMain>();
         mpMain->mMaxFps = kArtMovieThreadsOldFps;
         mpUnits = kxNew<sAppUnit>();
         mpCollection = kxNew<nVask::sAppTable>();
@@ -81,11 +67,10 @@ protected:
         kxDelete(mpResource);
         kxDelete(mpGUI);
         kxDelete(mpLauncher);
-        uMovie::setClock(nullptr);
     }
     void frame(u32 frames = 1) {
         for (u32 f = 0; f < frames; ++f) {
-            gArtMovieThreadsNow += kArtMovieThreadsFrameMs;
+            mMovieClock.step(kArtMovieThreadsFrameMs);
             cUnitRefList::getInstance().update();
             mpUnits->update();
             KxThread::sleep(1);
@@ -110,6 +95,7 @@ protected:
     sAppResource* mpResource = nullptr;
     sAppFlag* mpFlag = nullptr;
     sOption* mpOption = nullptr;
+    SteppedMovieClock mMovieClock;
     sMain* mpMain = nullptr;
     sAppUnit* mpUnits = nullptr;
     nVask::sAppTable* mpCollection = nullptr;

@@ -10,11 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
-#include "app/main/sMain.h"
+#include "app/support/TestedMain.h"
 #include "app/unit/uScheduler.h"
-#include "core/object/KxDefineClass.h"
 #include "core/system/KxThread.h"
 #include "fx/movie/uMovie.h"
 #include "game/app/sAppPad.h"
@@ -24,24 +21,13 @@
 #include "game/scenario/VXScenario.h"
 #include "game/screen/sAppFade.h"
 #include "game/sound/AppSoundFixture.h"
+#include "game/support/SteppedMovieClock.h"
 #include "game/unit/sAppUnit.h"
 #include "platform/win/WindowSystem.h"
 #include "sampledata/MovieSamples.h"
 
-// A main system for the frame-rate limit; its core memory is the tests'.
-class sMovieCutTestMain : public sMain {
-    KX_DECLARE_CLASS(sMovieCutTestMain)
-
-public:
-    sMovieCutTestMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sMovieCutTestMain, sMain, 0);
-
 namespace {
 
-std::atomic<u32> gMovieCutNow{10000};
-u32 movieCutClock() { return gMovieCutNow.load(); }
 constexpr u32 kFrameMs = 34;
 constexpr f32 kOldMaxFps = 30.0f;
 
@@ -59,8 +45,7 @@ protected:
         nWin::Config config;
         config.mBackend = nWin::BackendKind::Scripted;
         mWindows = nWin::System::create(config);
-        uMovie::setClock(movieCutClock);
-        mpMain = kxNew<sMovieCutTestMain>();
+        mpMain = kxNew<sTestedMain>();
         mpMain->mMaxFps = kOldMaxFps;
         mpUnits = kxNew<sAppUnit>();
         mpFilter = kxNew<sAppFilter>();
@@ -96,7 +81,6 @@ protected:
         drop(mpFilter);
         drop(mpUnits);
         drop(mpMain);
-        uMovie::setClock(nullptr);
         mWindows.reset();
         AppSoundFixture::TearDown();
     }
@@ -114,7 +98,7 @@ protected:
     // stream pass; the movie clock moves one frame on.
     void frame(u32 frames = 1) {
         for (u32 f = 0; f < frames; ++f) {
-            gMovieCutNow += kFrameMs;
+            mMovieClock.step(kFrameMs);
             cUnitRefList::getInstance().update();
             mpUnits->update();
             streamStep();
@@ -164,6 +148,7 @@ protected:
     }
 
     std::unique_ptr<nWin::System> mWindows;
+    SteppedMovieClock mMovieClock;
     sMain* mpMain = nullptr;
     sAppUnit* mpUnits = nullptr;
     sAppFilter* mpFilter = nullptr;

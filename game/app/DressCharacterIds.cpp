@@ -26,7 +26,7 @@ const DressRow* findRow(u32 id) {
 
 u32 selectionWord() {
     const sAppFlag* flags = sAppFlag::getInstance();
-    return flags != nullptr ? flags->mDressSelection : 0;
+    return flags != nullptr ? flags->mDLCCostumeChangeFlag.mRaw[0] : 0;
 }
 
 // Only the QK manager carries the story's costume bits.

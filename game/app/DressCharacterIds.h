@@ -1,8 +1,8 @@
 #pragma once
 // The costume maps of the QK set's characters: some characters have a
 // second costume with a character id of its own (138-146, 169-173) beside
-// the base id. The costume worn follows the changing room's selection word
-// in the flag store (bits 0-2) or, when the caller follows the story, the
+// the base id. The costume worn follows the changing room's costume-change
+// flag word in the flag store (bits 0-2, kept with the system save data) or, when the caller follows the story, the
 // story's costume bits of the QK scenario manager's status word A (bits 5,
 // 7 and 9). Both words are read afresh on every call.
 #include "platform/types.h"

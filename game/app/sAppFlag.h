@@ -172,9 +172,6 @@ public:
     cDbgFlag mDbgFlag;
     StackEntry mFlagStack[FLAG_STACK_SIZE];
     u32 mEpisodeFlagWord[2] = {};
-    // The changing room's costume selection: bit 0, 1 and 2 each dress one
-    // group of characters in their second costume.
-    u32 mDressSelection = 0;
 
 private:
     // The words and flag count a type reaches under the live set; null when

@@ -60,6 +60,9 @@ public:
     // A save is due at the end of the game: the save and load screen opens
     // through its end-of-game routine while this is set.
     u8 mEndOfGameSave = 0;
+    // The extra edition last started from the extras (1-8; 0 none): the
+    // list opens on it again.
+    u8 mLastExtraEdition = 0;
 
     // ---- What auto clear reads of the choices (least form) ----
     // The id of the first choice of the choice on screen.

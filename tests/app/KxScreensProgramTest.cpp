@@ -2070,8 +2070,10 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     EXPECT_EQ(roomRun.first, room);
     EXPECT_GT(roomRun.second, kLeaveChangingRoom);
     EXPECT_LE(roomRun.second, kLeaveChangingRoom + 20);
-    expectReference(room + 20, "screens_changing_room.png");
-    expectReference(kSwitchCostume + 30, "screens_changing_room.png");
+    // The room files its back button with the guide bar, captioned in the
+    // run's language.
+    expectReference(room + 20, inLanguage("screens_changing_room"));
+    expectReference(kSwitchCostume + 30, inLanguage("screens_changing_room"));
     expectMenuBack(roomRun.second, kOpenCredits);
 
     // The credits: the pause button asks question 1 each time; the second

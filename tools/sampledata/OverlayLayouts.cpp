@@ -1,5 +1,8 @@
 #include "sampledata/OverlayLayouts.h"
 
+#include "sampledata/ExtrasScreenSamples.h"
+
+#include <algorithm>
 #include <iterator>
 
 #include "sampledata/LayoutParts.h"
@@ -212,8 +215,13 @@ Layout switchMedalLayout() {
 
 Messages medalMessages(const std::string& language) {
     const bool japanese = language == "jpn";
-    return {{1, japanese ? "Medaru ichi" : "First medal"}, {2, japanese ? "Medaru ni" : "Second medal"},
-            {3, japanese ? "Medaru san" : "Third medal"}, {91, japanese ? "Kakutoku" : "Medal earned"}};
+    Messages messages = {{1, japanese ? "Medaru ichi" : "First medal"}, {2, japanese ? "Medaru ni" : "Second medal"},
+                         {3, japanese ? "Medaru san" : "Third medal"}, {91, japanese ? "Kakutoku" : "Medal earned"}};
+    // The medal screen's texts fill the numbers the overlay leaves.
+    for (const auto& [number, text] : medalListMessages(language))
+        if (number == 0 || number > 3) messages.push_back({number, text});
+    std::sort(messages.begin(), messages.end());
+    return messages;
 }
 
 // ---- Tutorial panel ----

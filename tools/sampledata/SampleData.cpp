@@ -11,6 +11,7 @@
 #include "sampledata/TopViewSamples.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/ArtViewSamples.h"
+#include "sampledata/ExtrasScreenSamples.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -743,6 +744,7 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     for (const auto& [number, message] : specialMessages(language))
         for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (uint32_t code : extrasScreenCodes(language)) codes.push_back(code);
     // The speakers' names and the captions.
     for (uint32_t code : msgWndCodes()) codes.push_back(code);
     // The menus' labels, help lines and lists.
@@ -951,15 +953,23 @@ auto joined(First first, Second second) {
     };
 }
 
+// The texts of the extra editions and the changing room (the medal file
+// comes with the overlays' texts).
+void addExtrasScreenMessages(Archive& archive, const std::string& language) {
+    archive.entries.push_back(numberedMessageEntry("special_contents_e_edition", "E_EDITION", language, extraEditionMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_contents_dressing", "DRESSING", language, dressingMessages(language)));
+}
+
 // The extras' archive: their layouts (the menu, the medals, the changing
 // room and the credits show their markers) and their messages.
 Archive specialArchive(const std::string& language) {
     Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art",
-                                     "UI\\4_menu\\43_extra\\extra_art_view", "UI\\4_menu\\43_extra\\extra_edition"},
+                                     "UI\\4_menu\\43_extra\\extra_art_view", "UI\\4_menu\\43_extra\\extra_e_edition"},
                                     language);
     for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout, kExtrasCreditLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
+    addExtrasScreenMessages(archive, language);
     archive.entries.push_back(numberedMessageEntry("special_movie_window", "MOVIE_WINDOW", language, galleryWindowMessages(language)));
     archive.entries.push_back(numberedMessageEntry("special_movie_name", "MOVIE_NAME", language, galleryNameMessages(language)));
     archive.entries.push_back(numberedMessageEntry("special_contents_art", "ART", language, artViewMessages(language, false)));

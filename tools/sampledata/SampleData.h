@@ -77,7 +77,7 @@ std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string&
 
 // The extras' layouts (the extras' archive holds them).
 inline constexpr const char* kExtrasMenuLayout = "UI\\4_menu\\43_extra\\extra_menu";
-inline constexpr const char* kExtrasDressingLayout = "UI\\4_menu\\43_extra\\extra_dressing";
+inline constexpr const char* kExtrasDressingLayout = "UI\\4_menu\\43_extra\\extra_changingRoom";
 inline constexpr const char* kExtrasMedalLayout = "UI\\4_menu\\43_extra\\extra_medal";
 inline constexpr const char* kExtrasCreditLayout = "UI\\4_menu\\43_extra\\extra_credit";
 

@@ -18,6 +18,8 @@
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsCreditGUI.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
+#include "game/gui/front/uSpecialContentsExtraGUI.h"
+#include "game/gui/front/uSpecialContentsMedalGUI.h"
 #include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/resource/sAppResource.h"
@@ -422,58 +424,54 @@ void aScrnSpecialContents::stepDressing() {
     }
     uScrnFader* screen = screenFader();
     switch (getStep()) {
-    case 0:
+    case DRESS_OPEN:
         fadeMaster(1.0f, 0.0f, kFadeFrames);
-        gui->start();
+        gui->open();
         mTouch.clear();
-        setStep(1);
+        setStep(DRESS_SHOW_LIST);
         break;
-    case 1:
+    case DRESS_SHOW_LIST:
         if (gui->isFlowBusy()) return;
-        gui->openList();
-        mTouch.clear();
-        setStep(2);
+        gui->showList();
+        setStep(DRESS_SETTLE);
         break;
-    case 2:
-        if (!gui->isReady() || mSetupDone) return;
-        gui->buildRows();
-        for (s32 row = 0; row < uSpecialContentsDressingGUI::ROW_NUM; ++row) gui->refreshRow(row);
+    case DRESS_SETTLE:
+        if (!gui->isIdle()) return;
+        gui->refresh();
+        for (s32 panel = 0; panel < uSpecialContentsDressingGUI::PANEL_NUM; ++panel) gui->applyPanelCostume(panel);
         mSetupDone = true;
-        setStep(5);
+        setStep(DRESS_REQUEST);
         break;
-    case 3:
+    case DRESS_INPUT:
         stepDressingInput(*gui);
         break;
-    case 4:
-        if (gui->isReady() && gui->getState() <= 2) setStep(5);
+    case DRESS_TOGGLED:
+        if (gui->isIdle()) setStep(DRESS_REQUEST);
         break;
-    case 5:
-        gui->loadModel();
+    case DRESS_REQUEST:
+        gui->requestCharacter();
         if (screen != nullptr) screen->start(0.0f, 1.0f, kDressFadeOutFrames, OPAQUE_BLACK);
-        setStep(6);
+        setStep(DRESS_LOAD);
         break;
-    case 6:
-        if (!gui->isModelLoaded()) return;
-        gui->showModel();
-        setStep(7);
-        break;
-    case 7:
-        gui->setTextShown(false);
-        gui->placeModel();
+    case DRESS_LOAD:
+        if (!gui->isLoaded()) return;
+        gui->loadMotion();
+        gui->setPreviewShown(false);
+        gui->createCharacter();
         if (screen != nullptr) screen->fadeIn(kDressFadeInFrames);
-        setStep(3);
+        setStep(DRESS_INPUT);
         break;
-    case 8:
+    case DRESS_LEAVE:
         if (gui->isFlowBusy()) return;
-        mSetupDone = false;
+        gui->hideList();
+        gui->showMarkIcon();
         fadeMaster(0.0f, 1.0f, kFadeFrames);
-        gui->releaseModel();
-        gui->leave();
-        setStep(9);
+        setStep(DRESS_CLOSE);
         break;
     default:
         if (gui->isFlowBusy() || isFading()) return;
-        gui->closeAndReset();
+        gui->close();
+        gui->clearTexts();
         fadeMaster(1.0f, 0.0f, kFadeFrames);
         mSetupDone = false;
         setRoutine(ROUTINE_MENU);
@@ -482,37 +480,44 @@ void aScrnSpecialContents::stepDressing() {
 }
 
 void aScrnSpecialContents::stepDressingInput(uSpecialContentsDressingGUI& gui) {
-    gui.setTextShown(true);
+    gui.setPreviewShown(true);
     countDownTimers();
     if (isTrigger(BUTTON_BACK)) {
         mBackTimer = mBackDelay;
         playSystemSe(SE_BACK);
-        gui.leave();
-        setStep(8);
+        setStep(DRESS_LEAVE);
         return;
     }
-    bool changed = false;
-    if (keyHeld(BUTTON_UP)) changed = gui.rowUp();
-    else if (keyHeld(BUTTON_DOWN)) changed = gui.rowDown();
-    bool switchRow = isTrigger(BUTTON_DECIDE);
-    if (mTouch.updateHeld()) {
-        for (s32 row = 0; row < uSpecialContentsDressingGUI::ROW_NUM; ++row) {
-            if (!gui.hitRow(row)) continue;
-            if (row == gui.mRow) mTouch.setBit(u32(row));
-            else changed = gui.selectRow(row) || changed;
+    const u8 shown = gui.getShownIndex();
+    bool moved = false;
+    if (keyHeld(BUTTON_UP)) moved = gui.movePrev();
+    else if (keyHeld(BUTTON_DOWN)) moved = gui.moveNext();
+    bool toggle = isTrigger(BUTTON_DECIDE);
+    if (!moved && mTouch.updateHeld()) {
+        const sInputAction* input = sInputAction::getInstance();
+        const KxVector2 point = input != nullptr ? *input->getTouchPos() : KxVector2{0.0f, 0.0f};
+        for (s32 panel = 0; panel < uSpecialContentsDressingGUI::PANEL_NUM; ++panel) {
+            if (!gui.hitTestPanel(panel, point)) {
+                mTouch.clearBit(u32(panel));
+            } else if (panel == gui.getCursor()) {
+                mTouch.setBit(u32(panel));
+            } else {
+                moved = gui.moveTo(panel);
+                mTouch.clearHeld();
+                break;
+            }
         }
     }
-    switchRow = switchRow || mTouch.isClicked(u32(gui.mRow));
-    if (changed) {
+    toggle = toggle || mTouch.isClicked(gui.getCursor());
+    if (moved) {
         playSystemSe(SE_MOVE);
-        setStep(5);
+        if (gui.getShownIndex() != shown) setStep(DRESS_REQUEST);
         return;
     }
-    if (switchRow) {
-        gui.switchCostume();
+    if (toggle) {
+        gui.toggleCostume();
         playSystemSe(SE_DECIDE);
-        if (uScrnFader* screen = screenFader()) screen->start(0.0f, 1.0f, kDressFadeOutFrames, OPAQUE_BLACK);
-        setStep(4);
+        setStep(DRESS_TOGGLED);
     }
 }
 
@@ -534,7 +539,7 @@ void aScrnSpecialContents::stepExtra() {
         break;
     case 2:
         if (routine != uSpecialContentsExtraGUI::FINISHED) return;
-        if (extra != nullptr) extra->refreshTexts();
+        if (extra != nullptr) extra->clearTexts();
         setStep(3);
         break;
     default:

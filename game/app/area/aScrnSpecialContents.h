@@ -42,6 +42,11 @@ public:
     static constexpr const char* COMMON_ARCHIVE = "archive\\special_cmn_jpn";
     static constexpr const char* VOICE_ARCHIVE = "archive\\special_voice_jpn";
     // The credits' and the movies' steps of their pause questions.
+    // The changing room's steps.
+    enum DressStep : u32 {
+        DRESS_OPEN = 0, DRESS_SHOW_LIST = 1, DRESS_SETTLE = 2, DRESS_INPUT = 3, DRESS_TOGGLED = 4, DRESS_REQUEST = 5,
+        DRESS_LOAD = 6, DRESS_LEAVE = 8, DRESS_CLOSE = 9
+    };
     static constexpr u32 CREDIT_PAUSE_STEP = 16;
     static constexpr u32 MOVIE_PLAY_STEP = 13;
     static constexpr u32 MOVIE_PAUSE_STEP = 14;

@@ -1,6 +1,6 @@
 #pragma once
-// The scroll bars of the options, medal,
-// art and music screens: cScrollGUI with hooks that do nothing until those
+// The scroll bars of the options, art and music screens:
+// cScrollGUI with hooks that do nothing until those
 // screens drive their bars. Their class records carry the screens' nested
 // names.
 #include "game/gui/subpanel/cScrollGUI.h"
@@ -18,7 +18,6 @@ public:
         KX_DECLARE_CLASS(Class)         \
     };
 KX_FRONT_SCROLL(cOptionScroll)
-KX_FRONT_SCROLL(cProgressScroll)
 KX_FRONT_SCROLL(cArtScroll)
 KX_FRONT_SCROLL(cMusicScroll)
 #undef KX_FRONT_SCROLL

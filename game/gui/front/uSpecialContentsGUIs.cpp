@@ -4,9 +4,6 @@
 #include "game/app/sAppPad.h"
 #include "game/gui/framework/GameGUILayouts.h"
 
-KX_DEFINE_CLASS(uSpecialContentsMedalGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uSpecialContentsExtraGUI, uAppGUI, 0);
-
 namespace {
 
 constexpr u32 kBackButton = 1;
@@ -57,27 +54,4 @@ void cSpecialContentsGUI::showUntilBack(u32 finished) {
         setShown(false);
         setRoutine(finished);
     }
-}
-
-// ---- uSpecialContentsMedalGUI ----
-
-uSpecialContentsMedalGUI::uSpecialContentsMedalGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MEDAL, true) {}
-
-void uSpecialContentsMedalGUI::move() {
-    cSpecialContentsGUI::move();
-    showUntilBack(FINISHED);
-}
-
-// ---- uSpecialContentsExtraGUI ----
-
-uSpecialContentsExtraGUI::uSpecialContentsExtraGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_EDITION, true) {}
-
-void uSpecialContentsExtraGUI::move() {
-    cSpecialContentsGUI::move();
-    showUntilBack(FINISHED);
-}
-
-void uSpecialContentsExtraGUI::refreshTexts() {
-    ++mRefreshCount;
-    mTitle = message(TITLE_MESSAGE);
 }

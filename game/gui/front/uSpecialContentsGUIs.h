@@ -4,9 +4,9 @@
 // holds its layout and the extras' messages ("msgCommon\special_contents"
 // in the text language; a message beyond the file is the empty text), and
 // runs its flows as short timed steps, busy while a step lasts.
-// This header: the base, the medal list (58) and the extra edition (63).
-// The menu, the changing room, the gallery, the music player and the staff
-// credits have headers of their own.
+// This header: the base. The menu, the medals, the changing room, the extra
+// editions, the gallery, the music player and the staff credits have headers
+// of their own.
 #include <string>
 
 #include "game/gui/framework/uAppGUI.h"
@@ -54,33 +54,4 @@ private:
     bool mHiddenUntilStarted;
     s32 mFlow = -1;
     f32 mFlowTimer = 0.0f;
-};
-
-// Routine 1 starts it, 2 while it runs, 5 once the player left it (button 1).
-class uSpecialContentsMedalGUI : public cSpecialContentsGUI {
-    KX_DECLARE_CLASS(uSpecialContentsMedalGUI)
-
-public:
-    enum Routine : u32 { IDLE = 0, START = 1, RUNNING = 2, FINISHED = 5 };
-    uSpecialContentsMedalGUI();
-    void move() override;
-};
-
-// Routine 1 starts it, 2 while it runs, 6 once the player left it. Starting
-// an episode of the extra edition comes with the edition's own work.
-class uSpecialContentsExtraGUI : public cSpecialContentsGUI {
-    KX_DECLARE_CLASS(uSpecialContentsExtraGUI)
-
-public:
-    enum Routine : u32 { IDLE = 0, START = 1, RUNNING = 2, FINISHED = 6 };
-    static constexpr s32 TITLE_MESSAGE = 20;
-    uSpecialContentsExtraGUI();
-    void move() override;
-    void refreshTexts();
-    u32 getRefreshCount() const { return mRefreshCount; }
-    const std::string& getTitle() const { return mTitle; }
-
-private:
-    u32 mRefreshCount = 0;
-    std::string mTitle;
 };

@@ -232,8 +232,7 @@ uAppGUI* uMoviecutGUI::credits() const {
 void uMoviecutGUI::pauseCredits(bool pause) {
     uAppGUI* gui = credits();
     if (gui != nullptr && gui->isKindOf(&uCreditSecondGUI::DTI)) {
-        auto* roll = static_cast<uCreditSecondGUI*>(gui);
-        pause ? roll->pause() : roll->resume();
+        static_cast<uCreditSecondGUI*>(gui)->pause(pause);
     } else if (gui != nullptr && gui->isKindOf(&uQKCreditSecondGUI::DTI)) {
         static_cast<uQKCreditSecondGUI*>(gui)->setPaused(pause);
     }
@@ -510,7 +509,7 @@ void uMoviecutGUI::answerSkip(s32 answer) {
         }
         if (uAppGUI* roll = credits()) {
             roll->setShown(false);
-            if (roll->isKindOf(&uCreditSecondGUI::DTI)) static_cast<uCreditSecondGUI*>(roll)->end();
+            if (roll->isKindOf(&uCreditSecondGUI::DTI)) static_cast<uCreditSecondGUI*>(roll)->finish();
             if (roll->isKindOf(&uQKCreditSecondGUI::DTI)) static_cast<uQKCreditSecondGUI*>(roll)->finish();
             stopTracks(0);
         }

@@ -30,9 +30,10 @@ constexpr u32 kCreditFirstGUI = 49;
 constexpr u32 kCreditSecondGUI = 50;
 using CreditFirst = uCreditFirstGUI;
 using CreditSecond = uCreditSecondGUI;
-void showCreditCard(CreditFirst& gui, s32 card) { gui.playPage(card); }
+// Numbers below 0 are as far out of the page table as those above 11.
+void showCreditCard(CreditFirst& gui, s32 card) { gui.showPage(static_cast<u32>(card)); }
 bool isCreditCardShowing(const CreditFirst& gui) { return gui.isPlayingPage(); }
-void showCreditSecondAtStart(CreditSecond& gui) { gui.reset(); }
+void showCreditSecondAtStart(CreditSecond& gui) { gui.resetScroll(); }
 void startCreditSecond(CreditSecond& gui) { gui.start(); }
 // Icons of opcodes 686-712; -1: nothing in this set. 694 and 706 show
 // other icons at scenario 1, chapter 0, scene 5.

@@ -45,7 +45,7 @@ TEST_F(DressCharacterIdsTest, TheSelectionComesFirstAndTheStoryOnlyWhenFollowed)
         {"an id outside the table", 7, 0x2a0, 200, true, 200},
     };
     for (const auto& c : cases) {
-        mFlags.mDressSelection = c.selection;
+        mFlags.mDLCCostumeChangeFlag.mRaw[0] = c.selection;
         mScenario.mStatus = c.status;
         EXPECT_EQ(dressVariantCharacterId(c.id, c.followStory), c.expected) << c.what;
     }
@@ -54,7 +54,7 @@ TEST_F(DressCharacterIdsTest, TheSelectionComesFirstAndTheStoryOnlyWhenFollowed)
 TEST_F(DressCharacterIdsTest, OnlyTheQKManagerCarriesTheStorysCostumes) {
     nVX::sScenario vx;
     vx.mStatus = 0x2a0;
-    mFlags.mDressSelection = 0;
+    mFlags.mDLCCostumeChangeFlag.mRaw[0] = 0;
     EXPECT_EQ(dressVariantCharacterId(1, true), 1);
 }
 

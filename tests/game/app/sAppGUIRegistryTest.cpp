@@ -60,9 +60,8 @@ TEST_F(AppGUIRegistryTest, CloseAllKeepsTheSelfClosingGUIsAndDeletesTheRest) {
 }
 
 TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
-    // 55, 56 and 76 have no GUI; 69 has a class still to come; 78 is past
-    // the table.
-    for (u32 id : {55u, 56u, 76u, 69u, 78u, 1000u}) {
+    // 55, 56 and 76 have no GUI; 78 is past the table.
+    for (u32 id : {55u, 56u, 76u, 78u, 1000u}) {
         mGUI.open(id);
         EXPECT_FALSE(mGUI.isOpen(id)) << id;
         EXPECT_EQ(mGUI.getGUI(id), nullptr) << id;

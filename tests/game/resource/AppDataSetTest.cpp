@@ -296,7 +296,7 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
         EXPECT_STREQ(messages->getMessage(0), l.first);
         EXPECT_STREQ(messages->getMessage(34), l.last);
         mpResource->release(messages);
-        for (const char* layout : {"UI\\4_menu\\43_extra\\extra_menu", "UI\\4_menu\\43_extra\\extra_dressing",
+        for (const char* layout : {"UI\\4_menu\\43_extra\\extra_menu", "UI\\4_menu\\43_extra\\extra_changingRoom",
                                    "UI\\4_menu\\43_extra\\extra_credit"}) {
             cResource* found = mpResource->getResource(&rGUI::DTI, layout, sResource::OPTION_SYNC);
             EXPECT_NE(found, nullptr) << layout;
@@ -305,7 +305,7 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
         mpResource->releaseList(sAppResource::LIST_AREA);
     }
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_menu"), nullptr);
-    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_dressing"), nullptr);
+    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_changingRoom"), nullptr);
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_medal"), nullptr);
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_credit"), nullptr);
 

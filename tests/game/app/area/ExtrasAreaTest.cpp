@@ -19,6 +19,8 @@
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsCreditGUI.h"
 #include "game/gui/front/uSpecialContentsDressingGUI.h"
+#include "game/gui/front/uSpecialContentsExtraGUI.h"
+#include "game/gui/front/uSpecialContentsMedalGUI.h"
 #include "game/gui/front/uSpecialContentsMenuGUI.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/support/MenuTestSupport.h"
@@ -109,7 +111,7 @@ TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheC
     EXPECT_EQ(extra->getRoutine(), uSpecialContentsExtraGUI::RUNNING);
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
-    EXPECT_EQ(extra->getRefreshCount(), 1u);
+    EXPECT_EQ(extra->getRoutine(), u32(uSpecialContentsExtraGUI::FINISHED)) << "left by its own back step";
     EXPECT_TRUE(menu->isOpen());
     EXPECT_EQ(menu->mCursor, 4);
 }
@@ -191,7 +193,7 @@ TEST_F(ExtrasAreaTest, EachScreenIsInSightOnlyFromItsStartToItsEnd) {
         u32 routine;
         u32 running;
     } screens[] = {{58, kStay, Area::ROUTINE_MEDAL, 2},
-                   {62, DOWN, Area::ROUTINE_DRESSING, 3},
+                   {62, DOWN, Area::ROUTINE_DRESSING, Area::DRESS_INPUT},
                    {63, RIGHT, Area::ROUTINE_EXTRA, 2},
                    {64, RIGHT, Area::ROUTINE_CREDIT, 4}};
     for (const auto& screen : screens) {
@@ -220,34 +222,32 @@ TEST_F(ExtrasAreaTest, SwitchingACostumeFadesOverTwelveReloadsTheModelAndFadesBa
     ASSERT_NE(area, nullptr);
     choose(area, {DOWN});
     ASSERT_EQ(area->getRoutine(), Area::ROUTINE_DRESSING);
-    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, 3));
+    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, Area::DRESS_INPUT));
     auto* dressing = gui<uSpecialContentsDressingGUI>(62);
     ASSERT_NE(dressing, nullptr);
-    EXPECT_EQ(dressing->getRefreshCount(2), 1u);
-    EXPECT_EQ(dressing->getModelId(), 105);
+    EXPECT_EQ(dressing->getCharacterId(), 1u);
     uScrnFader* screen = mSystems.mpFade->getModelFader();
     ASSERT_NE(screen, nullptr);
 
     mSystems.press(DECIDE);
-    EXPECT_EQ(mSystems.mpFlag->mDressSelection, 1u);
-    EXPECT_EQ(area->getStep(), 4u);
-    EXPECT_EQ(screen->mFrameMax, 12.0f);
-    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, 6));
-    EXPECT_EQ(screen->mFrameMax, 12.0f) << "the reload fades out again";
-    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, 3));
-    EXPECT_EQ(dressing->getModelId(), 139) << "the second costume of 105";
-    EXPECT_TRUE(dressing->isModelShown());
+    EXPECT_EQ(mSystems.mpFlag->mDLCCostumeChangeFlag.mRaw[0], 1u);
+    EXPECT_EQ(area->getStep(), u32(Area::DRESS_TOGGLED));
+    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, Area::DRESS_LOAD));
+    EXPECT_EQ(screen->mFrameMax, 12.0f) << "the reload fades out";
+    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, Area::DRESS_INPUT));
+    EXPECT_EQ(dressing->getCharacterId(), 138u) << "the alternate costume of character 1";
     EXPECT_EQ(screen->mFrameMax, 16.0f);
+    EXPECT_EQ(dressing->getCharacter(), nullptr) << "no character resource: the room goes on without a model";
 
-    // Another row reloads its own character; the selection stays.
+    // Another panel reloads its own character; the selection stays.
     mSystems.press(DOWN);
-    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, 3));
-    EXPECT_EQ(dressing->getModelId(), 3);
+    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, Area::DRESS_INPUT));
+    EXPECT_EQ(dressing->getCharacterId(), 3u);
+    EXPECT_EQ(dressing->getShownIndex(), 1);
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
     EXPECT_FALSE(area->isSetupDone());
-    EXPECT_EQ(dressing->getModelId(), -1);
-    EXPECT_EQ(mSystems.mpFlag->mDressSelection, 1u);
+    EXPECT_EQ(mSystems.mpFlag->mDLCCostumeChangeFlag.mRaw[0], 1u);
 }
 
 // ---- The credits ----

@@ -19,6 +19,7 @@
 #include "game/support/TestTableLink.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/message/rGUIMessage.h"
 #include "platform/win/WindowSystem.h"
 #include "render/device/sRender.h"
 #include "sampledata/GalleryMovieSamples.h"

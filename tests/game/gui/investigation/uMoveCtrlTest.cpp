@@ -11,6 +11,7 @@
 #include "game/support/MoveScreenTestSupport.h"
 #include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObject.h"
+#include "gui/object/cGUIObjMessage.h"
 
 namespace {
 

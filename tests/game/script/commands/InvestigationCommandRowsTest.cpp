@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -69,9 +71,9 @@ constexpr FamilyRow kRows[] = {
     {kBoth, 687, "", 0},         {kVX, 686, "", 0},         {kBoth, 698, "", 0},      {kQK, 712, "", 0},
     {kQK, 501, "", 0},         {kQK, 502, "", 0},         {kQK, 503, "", 0},        {kQK, 504, "", 1},
     {kBoth, 660, "", 0},       {kBoth, 662, "1", 0},      {kBoth, 663, "", 2},      {kBoth, 661, "", 0},
-    {kBoth, 665, "", 0},       {kBoth, 667, "", 0},       {kBoth, 668, "", 0},      {kVX, 669, "", 2},
-    // The nQK second part holds its wait through the whole scroll.
-    {kQK, 669, "", kHolds},    {kBoth, 666, "", 0},       {kBoth, 670, "2", 1},      {kBoth, 674, "", 0},      {kBoth, 675, "", 0},
+    {kBoth, 665, "", 0},       {kBoth, 667, "", 0},       {kBoth, 668, "", 0},
+    // Each set's second part holds its wait through the whole scroll.
+    {kBoth, 669, "", kHolds},  {kBoth, 666, "", 0},       {kBoth, 670, "2", 1},      {kBoth, 674, "", 0},      {kBoth, 675, "", 0},
     {kBoth, 676, "", 1},       {kBoth, 637, "1 2", 0},    {kBoth, 638, "", 0},      {kBoth, 639, "0 3", 3},
     {kBoth, 640, "", 1},       {kBoth, 78, "2 1", 0},     {kBoth, 80, "", 0},       {kQK, 217, "0 1 2", 0},
     {kQK, 250, "", 0},         {kQK, 251, "6 1", kHolds}, {kQK, 252, "", 0},        {kQK, 272, "", 0},
@@ -86,6 +88,11 @@ void runFamilyRows(Fixture& f, u8 set) {
         if (listed) {
             EXPECT_TRUE(present) << row.opcode;
         }
+        // An opcode may have a row of its own in each set.
+        const bool listedElsewhere = std::any_of(std::begin(kRows), std::end(kRows), [&](const FamilyRow& other) {
+            return &other != &row && other.opcode == row.opcode && (other.sets & set) != 0;
+        });
+        if (!listed && listedElsewhere) continue;
         if (!listed) {
             // An opcode may have a row of its own per set.
             const bool ownRow = std::any_of(std::begin(kRows), std::end(kRows), [&](const FamilyRow& other) {

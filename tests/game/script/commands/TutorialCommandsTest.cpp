@@ -127,34 +127,44 @@ TEST_F(QKGuiTest, SystemTutorialOpensShowsWaitsAndCloses) {
     EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(501), nullptr);
 }
 
-// Pages beyond the set's table do nothing; a page plays while 663 waits.
-template <class First, class Fixture>
-void runCreditPages(Fixture& f, u32 id, const char* pastLast, u32 lastSequence, const char* last) {
-    f.run("S660");
-    First* first = f.template gui<First>(id);
+// Cards beyond the set's table do nothing; a card plays while 663 waits.
+TEST_F(QKGuiTest, CreditPages) {
+    run("S660");
+    auto* first = gui<uQKCreditFirstGUI>(52);
     ASSERT_NE(first, nullptr);
-    f.run("S662", pastLast);
-    if constexpr (requires { first->mCardSequence; }) {
-        EXPECT_FALSE(first->isShowing());
-        EXPECT_FALSE(first->mCardShown);
-        f.run("S662", last);
-        EXPECT_EQ(first->mCardSequence, lastSequence);
-        EXPECT_TRUE(first->mCardShown);
-    } else {
-        EXPECT_FALSE(first->isPlayingPage());
-        EXPECT_EQ(first->mPages.mPage, -1);
-        f.run("S662", last);
-        EXPECT_EQ(first->mPages.mSequence, lastSequence);
-    }
-    EXPECT_EQ(f.runToEnd("S663"), 1u);
-    f.run("S661");
-    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
+    run("S662", "13");
+    EXPECT_FALSE(first->isShowing());
+    EXPECT_FALSE(first->mCardShown);
+    run("S662", "12");
+    EXPECT_EQ(first->mCardSequence, 1000017u);
+    EXPECT_TRUE(first->mCardShown);
+    EXPECT_EQ(runToEnd("S663"), 1u);
+    run("S661");
+    EXPECT_FALSE(mSystems.mpGUI->isOpen(52));
 }
-TEST_F(QKGuiTest, CreditPages) { runCreditPages<uQKCreditFirstGUI>(*this, 52, "13", 1000017, "12"); }
-TEST_F(VXGuiTest, CreditPages) { runCreditPages<uCreditFirstGUI>(*this, 49, "12", 1000017, "11"); }
 
+// Without its page instance a page of the VX part ends in the frame after it
+// was asked for.
+TEST_F(VXGuiTest, CreditPages) {
+    run("S660");
+    auto* first = gui<uCreditFirstGUI>(49);
+    ASSERT_NE(first, nullptr);
+    run("S662", "12");
+    EXPECT_FALSE(first->isPlayingPage()) << "page 12 is past the table";
+    run("S662", "-1");
+    EXPECT_FALSE(first->isPlayingPage()) << "a negative page is past the table too";
+    run("S662", "11");
+    EXPECT_TRUE(first->isPlayingPage());
+    EXPECT_EQ(runToEnd("S663"), 1u);
+    run("S661");
+    EXPECT_FALSE(mSystems.mpGUI->isOpen(49));
+}
+
+// 667 puts the text back to its start, 668 starts it (Japanese text:
+// sub-step 2) and 669 waits through the whole scroll unless it is cut
+// short: then it fades out.
 template <class Second, class Fixture>
-void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep, u32 framesToEnd) {
+void runCreditSecond(Fixture& f, u32 id) {
     f.run("S665");
     Second* second = f.template gui<Second>(id);
     ASSERT_NE(second, nullptr);
@@ -163,26 +173,47 @@ void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep, u32 framesToEnd) {
     EXPECT_EQ(second->getSubStep(), 1u);
     f.run("S668");
     EXPECT_EQ(second->getSubStep(), 2u) << "Japanese text";
-    // The nQK part runs its whole scroll unless cut short: then it fades.
-    if constexpr (requires { second->finish(); }) second->finish();
-    EXPECT_EQ(f.runToEnd("S669"), framesToEnd);
+    EXPECT_EQ(f.runToEnd("S669", "", 30), 30u) << "still waiting for its scroll";
+    second->finish();
+    EXPECT_EQ(f.runToEnd("S669"), 20u) << "the fade-out";
     EXPECT_FALSE(second->isRno1());
-    (void)otherSubStep;
-    f.mSystems.mpGUI->open(51);
-    uCreditSecondBgGUI* bg = f.template gui<uCreditSecondBgGUI>(51);
-    ASSERT_NE(bg, nullptr);
-    f.run("S675");
-    bg->mScrollEnd = 10.0f;
-    EXPECT_EQ(f.runToEnd("S670", "0"), 1u) << "a scroll of 0 is reached at once";
-    EXPECT_EQ(f.runToEnd("S670", "4"), 3u) << "the first frame scrolled to 1";
-    EXPECT_EQ(f.runToEnd("S676"), 6u);
-    f.run("S674");
-    EXPECT_TRUE(bg->isRno1());
+    EXPECT_FALSE(second->isShown());
     f.run("S666");
     EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
 }
-TEST_F(QKGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uQKCreditSecondGUI>(*this, 53, 9, 20); }
-TEST_F(VXGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uCreditSecondGUI>(*this, 50, 6, 1); }
+TEST_F(QKGuiTest, CreditSecondPartRunsUntilItsFinishFadesOut) { runCreditSecond<uQKCreditSecondGUI>(*this, 53); }
+TEST_F(VXGuiTest, CreditSecondPartRunsUntilItsFinishFadesOut) { runCreditSecond<uCreditSecondGUI>(*this, 50); }
+
+// The VX reset stands for one frame only.
+TEST_F(VXGuiTest, CreditSecondResetEndsInTheNextFrame) {
+    run("S665");
+    auto* second = gui<uCreditSecondGUI>(50);
+    ASSERT_NE(second, nullptr);
+    run("S667");
+    EXPECT_EQ(runToEnd("S669"), 1u);
+    EXPECT_TRUE(second->isShown());
+}
+
+// 675 starts the background scroll, 670 waits until its time count reaches
+// the value, 674 stands it at its start and 676 waits for its end. Both sets
+// share the background.
+template <class Fixture>
+void runCreditBackground(Fixture& f) {
+    f.mSystems.mpGUI->open(51);
+    auto* bg = f.template gui<uCreditSecondBgGUI>(51);
+    ASSERT_NE(bg, nullptr);
+    f.run("S675");
+    EXPECT_EQ(f.runToEnd("S670", "0"), 1u) << "a count of 0 is reached at once";
+    EXPECT_EQ(f.runToEnd("S670", "4"), 3u) << "one frame counted already";
+    EXPECT_FLOAT_EQ(bg->getTimeCount(), 4.0f);
+    EXPECT_FLOAT_EQ(bg->getScrollX(), 4.0f * uCreditSecondBgGUI::SCROLL_SPEED);
+    f.run("S674");
+    EXPECT_FLOAT_EQ(bg->getScrollX(), 0.0f);
+    EXPECT_EQ(f.runToEnd("S676"), 1u);
+    EXPECT_FALSE(bg->isRno1());
+}
+TEST_F(QKGuiTest, CreditBackgroundTimeCount) { runCreditBackground(*this); }
+TEST_F(VXGuiTest, CreditBackgroundTimeCount) { runCreditBackground(*this); }
 
 // 637 shows the portraits by the set's rule (set nVX keeps the left
 // picture); 639 swaps the right one, with 0 leaving it empty; 638 hides

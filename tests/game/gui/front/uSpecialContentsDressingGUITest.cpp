@@ -1,0 +1,138 @@
+// The changing room over the game's systems without its layout or character
+// resources: the character it opens on by the costume bits, the panel moves
+// with their wrapping, costume toggles written to the flag word, the
+// timelines by character, the preview unit it sets up, and a character that
+// cannot be made leaving the room usable.
+#include "game/gui/front/uSpecialContentsDressingGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/unit/uScheduler.h"
+#include "fx/screen/uScreenSpace.h"
+#include "game/support/MenuTestSupport.h"
+
+namespace nDressingTest {
+
+using Room = uSpecialContentsDressingGUI;
+
+class DressingTest : public ::testing::Test {
+protected:
+    u32& costumeWord() { return mSystems.mpFlag->mDLCCostumeChangeFlag.mRaw[0]; }
+    Room* openRoom() {
+        mSystems.mpGUI->open(62);
+        Room* room = kxCast<Room>(mSystems.mpGUI->peekGUI(62));
+        if (room == nullptr) return nullptr;
+        mSystems.frame();
+        EXPECT_EQ(room->getRoutine(), 1u) << "set up";
+        EXPECT_FALSE(room->isShown());
+        room->open();
+        return room;
+    }
+    void closeRoom() {
+        mSystems.mpGUI->close(62);
+        mSystems.frame(2);
+    }
+
+    nMenuTest::MenuSystems mSystems;
+};
+
+TEST_F(DressingTest, TheRoomOpensOnTheFirstCharacterInTheCostumeItsBitGives) {
+    const struct {
+        u32 bits;
+        u32 character;
+    } cases[] = {{0u, 1u}, {1u, 138u}, {6u, 1u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        costumeWord() = c.bits;
+        Room* room = openRoom();
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->getCharacterId(), c.character);
+        EXPECT_EQ(room->getCursor(), 0);
+        EXPECT_TRUE(room->isShown());
+        closeRoom();
+    }
+}
+
+TEST_F(DressingTest, MovesWrapAndChooseTheCharacterOfTheirPanel) {
+    Room* room = openRoom();
+    ASSERT_NE(room, nullptr);
+    const struct {
+        bool next;
+        u8 cursor;
+        u32 character;
+    } steps[] = {{true, 1, 3}, {true, 2, 2}, {true, 0, 1}, {false, 2, 2}, {false, 1, 3}};
+    for (const auto& s : steps) {
+        EXPECT_TRUE(s.next ? room->moveNext() : room->movePrev());
+        EXPECT_EQ(room->getCursor(), s.cursor);
+        EXPECT_EQ(room->getShownIndex(), s.cursor);
+        EXPECT_EQ(room->getCharacterId(), s.character);
+    }
+    EXPECT_TRUE(room->moveTo(0));
+    EXPECT_EQ(room->getCharacterId(), 1u);
+    EXPECT_FALSE(room->moveTo(3)) << "past the panels";
+    EXPECT_EQ(room->getCursor(), 0);
+    EXPECT_EQ(costumeWord(), 0u) << "moves write the bits they found";
+}
+
+TEST_F(DressingTest, TogglingAPanelTwiceRestoresItsBitAndCharacter) {
+    costumeWord() = 0b101;
+    Room* room = openRoom();
+    ASSERT_NE(room, nullptr);
+    room->moveNext();
+    ASSERT_EQ(room->getCharacterId(), 3u);
+    room->toggleCostume();
+    EXPECT_EQ(costumeWord(), 0b111u);
+    EXPECT_EQ(room->getCharacterId(), 143u);
+    EXPECT_TRUE(room->getPanel(1).mAlternate);
+    room->toggleCostume();
+    EXPECT_EQ(costumeWord(), 0b101u) << "bits 0 and 2 untouched";
+    EXPECT_EQ(room->getCharacterId(), 3u);
+}
+
+TEST_F(DressingTest, EachCharacterHasItsTimelineAndOthersNone) {
+    const struct {
+        u32 character;
+        const char* path;
+    } cases[] = {{1, "special\\motion\\aoc01_act07_jpn"}, {138, "special\\motion\\aoc01_act07_jpn"},
+                 {3, "special\\motion\\aoc02_act01_jpn"}, {143, "special\\motion\\aoc02_act01_jpn"},
+                 {2, "special\\motion\\aoc03_act01_jpn"}, {141, "special\\motion\\aoc03_act01_jpn"},
+                 {0, ""},                                 {139, ""}};
+    for (const auto& c : cases) EXPECT_STREQ(Room::motionPathOf(c.character), c.path) << c.character;
+}
+
+TEST_F(DressingTest, ThePreviewRendersViewTwoInPassTwelveOverItsClearColour) {
+    Room* room = openRoom();
+    ASSERT_NE(room, nullptr);
+    uScreenSpace* preview = room->getPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->mClearColor, 0x22292Fu);
+    EXPECT_EQ(preview->mSceneView, 2u);
+    EXPECT_EQ(preview->mPass, 12u);
+    EXPECT_FALSE(preview->isShown()) << "until the list shows";
+    room->showList();
+    EXPECT_FALSE(preview->isShown()) << "no preview texture: it would draw over the screen";
+    room->hideList();
+    EXPECT_FALSE(preview->isShown());
+    ASSERT_NE(room->getTimeline(), nullptr);
+}
+
+TEST_F(DressingTest, ACharacterThatCannotBeMadeLeavesTheRoomUsable) {
+    Room* room = openRoom();
+    ASSERT_NE(room, nullptr);
+    room->requestCharacter();
+    EXPECT_TRUE(room->isLoaded());
+    room->loadMotion();
+    EXPECT_EQ(std::string(room->getLoadedMotionPath()).rfind("special\\motion\\aoc01_act07_", 0), 0u);
+    room->createCharacter();
+    EXPECT_EQ(room->getCharacter(), nullptr);
+    mSystems.frame(3);
+    EXPECT_TRUE(room->moveNext());
+    room->toggleCostume();
+    EXPECT_EQ(room->getCharacterId(), 143u);
+    room->close();
+    EXPECT_FALSE(room->isShown()) << "no closing flow to take it away";
+}
+
+}  // namespace nDressingTest

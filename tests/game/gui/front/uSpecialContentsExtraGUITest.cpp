@@ -1,0 +1,175 @@
+// The extra-editions list driven by the game's pad and a stand-in dialog:
+// where the cursor starts and how it wraps, the new marks over the seen
+// word and the save data's validity, the yes that marks the entry and
+// starts the edition through the save screen, and the no that returns to
+// the list unmarked.
+#include "game/gui/front/uSpecialContentsExtraGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppFlag.h"
+#include "game/gui/front/uSaveGUIs.h"
+#include "game/scenario/sScenario.h"
+#include "game/support/MenuTestSupport.h"
+
+namespace nExtraEditionTest {
+
+using Extra = uSpecialContentsExtraGUI;
+using nAreaTest::uTestDialog;
+
+enum Button : u32 { DECIDE = 0, BACK = 1, UP = 10, DOWN = 12 };
+
+class ExtraEditionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mpDialog = kxNew<uTestDialog>();
+        mpDialog->mAnswer = 0;
+        const u64 kept = 0x10000;
+        ASSERT_TRUE(mSystems.mpUnit->addUnit(14, mpDialog, &kept));
+        mSystems.mpGUI->setGUI(20, mpDialog);
+    }
+    void makeSystemValid() {
+        u8* system = mSystems.mpSave->getSystem();
+        const u32 signature = nSaveBlock::SIGNATURE_SYSTEM, body = nSaveBlock::BODY_TAG_SYSTEM;
+        std::memcpy(system + nSaveBlock::HEADER_SIGNATURE, &signature, 4);
+        std::memcpy(system + nSaveBlock::sys::BODY_TAG, &body, 4);
+    }
+    u32& seenWord() { return mSystems.mpFlag->mExtraNewFlag.mRaw[0]; }
+    // The list, set up (routine 6) and started until it takes input.
+    Extra* openList() {
+        mSystems.mpGUI->open(63);
+        Extra* extra = kxCast<Extra>(mSystems.mpGUI->peekGUI(63));
+        if (extra == nullptr) return nullptr;
+        mSystems.frame();
+        EXPECT_EQ(extra->getRoutine(), u32(Extra::FINISHED)) << "set up, waiting to be started";
+        extra->setRoutine(Extra::START);
+        EXPECT_TRUE(mSystems.frameUntil([&] { return extra->getRoutine() == Extra::RUNNING; }));
+        return extra;
+    }
+
+    nMenuTest::MenuSystems mSystems;
+    uTestDialog* mpDialog = nullptr;
+};
+
+TEST_F(ExtraEditionTest, TheCursorStartsOnTheLastEditionWhenItIsOneOfTheList) {
+    const struct {
+        u8 last;
+        u8 cursor;
+    } cases[] = {{0, 1}, {5, 5}, {8, 8}, {9, 1}, {200, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.last));
+        mSystems.mpScenario->mLastExtraEdition = c.last;
+        Extra* extra = openList();
+        ASSERT_NE(extra, nullptr);
+        EXPECT_EQ(extra->mCursor, c.cursor);
+        mSystems.mpGUI->close(63);
+        mSystems.frame();
+    }
+}
+
+TEST_F(ExtraEditionTest, UpAndDownWrapBetweenTheFirstAndTheLastEdition) {
+    Extra* extra = openList();
+    ASSERT_NE(extra, nullptr);
+    const struct {
+        u32 button;
+        u8 cursor;
+    } steps[] = {{UP, 8}, {DOWN, 1}, {DOWN, 2}, {UP, 1}};
+    for (const auto& s : steps) {
+        mSystems.press(s.button);
+        EXPECT_EQ(extra->mCursor, s.cursor) << s.button;
+    }
+    for (u32 i = 0; i < 8; ++i) mSystems.press(DOWN);
+    EXPECT_EQ(extra->mCursor, 1) << "eight steps go round once; entries 0 and 9 are never reached";
+}
+
+TEST_F(ExtraEditionTest, NewMarksFollowTheSeenWordOnlyWhileTheSystemSaveIsValid) {
+    seenWord() = 0b101;  // editions 1 and 3 seen
+    Extra* extra = openList();
+    ASSERT_NE(extra, nullptr);
+    for (s32 entry = 0; entry < Extra::ENTRY_NUM; ++entry)
+        EXPECT_TRUE(extra->getEntry(entry).mNew) << entry << ": every entry is new without valid save data";
+    mSystems.mpGUI->close(63);
+    mSystems.frame();
+
+    makeSystemValid();
+    extra = openList();
+    ASSERT_NE(extra, nullptr);
+    for (s32 entry = 1; entry <= 8; ++entry) EXPECT_EQ(extra->getEntry(entry).mNew, entry != 1 && entry != 3) << entry;
+    EXPECT_TRUE(extra->getEntry(0).mNew) << "entry 0 always counts as new";
+}
+
+TEST_F(ExtraEditionTest, AYesMarksTheEntryOffersTheSaveScreenAndStartsItsChapterOfTheVXSet) {
+    makeSystemValid();
+    Extra* extra = openList();
+    ASSERT_NE(extra, nullptr);
+    mSystems.press(DOWN);
+    mSystems.press(DOWN);
+    ASSERT_EQ(extra->mCursor, 3);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return !mpDialog->mMessages.empty(); }));
+    EXPECT_EQ(mpDialog->mMessages[0], 68) << "the confirmation of entry 3";
+    ASSERT_TRUE(mSystems.frameUntil([&] { return extra->isDecided(); }));
+    EXPECT_EQ(seenWord(), 1u << 2);
+    EXPECT_FALSE(extra->getEntry(3).mNew);
+
+    auto* saveLoad = kxCast<uSaveLoadGUI>(mSystems.mpGUI->peekGUI(54));
+    ASSERT_TRUE(mSystems.frameUntil([&] { return saveLoad != nullptr || (saveLoad = kxCast<uSaveLoadGUI>(mSystems.mpGUI->peekGUI(54))); }));
+    ASSERT_TRUE(mSystems.frameUntil([&] { return !saveLoad->isIdle() || extra->getRoutine() == Extra::IDLE; }));
+    if (!saveLoad->isIdle()) {
+        EXPECT_EQ(saveLoad->mMode, uSaveLoadGUI::MODE_EXIT);
+        EXPECT_EQ(saveLoad->mValue, 99);
+        EXPECT_FALSE(saveLoad->mLast);
+    }
+    mSystems.mpOption->mInSpecialContents = true;
+    ASSERT_TRUE(mSystems.frameUntil([&] { return extra->getRoutine() == Extra::IDLE; }, 600));
+    const cJumpRequest& request = mSystems.request();
+    EXPECT_TRUE(request.isKind(cJumpRequest::KIND_START));
+    EXPECT_EQ(request.mScenarioNo, 6);
+    EXPECT_EQ(request.mChapterNo, 3);
+    EXPECT_EQ(request.mSceneNo, 0);
+    EXPECT_EQ(request.mScriptNo, -1);
+    EXPECT_FALSE(mSystems.mpOption->mInSpecialContents);
+    EXPECT_EQ(mSystems.mpScenario->mLastExtraEdition, 3) << "the list opens on it next time";
+    EXPECT_EQ(seenWord(), 1u << 2) << "the seen bit stays set";
+}
+
+TEST_F(ExtraEditionTest, ANoReturnsToTheListWithItsGuideAndNothingMarked) {
+    mpDialog->mAnswer = 1;
+    Extra* extra = openList();
+    ASSERT_NE(extra, nullptr);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return extra->getRoutine() == Extra::RUNNING; }));
+    EXPECT_EQ(mpDialog->mMessages.size(), 1u);
+    EXPECT_FALSE(extra->isDecided());
+    EXPECT_EQ(seenWord(), 0u);
+    EXPECT_TRUE(extra->getEntry(1).mNew);
+    EXPECT_TRUE(extra->getGuide().hasAction(BACK));
+    mSystems.press(DOWN);
+    EXPECT_EQ(extra->mCursor, 2) << "the list takes input again";
+}
+
+TEST_F(ExtraEditionTest, AnAnswerThatIsNeitherYesNorNoKeepsTheQuestionWaiting) {
+    mpDialog->mAnswer = 2;
+    Extra* extra = openList();
+    ASSERT_NE(extra, nullptr);
+    mSystems.press(DECIDE);
+    mSystems.frame(10);
+    EXPECT_EQ(extra->getRoutine(), u32(Extra::CONFIRM));
+    EXPECT_EQ(seenWord(), 0u);
+}
+
+TEST_F(ExtraEditionTest, BackFadesOutAndFinishesSoTheAreaCanEmptyTheTexts) {
+    Extra* extra = openList();
+    ASSERT_NE(extra, nullptr);
+    mSystems.press(BACK);
+    EXPECT_EQ(extra->getRoutine(), u32(Extra::CANCEL));
+    ASSERT_TRUE(mSystems.frameUntil([&] { return extra->getRoutine() == Extra::FINISHED; }));
+    EXPECT_TRUE(mpDialog->mMessages.empty());
+    extra->clearTexts();
+    EXPECT_EQ(seenWord(), 0u);
+}
+
+}  // namespace nExtraEditionTest

@@ -1,0 +1,178 @@
+// The medal screen driven by the game's pad: the grid's wrapping moves, the
+// secret medals' texts, the new bits cleared by leaving a medal and by
+// closing, the guide with and without the sub-goal button, and the
+// progress window's line rule and its scrolling at the ends of a list.
+#include "game/gui/front/uSpecialContentsMedalGUI.h"
+
+#include <gtest/gtest.h>
+
+#include "game/app/sAchievement.h"
+#include "game/support/MenuTestSupport.h"
+
+namespace nMedalScreenTest {
+
+using Medal = uSpecialContentsMedalGUI;
+using Window = uSpecialContentsMedalGUI::cProgressWindow;
+
+enum Button : u32 { BACK = 1, UP = 10, RIGHT = 11, DOWN = 12, LEFT = 13, SUB_GOALS = 29 };
+
+TEST(MedalGridTest, MovesWrapBetweenTheOuterRowsAndWithinARow) {
+    const struct {
+        s32 (*move)(s32);
+        s32 from;
+        s32 to;
+    } cases[] = {{Medal::above, 3, 27}, {Medal::below, 27, 3},  {Medal::leftOf, 6, 11}, {Medal::rightOf, 11, 6},
+                 {Medal::above, 9, 3},  {Medal::below, 3, 9},   {Medal::leftOf, 0, 5},  {Medal::rightOf, 29, 24},
+                 {Medal::leftOf, 7, 6}, {Medal::rightOf, 7, 8}, {Medal::above, 0, 24},  {Medal::below, 29, 5}};
+    for (const auto& c : cases) EXPECT_EQ(c.move(c.from), c.to) << c.from;
+}
+
+TEST(MedalGridTest, TheTwoSecretMedalsHideTheirTextsUntilEarned) {
+    const struct {
+        s32 medal;
+        bool earned;
+        s32 name;
+        s32 description;
+    } cases[] = {{23, false, 31, 62}, {23, true, 24, 55}, {29, false, 31, 62}, {29, true, 30, 61}, {0, false, 1, 32}, {22, false, 23, 54}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Medal::nameMessageOf(c.medal, c.earned), c.name) << c.medal << " " << c.earned;
+        EXPECT_EQ(Medal::descriptionMessageOf(c.medal, c.earned), c.description) << c.medal << " " << c.earned;
+    }
+}
+
+TEST(MedalGridTest, FiveMedalsHaveSubGoalListsWithinTheirTable) {
+    const struct {
+        s32 medal;
+        u32 count;
+        s32 first;
+    } lists[] = {{11, 8, 63}, {12, 3, 71}, {13, 8, 74}, {14, 2, 82}, {17, 7, 84}, {0, 0, -1}, {29, 0, -1}, {-1, 0, -1}, {30, 0, -1}};
+    for (const auto& l : lists) {
+        const nMedalProgress::List list = nMedalProgress::listOf(l.medal);
+        EXPECT_EQ(list.count, l.count) << l.medal;
+        EXPECT_EQ(list.firstMessage, l.first) << l.medal;
+        EXPECT_LE(list.count, nMedalProgress::MAX_ITEMS);
+    }
+}
+
+class MedalScreenTest : public ::testing::Test {
+protected:
+    // The screen set up and started until it takes input.
+    Medal* openScreen() {
+        mSystems.mpGUI->open(58);
+        Medal* medal = kxCast<Medal>(mSystems.mpGUI->peekGUI(58));
+        if (medal == nullptr) return nullptr;
+        mSystems.frame();
+        EXPECT_TRUE(medal->isFinished()) << "set up, waiting to be started";
+        medal->setRoutine(Medal::START);
+        EXPECT_TRUE(mSystems.frameUntil([&] { return medal->getRoutine() == Medal::RUNNING; }));
+        return medal;
+    }
+    // Walks the cursor from 0 to `medal` along the top row and down.
+    void walkTo(Medal& screen, s32 medal) {
+        for (s32 i = 0; i < medal / Medal::COLUMN_NUM; ++i) mSystems.press(DOWN);
+        for (s32 i = 0; i < medal % Medal::COLUMN_NUM; ++i) mSystems.press(RIGHT);
+        ASSERT_EQ(screen.getCursor(), medal);
+    }
+    // One press that the pad reports as a repeat of a button held since
+    // the frame before.
+    void holdRepeat(u32 button) {
+        mSystems.reader().mWasOn[button] = true;
+        mSystems.press(button);
+        mSystems.reader().mWasOn[button] = false;
+    }
+
+    nMenuTest::MenuSystems mSystems;
+    nAreaTest::Owned<sAchievement> mpAchievements{kxNew<sAchievement>()};
+};
+
+TEST_F(MedalScreenTest, LeavingANewMedalClearsItsNewBitAndClosingClearsTheCursorMedals) {
+    mpAchievements->mNotSeen = (1u << 0) | (1u << 1) | (1u << 7);
+    Medal* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    mSystems.press(RIGHT);
+    EXPECT_EQ(screen->getCursor(), 1);
+    EXPECT_FALSE(mpAchievements->isNew(0)) << "left";
+    EXPECT_TRUE(mpAchievements->isNew(1)) << "under the cursor, still new";
+    mSystems.press(BACK);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return screen->isFinished(); }));
+    EXPECT_FALSE(mpAchievements->isNew(1)) << "closing clears the cursor medal";
+    EXPECT_TRUE(mpAchievements->isNew(7)) << "a medal never reached stays new";
+}
+
+TEST_F(MedalScreenTest, OnlyAMedalWithAListOffersTheSubGoalButtonAndOpensTheWindow) {
+    Medal* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->hasSubGoals());
+    EXPECT_FALSE(screen->getGuide(false).hasAction(SUB_GOALS));
+    EXPECT_TRUE(screen->getGuide(true).hasAction(SUB_GOALS));
+    EXPECT_TRUE(screen->getGuide(true).hasAction(BACK));
+    mSystems.press(SUB_GOALS);
+    EXPECT_EQ(screen->getRoutine(), u32(Medal::RUNNING)) << "medal 0 has no list";
+    walkTo(*screen, 11);
+    EXPECT_TRUE(screen->hasSubGoals());
+    mSystems.press(SUB_GOALS);
+    EXPECT_EQ(screen->getRoutine(), u32(Medal::PROGRESS));
+    Window& window = screen->getProgressWindow();
+    EXPECT_EQ(window.mCount, 8u);
+    mSystems.frame();
+    EXPECT_EQ(window.mState, Window::STATE_IDLE);
+    mSystems.press(BACK);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return screen->getRoutine() == Medal::RUNNING; }));
+    EXPECT_EQ(window.mState, Window::STATE_NONE) << "reset once closed";
+    EXPECT_EQ(window.mCount, 0u);
+    EXPECT_EQ(screen->getCursor(), 11);
+}
+
+TEST_F(MedalScreenTest, TheWindowOfMedalElevenWrapsOnAFreshPressAndStopsOnAHeldOne) {
+    mpAchievements->mProgressList.assign(2, true);
+    Medal* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    walkTo(*screen, 11);
+    mSystems.press(SUB_GOALS);
+    Window& window = screen->getProgressWindow();
+    ASSERT_TRUE(mSystems.frameUntil([&] { return window.mState == Window::STATE_IDLE; }));
+    EXPECT_TRUE(window.mDone[2]);
+    EXPECT_FALSE(window.mDone[3]);
+    // Line k shows sub-goal (top + k + count - 1) mod count.
+    EXPECT_EQ(window.itemOfLine(0), 7u);
+    EXPECT_EQ(window.itemOfLine(1), 0u);
+    auto settle = [&] { ASSERT_TRUE(mSystems.frameUntil([&] { return window.mState == Window::STATE_IDLE; })); };
+    for (s32 top = 1; top <= 3; ++top) {
+        mSystems.press(DOWN);
+        settle();
+        EXPECT_EQ(window.mTop, top);
+    }
+    EXPECT_EQ(window.itemOfLine(6), 0u) << "the line below the view wraps to the first sub-goal";
+    holdRepeat(DOWN);
+    settle();
+    EXPECT_EQ(window.mTop, 3) << "a held down stops at the end";
+    mSystems.press(DOWN);
+    settle();
+    EXPECT_EQ(window.mTop, 0) << "a fresh down at the end jumps to the start";
+    holdRepeat(UP);
+    settle();
+    EXPECT_EQ(window.mTop, 0) << "a held up stops at the start";
+    mSystems.press(UP);
+    settle();
+    EXPECT_EQ(window.mTop, 3) << "a fresh up at the start jumps to the end";
+}
+
+TEST_F(MedalScreenTest, AShortListDoesNotScroll) {
+    Medal* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    walkTo(*screen, 14);
+    mSystems.press(SUB_GOALS);
+    Window& window = screen->getProgressWindow();
+    ASSERT_TRUE(mSystems.frameUntil([&] { return window.mState == Window::STATE_IDLE; }));
+    EXPECT_EQ(window.mCount, 2u);
+    for (u32 button : {DOWN, UP, DOWN}) {
+        mSystems.press(button);
+        EXPECT_EQ(window.mState, Window::STATE_IDLE);
+        EXPECT_EQ(window.mTop, 0);
+    }
+    EXPECT_EQ(window.mItemMessages[0], 82);
+    EXPECT_EQ(window.mItemMessages[1], 83);
+    EXPECT_EQ(window.mItemMessages[2], -1);
+}
+
+}  // namespace nMedalScreenTest

@@ -13,7 +13,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/front/RibbonIcon.h"
 #include "game/gui/front/uButtonGuideGUI.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -385,7 +385,7 @@ void uSpecialContentsExtraGUI::launch() {
     case 0:
         if (!nExtraList::isSaveLoadIdle()) return;
         if (uSaveLoadGUI* saveLoad = nExtraList::saveLoadGUI())
-            saveLoad->start(uSaveLoadGUI::MODE_EXIT, 0, true, true, 99, false, true, true);
+            saveLoad->start(uSaveLoadGUI::MODE_SYSTEM, 0, true, true, uSaveLoadGUI::NO_START_SLOT, false, true, true);
         setStep(1);
         break;
     case 1:

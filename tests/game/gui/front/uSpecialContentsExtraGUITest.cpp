@@ -9,10 +9,12 @@
 
 #include <cstring>
 
+#include "core/system/KxThread.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppFlag.h"
-#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/scenario/sScenario.h"
+#include "game/support/MemorySaveStorage.h"
 #include "game/support/MenuTestSupport.h"
 
 namespace nExtraEditionTest {
@@ -102,6 +104,11 @@ TEST_F(ExtraEditionTest, NewMarksFollowTheSeenWordOnlyWhileTheSystemSaveIsValid)
 }
 
 TEST_F(ExtraEditionTest, AYesMarksTheEntryOffersTheSaveScreenAndStartsItsChapterOfTheVXSet) {
+    // The save screen writes the system file before the chapter starts; the
+    // storage outlives the test, as the storage thread may still write.
+    static MemorySaveStorage storage;
+    mSystems.mpSave->setStorage(&storage);
+    mSystems.mpSave->setup();
     makeSystemValid();
     Extra* extra = openList();
     ASSERT_NE(extra, nullptr);
@@ -119,12 +126,18 @@ TEST_F(ExtraEditionTest, AYesMarksTheEntryOffersTheSaveScreenAndStartsItsChapter
     ASSERT_TRUE(mSystems.frameUntil([&] { return saveLoad != nullptr || (saveLoad = kxCast<uSaveLoadGUI>(mSystems.mpGUI->peekGUI(54))); }));
     ASSERT_TRUE(mSystems.frameUntil([&] { return !saveLoad->isIdle() || extra->getRoutine() == Extra::IDLE; }));
     if (!saveLoad->isIdle()) {
-        EXPECT_EQ(saveLoad->mMode, uSaveLoadGUI::MODE_EXIT);
-        EXPECT_EQ(saveLoad->mValue, 99);
-        EXPECT_FALSE(saveLoad->mLast);
+        EXPECT_EQ(saveLoad->mMode, uSaveLoadGUI::MODE_SYSTEM);
+        EXPECT_EQ(saveLoad->mStartSlot, uSaveLoadGUI::NO_START_SLOT);
     }
     mSystems.mpOption->mInSpecialContents = true;
-    ASSERT_TRUE(mSystems.frameUntil([&] { return extra->getRoutine() == Extra::IDLE; }, 600));
+    // The system save is written on the saver's thread: the frames wait for
+    // it in real time.
+    for (u32 f = 0; f < 5000 && extra->getRoutine() != Extra::IDLE; ++f) {
+        mSystems.frame();
+        KxThread::sleep(1);
+    }
+    ASSERT_EQ(extra->getRoutine(), u32(Extra::IDLE))
+        << "the save screen stands in routine " << saveLoad->getRoutine() << " step " << saveLoad->getStep();
     const cJumpRequest& request = mSystems.request();
     EXPECT_TRUE(request.isKind(cJumpRequest::KIND_START));
     EXPECT_EQ(request.mScenarioNo, 6);
@@ -134,6 +147,9 @@ TEST_F(ExtraEditionTest, AYesMarksTheEntryOffersTheSaveScreenAndStartsItsChapter
     EXPECT_FALSE(mSystems.mpOption->mInSpecialContents);
     EXPECT_EQ(mSystems.mpScenario->mLastExtraEdition, 3) << "the list opens on it next time";
     EXPECT_EQ(seenWord(), 1u << 2) << "the seen bit stays set";
+    // The storage goes with the test: once the last write has ended.
+    while (mSystems.mpSave->isBusy()) KxThread::sleep(1);
+    mSystems.mpSave->setStorage(nullptr);
 }
 
 TEST_F(ExtraEditionTest, ANoReturnsToTheListWithItsGuideAndNothingMarked) {

@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main/sMain.h"
-#include "core/object/KxDefineClass.h"
+#include "app/support/TestedMain.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
@@ -27,16 +26,6 @@
 #include "platform/online/Online.h"
 #include "platform/online/Storage.h"
 #include "platform/win/WindowSystem.h"
-
-// A main system for the frame time; its core memory is the tests'.
-class sSaveDataGUITestMain : public sMain {
-    KX_DECLARE_CLASS(sSaveDataGUITestMain)
-
-public:
-    sSaveDataGUITestMain() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sSaveDataGUITestMain, sMain, 0);
 
 namespace {
 
@@ -57,7 +46,7 @@ protected:
         nOnline::setProfileRoot(mProfile.path().c_str());
         ASSERT_TRUE(nOnline::init());
         nOnline::setCloudFlags(true, true);
-        mpMain = kxNew<sSaveDataGUITestMain>();
+        mpMain = kxNew<sTestedMain>();
         mpMain->mFps = 30.0f;
         mpMain->mDeltaTime = 1.0f;
         mpUnits = kxNew<sAppUnit>();

@@ -65,9 +65,9 @@ foreach(test ${kx_tsan_registered})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-KxProgramTest.TwoCapturesOfTheSameScriptWriteTheSameMix")
   endif()
 endforeach()
-kx_tsan_tests(sound_tsan sound sound/*.cpp)
+kx_tsan_tests(sound_tsan sound sound/*.cpp app/support/TestedMain.cpp)
 target_link_libraries(sound_tsan PRIVATE kx_sound_fixture)
-kx_tsan_tests(save_tsan game game/save/*.cpp)
+kx_tsan_tests(save_tsan game game/save/*.cpp app/support/TestedMain.cpp)
 target_link_libraries(save_tsan PRIVATE kx_save_image_writer)
 kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreadsTest.cpp
               physics/collision/sCollisionColliderTest.cpp physics/collision/cGridCollisionThreadsTest.cpp

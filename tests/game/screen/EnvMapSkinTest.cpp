@@ -33,6 +33,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         mpUnits.reset(kxNew<sUnit>());
         mpUnits->getMoveLine(0).setDraw(true);
+        // While the manager lives the scene lights only with units it
+        // draws: the fixture's light is filed on the drawn line.
+        ASSERT_TRUE(mpUnits->addUnit(0, mpLight, 0));
         // The map draws only with a cube to convert its halves into.
         mpCube.reset(kxNew<rRenderTargetTexture>());
         ASSERT_TRUE(mpCube->createTexture(rRenderTargetTexture::KIND_CUBE, kCubeSide, kCubeSide, 1, 7, false));
@@ -42,6 +45,7 @@ protected:
         for (uBaseModel* unit : mUnits) {
             if (mpUnits != nullptr) mpUnits->removeUnit(unit);
         }
+        if (mpUnits != nullptr && mpLight != nullptr) mpUnits->removeUnit(mpLight);
         mpCube.reset();
         mpUnits.reset();
         SkinPictureTest::TearDown();

@@ -51,8 +51,10 @@ protected:
         SkinPictureTest::TearDown();
     }
     // The arm above the map's centre, turned so that it lies level with
-    // its elbow bending in the horizontal plane and its face looking up,
-    // drawn in the lit passes (the environment maps' among them).
+    // its elbow bending in the horizontal plane and its front looking down
+    // at the centre, drawn in the lit passes (the environment maps' among
+    // them). The arm is one-sided: turned the other way the upper half
+    // would see its back, which the halves cull as every view does.
     uModel* addArmAbove() {
         Model arm = skinnedArm();
         for (Primitive& primitive : arm.primitives) primitive.passMask |= uint32_t(nEnvMap::ENV_DRAW_MASK);
@@ -66,7 +68,7 @@ protected:
         unit->setVFCullLevel(0);
         unit->mPos = KxVector3{-1.0f, kHeight, 0.0f, 0.0f};
         const f32 half = std::sqrt(0.5f);
-        unit->mQuat = KxQuaternion{-half, 0.0f, 0.0f, half};
+        unit->mQuat = KxQuaternion{half, 0.0f, 0.0f, half};
         EXPECT_TRUE(mpUnits->addUnit(0, unit, 0));
         return unit;
     }
@@ -163,44 +165,55 @@ TEST_F(EnvMapSkinTest, TheSkinnedArmDrawsInBothHalvesThroughItsParaboloidProgram
     map.setCubeMap(nullptr);
 }
 
-// Frames 0 and 30 of the elbow's motion: the upper arm and the forearm
-// show in the upper half where their joints put them, beyond the hand the
-// half keeps its clear colour, and once the forearm has turned a quarter,
-// where it lay is clear too; the lower half sees nothing of the arm.
+// Frames 0 and 30 of the elbow's motion, drawn straight into the halves
+// and through the map's own lit scene: the upper arm and the forearm show
+// in the upper half where their joints put them, beyond the hand the half
+// keeps its clear colour, and once the forearm has turned a quarter, where
+// it lay is clear too; the lower half sees nothing of the arm.
 TEST_F(EnvMapSkinTest, TheSkinnedArmShowsInTheHalfFacingItWhereItsJointsPutIt) {
     uModel* unit = addArmAbove();
     ASSERT_NE(unit, nullptr);
-    uDPEnvMap map;
-    map.setParaboloidMapSize(kHalfSide);
-    map.setSceneEnable(true);
-    ASSERT_NE(map.getScene(), nullptr);
-    map.setCubeMap(mpCube.get());
-    map.setBeFlag(cUnit::BE_ALIVE);
-    map.move();
-    // The material's red under the halves' lighting; the clear colour black.
+    uDPEnvMap maps[2];
+    for (const bool scenePath : {false, true}) {
+        uDPEnvMap& map = maps[scenePath];
+        map.setParaboloidMapSize(kHalfSide);
+        map.setSceneEnable(scenePath);
+        ASSERT_EQ(map.getScene() != nullptr, scenePath);
+        map.setCubeMap(mpCube.get());
+        map.setBeFlag(cUnit::BE_ALIVE);
+        map.move();
+    }
+    // The material's red under the halves' lighting; the clear colours'
+    // red 0.
     constexpr u32 kArm = 255, kClear = 0, kTolerance = 8;
     for (u32 frame = 0; frame <= 30; ++frame) {
         unit->move();
         if (frame % 30 != 0) continue;
-        SCOPED_TRACE(frame);
-        beginFrame();
-        map.draw(mDraw);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the skinned paraboloid program is found";
-        mDraw.sortItems();
-        endFrame();
-        const std::vector<u8> upper = readBack(map.getParaboloidMap(0)->getHandle(), 0, kHalfSide * 4, kHalfSide);
-        const std::vector<u8> lower = readBack(map.getParaboloidMap(1)->getHandle(), 0, kHalfSide * 4, kHalfSide);
-        writeHalf(upper, "dp_env_arm_half0_frame_" + std::to_string(frame) + ".png");
-        EXPECT_NEAR(redAt(upper, unit, 0, {0.5f, 0.0f, 0.0f, 0.0f}), kArm, kTolerance) << "the upper arm";
-        EXPECT_NEAR(redAt(upper, unit, 1, {0.6f, 0.0f, 0.0f, 0.0f}), kArm, kTolerance) << "the forearm";
-        EXPECT_NEAR(redAt(upper, unit, 0, {2.6f, 0.0f, 0.0f, 0.0f}), kClear, kTolerance) << "beyond the hand";
-        if (frame == 30) {
-            EXPECT_NEAR(redAt(upper, unit, 0, {1.8f, 0.0f, 0.0f, 0.0f}), kClear, kTolerance) << "where it lay";
-        } else {
-            EXPECT_NEAR(redAt(upper, unit, 0, {1.0f, 0.9f, 0.0f, 0.0f}), kClear, kTolerance) << "beside the elbow";
+        // Maps of one size share their halves' memory: each is read back
+        // after its own frame.
+        for (const bool scenePath : {false, true}) {
+            SCOPED_TRACE(std::to_string(frame) + (scenePath ? " through the scene" : " straight"));
+            uDPEnvMap& map = maps[scenePath];
+            beginFrame();
+            map.draw(mDraw);
+            EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the skinned paraboloid program is found";
+            mDraw.sortItems();
+            endFrame();
+            const std::vector<u8> upper = readBack(map.getParaboloidMap(0)->getHandle(), 0, kHalfSide * 4, kHalfSide);
+            const std::vector<u8> lower = readBack(map.getParaboloidMap(1)->getHandle(), 0, kHalfSide * 4, kHalfSide);
+            writeHalf(upper, std::string("dp_env_arm_half0_") + (scenePath ? "scene_" : "") + "frame_" +
+                                 std::to_string(frame) + ".png");
+            EXPECT_NEAR(redAt(upper, unit, 0, {0.5f, 0.0f, 0.0f, 0.0f}), kArm, kTolerance) << "the upper arm";
+            EXPECT_NEAR(redAt(upper, unit, 1, {0.6f, 0.0f, 0.0f, 0.0f}), kArm, kTolerance) << "the forearm";
+            EXPECT_NEAR(redAt(upper, unit, 0, {2.6f, 0.0f, 0.0f, 0.0f}), kClear, kTolerance) << "beyond the hand";
+            if (frame == 30) {
+                EXPECT_NEAR(redAt(upper, unit, 0, {1.8f, 0.0f, 0.0f, 0.0f}), kClear, kTolerance) << "where it lay";
+            } else {
+                EXPECT_NEAR(redAt(upper, unit, 0, {1.0f, 0.9f, 0.0f, 0.0f}), kClear, kTolerance) << "beside the elbow";
+            }
+            EXPECT_EQ(texel(lower, kHalfSide / 2, kHalfSide / 2, 0), kClear) << "the lower half";
         }
-        EXPECT_EQ(texel(lower, kHalfSide / 2, kHalfSide / 2, 0), kClear) << "the lower half";
     }
-    map.setCubeMap(nullptr);
+    for (uDPEnvMap& map : maps) map.setCubeMap(nullptr);
 }
 }  // namespace

@@ -5,7 +5,8 @@
 // frames of interval 4 (faces, blur levels and the cross-fade of every
 // frame), each frame recorded, executed and finished by the rasteriser.
 // Counters: single_ms, the best whole-refresh frame; shared_max_ms, the
-// best over iterations of the longest of the four time-shared frames;
+// best over iterations of the longest of the four time-shared frames (of
+// the second of two refreshes drawn back to back);
 // ratio = shared_max_ms / single_ms; phase0_ms .. phase3_ms, the best of
 // each time-shared frame (faces 0-2, faces 3-5, blur levels 1-3, blur
 // levels 4-6); fade_ms, the best frame of interval 4 without time sharing,
@@ -129,7 +130,14 @@ void BM_EnvMapRefresh(benchmark::State& state) {
     f64 single = std::numeric_limits<f64>::max(), sharedMax = single, fade = single;
     f64 phases[kEnvBenchShared] = {single, single, single, single};
     for (auto _ : state) {
+        // Each timed refresh follows a whole refresh of the same map, as in
+        // a game that draws the map every frame: with the other maps' frames
+        // between the shared map's last phase and its next first one, the
+        // rasteriser draws the blur levels' frame up to three times faster
+        // than it does in an unbroken run.
+        bench.frame(*bench.mpWhole);
         single = std::min(single, bench.frame(*bench.mpWhole));
+        for (u32 k = 0; k < kEnvBenchShared; ++k) bench.frame(*bench.mpShared);
         f64 longest = 0.0;
         for (u32 k = 0; k < kEnvBenchShared; ++k) {
             const f64 t = bench.frame(*bench.mpShared);

@@ -435,6 +435,17 @@ struct ComputedPicture {
 // A layout colour (0xAABBGGRR) as a packed look.
 s32 lookOf(u32 colour) { return s32(colour & 0xFFFFFFu); }
 
+// The list at rest: window rows from Y -320, 200 apart; the knob's travel
+// and length from the rows in the list and in view (4) along the track,
+// 260 each way from its middle, 10 past it at either end.
+constexpr f32 kListWindowY = -320.0f, kListRowPitch = 200.0f;
+constexpr f32 kListTrackHalf = 260.0f, kListViewRows = 4.0f;
+f32 knobHalf(f32 rows) { return rows > kListViewRows ? kListTrackHalf * kListViewRows / rows : kListTrackHalf + 10.0f; }
+f32 knobY(f32 rows, f32 windowTop) {
+    const f32 range = rows - kListViewRows, travel = kListTrackHalf + 10.0f - knobHalf(rows);
+    return range > 0.0f ? (windowTop - range / 2.0f) * 2.0f * travel / range : 0.0f;
+}
+
 // A row of the save and load list at rest: its centre's Y in design units
 // and the sequence its panel rests in; a used row shows its label plate.
 struct ListRow {
@@ -804,22 +815,22 @@ protected:
 
     // The save and load list's frame against the picture its sample layout
     // computes, within 2 per channel: the backdrop, the info line, the scroll
-    // bar's track and knob (`knobHalf` long each way from `knobY`), then the
+    // bar's track and knob (`knobLength` each way from `knobCentre`), then the
     // rows in drawing order, each panel in its sequence's face with its
     // label plate when used. The texts' boxes, two pixels round, are not
     // computed, nor is what lies outside the backdrop (the screen under the
     // list) or the button-guide bar's corner.
-    void expectSaveList(u32 frame, const std::vector<ListRow>& rows, f32 knobHalf, f32 knobY) const {
+    void expectSaveList(u32 frame, const std::vector<ListRow>& rows, f32 knobLength, f32 knobCentre) const {
         using namespace nSampleData;
         ComputedPicture picture;
         const SaveLoadRect& backdrop = kSaveLoadBackdrop;
         picture.paint(backdrop, 0.0f, 0.0f, lookOf(saveLoadFaceColour(0, 1)));
         picture.paint(kSaveLoadInfo, 0.0f, kSaveLoadInfoY, lookOf(saveLoadFaceColour(1, 1)));
         picture.paint(kSaveLoadInfoText, 0.0f, kSaveLoadInfoY, kAnyLook, 2);
-        picture.paint(kSaveLoadScrollX - kSaveLoadTrackWidth / 2.0f, kSaveLoadScrollY - 260.0f, kSaveLoadTrackWidth, 520.0f,
-                      lookOf(saveLoadFaceColour(3, 1)));
-        picture.paint(kSaveLoadScrollX - kSaveLoadKnobWidth / 2.0f, kSaveLoadScrollY + knobY - knobHalf, kSaveLoadKnobWidth,
-                      2.0f * knobHalf, lookOf(kSaveLoadKnobColour));
+        picture.paint(kSaveLoadScrollX - kSaveLoadTrackWidth / 2.0f, kSaveLoadScrollY - kListTrackHalf, kSaveLoadTrackWidth,
+                      2.0f * kListTrackHalf, lookOf(saveLoadFaceColour(3, 1)));
+        picture.paint(kSaveLoadScrollX - kSaveLoadKnobWidth / 2.0f, kSaveLoadScrollY + knobCentre - knobLength,
+                      kSaveLoadKnobWidth, 2.0f * knobLength, lookOf(kSaveLoadKnobColour));
         for (const ListRow& row : rows) {
             picture.paint(-kSaveLoadPanelWidth / 2.0f, row.mY - kSaveLoadPanelHeight / 2.0f, kSaveLoadPanelWidth,
                           kSaveLoadPanelHeight, lookOf(saveLoadFaceColour(2, row.mSequence)));
@@ -3701,16 +3712,6 @@ constexpr u32 kDeleteFrames = 30;
 // slot 3 two rows below; the question's answer line.
 constexpr Region kLoadSlot1DateLine{360, 100, 300, 24}, kLoadSlot3DateLine{360, 367, 300, 24};
 constexpr Region kDialogAnswers{240, 240, 320, 24};
-// The list at rest: window rows from Y -320, 200 apart; the knob's travel
-// and length from the rows in the list and in view (4) along the track,
-// 260 each way from its middle, 10 past it at either end.
-constexpr f32 kListWindowY = -320.0f, kListRowPitch = 200.0f;
-constexpr f32 kListTrackHalf = 260.0f, kListViewRows = 4.0f;
-f32 knobHalf(f32 rows) { return rows > kListViewRows ? kListTrackHalf * kListViewRows / rows : kListTrackHalf + 10.0f; }
-f32 knobY(f32 rows, f32 windowTop) {
-    const f32 range = rows - kListViewRows, travel = kListTrackHalf + 10.0f - knobHalf(rows);
-    return range > 0.0f ? (windowTop - range / 2.0f) * 2.0f * travel / range : 0.0f;
-}
 // The selected panel's date line with the list at rest on slot 3 (its third
 // row), and the same line of the empty slot under it (window pixels).
 constexpr Region kSlot3DateLine{360, 500, 300, 24};

@@ -3705,7 +3705,7 @@ constexpr u32 kSaveIntoSlot = 1360, kAnswerSaveIntoSlot = 1390, kReadSavedIntoSl
 constexpr u32 kLoadSlotFrames = 900;
 constexpr u32 kDecideLoadSlot = 620, kAnswerLoadSlot = 660;
 constexpr u32 kDamagedSlotFrames = 900;
-constexpr u32 kAnswerDamagedSlot = 400, kReadDamagedStart = 640, kOpenLoadList = 780;
+constexpr u32 kAnswerDamagedSlot = 400, kReadDamagedStart = 640;
 // The delete's progress message stays its 30 frames after the answer.
 constexpr u32 kDeleteFrames = 30;
 // The load list's date lines of slot 1, selected on its first row, and of

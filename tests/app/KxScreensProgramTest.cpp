@@ -39,6 +39,7 @@
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/SaveLoadSamples.h"
 #include "sampledata/TextcutSamples.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
@@ -410,6 +411,49 @@ constexpr f32 kFitScale = 2.0f / 3.0f;
 // `units` design units from the screen's middle pixel line `middle`.
 s32 firstCoveredPixel(u32 middle, f32 units) { return s32(std::ceil(f32(middle) + units * kFitScale - 0.5f)); }
 
+// A picture computed from a layout: a packed RGB look a pixel, or kAnyLook
+// where it is not computed (texts, what lies outside the screen's parts).
+constexpr s32 kAnyLook = -1;
+struct ComputedPicture {
+    std::vector<s32> mLooks = std::vector<s32>(size_t(kWidth) * kHeight, kAnyLook);
+
+    // Every pixel whose centre the design rectangle (edges about the screen's
+    // centre) covers takes `look`; kAnyLook reaches `margin` pixels further.
+    void paint(f32 left, f32 top, f32 width, f32 height, s32 look, s32 margin = 0) {
+        const s32 x0 = std::max(firstCoveredPixel(kWidth / 2, left) - margin, 0);
+        const s32 x1 = std::min(firstCoveredPixel(kWidth / 2, left + width) + margin, s32(kWidth));
+        const s32 y0 = std::max(firstCoveredPixel(kHeight / 2, top) - margin, 0);
+        const s32 y1 = std::min(firstCoveredPixel(kHeight / 2, top + height) + margin, s32(kHeight));
+        for (s32 y = y0; y < y1; ++y)
+            for (s32 x = x0; x < x1; ++x) mLooks[size_t(y) * kWidth + size_t(x)] = look;
+    }
+    void paint(const nSampleData::SaveLoadRect& rect, f32 x, f32 y, s32 look, s32 margin = 0) {
+        paint(x + rect.x, y + rect.y, rect.width, rect.height, look, margin);
+    }
+};
+
+// A layout colour (0xAABBGGRR) as a packed look.
+s32 lookOf(u32 colour) { return s32(colour & 0xFFFFFFu); }
+
+// The list at rest: window rows from Y -320, 200 apart; the knob's travel
+// and length from the rows in the list and in view (4) along the track,
+// 260 each way from its middle, 10 past it at either end.
+constexpr f32 kListWindowY = -320.0f, kListRowPitch = 200.0f;
+constexpr f32 kListTrackHalf = 260.0f, kListViewRows = 4.0f;
+f32 knobHalf(f32 rows) { return rows > kListViewRows ? kListTrackHalf * kListViewRows / rows : kListTrackHalf + 10.0f; }
+f32 knobY(f32 rows, f32 windowTop) {
+    const f32 range = rows - kListViewRows, travel = kListTrackHalf + 10.0f - knobHalf(rows);
+    return range > 0.0f ? (windowTop - range / 2.0f) * 2.0f * travel / range : 0.0f;
+}
+
+// A row of the save and load list at rest: its centre's Y in design units
+// and the sequence its panel rests in; a used row shows its label plate.
+struct ListRow {
+    f32 mY;
+    u32 mSequence;
+    bool mUsed;
+};
+
 // The arrows' faces: the back and forward ones in the looks of those
 // sequences, the up and down ones hidden (no view has a motion camera).
 std::vector<LayoutFace> arrowFaces(u32 back, u32 forward) {
@@ -635,6 +679,15 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    // Game slot `slot`'s file in the run's profile as kx_save_image slot
+    // writes it, damaged as `damage` names, its summary set by `fields`.
+    bool writeSlot(u32 slot, const std::string& damage, std::vector<std::string> fields = {}) const {
+        fields.insert(fields.begin(), {"slot", std::to_string(slot), damage});
+        ChildProcess child = nProgramRun::startProgram("tools/kx_save_image", mDir, fields, mDir.host("slot.txt"), false,
+                                                       {{"KX_SAVE_KEY", kxCipherSettings().mSaveKey}});
+        return child.started() && child.waitFor(120000) == 0;
+    }
+
     Mix mix() const { return readMix(mShots + "/audio.wav"); }
 
     // The mix of the whole run: 48 kHz stereo, as long as the frames run at
@@ -758,6 +811,58 @@ protected:
                                      << bottom - 1 << " in " << frameName(frame);
             EXPECT_EQ(spilled, 0u) << face.mName << " past its edges in " << frameName(frame);
         }
+    }
+
+    // The save and load list's frame against the picture its sample layout
+    // computes, within 2 per channel: the backdrop, the info line, the scroll
+    // bar's track and knob (`knobLength` each way from `knobCentre`), then the
+    // rows in drawing order, each panel in its sequence's face with its
+    // label plate when used. The texts' boxes, two pixels round, are not
+    // computed, nor is what lies outside the backdrop (the screen under the
+    // list) or the button-guide bar's corner.
+    void expectSaveList(u32 frame, const std::vector<ListRow>& rows, f32 knobLength, f32 knobCentre) const {
+        using namespace nSampleData;
+        ComputedPicture picture;
+        const SaveLoadRect& backdrop = kSaveLoadBackdrop;
+        picture.paint(backdrop, 0.0f, 0.0f, lookOf(saveLoadFaceColour(0, 1)));
+        picture.paint(kSaveLoadInfo, 0.0f, kSaveLoadInfoY, lookOf(saveLoadFaceColour(1, 1)));
+        picture.paint(kSaveLoadInfoText, 0.0f, kSaveLoadInfoY, kAnyLook, 2);
+        picture.paint(kSaveLoadScrollX - kSaveLoadTrackWidth / 2.0f, kSaveLoadScrollY - kListTrackHalf, kSaveLoadTrackWidth,
+                      2.0f * kListTrackHalf, lookOf(saveLoadFaceColour(3, 1)));
+        picture.paint(kSaveLoadScrollX - kSaveLoadKnobWidth / 2.0f, kSaveLoadScrollY + knobCentre - knobLength,
+                      kSaveLoadKnobWidth, 2.0f * knobLength, lookOf(kSaveLoadKnobColour));
+        for (const ListRow& row : rows) {
+            picture.paint(-kSaveLoadPanelWidth / 2.0f, row.mY - kSaveLoadPanelHeight / 2.0f, kSaveLoadPanelWidth,
+                          kSaveLoadPanelHeight, lookOf(saveLoadFaceColour(2, row.mSequence)));
+            if (row.mUsed) picture.paint(kSaveLoadLabel, 0.0f, row.mY, lookOf(kSaveLoadLabelColour));
+            for (const SaveLoadRect* text : {&kSaveLoadNumber, &kSaveLoadDate, &kSaveLoadPlace})
+                picture.paint(*text, 0.0f, row.mY, kAnyLook, 2);
+        }
+        // Outside the backdrop, and the bar's corner over it.
+        const f32 right = backdrop.x + backdrop.width, bottom = backdrop.y + backdrop.height;
+        picture.paint(-960.0f, -540.0f, 1920.0f, backdrop.y + 540.0f, kAnyLook);
+        picture.paint(-960.0f, bottom, 1920.0f, 540.0f - bottom, kAnyLook);
+        picture.paint(-960.0f, -540.0f, backdrop.x + 960.0f, 1080.0f, kAnyLook);
+        picture.paint(right, -540.0f, 960.0f - right, 1080.0f, kAnyLook);
+        picture.paint(710.0f, 400.0f, 250.0f, 140.0f, kAnyLook);
+
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4) << frameName(frame);
+        u32 differing = 0, compared = 0;
+        for (size_t i = 0; i < picture.mLooks.size(); ++i) {
+            const s32 look = picture.mLooks[i];
+            if (look == kAnyLook) continue;
+            ++compared;
+            const Rgb want{look & 0xFF, (look >> 8) & 0xFF, (look >> 16) & 0xFF};
+            const Rgb got{shot[i * 4], shot[i * 4 + 1], shot[i * 4 + 2]};
+            if (near(got, want)) continue;
+            if (++differing <= 8) {
+                ADD_FAILURE() << frameName(frame) << ": pixel " << i % kWidth << "," << i / kWidth << " is " << text(got)
+                              << ", the layout says " << text(want);
+            }
+        }
+        EXPECT_EQ(differing, 0u) << frameName(frame) << " against its computed picture";
+        EXPECT_GT(compared, kWidth * kHeight / 2) << "most of the screen is computed";
     }
 
     // Two captured frames alike within 2 per channel, the pixels that differ
@@ -908,6 +1013,8 @@ protected:
     // VX run's, to the frame `last` (the turned view at rest); the frames a
     // person may look at are kept as "PICTURES_*.png".
     void expectTheExamination(u32 shift, u32 last, const std::string& pictures);
+    // The third start of the slot run, over a damaged slot 3.
+    void expectTheDamagedSlotDeleted();
     // The evidence chapter's examination of a set whose presses come
     // `early` frames before the QK run's, its frames kept as
     // "evidence_<set>_*.png".
@@ -3588,15 +3695,42 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
 // into the profile's "remote/" folder and slot 3's panel shows its date. The
 // later start has no first-start questions; the launcher's load list opens
 // on the newest slot, 3, whose question 42 answered yes brings the chapter
-// back at the saved page.
+// back at the saved page. Then slot 3's file is damaged and slot 1 holds a
+// sound one (kx_save_image slot): a third start
+// (screens_damaged_slot.input) asks question 31 over slot 3, whose first
+// answer deletes the file and starts the checks again; the launcher's load
+// list opens on slot 1 and shows slot 3, two rows below, empty.
 constexpr u32 kSaveSlotFrames = 1500;
 constexpr u32 kSaveIntoSlot = 1360, kAnswerSaveIntoSlot = 1390, kReadSavedIntoSlot = 1460;
 constexpr u32 kLoadSlotFrames = 900;
 constexpr u32 kDecideLoadSlot = 620, kAnswerLoadSlot = 660;
+constexpr u32 kDamagedSlotFrames = 900;
+constexpr u32 kAnswerDamagedSlot = 400, kReadDamagedStart = 640;
+// The delete's progress message stays its 30 frames after the answer.
+constexpr u32 kDeleteFrames = 30;
+// The load list's date lines of slot 1, selected on its first row, and of
+// slot 3 two rows below; the question's answer line.
+constexpr Region kLoadSlot1DateLine{360, 100, 300, 24}, kLoadSlot3DateLine{360, 367, 300, 24};
+constexpr Region kDialogAnswers{240, 240, 320, 24};
 // The selected panel's date line with the list at rest on slot 3 (its third
 // row), and the same line of the empty slot under it (window pixels).
 constexpr Region kSlot3DateLine{360, 500, 300, 24};
 constexpr Region kSlot4DateLine{360, 633, 300, 24};
+
+// The place line of the panel on the list's third window row (Y 80): an
+// empty slot's message 2 there, white in save mode, greyed (0x969696) in load
+// mode.
+constexpr Region kRow80PlaceLine{360, 418, 300, 30};
+
+// The brightest channel value over a region: a text's fully covered pixels
+// show its colour.
+int brightest(const std::vector<unsigned char>& shot, const Region& region) {
+    int most = 0;
+    for (u32 y = region.mY; y < region.mY + region.mHeight; ++y)
+        for (u32 x = region.mX; x < region.mX + region.mWidth; ++x)
+            for (u32 c = 0; c < 3; ++c) most = std::max(most, int(shot[(size_t(y) * kWidth + x) * 4 + c]));
+    return most;
+}
 
 u32 whitePixels(const std::vector<unsigned char>& shot, const Region& region) {
     u32 count = 0;
@@ -3609,7 +3743,7 @@ u32 whitePixels(const std::vector<unsigned char>& shot, const Region& region) {
     return count;
 }
 
-TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALaterStartLoads) {
+TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALaterStartLoadsAndADamagedOneIsDeleted) {
     ASSERT_NO_FATAL_FAILURE(run("screens_save_slot.input", kSaveSlotFrames));
     // The question from the slot's decide to its answer, then the message
     // that it was saved until it is read.
@@ -3624,7 +3758,17 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
     const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
     EXPECT_GT(whitePixels(list, kSlot3DateLine), 50u) << "slot 3's summary on its panel";
     EXPECT_EQ(whitePixels(list, kSlot4DateLine), 0u) << "the empty slot after it has none";
+    EXPECT_NEAR(brightest(list, kRow80PlaceLine), 255, 2) << "slot 2's empty line is not greyed in save mode";
     keepFrame(mFrames, "save_list_slot3.png");
+    {
+        // Slot 3 on the window's last row: the auto-save row and slot 4
+        // above and below the window, the window one row down the 21.
+        SCOPED_TRACE("the save list at rest on slot 3");
+        std::vector<ListRow> rows{{kListWindowY - kListRowPitch, 1000000, false}};
+        for (u32 slot = 0; slot < 20; ++slot)
+            rows.push_back({kListWindowY + kListRowPitch * f32(slot), slot == 3 ? 5u : 1000000u, slot == 3});
+        expectSaveList(mFrames, rows, knobHalf(21.0f), knobY(21.0f, 1.0f));
+    }
     EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_game03.dat")));
     for (const char* name : {"profile/remote/gear_game00.dat", "profile/remote/gear_game04.dat"})
         EXPECT_FALSE(std::filesystem::exists(mDir.host(name))) << name;
@@ -3658,6 +3802,49 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
     const u32 loaded = firstShownAs(kLoading, Rgb{0, 0, 0}, resumed);
     ASSERT_GT(loaded, resumed) << "the loading indicator goes";
     EXPECT_EQ(at(loaded).mText, savedText) << "the saved page's text after the load";
+
+    ASSERT_TRUE(writeSlot(3, "changed"));
+    ASSERT_TRUE(writeSlot(1, "valid", {"year=2030", "month=4", "day=5", "hour=6", "minute=7", "second=8", "time=0x7FFFFFF0"}));
+    std::filesystem::remove_all(mShots);
+    std::filesystem::create_directories(mShots);
+    ASSERT_NO_FATAL_FAILURE(run("screens_damaged_slot.input", kDamagedSlotFrames));
+    expectTheDamagedSlotDeleted();
+}
+
+// The third start of the slot run: the slot check finds slot 3 damaged and
+// asks question 31, which waits for its answer; the first answer deletes
+// the file under the delete's progress message in the same window, after
+// which the checks start again (the system file's and the slots' message
+// 6, then 76, read). The load list then shows slot 3 empty.
+void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
+    const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, 1, kReadDamagedStart + kAnswerFrames + 1);
+    ASSERT_EQ(dialogs.size(), 4u) << "the checks, the question and the delete, the checks again, their end";
+    const auto& question = dialogs[1];
+    EXPECT_LT(question.first, kAnswerDamagedSlot) << "the question waits for the answer";
+    EXPECT_GT(question.second, kAnswerDamagedSlot + kDeleteFrames) << "the delete's progress after it";
+    EXPECT_LE(question.second, kAnswerDamagedSlot + kDeleteFrames + 2 * kAnswerFrames);
+    const auto answers = [&](u32 frame) { return whitePixels(nProgramRun::pngPixels(mShots + "/" + frameName(frame)), kDialogAnswers); };
+    EXPECT_GT(answers(kAnswerDamagedSlot - 1), 20u) << "the question shows its two answers";
+    EXPECT_EQ(answers(dialogs[0].second - 1), 0u) << "the checks' progress message has none";
+    EXPECT_EQ(answers(kAnswerDamagedSlot + 2 * kAnswerFrames), 0u) << "the delete's progress message in the question's window";
+    EXPECT_GT(dialogs[3].second, kReadDamagedStart);
+    EXPECT_LE(dialogs[3].second, kReadDamagedStart + kAnswerFrames);
+    keepFrame(kAnswerDamagedSlot - 1, "damaged_slot_question.png");
+    EXPECT_FALSE(std::filesystem::exists(mDir.host("profile/remote/gear_game03.dat"))) << "deleted on the answer";
+    EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_game01.dat")));
+
+    // Slot 1 the only used one: the list starts at its row, with slot 0
+    // above the window; slot 3 two rows below shows the empty look.
+    const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
+    keepFrame(mFrames, "load_list_slot3_deleted.png");
+    EXPECT_GT(whitePixels(list, kLoadSlot1DateLine), 50u) << "slot 1's summary on its panel";
+    EXPECT_EQ(whitePixels(list, kLoadSlot3DateLine), 0u) << "slot 3 shows no summary";
+    EXPECT_NEAR(brightest(list, kRow80PlaceLine), 0x96, 2) << "slot 3's empty line greyed in load mode";
+    SCOPED_TRACE("the load list after the delete");
+    std::vector<ListRow> rows;
+    for (u32 slot = 0; slot < 20; ++slot)
+        rows.push_back({kListWindowY + kListRowPitch * (f32(slot) - 1.0f), slot == 1 ? 5u : 7u, slot == 1});
+    expectSaveList(mFrames, rows, knobHalf(4.0f), knobY(4.0f, 0.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

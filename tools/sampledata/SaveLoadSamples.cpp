@@ -62,29 +62,34 @@ Animation slotAnimation() {
     // The label plate comes and goes with the panel's face. The empty
     // slot's sequences leave its visibility alone: the slot hides the label
     // itself when an empty look begins, and that must last through it.
-    Object label = plate(85, "pg_label", 120.0f, 60.0f, -w / 2.0f + 20.0f, -h / 2.0f + 20.0f, 0xFF30A0E0u, sets);
+    const SaveLoadRect& at = kSaveLoadLabel;
+    Object label = plate(85, "pg_label", at.width, at.height, at.x, at.y, kSaveLoadLabelColour, sets);
     for (size_t i = 0; i < sets; ++i) {
         if (!emptySlotSequence(sequences[i]))
             label.sets[i].statics.push_back(visibleParam(saveLoadFaceColour(kPartSlot, sequences[i]) != 0));
     }
-    addObjects(slot, {label,
-                      messageOf(3, "m_number", -w / 2.0f + 30.0f, -h / 2.0f + 30.0f, 100.0f, 40.0f, 32.0f, sets),
-                      messageOf(4, "m_date", -w / 2.0f + 180.0f, -h / 2.0f + 24.0f, 700.0f, 40.0f, 32.0f, sets),
-                      messageOf(5, "m_place", -w / 2.0f + 180.0f, 10.0f, 960.0f, 40.0f, 32.0f, sets)});
+    const SaveLoadRect &number = kSaveLoadNumber, &date = kSaveLoadDate, &place = kSaveLoadPlace;
+    addObjects(slot, {label, messageOf(3, "m_number", number.x, number.y, number.width, number.height, 32.0f, sets),
+                      messageOf(4, "m_date", date.x, date.y, date.width, date.height, 32.0f, sets),
+                      messageOf(5, "m_place", place.x, place.y, place.width, place.height, 32.0f, sets)});
     return slot;
 }
 
 Animation infoAnimation() {
     const std::vector<uint32_t> sequences = listOf(kSaveLoadPlainSequences);
-    Animation info = face(2, "infotext", kPartInfo, sequences, 1400.0f, 70.0f, false);
-    addObjects(info, {shownAsPlainPart(messageOf(3, "m_info", -660.0f, -20.0f, 1320.0f, 40.0f, 32.0f, sequences.size()))});
+    Animation info = face(2, "infotext", kPartInfo, sequences, kSaveLoadInfo.width, kSaveLoadInfo.height, false);
+    const SaveLoadRect& text = kSaveLoadInfoText;
+    addObjects(info, {shownAsPlainPart(messageOf(3, "m_info", text.x, text.y, text.width, text.height, 32.0f, sequences.size()))});
     return info;
 }
 
-Animation backdropAnimation() { return face(3, "bg", kPartBackdrop, listOf(kSaveLoadPlainSequences), 1600.0f, 1000.0f, false); }
+Animation backdropAnimation() {
+    return face(3, "bg", kPartBackdrop, listOf(kSaveLoadPlainSequences), kSaveLoadBackdrop.width, kSaveLoadBackdrop.height, false);
+}
 
 // The scroll bar: a track 20 wide under a knob 40 wide, both flat bars
-// scaled along Y by cScrollGUI.
+// scaled along Y by cScrollGUI, which sets their nulls' SclY to half their
+// lengths: each bar is two units tall about its null.
 Animation scrollAnimation() {
     const std::vector<uint32_t> sequences = listOf(kSaveLoadPlainSequences);
     const size_t sets = sequences.size();
@@ -94,8 +99,10 @@ Animation scrollAnimation() {
     track.statics = {floatParam("SclY", 1.0f)};
     Object knob = objectOf(4, "nob", "cGUIObjNull", sets);
     knob.statics = {floatParam("SclY", 1.0f)};
-    Object trackBar = shownAsPlainPart(plate(5, "pg_track", 20.0f, 260.0f, -10.0f, -130.0f, saveLoadFaceColour(kPartScroll, 1), sets));
-    Object knobBar = shownAsPlainPart(plate(6, "pg_nob", 40.0f, 60.0f, -20.0f, -30.0f, 0xFFE0E0E0u, sets));
+    const float trackWidth = kSaveLoadTrackWidth, knobWidth = kSaveLoadKnobWidth;
+    Object trackBar = shownAsPlainPart(
+        plate(5, "pg_track", trackWidth, 2.0f, -trackWidth / 2.0f, -1.0f, saveLoadFaceColour(kPartScroll, 1), sets));
+    Object knobBar = shownAsPlainPart(plate(6, "pg_nob", knobWidth, 2.0f, -knobWidth / 2.0f, -1.0f, kSaveLoadKnobColour, sets));
     scroll.objects = {objectOf(1, "root", "cGUIObjRoot", sets), null, track, knob, trackBar, knobBar};
     // root -> Null -> (track -> its bar, knob -> its bar).
     scroll.objects[0].child = 1;
@@ -121,24 +128,6 @@ Instance animated(uint32_t id, const std::string& name, uint32_t animation, uint
 
 }  // namespace
 
-uint32_t saveLoadFaceColour(uint32_t part, uint32_t sequence) {
-    const std::vector<uint32_t> list = part == kPartSlot ? listOf(kSaveLoadSlotSequences) : listOf(kSaveLoadPlainSequences);
-    uint32_t index = 0;
-    while (index < list.size() && list[index] != sequence) ++index;
-    if (index == list.size() || part > kPartScroll) return 0;
-    if (part == kPartSlot ? sequence == 10012 : !plainPartShown(sequence)) return 0;
-    if (part == kPartBackdrop) return 0xFF302018u;
-    if (part == kPartInfo) return 0xFF604020u;
-    if (part == kPartScroll) return 0xFF808080u;
-    // Slot panels: used looks blue, empty looks grey, selected brighter.
-    const bool empty = (sequence >= 1000000 && sequence <= 1000009) || sequence == 7 || sequence == 1000053 ||
-                       sequence == 1000054 || sequence == 1000056;
-    const bool lit = sequence == 5 || sequence == 1000003 || sequence == 10006 || sequence == 10009;
-    const uint32_t base = empty ? 0x505050u : 0x804020u;
-    const uint32_t shade = lit ? 0x303030u : 0x000000u;
-    return 0xFF000000u | (base + shade + 0x020202u * (index % 8));
-}
-
 Layout saveLoadLayout() {
     Layout layout;
     layout.width = 1920;
@@ -152,8 +141,8 @@ Layout saveLoadLayout() {
     layout.instances = {
         Instance{10, "Null_data", "cGUIInstNull", NONE, 1, {wordParam("Alignment", 5), wordParam("ResolutionAdjust", 5)}, {}},
         animated(20, "i_BG", 3, 2, 0.0f, 0.0f, false),
-        animated(21, "i_infotext", 2, 3, 0.0f, -470.0f, false),
-        animated(22, "a_scroll", 4, 4, 680.0f, -20.0f, false),
+        animated(21, "i_infotext", 2, 3, 0.0f, kSaveLoadInfoY, false),
+        animated(22, "a_scroll", 4, 4, kSaveLoadScrollX, kSaveLoadScrollY, false),
         animated(23, "i_AutoData_slot", 1, 5, 0.0f, -320.0f, true),
         animated(24, "i_Data_slot", 1, NONE, 0.0f, -120.0f, true),
     };

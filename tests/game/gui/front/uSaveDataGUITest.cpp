@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/support/TestedMain.h"
+#include "core/io/KxMemoryStream.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
@@ -19,13 +20,17 @@
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/resource/sAppResource.h"
 #include "game/screen/sAppFade.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui_text/GuiTextFixture.h"
 #include "platform/ScratchDir.h"
 #include "platform/online/Online.h"
 #include "platform/online/Storage.h"
 #include "platform/win/WindowSystem.h"
+#include "sampledata/SampleData.h"
 
 namespace {
 
@@ -69,6 +74,7 @@ protected:
         step();  // set-up
     }
     void TearDown() override {
+        releaseDialogMessages();
         gui().closeAll();
         step(2);
         kxDelete(mpSave);
@@ -88,9 +94,10 @@ protected:
         for (u32 f = 0; f < frames; ++f) mpUnits->update();
     }
     // Frames until the operation is idle, waiting for the storage thread.
-    // Every message the dialog opens is kept; a single-answer message is
-    // acknowledged, a damaged-file question answered `answer` (0 delete,
-    // 1 keep) as a two-answer dialog would.
+    // Every message the dialog opens is kept. A message waiting for an
+    // answer is answered with the keys a player presses: decide for a
+    // single answer; for two answers `answer` (0 delete, 1 keep), the
+    // second reached by a right press first.
     bool runOperation(s32 answer = 1) {
         mMessages.clear();
         u32 shownRoutine = mpDialog->getRoutine();
@@ -99,14 +106,11 @@ protected:
             if (mpFiles->isIdle()) return true;
             sAppPad::cPad& pad = mpPad->mReaders[0];
             const bool asked = mpDialog->getRoutine() == uSysMsgGUI::ANSWER;
-            const bool question = mpDialog->mMessageNo == uSaveDataGUI::MESSAGE_SYSTEM_DAMAGED ||
-                                  mpDialog->mMessageNo == uSaveDataGUI::MESSAGE_SLOT_DAMAGED;
-            if (asked && question) {
-                mpDialog->mCursor = answer;
-                mpDialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
-            }
-            pad.mTrigger[uSysMsgGUI::BUTTON_DECIDE] = asked && !question;
+            const bool toSecond = asked && answer == 1 && mpDialog->getResult() == uSysMsgGUI::ANSWER_FIRST;
+            pad.mTrigger[uSysMsgGUI::BUTTON_RIGHT] = toSecond;
+            pad.mTrigger[uSysMsgGUI::BUTTON_DECIDE] = asked && !toSecond;
             step();
+            pad.mTrigger[uSysMsgGUI::BUTTON_RIGHT] = false;
             pad.mTrigger[uSysMsgGUI::BUTTON_DECIDE] = false;
             const u32 routine = mpDialog->getRoutine();
             if (routine != uSysMsgGUI::IDLE && (shownRoutine == uSysMsgGUI::IDLE || mpDialog->mMessageNo != shownMessage))
@@ -116,6 +120,34 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return mpFiles->isIdle();
+    }
+    // The sample data's dialog messages of `language` as the file the
+    // dialog reads, so that its questions ask what the game's texts ask.
+    void holdDialogMessages(const std::string& language) {
+        releaseDialogMessages();
+        nGuiTextFixture::MessageSet set;
+        set.name = "system_jpn";
+        for (const auto& [number, text] : nSampleData::systemMessages(language)) {
+            if (set.messages.size() <= number) set.messages.resize(number + 1);
+            set.messages[number] = text;
+        }
+        mMessageBytes = nGuiTextFixture::writeGmd(set);
+        char path[260];
+        sAppResource::substituteLanguage(path, uSysMsgGUI::MESSAGES, sAppResource::LANGUAGE_TEXT);
+        mpMessageFile = mpResource->createEntry(&rGUIMessage::DTI, path, 0, 0);
+        ASSERT_NE(mpMessageFile, nullptr);
+        KxMemoryStream stream;
+        stream.attach(mMessageBytes.data(), u32(mMessageBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpMessageFile->load(stream));
+        mpMessageFile->addState(cResource::STATE_LOADED);
+        mpDialog->reloadTexts();
+    }
+    void releaseDialogMessages() {
+        if (mpMessageFile == nullptr) return;
+        mpDialog->close(true);
+        mpResource->release(mpMessageFile);
+        mpMessageFile = nullptr;
+        mpDialog->reloadTexts();
     }
     void waitForStorage() {
         while (mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -152,6 +184,8 @@ protected:
     uSysMsgGUI* mpDialog = nullptr;
     uSaveIconGUI* mpIcon = nullptr;
     std::vector<s32> mMessages;
+    cResource* mpMessageFile = nullptr;
+    std::vector<u8> mMessageBytes;
 };
 
 using Messages = std::vector<s32>;
@@ -276,7 +310,9 @@ TEST_F(SaveDataGUITest, FailedWritesAreAcceptedOnlyForTheAutoSaveSlot) {
 
 // A damaged file is offered for deletion: declining keeps it and fails
 // without a further message; agreeing deletes it and reports it replaced,
-// so that the caller writes afresh.
+// so that the caller writes afresh. The questions are the game's own texts
+// in both languages, answered with the keys: a question its text asks with
+// one answer could never delete.
 TEST_F(SaveDataGUITest, TheDamagedFileQuestionDeletesOnlyOnTheFirstAnswer) {
     struct Case {
         const char* what;
@@ -293,24 +329,28 @@ TEST_F(SaveDataGUITest, TheDamagedFileQuestionDeletesOnlyOnTheFirstAnswer) {
         {"loaded slot kept", [](uSaveDataGUI& g) { g.requestLoadGame(6, false); }, slotFile(6), 1, {6, 31}},
         {"loaded slot deleted", [](uSaveDataGUI& g) { g.requestLoadGame(6, false); }, slotFile(6), 0, {6, 31, 29}},
     };
-    for (const Case& c : cases) {
-        put(c.file, kDamaged);
-        mpSave->getSlotInfo(6)->mTag = nSaveBlock::SUMMARY_TAG;
-        mpDialog->close(true);
-        c.request(*mpFiles);
-        ASSERT_TRUE(runOperation(c.answer)) << c.what;
-        EXPECT_EQ(mMessages, c.shown) << c.what;
-        const bool deleted = c.answer == 0;
-        EXPECT_EQ(mpFiles->isFailed(), !deleted) << c.what;
-        EXPECT_EQ(mpFiles->isReplaced(), deleted) << c.what;
-        EXPECT_EQ(exists(c.file), !deleted) << c.what;
-        if (!deleted) {
-            EXPECT_EQ(get(c.file), kDamaged) << c.what;
+    for (const char* language : {"jpn", "eng"}) {
+        ASSERT_NO_FATAL_FAILURE(holdDialogMessages(language));
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + " " + language;
+            put(c.file, kDamaged);
+            mpSave->getSlotInfo(6)->mTag = nSaveBlock::SUMMARY_TAG;
+            mpDialog->close(true);
+            c.request(*mpFiles);
+            ASSERT_TRUE(runOperation(c.answer)) << what;
+            EXPECT_EQ(mMessages, c.shown) << what;
+            const bool deleted = c.answer == 0;
+            EXPECT_EQ(mpFiles->isFailed(), !deleted) << what;
+            EXPECT_EQ(mpFiles->isReplaced(), deleted) << what;
+            EXPECT_EQ(exists(c.file), !deleted) << what;
+            if (!deleted) {
+                EXPECT_EQ(get(c.file), kDamaged) << what;
+            }
+            if (deleted && c.file != kSystemFile) {
+                EXPECT_FALSE(mpSave->isSlotUsed(6)) << what;
+            }
+            EXPECT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::IDLE)) << what;
         }
-        if (deleted && c.file != kSystemFile) {
-            EXPECT_FALSE(mpSave->isSlotUsed(6)) << c.what;
-        }
-        EXPECT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::IDLE)) << c.what;
     }
 }
 

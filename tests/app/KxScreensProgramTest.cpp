@@ -3297,9 +3297,9 @@ struct DetailTexts {
     std::array<u32, 4> mPages;
     u32 mClose;
 };
-// The detail's button guide, at the screen's lower right over the model's
-// moved view.
-constexpr Cover2D kDetailButtonGuide{880, 650, s32(kWidth), 700};
+// The detail's button guide at the screen's lower right (wider in
+// Japanese), over the model's moved view.
+constexpr Cover2D kDetailButtonGuide{840, 650, s32(kWidth), 700};
 struct DetailModel {
     u32 mOpen, mShown, mExamine, mClose;
 };

@@ -3376,7 +3376,8 @@ TEST_P(KxScreensProgramOneLanguageTest, AVXGameSavedWithTheCourtRecordOpenOnTheP
 // holds whole while the keys zoom it in and pan it; set nVX's blood-sample
 // pages open again and turn, each page whole; evidence 6's two text pages
 // turn on, back and back over the wrap with the list gone; the model
-// evidence opens in 3D; each closes onto the list as it was. The event
+// evidence opens in 3D, its cursor moved onto a spot and examined by the
+// check's chain; each closes onto the list as it was. The event
 // picture's slot ("pg_texsize") shows a picture over its 1024 x 512 design
 // units in the middle of the 1920 x 1080 screen.
 DesignQuad detailPictureQuad(u32 colour) { return {448.0f, 284.0f, 1472.0f, 796.0f, colour}; }
@@ -3391,8 +3392,8 @@ DesignQuad insideTheEdges(const DesignQuad& quad) {
 // its cursor: a frame of the picture zoomed in and panned (0 none); the
 // paged pictures opened again and turned, the colour each frame before a
 // key and before back shows; the text pages, a frame before each key and
-// before back; the model, the frame it opens, the one before back and the
-// close.
+// before back; the model, the frame it opens, one at rest before the keys
+// move its cursor, the examine and back.
 struct DetailPages {
     u32 mCursor;
     std::vector<std::pair<u32, u32>> mShown;  // frame, colour
@@ -3403,8 +3404,11 @@ struct DetailTexts {
     std::array<u32, 4> mPages;
     u32 mClose;
 };
+// The detail's button guide at the screen's lower right (wider in
+// Japanese), over the model's moved view.
+constexpr Cover2D kDetailButtonGuide{840, 650, s32(kWidth), 700};
 struct DetailModel {
-    u32 mOpen, mShown, mClose;
+    u32 mOpen, mShown, mExamine, mClose;
 };
 
 struct DetailRun {
@@ -3532,10 +3536,34 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
     EXPECT_EQ(glyphs[3], glyphs[1]) << "back over the wrap, the last page's";
     expectTheListAt(texts.mClose + 2 * kCourtRecordSettle, texts.mCursor);
 
-    // The model in 3D: the list goes while it is up.
+    // The model in 3D: the list goes while it is up, and the boxes show in
+    // their colours through the detail's camera at the start view, the
+    // cursor at the centre.
     const DetailModel& model = detail.mModel;
-    keepFrame(model.mShown, std::string(detail.mQK ? "court_record_qk" : "court_record_vx") + "_model.png");
+    const std::string set = detail.mQK ? "court_record_qk" : "court_record_vx";
+    keepFrame(model.mShown, set + "_model.png");
     EXPECT_FALSE(shownAtCorner(shot(model.mShown), stripBaseQuad())) << "no list at " << frameName(model.mShown);
+    EXPECT_EQ(at(model.mShown).mPointerLeft, kPointerCentreLeft) << "the cursor at the centre";
+    expectEvidenceModel(mShots, model.mShown,
+                        evidencePicture({0.0f, 0.0f, nSampleData::kEvidenceCamZ}, nSampleData::kEvidenceFov, {0.0f, 0.0f, 0.0f, 1.0f}),
+                        {cursorCover(at(model.mShown))});
+    // The keys move the cursor onto box 0's spot; the examine there runs the
+    // check, whose label 15 finds the spot (780) and jumps to the right
+    // spot's label: the view moves to the move view, and the check ends
+    // (781) back in the detail, the cursor where it was over the moved view.
+    const FrameFacts onSpot = at(model.mExamine - 1);
+    EXPECT_GT(onSpot.mPointerLeft, kPointerCentreLeft) << "moved right";
+    EXPECT_EQ(onSpot.mPointerLook, kPointerOnSpot) << "over box 0's spot";
+    u32 hidden = 0;
+    for (u32 frame = model.mExamine; frame < model.mClose && hidden == 0; ++frame)
+        if (at(frame).mPointerLeft < 0) hidden = frame;
+    EXPECT_NE(hidden, 0u) << "the cursor goes for the check";
+    const FrameFacts back = at(model.mClose - 1);
+    EXPECT_EQ(back.mPointerLeft, onSpot.mPointerLeft) << "back in the detail, the cursor where it was";
+    keepFrame(model.mClose - 1, set + "_model_checked.png");
+    expectEvidenceModel(mShots, model.mClose - 1,
+                        evidencePicture(nSampleData::kEvidenceMoveCam, nSampleData::kEvidenceMoveFov, nSampleData::kEvidenceMoveQuat),
+                        {cursorCover(back), kDetailButtonGuide});
     // Back, the record is as it was before the model opened (its list on
     // the model's page) to the run's end.
     expectFramesAlike(model.mClose + 2 * kCourtRecordSettle, model.mOpen - 1);
@@ -3547,10 +3575,10 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
 TEST_P(KxScreensProgramTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSelectedEvidenceAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kEvidencePictureColour4);
     const DesignQuad plate = quadAround(960.0f, 840.0f, 600.0f, 160.0f, nSampleData::investigationFaceColour(2, 1));
-    expectTheDetailRun({true, "screens_court_record_detail_qk.input", 2040, 1355, 1450, 1530,
+    expectTheDetailRun({true, "screens_court_record_detail_qk.input", 2140, 1355, 1450, 1530,
                         nSampleData::kCourtRecordSampleEvidence + 1, nSampleData::kCourtRecordPictureEvidence - 1,
                         "court_record_qk_detail_picture.png", {picture, plate}, {insideTheEdges(picture)}, 1590, 1509, {},
-                        {5, {1689, 1729, 1769, 1809}, 1810}, {1910, 1979, 1980}});
+                        {5, {1689, 1729, 1769, 1809}, 1810}, {1910, 1949, 1980, 2080}});
 }
 
 // In set nVX the blood sample's first sheet page (row 53) shows whole, the
@@ -3558,12 +3586,12 @@ TEST_P(KxScreensProgramTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSe
 TEST_P(KxScreensProgramTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kBloodSampleColours[0]);
     using nSampleData::kBloodSampleColours;
-    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 2140, 1260, 1365, 1445,
+    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 2240, 1260, 1365, 1445,
                         nSampleData::kCourtRecordSampleEvidence, nSampleData::kCourtRecordBloodSampleEvidence - 1,
                         "court_record_vx_blood_sample.png", {picture}, {insideTheEdges(picture)}, 1509, 0,
                         {{4, {{1559, kBloodSampleColours[0]}, {1599, kBloodSampleColours[1]}, {1639, kBloodSampleColours[2]},
                               {1679, kBloodSampleColours[1]}}, 1680}},
-                        {5, {1809, 1849, 1889, 1929}, 1930}, {2010, 2079, 2080}});
+                        {5, {1809, 1849, 1889, 1929}, 1930}, {2010, 2049, 2080, 2180}});
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as

@@ -2456,7 +2456,10 @@ std::string checkLabelText(CheckSet set, uint32_t label) {
     const std::string end = scriptCommand(781, {});
     if (label == kCheckLabel)
         return scriptCommand(780, {evidenceSampleId(qk), uint32_t(evidenceSpotPart(qk, 0)), kCheckRightSpotLabel}) + end;
-    return label == kCheckRightSpotLabel ? end : "";
+    // The right spot's label shows where the jump went: the detail's camera
+    // and model move to the move view, waited for.
+    const std::string moved = scriptCommand(783, {kEvidenceMoveView, 1, 1, 0}) + scriptCommand(784, {});
+    return label == kCheckRightSpotLabel ? moved + end : "";
 }
 
 namespace {

@@ -78,6 +78,10 @@ public:
     void close(bool instant);
     // Open, fully opaque and not on the closing sequence.
     bool isSteady() const;
+    // Shown and not faded out: opening, open, or closing with some opacity
+    // left. A window made but never opened, or whose fade-out has ended,
+    // keeps its unit's visible bit yet shows nothing, and is not open.
+    bool isOpen() const { return isVivible() && (getRoutine() == RNO_OPENING || mAlphaScale > 0.0f); }
     // False once the window and its name tag have settled.
     bool isChanging() const;
     bool isClosing() const { return getStyle() >= STYLE_CLOSING && getStyle() <= STYLE_CLOSED; }

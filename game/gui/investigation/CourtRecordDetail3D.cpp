@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fx/light/uGlobalLights.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
@@ -28,6 +29,7 @@
 #include "physics/collision/rCollision.h"
 #include "physics/static/uScrollCollisionSbc.h"
 #include "render/camera/sCamera.h"
+#include "render/scene/sScene.h"
 
 using nPairReasoningUnits::unitOf;
 
@@ -72,6 +74,17 @@ bool modelSpotExaminedBefore(const uCourtRecordGUI* owner, s32 spot) {
 
 KxRect modelScreenRect() { return nInvestigation::viewport(); }
 
+// The model programs take the evidence's colours from the scene's lights:
+// without a scene nothing is lit from it and the materials show their own.
+bool sceneLightsViewport(u32 viewport) {
+    const sScene* scene = sScene::getInstance();
+    if (scene == nullptr) return true;
+    const sScene::KindRange& lights = scene->getKindRange(sScene::KIND_GLOBAL_LIGHT);
+    for (u32 i = lights.mFirst; i < lights.mFirst + lights.mCount; ++i)
+        if (scene->isUnitVisible(scene->getUnit(i), 1u << viewport)) return true;
+    return false;
+}
+
 }  // namespace
 
 uEvidenceModel* uCourtRecordGUI::cDetail::getModel() const { return unitOf<uEvidenceModel>(mModel); }
@@ -85,6 +98,7 @@ uScrollCollisionSbc* uCourtRecordGUI::cDetail::getSubtitlesCollision() const { r
 void uCourtRecordGUI::cDetail::setup3D() {
     createModel();
     createCamera();
+    createLight();
     mCursor.set(nPairReasoningUnits::addUnit<uCursorGUI>(sAppUnit::LINE_GUI_00));
     auto* background = nPairReasoningUnits::addUnit<uInvestigationEvidenceBgGUIImpl>(sAppUnit::LINE_GUI_00);
     mBackground.set(background);
@@ -188,8 +202,29 @@ void uCourtRecordGUI::cDetail::createCamera() {
     system->setViewportVisible(VIEWPORT, true);
 }
 
+// A screen whose stage lights nothing on viewport 2 (no place, as a chapter
+// started before any) would show the evidence black. The detail then lights
+// it as a place's neutral light does, a sky white above and below on
+// viewport 2 alone, on the line the game leaves drawn when it hides the
+// stage; a stage that lights the viewport keeps its own look.
+void uCourtRecordGUI::cDetail::createLight() {
+    if (sceneLightsViewport(VIEWPORT)) return;
+    auto* light = nPairReasoningUnits::addUnit<uHemiSphereLight>(sAppUnit::LINE_ETC);
+    mLight.set(light);
+    if (light == nullptr) return;
+    // The record's, not the stage's: the area's unit clean-up keeps it.
+    light->mUnitGroup = sAppUnit::GROUP_KEEP;
+    light->setColor({1.0f, 1.0f, 1.0f, 0.0f});
+    light->mRevColor = {1.0f, 1.0f, 1.0f, 0.0f};
+    light->setDrawView(1u << VIEWPORT);
+    light->setMove(true);
+    light->setDraw(true);
+    light->setShown(true);
+}
+
 void uCourtRecordGUI::cDetail::destroy3D() {
     modelDestroyUnit(mModel);
+    modelDestroyUnit(mLight);
     modelDestroyUnit(mCollision);
     modelDestroyUnit(mSubtitlesCollision);
     if (auto* subtitles = kxCast<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->hideAll();

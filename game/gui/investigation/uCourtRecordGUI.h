@@ -476,6 +476,9 @@ public:
         cUnitRef mBackground;
         cUnitRef mCollision;
         cUnitRef mSubtitlesCollision;
+        // The white sky the detail brings where the stage lights nothing
+        // on viewport 2; null where it does.
+        cUnitRef mLight;
         sCollision::Param mPickParam;
         sCollision::Param mSubtitleParam;
         s32 mSpotIds[SPOT_ENTRIES] = {EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT};
@@ -560,6 +563,7 @@ public:
         // The model kind's pieces.
         void createModel();
         void createCamera();
+        void createLight();
         void bindCollision(cUnitRef& unit, const char* path, u32 group);
         void start3D();
         void modelInput();

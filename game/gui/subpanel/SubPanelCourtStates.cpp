@@ -235,9 +235,11 @@ void courtPageClear(C& ctrl, s32 state) {
     if (uSubPanelPageClearGUI* pageClear = ctrl.getPageClearGUI()) pageClear->setPanelState(state);
 }
 
+// The check's message shows in the second window; one made but never
+// opened, or faded out, holds no message to wait for.
 bool courtSecondWindowOpen() {
     const uMsgWndGUI* window = courtGuiOf<uMsgWndGUI>(kCourtSecondWindowGUI);
-    return window != nullptr && window->isVivible();
+    return window != nullptr && window->isOpen();
 }
 
 uMasterFader* courtMaster() {

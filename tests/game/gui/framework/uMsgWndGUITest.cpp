@@ -1,6 +1,7 @@
-// The message window without a layout: its fade in and out frame by frame,
-// the routines that return to idle on their own, the settled-state queries
-// of both sets and the 80-byte record with its children and its bounds.
+// The message window without a layout: its fade in and out frame by frame
+// with its open test, the routines that return to idle on their own, the
+// settled-state queries of both sets and the 80-byte record with its
+// children and its bounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +55,10 @@ TEST_F(MsgWndGUITest, OpeningAtDeltaOneShowsTextInTheThirdFrameAndSettlesInTheFi
     attach();
     mpCaption->setShown(true);  // so that open leaves the text byte alone
     mpWindow->setStyle(uMsgWndGUI::STYLE_FOLLOW);
+    EXPECT_TRUE(mpWindow->isVivible());
+    EXPECT_FALSE(mpWindow->isOpen()) << "made, never opened";
     mpWindow->open(false);
+    EXPECT_TRUE(mpWindow->isOpen()) << "opening from nothing";
     EXPECT_EQ(mpWindow->mTextShown, 0);
     const struct {
         f32 alpha;
@@ -86,11 +90,14 @@ TEST_F(MsgWndGUITest, ClosingClearsTheTextBelowHalfAndEndsAtZero) {
         EXPECT_FLOAT_EQ(mpWindow->mAlphaScale, frames[i].alpha) << "frame " << i + 1;
         EXPECT_EQ(mpWindow->mTextShown, frames[i].text) << "frame " << i + 1;
         EXPECT_EQ(mpWindow->getRoutine(), frames[i].routine) << "frame " << i + 1;
+        EXPECT_EQ(mpWindow->isOpen(), frames[i].alpha > 0.0f) << "open until faded out, frame " << i + 1;
     }
     mpWindow->open(true);
+    EXPECT_TRUE(mpWindow->isOpen());
     mpWindow->close(true);
     EXPECT_EQ(mpWindow->mAlphaScale, 0.0f);
     EXPECT_EQ(mpWindow->getRoutine(), uMsgWndGUI::RNO_IDLE);
+    EXPECT_FALSE(mpWindow->isOpen()) << "closed at once";
 }
 
 TEST_F(MsgWndGUITest, OpenMarksTheTextShownOnlyWhileTheCaptionIsHidden) {

@@ -13,11 +13,13 @@
 #include <string>
 
 #include "fx/support/ScreenPictureSupport.h"
+#include "fx/light/uGlobalLights.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uEvidenceModel.h"
+#include "game/gui/pairreasoning/PairReasoningUnits.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/EvidenceRowsSupport.h"
@@ -26,11 +28,13 @@
 #include "model_fixture/ModelPicture.h"
 #include "game/support/ViewportPictureFixture.h"
 #include "game/table/sAppTable.h"
+#include "game/unit/sAppUnit.h"
 #include "model/resource/rMotionList.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
 #include "render/camera/uCamera.h"
 #include "render/material/rMaterial.h"
+#include "render/scene/sScene.h"
 #include "sampledata/EvidenceSamples.h"
 
 namespace {
@@ -178,33 +182,62 @@ TEST_P(EvidencePictureTest, TheEvidenceCameraShowsEachBoxInItsColourAtTheStartAn
 
 // The court record's model detail of the same evidence: its own camera on
 // viewport 2 shows the boxes, grown to their size with the detail, as the
-// start view's picture; closing gives the viewport back.
-TEST_P(EvidencePictureTest, TheCourtRecordsModelDetailShowsTheBoxesThroughItsCamera) {
-    Owned<uCourtRecordGUI> record{kxNew<uCourtRecordGUI>()};
-    auto* scenario = static_cast<nQK::sScenario*>(mpSystems->mpScenario.get());
-    if (!qk()) mpSystems->mpScenario.reset(scenario = kxNew<nVX::sScenario>());
-    scenario->clearEvidence();
-    scenario->addEvidence(nSampleData::evidenceSampleId(qk()));
-    uCourtRecordGUI::cDetail& detail = record->mDetail;
-    detail.setup(record.get());
-    ASSERT_EQ(detail.open(0), uCourtRecordGUI::cDetail::KIND_MODEL);
-    detail.setup3D();
-    tick();
-    detail.start();
-    for (u32 f = 0; f < 30; ++f) {
+// start view's picture; closing gives the viewport back. The model programs
+// take their colours from the scene's lights: where the scene lights
+// nothing on viewport 2 (a chapter standing in no place) the detail brings
+// its white sky and the boxes show as under a place's; a stage whose sky
+// lights the viewport keeps its one light; without a scene the materials
+// show their own colours and no light is made.
+TEST_P(EvidencePictureTest, TheCourtRecordsModelDetailShowsTheBoxesThroughItsCameraLitOrNot) {
+    struct Case {
+        const char* name;
+        bool scene, stageSky, ownLight;
+    };
+    for (const Case& c : {Case{"court_record", false, false, false}, Case{"court_record_unlit_scene", true, false, true},
+                          Case{"court_record_stage_sky", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Owned<sScene> scene{c.scene ? kxNew<sScene>() : nullptr};
+        // A place's neutral light: white above and below, on viewport 2.
+        uHemiSphereLight* sky = c.stageSky ? nPairReasoningUnits::addUnit<uHemiSphereLight>(sAppUnit::LINE_ETC) : nullptr;
+        if (sky != nullptr) {
+            sky->mRevColor = {1.0f, 1.0f, 1.0f, 0.0f};
+            sky->setDrawView(1u << C::VIEWPORT);
+            sky->setDraw(true);
+            sky->setShown(true);
+        }
         tick();
-        detail.update();
+        if (scene != nullptr) scene->update();
+
+        Owned<uCourtRecordGUI> record{kxNew<uCourtRecordGUI>()};
+        auto* scenario = static_cast<nQK::sScenario*>(mpSystems->mpScenario.get());
+        if (!qk()) mpSystems->mpScenario.reset(scenario = kxNew<nVX::sScenario>());
+        scenario->clearEvidence();
+        scenario->addEvidence(nSampleData::evidenceSampleId(qk()));
+        uCourtRecordGUI::cDetail& detail = record->mDetail;
+        detail.setup(record.get());
+        ASSERT_EQ(detail.open(0), uCourtRecordGUI::cDetail::KIND_MODEL);
+        detail.setup3D();
+        EXPECT_EQ(detail.mLight.get() != nullptr, c.ownLight);
+        tick();
+        detail.start();
+        for (u32 f = 0; f < 30; ++f) {
+            tick();
+            detail.update();
+        }
+        if (scene != nullptr) scene->update();
+        ASSERT_EQ(mpCameras->getViewportCamera(C::VIEWPORT), detail.getCamera());
+        EXPECT_EQ(detail.getCamera()->mCameraPos.z, nSampleData::kEvidenceCamZ);
+        EXPECT_EQ(detail.getModel()->mScale.x, 1.0f);
+        ASSERT_NO_FATAL_FAILURE(expectPictureOf(detail.getModel(), {0.0f, 0.0f, 0.0f, 1.0f}, {0, 1, 2}, c.name));
+        const uCamera* own = detail.getCamera();
+        detail.close();
+        EXPECT_NE(mpCameras->getViewportCamera(C::VIEWPORT), own);
+        EXPECT_EQ(mpCameras->getViewportCamera(C::VIEWPORT), mpCameras->getStageCamera());
+        EXPECT_EQ(detail.mLight.get(), nullptr) << "its light goes with the model";
+        detail.destroyPanels();
+        if (sky != nullptr) sky->requestDelete();
+        mpSystems->step(2);
     }
-    ASSERT_EQ(mpCameras->getViewportCamera(C::VIEWPORT), detail.getCamera());
-    EXPECT_EQ(detail.getCamera()->mCameraPos.z, nSampleData::kEvidenceCamZ);
-    EXPECT_EQ(detail.getModel()->mScale.x, 1.0f);
-    ASSERT_NO_FATAL_FAILURE(expectPictureOf(detail.getModel(), {0.0f, 0.0f, 0.0f, 1.0f}, {0, 1, 2}, "court_record"));
-    const uCamera* own = detail.getCamera();
-    detail.close();
-    EXPECT_NE(mpCameras->getViewportCamera(C::VIEWPORT), own);
-    EXPECT_EQ(mpCameras->getViewportCamera(C::VIEWPORT), mpCameras->getStageCamera());
-    detail.destroyPanels();
-    mpSystems->step(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, EvidencePictureTest, ::testing::Values(true, false),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/uAppMotionCamera.h"
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uCourtRecordSampleGUI.h"
 #include "game/gui/investigation/uEvidenceModel.h"
@@ -39,6 +40,8 @@ constexpr u32 kKeyBackPosition = 41;
 constexpr u32 kKeyTabEvidence = 34;
 // Set nQK's sample evidence with a picture and a text page.
 constexpr u32 kEvidenceWithDetail = 1;
+// The talk partner's message window, in which a check's message shows.
+constexpr u32 kSecondWindowGUI = 37;
 
 class SubPanelCourtStatesTest : public SubPanelFixture {
 protected:
@@ -248,7 +251,13 @@ TEST_F(SubPanelCourtStatesTest, TheCheckOfAPointReturnsToTheDetailKeepingWhereIt
     EXPECT_FALSE(record().mDetail.isBusy());
     EXPECT_EQ(record().mDetail.mSavedEye.y, 7.0f) << "the view kept is the one after the motion";
     EXPECT_EQ(checker->mLabelNo, nQK::sScenario::CHECK_LABEL) << "player 0 asked for the check label";
-    // The script ends the check without a message window.
+    // The script ends the check without a message window; the second
+    // window stands made but never opened (as a chapter's talk leaves it),
+    // which holds no message to wait for.
+    gui().open(kSecondWindowGUI);
+    auto* second = dynamic_cast<uMsgWndGUI*>(gui().getGUI(kSecondWindowGUI));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->isVivible());
     mpCtrl->mCheckEnded = 1;
     ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_DETAIL && !mpCtrl->isChangingState(); }));
     EXPECT_EQ(record().mDetail.mCursorState, u32(Detail::CURSOR_ACTIVE)) << "examining again";

@@ -113,6 +113,16 @@ constexpr u32 kCloseLauncherOptions = 980;
 // "option.transparency" of kx_save_image).
 constexpr u32 kSystemBgm = 16076;
 constexpr u32 kSystemTransparency = 16101;
+constexpr u32 kSystemPageTime = 16100;
+// The twenty key-configuration rows' keys, a virtual-key code a byte.
+constexpr u32 kSystemKeys = 16132;
+// The options screen's key run (tests/app/data/screens_options_keys.input):
+// the game page scrolled to its last row, the key list with the cursor on
+// row 0, the rows after the swap.
+constexpr u32 kOptionKeysFrames = 1300;
+constexpr u32 kOptionKeysGamePage = 910;
+constexpr u32 kOptionKeysList = 1040;
+constexpr u32 kOptionKeysSwapped = 1120;
 // The trial chapter's run (tests/app/data/screens_chapter_trial.input): the
 // VX chapter index 2 plays its naming page from about frame 1180; its
 // reading starts the trial, whose statement 1 waits for the press, the
@@ -1780,6 +1790,23 @@ TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChange
     ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
     EXPECT_EQ(system[kSystemBgm], 1) << "the BGM off";
     EXPECT_EQ(system[kSystemTransparency], 2) << "one step more than the default";
+}
+
+// The options screen's keys (tests/app/data/screens_options_keys.input):
+// the page-advance time one step up, the decide action moved from Space to
+// Q, whose row takes Space, kept on leaving the key page and written when
+// the screen closes.
+TEST_P(KxScreensProgramOneLanguageTest, TheOptionsScreensKeyPageWritesTheSwappedKeys) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_options_keys.input", kOptionKeysFrames));
+    for (u32 frame : {kOptionKeysGamePage, kOptionKeysList, 1060u, 1100u, kOptionKeysSwapped, 1150u, 1190u, 1230u}) keepFrame(frame, "options_keys_" + std::to_string(frame) + ".png");
+    const std::vector<unsigned char> system = readSlot("gear_sys.dat", nSaveBlock::writer::SYSTEM_BYTES);
+    ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
+    EXPECT_EQ(system[kSystemPageTime], 2) << "one step more than the default";
+    const auto keyOf = [&](u32 row) { return u32(system[kSystemKeys + row]); };
+    for (u32 row = 0; row < 20; ++row) std::printf("key %u %u\n", row, keyOf(row));
+    EXPECT_EQ(keyOf(0), 81u) << "decide on Q";
+    EXPECT_EQ(keyOf(5), 32u) << "Q's row on Space";
+    EXPECT_EQ(keyOf(1), 90u) << "the other rows as they were";
 }
 
 // The QK set's movie chapter (tests/app/data/screens_chapter_movie_qk.input):

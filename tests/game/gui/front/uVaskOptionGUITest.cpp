@@ -51,7 +51,10 @@
 #include "gui/object/cGUIObjPolygon.h"
 #include "gui_text/GuiTextFixture.h"
 #include "render/device/sAppRender.h"
+#include "sampledata/KeyIconSheets.h"
 #include "sampledata/OptionLayouts.h"
+#include "game/app/AppKeyTable.h"
+#include "gui/object/cGUIObjTexture.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "platform/win/WindowSystem.h"
 
@@ -1165,3 +1168,41 @@ TEST_F(OptionsSampleScreenTest, TheResolutionSwitchesOnlyWhenTheCursorLeavesIt) 
     kxDelete(save);
     render->~sAppRender();
 }
+
+namespace {
+
+// Each key row shows its key's cap from the sample sheets: the sheet the
+// list picks and the cell there carry the key the row holds, the last
+// keys on the second sheet.
+TEST_F(OptionsSampleScreenTest, TheKeyRowsShowTheirKeysCapsFromTheSheets) {
+    mpOption->mKeyAssign[1] = 105;  // numpad 9, the last assignable key
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    enterEntry(4);
+    ASSERT_EQ(options->getPage(), Options::PAGE_KEYS);
+    const auto* list = options->getKeyConfig();
+    ASSERT_NE(list, nullptr);
+    u32 shown = 0;
+    for (u32 slot = 0; slot < Options::cVaskOptionKeyConfig::SLOT_NUM; ++slot) {
+        const s32 row = list->slotRow(slot);
+        if (row < 0) continue;
+        const cGUIObjTexture* icon = list->slotIcon(slot);
+        ASSERT_NE(icon, nullptr) << slot;
+        const u32 texture = icon->getTexture();
+        ASSERT_TRUE(texture == nSampleData::kOptionKeySheetTextures[0] || texture == nSampleData::kOptionKeySheetTextures[1]);
+        const u32 sheet = texture == nSampleData::kOptionKeySheetTextures[0] ? 0 : 1;
+        const KxVector4 cell = icon->getTextureRect();
+        EXPECT_EQ(cell.z - cell.x, f32(nSampleData::kKeyIconCell));
+        const s32 index = nAppKeyTable::findKeyIndex(list->getKey(u32(row)));
+        EXPECT_EQ(nSampleData::keyIconAt(sheet, u32(cell.x) / nSampleData::kKeyIconCell, u32(cell.y) / nSampleData::kKeyIconCell),
+                  index)
+            << "row " << row;
+        if (row == 0) EXPECT_EQ(nSampleData::keyIconLabel(u32(index)), "SPC");
+        if (row == 1) EXPECT_EQ(sheet, 1u) << "numpad 9 on the second sheet";
+        ++shown;
+    }
+    EXPECT_GE(shown, 8u);
+    mpOption->mKeyAssign[1] = 'Z';
+}
+
+}  // namespace

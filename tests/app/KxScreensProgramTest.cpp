@@ -132,6 +132,8 @@ constexpr u32 kOptionKeysPressSpace = 830, kOptionKeysDecideQ = 930, kOptionKeys
 // at 1660, then Q.
 constexpr u32 kOptionsGameFrames = 1780;
 constexpr u32 kOptionsGamePressQ = 1730;
+// Its key list after the capture took Q, before back asks about the keys.
+constexpr u32 kOptionsGameKeyList = 1570;
 // The trial chapter's run (tests/app/data/screens_chapter_trial.input): the
 // VX chapter index 2 plays its naming page from about frame 1180; its
 // reading starts the trial, whose statement 1 waits for the press, the
@@ -1883,6 +1885,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheOptionsScreensKeyPageWritesTheSwapped
 // decide action to Q; closing writes them all, and Q then ends the page.
 TEST_P(KxScreensProgramOneLanguageTest, TheOptionsScreenInAGameWritesItsChangesAndQThenDecides) {
     ASSERT_NO_FATAL_FAILURE(run("screens_options_game.input", kOptionsGameFrames));
+    keepFrame(kOptionsGameKeyList, "options_game_key_list.png");
     const std::vector<unsigned char> system = readSlot("gear_sys.dat", nSaveBlock::writer::SYSTEM_BYTES);
     ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
     EXPECT_EQ(system[kSystemBgm], 1) << "the BGM off";
@@ -1890,6 +1893,15 @@ TEST_P(KxScreensProgramOneLanguageTest, TheOptionsScreenInAGameWritesItsChangesA
     EXPECT_EQ(system[kSystemPageTime], 2);
     EXPECT_EQ(system[kSystemKeys + 0], 81) << "decide on Q";
     EXPECT_EQ(system[kSystemKeys + 5], 32) << "Q's row on Space";
+    // Over the chapter every shown row's cap matches its key's sheet cell.
+    const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(kOptionsGameKeyList));
+    ASSERT_EQ(list.size(), size_t(kWidth) * kHeight * 4);
+    const u32 keys[] = {10, 29, 13, 14, 12, 47, 24, 23};  // Q Z R T E Space G F
+    for (u32 row = 0; row < std::size(keys); ++row) {
+        u32 compared = 0;
+        EXPECT_EQ(keyIconDifference(list, row, keys[row], compared), 0u) << "row " << row;
+        EXPECT_GT(compared, 1000u) << "row " << row;
+    }
     const u32 typed = at(kOptionsGamePressQ - 1).mText;
     EXPECT_GT(typed, 50u) << "the page still waiting after the screen closed";
     u32 cleared = 0;

@@ -222,6 +222,10 @@ public:
     // Set by the areas that leave through the saving screen; cleared when it
     // leaves to the title.
     u8 mSaveOnLeave = 0;
+    // While set, screens that save on their own (the options screen on
+    // closing) leave their changes unwritten; one that closed with nothing
+    // to write clears it again.
+    u8 mSaveSuppressed = 0;
     // Set when a script leaves its episode for the launcher.
     u8 mEpisodeEndMarks[2] = {};
     // The retry mark and the restart value a retry keeps for the next

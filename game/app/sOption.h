@@ -70,9 +70,10 @@ public:
     bool mOptionOpen = false;
     u8 mSaveLoadBytes[4] = {};
     bool mInSpecialContents = false;
-    // Set by the options screen's quit confirmation.
+    // Set when the player chose to quit the application through saving.
     bool mQuit = false;
-    // Set when the player chose to leave to the title through saving.
+    // Set when the player chose to leave the game for the title; the scenario
+    // area then leaves through its saving screen.
     u8 mTitleRequest = 0;
     u8 mLoadedMark = 0;
     u8 mAutoMode = 0;  // 0 off, 1 assisted, 2 and above full auto-play

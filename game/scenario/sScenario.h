@@ -57,6 +57,8 @@ public:
     // Set when a game of the extra edition returns to the extras; the extras
     // area clears it.
     u8 mExtraEditionReturn = 0;
+    // The chapter the game was in when it returned to the extras.
+    u8 mExtraEditionReturnChapter = 0;
     // A save is due at the end of the game: the save and load screen opens
     // through its end-of-game routine while this is set.
     u8 mEndOfGameSave = 0;

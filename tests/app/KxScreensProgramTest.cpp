@@ -28,6 +28,7 @@
 #include "platform/ScratchDir.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/KeyIconSheets.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/DetectiveSamples.h"
@@ -114,6 +115,26 @@ constexpr u32 kCloseLauncherOptions = 980;
 // "option.transparency" of kx_save_image).
 constexpr u32 kSystemBgm = 16076;
 constexpr u32 kSystemTransparency = 16101;
+constexpr u32 kSystemPageTime = 16100;
+// The twenty key-configuration rows' keys, a virtual-key code a byte.
+constexpr u32 kSystemKeys = 16132;
+// The options screen's key run (tests/app/data/screens_options_keys.input):
+// the game page scrolled to its last row, the key list with the cursor on
+// row 0, the rows after the swap.
+constexpr u32 kOptionKeysFrames = 1300;
+constexpr u32 kOptionKeysGamePage = 910;
+constexpr u32 kOptionKeysList = 1040;
+constexpr u32 kOptionKeysSwapped = 1120;
+// Its later start (screens_options_keys_later.input): Space on the set
+// select, Q deciding its first panel, Q on chapter 0's waiting page.
+constexpr u32 kOptionKeysLaterFrames = 1160;
+constexpr u32 kOptionKeysPressSpace = 830, kOptionKeysDecideQ = 930, kOptionKeysPressQ = 1100;
+// The options screen's run in a game (screens_options_game.input): closed
+// at 1660, then Q.
+constexpr u32 kOptionsGameFrames = 1780;
+constexpr u32 kOptionsGamePressQ = 1730;
+// Its key list after the capture took Q, before back asks about the keys.
+constexpr u32 kOptionsGameKeyList = 1570;
 // The trial chapter's run (tests/app/data/screens_chapter_trial.input): the
 // VX chapter index 2 plays its naming page from about frame 1180; its
 // reading starts the trial, whose statement 1 waits for the press, the
@@ -1887,6 +1908,113 @@ TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChange
     ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
     EXPECT_EQ(system[kSystemBgm], 1) << "the BGM off";
     EXPECT_EQ(system[kSystemTransparency], 2) << "one step more than the default";
+}
+
+// Texels of a key row's icon in a captured frame that are not within 2 per
+// channel of the sample sheet's cap of keyboard icon `index`: the list at
+// its top shows row r at the page's row r, each icon at its own size. The
+// frame's anti-aliasing softens edges, so only texels whose neighbours all
+// share their colour count; `compared` is how many did.
+u32 keyIconDifference(const std::vector<unsigned char>& shot, u32 row, u32 index, u32& compared) {
+    const u32 sheet = index <= nSampleData::kKeyIconFirstSheetLast ? 0 : 1;
+    const u32 cell = sheet == 0 ? index : index - nSampleData::kKeyIconFirstSheetLast - 1;
+    const u32 cellX = (cell % nSampleData::kKeyIconSheetCells) * nSampleData::kKeyIconCell;
+    const u32 cellY = (cell / nSampleData::kKeyIconSheetCells) * nSampleData::kKeyIconCell;
+    const u32 left = u32(nSampleData::kOptionPageX + nSampleData::kOptionFrameX + nSampleData::kOptionKeyIconX);
+    const u32 top = u32(nSampleData::kOptionPageY + nSampleData::kOptionRowPitch * f32(row) + nSampleData::kOptionKeyIconY);
+    const auto texelAt = [&](u32 x, u32 y) { return nSampleData::keyIconTexel(sheet, cellX + x, cellY + y); };
+    u32 differing = 0;
+    compared = 0;
+    for (u32 y = 1; y + 1 < nSampleData::kKeyIconCell && top + y + 1 < kHeight; ++y) {
+        for (u32 x = 1; x + 1 < nSampleData::kKeyIconCell; ++x) {
+            const u32 texel = texelAt(x, y);
+            bool flat = true;
+            for (u32 ny = y - 1; ny <= y + 1; ++ny)
+                for (u32 nx = x - 1; nx <= x + 1; ++nx) flat = flat && texelAt(nx, ny) == texel;
+            if (!flat) continue;
+            ++compared;
+            const size_t at = (size_t(top + y) * kWidth + left + x) * 4;
+            const Rgb expected{int(texel & 0xFF), int(texel >> 8 & 0xFF), int(texel >> 16 & 0xFF)};
+            differing += near(Rgb{shot[at], shot[at + 1], shot[at + 2]}, expected) ? 0 : 1;
+        }
+    }
+    return differing;
+}
+
+// The options screen's keys (tests/app/data/screens_options_keys.input):
+// the page-advance time one step up, the decide action moved from Space to
+// Q, whose row takes Space, kept on leaving the key page and written when
+// the screen closes.
+TEST_P(KxScreensProgramOneLanguageTest, TheOptionsScreensKeyPageWritesTheSwappedKeys) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_options_keys.input", kOptionKeysFrames));
+    keepFrame(kOptionKeysList, "options_key_list.png");
+    keepFrame(kOptionKeysSwapped, "options_key_list_swapped.png");
+    const std::vector<unsigned char> system = readSlot("gear_sys.dat", nSaveBlock::writer::SYSTEM_BYTES);
+    ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
+    EXPECT_EQ(system[kSystemPageTime], 2) << "one step more than the default";
+    const auto keyOf = [&](u32 row) { return u32(system[kSystemKeys + row]); };
+    EXPECT_EQ(keyOf(0), 81u) << "decide on Q";
+    EXPECT_EQ(keyOf(5), 32u) << "Q's row on Space";
+    EXPECT_EQ(keyOf(1), 90u) << "the other rows as they were";
+    // The rows below the launcher's picture show their keys' caps: E, Q, G
+    // and F before the capture, Space on Q's row after it.
+    const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(kOptionKeysList));
+    const std::vector<unsigned char> swapped = nProgramRun::pngPixels(mShots + "/" + frameName(kOptionKeysSwapped));
+    ASSERT_EQ(list.size(), size_t(kWidth) * kHeight * 4);
+    ASSERT_EQ(swapped.size(), list.size());
+    const u32 before[] = {12, 10, 24, 23}, after[] = {12, 47, 24, 23};
+    for (u32 k = 0; k < 4; ++k) {
+        u32 compared = 0;
+        EXPECT_EQ(keyIconDifference(list, 4 + k, before[k], compared), 0u) << "row " << 4 + k << " before";
+        EXPECT_GT(compared, k < 3 ? 2000u : 1000u) << "row " << 4 + k;
+        EXPECT_EQ(keyIconDifference(swapped, 4 + k, after[k], compared), 0u) << "row " << 4 + k << " after";
+    }
+
+    // A later start reads the keys: in the launcher Space starts nothing and
+    // Q starts the QK set's chapter 0; in the chapter Q ends the waiting page.
+    std::filesystem::remove_all(mShots);
+    std::filesystem::create_directories(mShots);
+    ASSERT_NO_FATAL_FAILURE(run("screens_options_keys_later.input", kOptionKeysLaterFrames));
+    const u32 chapter = firstFull(kChapter, kOptionKeysPressSpace);
+    EXPECT_GT(chapter, kOptionKeysDecideQ) << "Space started nothing";
+    EXPECT_LT(chapter, kOptionKeysDecideQ + kContinueFrames) << "Q started the chapter";
+    const u32 typed = at(kOptionKeysPressQ - 1).mText;
+    EXPECT_GT(typed, 50u) << "the first page typed and waiting";
+    u32 cleared = 0;
+    for (u32 frame = kOptionKeysPressQ; frame < kOptionKeysPressQ + 2 * kAnswerFrames && cleared == 0; ++frame)
+        if (at(frame).mText < typed / 4) cleared = frame;
+    EXPECT_GT(cleared, 0u) << "Q ends the page";
+}
+
+// The options screen in a game (tests/app/data/screens_options_game.input):
+// opened over the QK chapter's waiting page, it switches the BGM off, steps
+// the window transparency and the page-advance time up and moves the
+// decide action to Q; closing writes them all, and Q then ends the page.
+TEST_P(KxScreensProgramOneLanguageTest, TheOptionsScreenInAGameWritesItsChangesAndQThenDecides) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_options_game.input", kOptionsGameFrames));
+    keepFrame(kOptionsGameKeyList, "options_game_key_list.png");
+    const std::vector<unsigned char> system = readSlot("gear_sys.dat", nSaveBlock::writer::SYSTEM_BYTES);
+    ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
+    EXPECT_EQ(system[kSystemBgm], 1) << "the BGM off";
+    EXPECT_EQ(system[kSystemTransparency], 2);
+    EXPECT_EQ(system[kSystemPageTime], 2);
+    EXPECT_EQ(system[kSystemKeys + 0], 81) << "decide on Q";
+    EXPECT_EQ(system[kSystemKeys + 5], 32) << "Q's row on Space";
+    // Over the chapter every shown row's cap matches its key's sheet cell.
+    const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(kOptionsGameKeyList));
+    ASSERT_EQ(list.size(), size_t(kWidth) * kHeight * 4);
+    const u32 keys[] = {10, 29, 13, 14, 12, 47, 24, 23};  // Q Z R T E Space G F
+    for (u32 row = 0; row < std::size(keys); ++row) {
+        u32 compared = 0;
+        EXPECT_EQ(keyIconDifference(list, row, keys[row], compared), 0u) << "row " << row;
+        EXPECT_GT(compared, 1000u) << "row " << row;
+    }
+    const u32 typed = at(kOptionsGamePressQ - 1).mText;
+    EXPECT_GT(typed, 50u) << "the page still waiting after the screen closed";
+    u32 cleared = 0;
+    for (u32 frame = kOptionsGamePressQ; frame < kOptionsGamePressQ + 2 * kAnswerFrames && cleared == 0; ++frame)
+        if (at(frame).mText < typed / 4) cleared = frame;
+    EXPECT_GT(cleared, 0u) << "Q ends the page";
 }
 
 // The QK set's movie chapter (tests/app/data/screens_chapter_movie_qk.input):

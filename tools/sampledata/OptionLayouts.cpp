@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sampledata/KeyIconSheets.h"
 #include "sampledata/LayoutParts.h"
 
 namespace nSampleData {
@@ -23,7 +24,8 @@ enum AnimationId : uint32_t {
     ANIM_OKUNOTE = 4,
     ANIM_WINDOW = 5,
     ANIM_SCROLL = 6,
-    ANIM_FRAME = 7
+    ANIM_FRAME = 7,
+    ANIM_KEY_FRAME = 8
 };
 
 const std::vector<uint32_t> kPanelSequences = {1,       4,       5,       10009,   1000012, 1000013, 1000014,
@@ -72,7 +74,7 @@ Animation panelAnimation() {
     frame.extra = childRootExtra(-1, ANIM_FRAME);
     Object keyFrame = objectOf(19, "Null_key_frame", "cGUIObjChildAnimationRoot", sets);
     keyFrame.statics = {floatParam("PosX", kOptionFrameX), floatParam("PosY", 0)};
-    keyFrame.extra = childRootExtra(-1, ANIM_FRAME);
+    keyFrame.extra = childRootExtra(-1, ANIM_KEY_FRAME);
     const float upX = kOptionUpMarkX;
     animation.objects = {
         objectOf(1, "root", "cGUIObjRoot", sets),                                                       // 0
@@ -182,6 +184,21 @@ Animation frameAnimation() {
     return animation;
 }
 
+// A key row's frame: the icon of its key (object 13), a cell of the key
+// sheets drawn at its own size.
+Animation keyFrameAnimation() {
+    Animation animation = animationOf(ANIM_KEY_FRAME, "option_key_frame", {1}, 1);
+    Object icon = objectOf(13, "t_key_icon", "cGUIObjTexture", 1);
+    const float cell = float(kKeyIconCell);
+    // The sheet and the cell are the list's to set; statics would put them
+    // back each frame.
+    icon.statics = {floatParam("PosX", kOptionKeyIconX), floatParam("PosY", kOptionKeyIconY),
+                    nLayoutParts::vectorParam("Size", {cell, cell, 0, 0})};
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), icon};
+    nLayoutParts::linkUnderRoot(animation.objects);
+    return animation;
+}
+
 class InstanceList {
 public:
     explicit InstanceList(Layout& layout) : mLayout(layout) {}
@@ -259,7 +276,10 @@ uint32_t optionMenuColour(uint32_t sequence) {
 Layout optionLayout() {
     Layout layout;
     layout.animations = {panelAnimation(),  menuAnimation(),   wallpaperAnimation(), okunoteAnimation(),
-                         windowAnimation(), scrollAnimation(), frameAnimation()};
+                         windowAnimation(), scrollAnimation(), frameAnimation(), keyFrameAnimation()};
+    for (uint32_t sheet = 0; sheet < kKeyIconSheetNum; ++sheet)
+        layout.textures.push_back(Texture{kOptionKeySheetTextures[sheet], 0, float(kKeyIconSheetSide), float(kKeyIconSheetSide),
+                                          keyIconSheetPath(sheet), {}});
     InstanceList list(layout);
     std::vector<uint32_t> top;
     // Parents stand before their children.

@@ -26,6 +26,10 @@ inline constexpr float kOptionRowWidth = 760.0f, kOptionRowHeight = 72.0f;
 // The value frame inside a row: the decrease mark, the value, the increase mark.
 inline constexpr float kOptionFrameX = 400.0f, kOptionMarkSize = 40.0f, kOptionMarkY = 16.0f, kOptionUpMarkX = 300.0f;
 inline constexpr float kOptionScrollX = 1200.0f;
+// A key row's icon inside its frame, and the layout's textures of the two
+// keyboard sheets (KeyIconSheets.h).
+inline constexpr float kOptionKeyIconX = 120.0f, kOptionKeyIconY = 4.0f;
+inline constexpr uint32_t kOptionKeySheetTextures[2] = {19, 20};
 
 // Colours of the flat quads by part and sequence (1 plain, 5 selected, ...).
 uint32_t optionPanelColour(uint32_t sequence);

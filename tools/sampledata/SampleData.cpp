@@ -1,6 +1,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/KeyIconSheets.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EffectSamples.h"
@@ -2097,6 +2098,18 @@ bool writeGuideIcons(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The options screen's keyboard sheets: a key cap a cell.
+bool writeKeyIconSheets(const std::string& dataDir, std::string& error) {
+    for (uint32_t sheet = 0; sheet < kKeyIconSheetNum; ++sheet) {
+        nTextureFixture::Tex tex;
+        tex.width = tex.height = kKeyIconSheetSide;
+        tex.faces = {{keyIconSheetTexels(sheet)}};
+        if (!writeLooseFile(nativeFile(dataDir, keyIconSheetPath(sheet), ".tex"), nTextureFixture::writeTex(tex), error))
+            return false;
+    }
+    return true;
+}
+
 // The main fonts' pages, named as the font names them ("%s_%02u", no suffix).
 bool writeFontPages(const std::string& dataDir, std::string& error) {
     for (const char* language : kLanguages) {
@@ -2669,7 +2682,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
-    if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeEventcutPictures(dataDir, error) ||
+    if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeKeyIconSheets(dataDir, error) || !writeEventcutPictures(dataDir, error) ||
         !writeCourtRecordPictures(dataDir, error) || !writeMovePictures(dataDir, error) ||
         !writeTopViewPictures(dataDir, error))
         return false;

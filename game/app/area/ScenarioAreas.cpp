@@ -65,9 +65,11 @@ bool isOptionOpen() {
     const sOption* options = sOption::getInstance();
     return options != nullptr && options->mOptionOpen;
 }
-bool isQuitSet() {
+// The options screen's request to leave the game for the title; the area
+// leaves through its saving screen.
+bool isTitleRequested() {
     const sOption* options = sOption::getInstance();
-    return options != nullptr && options->mQuit;
+    return options != nullptr && options->mTitleRequest != 0;
 }
 
 uSaveLoadGUI* saveLoadGUI() {
@@ -350,7 +352,7 @@ void cScenarioArea::runMenuSequence() {
         break;
     case 3:
         if (isFading()) return;
-        if (isQuitSet()) {
+        if (isTitleRequested()) {
             stopSoundOnLeave(episodeSet());
             mSubStep = 4;
         } else {
@@ -366,7 +368,7 @@ void cScenarioArea::runMenuSequence() {
         sAppSound* front = sound();
         if (front != nullptr && front->isAnyVoicePlaying()) stopAllStreams();
         if (sAppArea* areas = sAppArea::getInstance()) areas->quitWithSave();
-        if (sOption* settings = sOption::getInstance()) settings->mQuit = false;
+        if (sOption* settings = sOption::getInstance()) settings->mTitleRequest = 0;
         mSubStep = 5;
         break;
     }
@@ -425,7 +427,7 @@ void cScenarioArea::runLoadSequence() {
     }
     case 3: {
         if (isFading()) return;
-        const bool quit = isQuitSet();
+        const bool quit = isTitleRequested();
         if (!quit) fadeMaster(1.0f, 0.0f, kFadeFrames);
         const bool qk = episodeSet() == sLauncher::EPISODE_QK;
         if (sAppSound* front = sound()) qk ? front->requestSeQK(0, kSoundForLoad, nullptr, false) : front->requestSeVX(0, kSoundForLoad, nullptr, false);

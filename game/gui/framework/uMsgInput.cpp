@@ -13,6 +13,8 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/scenario/sScenario.h"
 #include "render/device/sRender.h"
 
@@ -97,6 +99,16 @@ uMsgInput::uMsgInput() { mpCurrent = this; }
 
 uMsgInput::~uMsgInput() {
     if (mpCurrent == this) mpCurrent = nullptr;
+}
+
+void uMsgInput::ignoreHeldCancel() {
+    const sScenario* scenario = sScenario::getCurrent();
+    // The VX manager shares the QK one's code but not its place in the class tree.
+    const bool managed = scenario != nullptr && (scenario->isKindOf(&nQK::sScenario::DTI) || scenario->isKindOf(&nVX::sScenario::DTI));
+    cUnit* input = managed ? static_cast<const nQK::sScenario*>(scenario)->getMsgInput() : nullptr;
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    if (input != nullptr && input->isKindOf(&uMsgInput::DTI) && pad != nullptr && pad->isOn(BUTTON_CANCEL))
+        static_cast<uMsgInput*>(input)->mWaitCancelRelease = 1;
 }
 
 void uMsgInput::init() {

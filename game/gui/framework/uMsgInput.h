@@ -35,6 +35,10 @@ public:
     // Clears the word and the hold times.
     void init() override;
     static uMsgInput* getCurrent() { return mpCurrent; }
+    // For a screen that closes on button 1: while the button is still held
+    // the running scenario's message input ignores it until it is released,
+    // so the closing press does not also advance the message.
+    static void ignoreHeldCancel();
 
     u32 mFlags = 0;
     f32 mDecideHoldTime = 0.0f;

@@ -248,6 +248,13 @@ void uPointOutCtrl::start(f32 x, f32 y) {
     mAimTimer = 0.0f;
 }
 
+void uPointOutCtrl::resume() {
+    takeCursorPoint();
+    mDragging = false;
+    mAimTimer = 0.0f;
+    mPointerOnButton = true;
+}
+
 void uPointOutCtrl::finish() {
     mRunning = false;
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) {

@@ -54,6 +54,10 @@ public:
     void start(f32 x, f32 y);
     // The point-out ends: auto-play forgets its target.
     void finish();
+    // Picks the point-out up again after a screen covered it: the cursor's
+    // point is taken afresh, a drag or auto aim of before ends, and the
+    // pointer press that closed the cover moves nothing until released.
+    void resume();
     void move() override;
     void requestDelete() override;
     // Files its cursor and panel GUIs (once) beside it.

@@ -57,6 +57,15 @@ cGUIObject* childOf(cGUIInstance* panel, u32 id) {
     return root != nullptr ? root->findById(id) : nullptr;
 }
 
+// The key icon lies in the animation the frame plays, not among the
+// frame's own children.
+cGUIObject* iconOf(cGUIObjChildAnimationRoot* frame) {
+    if (frame == nullptr) return nullptr;
+    cGUIObjRoot* root = frame->getChildRoot();
+    cGUIObject* icon = root != nullptr ? root->findById(ICON_CHILD) : nullptr;
+    return icon != nullptr ? icon : frame->findById(ICON_CHILD);
+}
+
 f32 posYOf(cGUIInstance* panel) {
     return panel != nullptr && panel->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(panel)->getPosY() : 0.0f;
 }
@@ -118,8 +127,7 @@ void cKeyConfig::bindSlots() {
         slot.mpCursor = mpOwner->findChild(slot.mpPanel, "ts_panel_cursor");
         slot.mpFrame = kxCast<cGUIObjChildAnimationRoot>(childOf(slot.mpPanel, FRAME_CHILD));
         slot.mpVisibleFrame = kxCast<cGUIObjChildAnimationRoot>(childOf(slot.mpPanel, VISIBLE_FRAME_CHILD));
-        cGUIObject* icon = slot.mpVisibleFrame != nullptr ? slot.mpVisibleFrame->findById(ICON_CHILD) : nullptr;
-        slot.mpIcon = kxCast<cGUIObjTexture>(icon);
+        slot.mpIcon = kxCast<cGUIObjTexture>(iconOf(slot.mpVisibleFrame));
         mSlotPosY[k] = posYOf(slot.mpPanel);
     }
 }

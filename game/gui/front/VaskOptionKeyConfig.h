@@ -109,6 +109,8 @@ public:
     // The row under the cursor; ROW_NUM on the default button.
     s32 getCursorRow() const { return mOnDefault != 0 ? s32(ROW_NUM) : mTop + mCursor - 1; }
     s32 slotRow(u32 slot) const { return slot < SLOT_NUM ? mSlots[slot].mRow : -1; }
+    // The key icon slot `slot` shows its row's key on; null without one.
+    const cGUIObjTexture* slotIcon(u32 slot) const { return slot < SLOT_NUM ? mSlots[slot].mpIcon : nullptr; }
 
 private:
     void bindSlots();

@@ -209,7 +209,8 @@ bool uAutoPlayIconGUI::isShowAllowed() const {
     if (gui != nullptr && (stateOf(gui->peekGUI(MOVIE_ID)) != 0 || stateOf(gui->peekGUI(SAVE_LOAD_ID)) != 0))
         return false;
     if (autoPlay != nullptr && autoPlay->mPlayerInput) return false;
-    if (option == nullptr || option->mOptionOpen || option->mAutoMode == 0 || option->mQuit) return false;
+    if (option == nullptr || option->mOptionOpen || option->mAutoMode == 0 || option->mQuit || option->mTitleRequest != 0)
+        return false;
     const s32 set = episodeSet();
     if (set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) return true;
     const sScenario* manager = sScenario::getCurrent();

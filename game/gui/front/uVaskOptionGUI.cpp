@@ -22,6 +22,9 @@
 #include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uPointOutCtrl.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
@@ -778,10 +781,10 @@ bool uVaskOptionGUI::stepKeyListBar() {
 // layout's sequences may loop, and the fade covers it); the collection has no
 // saved games and stays on its page.
 void uVaskOptionGUI::stepSaveLoad() {
-    // Quitting or leaving for the title after saving: the owner saves on
-    // the quit request once the screen has closed.
+    // Leaving for the title after saving: the owner leaves through its
+    // saving screen on the title request once this screen has closed.
     const sOption* option = sOption::getInstance();
-    if (option != nullptr && option->mQuit) return setRoutine(CLOSING, CLOSE_BEGIN);
+    if (option != nullptr && option->mTitleRequest != 0) return setRoutine(CLOSING, CLOSE_BEGIN);
     if (mCollection) return setRoutine(SHOWN);
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->getGUI(kSaveLoadGUI) : nullptr;
@@ -864,7 +867,7 @@ void uVaskOptionGUI::stepTitleDialog() {
         if (answer < 0) return;
         if (answer == 1) return setRoutine(QUIT, TITLE_CONFIRM);
         mSaveChoice = 1;
-        if (option != nullptr && !special) option->mQuit = true;
+        if (option != nullptr && !special) option->mTitleRequest = 1;
         return setRoutine(SAVE_LOAD);
     }
     case TITLE_CONFIRM:
@@ -882,7 +885,7 @@ void uVaskOptionGUI::stepTitleDialog() {
     default:
         // The owner's leave for the title comes here too: no question is put.
         nAreaService::fadeMaster(0.0f, 1.0f, kFadeFrames);
-        if (option != nullptr && !special) option->mQuit = true;
+        if (option != nullptr && !special) option->mTitleRequest = 1;
         setRoutine(CLOSING, CLOSE_BEGIN);
         return stepClose();
     }
@@ -934,7 +937,9 @@ void uVaskOptionGUI::stepClose() {
     switch (getSubRoutine()) {
     case CLOSE_BEGIN: {
         beginClose();
-        if (mChanged == 0 || save == nullptr) return finishClose(false);
+        // Nothing to write lifts a suppression; changes under one stay unwritten.
+        if (save != nullptr && mChanged == 0) save->mSaveSuppressed = 0;
+        if (mChanged == 0 || save == nullptr || save->mSaveSuppressed != 0) return finishClose(false);
         setRoutine(CLOSING, CLOSE_STORE);
         break;
     }
@@ -993,12 +998,28 @@ void uVaskOptionGUI::beginClose() {
     mFocus = FOCUS_MENU;
     if (mPage == PAGE_GAME) placeGameRows();
     if (gui != nullptr) gui->removeButtonGuide(this);
+    resumePointOut();
     clearTexts();
+}
+
+// A point-out the screen covered takes the pointer back, unless the game is
+// leaving for the title.
+void uVaskOptionGUI::resumePointOut() {
+    const sOption* option = sOption::getInstance();
+    if (option != nullptr && option->mTitleRequest != 0) return;
+    uSubPanelCtrlGUI* panel = uSubPanelCtrlGUI::getCurrent();
+    if (panel == nullptr || panel->mState != uSubPanelCtrlGUI::STATE_POINT_OUT) return;
+    if (uPointOutCtrl* pointOut = panel->getPointOutCtrl()) pointOut->resume();
 }
 
 void uVaskOptionGUI::finishClose(bool written) {
     mLive = 0;
+    if (!written && isReturningToSpecialContents()) {
+        if (sScenario* scenario = sScenario::getCurrent()) scenario->mExtraEditionReturnChapter = u8(scenario->mChapterNo);
+    }
     leaveForSpecialContents(!written);
+    // The cancel press that closed the screen must not also advance the story.
+    if (!mCollection) uMsgInput::ignoreHeldCancel();
     setRoutine(FINISHED);
 }
 

@@ -269,6 +269,7 @@ private:
     void beginClose();
     // `written`: the system file was written on the way.
     void finishClose(bool written);
+    void resumePointOut();
     enum SystemWriteCall : u8 { WRITE_POLL, WRITE_FILE, WRITE_FILE_AGAIN };
     enum SystemWrite : u8 { WRITE_RUNNING, WRITE_DONE, WRITE_FAILED, WRITE_REPLACED };
     static SystemWrite systemWrite(SystemWriteCall call);

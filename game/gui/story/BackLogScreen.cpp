@@ -317,13 +317,7 @@ void uBackLogGUI::onFlowEnd() {
     startSequence(FLOW_IDLE);
     if (mPlaceholder != 0) resetLog();
     // The closing press of button 1 must not also advance the message window.
-    const sScenario* scenario = sScenario::getCurrent();
-    // The VX manager shares the QK one's code but not its place in the class tree.
-    const bool managed = scenario != nullptr && (scenario->isKindOf(&nQK::sScenario::DTI) || scenario->isKindOf(&nVX::sScenario::DTI));
-    cUnit* input = managed ? static_cast<const nQK::sScenario*>(scenario)->getMsgInput() : nullptr;
-    const sAppPad::cPad* pad = sAppPad::getReader();
-    if (input != nullptr && input->isKindOf(&uMsgInput::DTI) && pad != nullptr && pad->isOn(BUTTON_CANCEL))
-        static_cast<uMsgInput*>(input)->mWaitCancelRelease = 1;
+    uMsgInput::ignoreHeldCancel();
     if (sAppGUI* gui = sAppGUI::getInstance()) gui->setTutorialIconMode(1);
 }
 

@@ -288,12 +288,12 @@ TEST_F(ScenarioAreasTest, QuittingFromTheMenuSavesAndFromTheLoadScreenGoesToTheL
             saveLoad->mResult = 7;
             saveLoad->mRno = 0;
         } else {
-            mSystems.mpOption->mQuit = true;
+            mSystems.mpOption->mTitleRequest = 1;
             options->setRoutine(uVaskOptionGUI::FINISHED);
         }
         ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.request().mReturnToLauncher != 0; }));
         EXPECT_EQ(mSystems.request().mViaSaving, fromLoad ? 0 : 1);
-        mSystems.mpOption->mQuit = false;
+        mSystems.mpOption->mTitleRequest = 0;
         mSystems.frame(30);
     }
 }
@@ -317,11 +317,11 @@ TEST_F(ScenarioAreasTest, TheVXAreaTogglesAutoPlayOnButtonEightAndQuitsThroughTh
     ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_MENU && area->getSubStep() == 2; }));
     uVaskOptionGUI* options = gui<uVaskOptionGUI>(71);
     ASSERT_NE(options, nullptr);
-    mSystems.mpOption->mQuit = true;
+    mSystems.mpOption->mTitleRequest = 1;
     options->setRoutine(uVaskOptionGUI::FINISHED);
     ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.request().mReturnToLauncher != 0; }));
     EXPECT_EQ(mSystems.request().mViaSaving, 1);
-    mSystems.mpOption->mQuit = false;
+    mSystems.mpOption->mTitleRequest = 0;
     mSystems.frame(30);
 }
 

@@ -37,8 +37,13 @@
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
 #include "core/io/KxMemoryStream.h"
+#include "core/object/KxDefineClass.h"
 #include "game/app/sInputAction.h"
+#include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uPointOutCtrl.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
@@ -46,9 +51,26 @@
 #include "gui/object/cGUIObjPolygon.h"
 #include "gui_text/GuiTextFixture.h"
 #include "render/device/sAppRender.h"
+#include "sampledata/KeyIconSheets.h"
 #include "sampledata/OptionLayouts.h"
+#include "game/app/AppKeyTable.h"
+#include "gui/object/cGUIObjTexture.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "platform/win/WindowSystem.h"
+
+namespace {
+
+// A QK manager whose message input the tests give.
+class sOptionsScenarioQK : public nQK::sScenario {
+    KX_DECLARE_CLASS(sOptionsScenarioQK)
+
+public:
+    void setMsgInput(cUnit* input) { mMsgInputRef.set(input); }
+};
+
+}  // namespace
+
+KX_DEFINE_CLASS(sOptionsScenarioQK, nQK::sScenario, 0);
 
 namespace {
 
@@ -463,14 +485,15 @@ TEST_F(OptionsScreenTest, ClosingWritesTheSystemFileOnlyAfterAChange) {
 }
 
 // The questions go through the system dialog: the defaults come back only
-// once it is answered, and leaving for the title files the quit request the
-// owner saves on after the screen has closed.
+// once it is answered, and leaving for the title files the title request
+// the owner leaves on (through its saving screen) after the screen has closed.
 TEST_F(OptionsScreenTest, TheQuestionsWaitForTheSystemDialog) {
     auto* question = static_cast<uSysMsgGUI*>(gui().getGUI(20));
     ASSERT_NE(question, nullptr);
     mpUnits->update();
     mpOption->mBgmSetting = 1;
     mpOption->mQuit = false;
+    mpOption->mTitleRequest = 0;
     Options* options = open(sLauncher::EPISODE_QK);
     ASSERT_NE(options, nullptr);
     enterEntry(1);
@@ -491,12 +514,14 @@ TEST_F(OptionsScreenTest, TheQuestionsWaitForTheSystemDialog) {
     frame({Options::BUTTON_DECIDE});
     EXPECT_EQ(options->getRoutine(), Options::QUIT);
     EXPECT_TRUE(question->isBusy());
-    EXPECT_FALSE(mpOption->mQuit);
+    EXPECT_EQ(mpOption->mTitleRequest, 0);
     frame({uSysMsgGUI::BUTTON_DECIDE});
     for (u32 i = 0; i < 4 && options->getRoutine() != Options::FINISHED; ++i) mpUnits->update();
     EXPECT_EQ(options->getRoutine(), Options::FINISHED);
-    EXPECT_TRUE(mpOption->mQuit) << "the owner saves and leaves";
+    EXPECT_EQ(mpOption->mTitleRequest, 1) << "the owner saves and leaves";
+    EXPECT_FALSE(mpOption->mQuit) << "the title is not quitting";
     EXPECT_EQ(options->mSaveChoice, 1);
+    mpOption->mTitleRequest = 0;
 }
 
 // Each question can be declined: "no" keeps the values and the screen open.
@@ -526,6 +551,119 @@ TEST_F(OptionsScreenTest, ADeclinedQuestionKeepsTheScreenAsItWas) {
     frame({uSysMsgGUI::BUTTON_DECIDE});  // and not leaving either
     EXPECT_EQ(options->getRoutine(), Options::SHOWN);
     EXPECT_FALSE(mpOption->mQuit);
+    EXPECT_EQ(mpOption->mTitleRequest, 0);
+}
+
+// Quitting after saving goes through the save screen, which quits once the
+// game is saved; the title request stays clear.
+TEST_F(OptionsScreenTest, QuittingThroughSavingOpensTheSaveScreen) {
+    auto* question = static_cast<uSysMsgGUI*>(gui().getGUI(20));
+    auto* list = static_cast<uSaveLoadGUI*>(gui().getGUI(54));
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(list, nullptr);
+    mpUnits->update();
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    presses(Options::BUTTON_DOWN, 7);
+    ASSERT_EQ(options->getPage(), Options::PAGE_QUIT);
+    frame({Options::BUTTON_DECIDE});
+    ASSERT_EQ(options->getRoutine(), Options::QUIT_DIALOG);
+    EXPECT_EQ(question->mMessageNo, 54) << "save before quitting?";
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    for (u32 i = 0; i < 4 && options->getRoutine() == Options::SAVE_LOAD; ++i) mpUnits->update();
+    EXPECT_EQ(options->getRoutine(), Options::SAVE_LOAD_WAIT) << "the screen waits for the save screen";
+    EXPECT_EQ(list->mMode, uSaveLoadGUI::MODE_SAVE);
+    EXPECT_TRUE(mpOption->mQuit);
+    EXPECT_EQ(mpOption->mTitleRequest, 0);
+    mpOption->mQuit = false;
+}
+
+// Closing hands the pointer back to a point-out the screen covered (not on
+// the way to the title), and a cancel still held after it does not reach
+// the story's message input.
+TEST_F(OptionsScreenTest, ClosingResumesTheCoveredPointOutAndHoldsBackTheCancel) {
+    auto* scenario = kxNew<sOptionsScenarioQK>();
+    auto* input = kxNew<uMsgInput>();
+    scenario->setMsgInput(input);
+    auto* panel = kxNew<uSubPanelCtrlGUI>();
+    auto* pointOut = kxNew<uPointOutCtrl>();
+    panel->mUnitRef[uSubPanelCtrlGUI::UNIT_POINT_OUT].set(pointOut);
+    gui().setGUI(33, panel);
+    struct Case {
+        const char* mWhat;
+        s32 mState;
+        u8 mTitle;
+        bool mHeld;
+        bool mResumed;
+    };
+    const Case cases[] = {
+        {"pointing, cancel held", uSubPanelCtrlGUI::STATE_POINT_OUT, 0, true, true},
+        {"pointing, cancel released", uSubPanelCtrlGUI::STATE_POINT_OUT, 0, false, true},
+        {"leaving for the title", uSubPanelCtrlGUI::STATE_POINT_OUT, 1, true, false},
+        {"no point-out running", 1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        panel->mState = c.mState;
+        input->mWaitCancelRelease = 0;
+        pointOut->movePointer(uPointOutCtrl::cPointerInput{}, 1920.0f, 1080.0f);  // no press latched
+        mpOption->mTitleRequest = c.mTitle;
+        Options* options = open(sLauncher::EPISODE_QK);
+        ASSERT_NE(options, nullptr);
+        options->setRoutine(Options::CLOSING);
+        pad().mOn[Options::BUTTON_CANCEL] = c.mHeld;
+        for (u32 i = 0; i < 60 && options->getRoutine() != Options::FINISHED; ++i) mpUnits->update();
+        pad().mOn[Options::BUTTON_CANCEL] = false;
+        EXPECT_EQ(options->getRoutine(), Options::FINISHED);
+        EXPECT_EQ(input->mWaitCancelRelease, c.mHeld ? 1 : 0);
+        EXPECT_EQ(pointOut->isPointerOnButton(), c.mResumed) << "the closing press moves no cursor";
+    }
+    mpOption->mTitleRequest = 0;
+    gui().setGUI(33, nullptr);
+    panel->mUnitRef[uSubPanelCtrlGUI::UNIT_POINT_OUT].set(nullptr);
+    scenario->setMsgInput(nullptr);
+    for (KxObject* object : std::vector<KxObject*>{pointOut, panel, input, scenario}) kxDelete(object);
+}
+
+// While the save data suppresses saving, changes stay unwritten; a close
+// with nothing to write lifts the suppression.
+TEST_F(OptionsScreenTest, SuppressedSavingLeavesChangesUnwrittenUntilAQuietClose) {
+    MemorySaveStorage storage;
+    auto* save = kxNew<sAppSaveData>();
+    save->setStorage(&storage);
+    save->setup();
+    gui().getGUI(19);
+    mpUnits->update();
+    mpOption->mBgmSetting = 0;
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    const auto closeAfter = [&](bool change) {
+        options->setRoutine(Options::OPEN);
+        mpUnits->update();
+        frame();
+        enterEntry(0);
+        if (change) frame({mpOption->mBgmSetting == 0 ? u32(Options::BUTTON_RIGHT) : u32(Options::BUTTON_LEFT)});
+        frame({Options::BUTTON_CANCEL});
+        frame({Options::BUTTON_CANCEL});
+        for (u32 i = 0; i < 400 && options->getRoutine() != Options::FINISHED; ++i) {
+            mpUnits->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return options->getRoutine() == Options::FINISHED;
+    };
+    save->mSaveSuppressed = 1;
+    ASSERT_TRUE(closeAfter(true));
+    EXPECT_EQ(mpOption->mBgmSetting, 1);
+    EXPECT_FALSE(storage.exists("gear_sys.dat")) << "suppressed";
+    EXPECT_EQ(save->mSaveSuppressed, 1);
+    ASSERT_TRUE(closeAfter(false));
+    EXPECT_EQ(save->mSaveSuppressed, 0) << "nothing to write lifts it";
+    ASSERT_TRUE(closeAfter(true));
+    EXPECT_TRUE(storage.exists("gear_sys.dat"));
+    gui().closeAll();
+    mpUnits->update();
+    mpUnits->update();
+    kxDelete(save);
 }
 
 // The key list: entry 4 of a game's menu.
@@ -927,6 +1065,7 @@ TEST_F(OptionsSampleScreenTest, TheAddOnScenarioReturnsToTheExtras) {
     mpUnits->update();
     auto* scenario = kxNew<nVX::sScenario>();
     scenario->mScenarioNo = 6;
+    scenario->mChapterNo = 3;
     mpOption->mOptionOpen = true;
     Options* options = open(sLauncher::EPISODE_VX);
     ASSERT_NE(options, nullptr);
@@ -953,7 +1092,8 @@ TEST_F(OptionsSampleScreenTest, TheAddOnScenarioReturnsToTheExtras) {
     EXPECT_EQ(options->getRoutine(), Options::FINISHED);
     EXPECT_EQ(scenario->mExtraEditionReturn, 1);
     EXPECT_FALSE(mpOption->mOptionOpen);
-    EXPECT_FALSE(mpOption->mQuit) << "no title request on the way to the extras";
+    EXPECT_EQ(mpOption->mTitleRequest, 0) << "no title request on the way to the extras";
+    EXPECT_EQ(scenario->mExtraEditionReturnChapter, 3) << "the chapter it left";
     gui().closeAll();
     mpUnits->update();
     mpUnits->update();
@@ -1028,3 +1168,41 @@ TEST_F(OptionsSampleScreenTest, TheResolutionSwitchesOnlyWhenTheCursorLeavesIt) 
     kxDelete(save);
     render->~sAppRender();
 }
+
+namespace {
+
+// Each key row shows its key's cap from the sample sheets: the sheet the
+// list picks and the cell there carry the key the row holds, the last
+// keys on the second sheet.
+TEST_F(OptionsSampleScreenTest, TheKeyRowsShowTheirKeysCapsFromTheSheets) {
+    mpOption->mKeyAssign[1] = 105;  // numpad 9, the last assignable key
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    enterEntry(4);
+    ASSERT_EQ(options->getPage(), Options::PAGE_KEYS);
+    const auto* list = options->getKeyConfig();
+    ASSERT_NE(list, nullptr);
+    u32 shown = 0;
+    for (u32 slot = 0; slot < Options::cVaskOptionKeyConfig::SLOT_NUM; ++slot) {
+        const s32 row = list->slotRow(slot);
+        if (row < 0) continue;
+        const cGUIObjTexture* icon = list->slotIcon(slot);
+        ASSERT_NE(icon, nullptr) << slot;
+        const u32 texture = icon->getTexture();
+        ASSERT_TRUE(texture == nSampleData::kOptionKeySheetTextures[0] || texture == nSampleData::kOptionKeySheetTextures[1]);
+        const u32 sheet = texture == nSampleData::kOptionKeySheetTextures[0] ? 0 : 1;
+        const KxVector4 cell = icon->getTextureRect();
+        EXPECT_EQ(cell.z - cell.x, f32(nSampleData::kKeyIconCell));
+        const s32 index = nAppKeyTable::findKeyIndex(list->getKey(u32(row)));
+        EXPECT_EQ(nSampleData::keyIconAt(sheet, u32(cell.x) / nSampleData::kKeyIconCell, u32(cell.y) / nSampleData::kKeyIconCell),
+                  index)
+            << "row " << row;
+        if (row == 0) EXPECT_EQ(nSampleData::keyIconLabel(u32(index)), "SPC");
+        if (row == 1) EXPECT_EQ(sheet, 1u) << "numpad 9 on the second sheet";
+        ++shown;
+    }
+    EXPECT_GE(shown, 8u);
+    mpOption->mKeyAssign[1] = 'Z';
+}
+
+}  // namespace

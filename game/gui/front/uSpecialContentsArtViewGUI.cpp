@@ -10,6 +10,7 @@
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/GameGUILayouts.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
@@ -227,7 +228,11 @@ bool uSpecialContentsArtViewGUI::isClosingDone() {
     return flow == nullptr || (flow->mId != FLOW_OPEN && flow->mId != FLOW_CLOSE);
 }
 
-bool uSpecialContentsArtViewGUI::isPictureIdle() { return true; }
+// A picture part that is not an animation has nothing left to play.
+bool uSpecialContentsArtViewGUI::isPictureIdle() {
+    cGUIInstAnimation* animation = kxCast<cGUIInstAnimation>(mpPicture);
+    return animation == nullptr || animation->isFinished();
+}
 
 void uSpecialContentsArtViewGUI::clearText() {
     uAppGUI::showMessageText(isJapanese() ? mpTextJpn : mpTextEng, nullptr);

@@ -18,7 +18,7 @@ constexpr const char* kCreditFont = "UI\\0_system\\00_font\\font00_jpn";
 // they show one texel a pixel on the 1280 x 720 one.
 constexpr float kTexelToDesign = 1.5f;
 // A stage's opening and closing take this long; the rest hold.
-constexpr uint32_t kStageFrames = 20;
+constexpr uint32_t kStageFrames = kCreditStageFrames;
 
 // The port credits' own pictures beside the list's texture ids.
 enum PortTexture : uint32_t {
@@ -125,8 +125,8 @@ Layout screenLayout(std::vector<Animation> animations, std::vector<Instance> ins
 // ---- The port credits ----
 
 constexpr const char* kPortFolder = "UI\\4_menu\\48_credit_MP";
-const PictureSpec kPortLogo = {0, 320, 80, 0xFF805020u};
-const PictureSpec kPortSlide = {0, 320, 240, 0xFF406080u};
+const PictureSpec kPortLogo = {0, 320, 80, 0};
+const PictureSpec kPortSlide = {0, 320, 240, 0};
 
 std::vector<PictureSpec> portPictures() {
     std::vector<PictureSpec> pictures = {{TEX_TITLE1, 480, 120, 0xFF2040A0u}, {TEX_TITLE1_ENG, 480, 120, 0xFF2040A0u},
@@ -135,7 +135,7 @@ std::vector<PictureSpec> portPictures() {
     for (s32 k = 0; k < PortCredit::TEXTURE_NUM; ++k) {
         PictureSpec picture = k < 2 ? kPortLogo : kPortSlide;
         picture.texture = uint32_t(PortCredit::TEXTURES[k]);
-        picture.colour += uint32_t(k) * 0x00080C10u;
+        picture.colour = portCreditPlateColour(uint32_t(k));
         pictures.push_back(picture);
     }
     return pictures;
@@ -147,8 +147,7 @@ enum PortAnimation : uint32_t {
 };
 
 Animation titleAnimation(uint32_t id, const std::string& name, uint32_t texture) {
-    // Centred on the design screen.
-    return stageAnimation(id, name, {pictureOf(2, "t_logo", texture, 480, 120, 960 - 360, 540 - 90, 3)});
+    return stageAnimation(id, name, {pictureOf(2, "t_logo", texture, 480, 120, kPortTitleX, kPortTitleY, 3)});
 }
 
 // The maker logo stands at PosY -125 when the scroll is over: its picture
@@ -265,6 +264,9 @@ std::vector<PictureSpec> qkRollPictures() {
 float rollStop(uint32_t k) { return k + 1 < kRollPlates ? kRollPitch * float(k) : kRollLastStop; }
 
 }  // namespace
+
+// Logos brown, pictures blue-grey, each a little lighter than the one before.
+uint32_t portCreditPlateColour(uint32_t k) { return (k < 2 ? 0xFF805020u : 0xFF406080u) + k * 0x00040608u; }
 
 std::string portCreditPictureName(uint32_t texture) {
     switch (texture) {

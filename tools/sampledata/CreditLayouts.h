@@ -32,6 +32,15 @@ inline constexpr float kPortCaptionX = 560.0f, kPortCaptionY = 500.0f, kPortCapt
 inline constexpr float kPortPictureX = 1380.0f, kPortPictureY = 240.0f, kPortPictureWidth = 480.0f,
                        kPortPictureHeight = 360.0f;
 
+// The stage parts' opening and closing last this many frames; the title
+// logos' plates stand at kPortTitleX, kPortTitleY (design, top left) and
+// are kPortTitleWidth x kPortTitleHeight.
+inline constexpr uint32_t kCreditStageFrames = 20;
+inline constexpr float kPortTitleX = 600.0f, kPortTitleY = 450.0f, kPortTitleWidth = 720.0f, kPortTitleHeight = 180.0f;
+// The slideshow pictures' plates shade from this top colour, by their
+// place k (0-12) in the texture list.
+uint32_t portCreditPlateColour(uint32_t k);
+
 // The text a credit picture carries, by its layout texture id (the port
 // credits' and the nQK credits' own numbering); empty for an unknown id.
 std::string portCreditPictureName(uint32_t texture);

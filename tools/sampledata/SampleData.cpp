@@ -965,8 +965,9 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
 // room and the credits show their markers) and their messages.
 Archive specialArchive(const std::string& language) {
     Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art",
-                                     "UI\\4_menu\\43_extra\\extra_art_view", "UI\\4_menu\\43_extra\\extra_e_edition"},
+                                     "UI\\4_menu\\43_extra\\extra_e_edition"},
                                     language);
+    archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
     for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(entryOf(kExtrasCreditLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(portCreditLayout()).bytes)));

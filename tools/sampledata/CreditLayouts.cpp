@@ -43,7 +43,7 @@ struct PictureSpec {
     uint32_t colour;         // the plate's top shade
 };
 
-const PanelStyle plateStyle(uint32_t colour) { return {colour, 0xFF202020u, 0xFFE0E0E0u, 10, 3}; }
+PanelStyle plateStyle(uint32_t colour) { return {colour, 0xFF202020u, 0xFFE0E0E0u, 10, 3}; }
 
 Param textureParam(uint32_t texture) { return wordParam("Texture", texture); }
 
@@ -71,11 +71,15 @@ Animation animationWith(uint32_t id, const std::string& name, const std::vector<
     return animation;
 }
 
-// A stage part: opens (2), holds (1) and closes (3); `objects` after the root.
+// A stage part: opens (2), holds (1) and closes (3), out of sight while it
+// closes; `objects` after the root.
 Animation stageAnimation(uint32_t id, const std::string& name, std::vector<Object> objects) {
     Animation animation = animationWith(id, name, {{1, 60}, {2, kStageFrames}, {3, kStageFrames}});
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", 3)};
-    for (Object& object : objects) animation.objects.push_back(std::move(object));
+    for (Object& object : objects) {
+        showIn(object, animation, [](uint32_t sequence) { return sequence != 3; });
+        animation.objects.push_back(std::move(object));
+    }
     linkUnderRoot(animation.objects);
     return animation;
 }
@@ -164,14 +168,14 @@ Animation captionAnimation() {
 }
 
 // The slideshow: pic0 shows in its opening and holding, the change-over
-// brings in pic1 over it, the closing leaves pic0 alone.
+// shows the next picture (pic1), the closing shows neither.
 Animation pictureAnimation() {
     Animation animation = animationWith(ANIM_PICTURE, "credit_picture",
                                         {{1, 60}, {2, kStageFrames}, {3, kStageFrames}, {PortCredit::SEQ_CHANGE, kStageFrames}});
     Object pic0 = pictureOf(2, "pic0", uint32_t(PortCredit::TEXTURES[2]), 320, 240, kPortPictureX, kPortPictureY, 4);
     Object pic1 = pictureOf(3, "pic1", uint32_t(PortCredit::TEXTURES[3]), 320, 240, kPortPictureX, kPortPictureY, 4);
     showIn(pic1, animation, [](uint32_t sequence) { return sequence == PortCredit::SEQ_CHANGE; });
-    showIn(pic0, animation, [](uint32_t sequence) { return sequence != PortCredit::SEQ_CHANGE; });
+    showIn(pic0, animation, [](uint32_t sequence) { return sequence != PortCredit::SEQ_CHANGE && sequence != PortCredit::SEQ_CLOSE; });
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", 4), pic0, pic1};
     linkUnderRoot(animation.objects);
     return animation;

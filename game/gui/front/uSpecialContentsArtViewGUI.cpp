@@ -14,8 +14,8 @@
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
-#include "gui/object/cGUIObjRoot.h"
 #include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjRoot.h"
 #include "gui/system/sGUI.h"
 #include "render/texture/rTexture.h"
 
@@ -154,7 +154,6 @@ void uSpecialContentsArtViewGUI::applyIndicator() {
         mpTestimony->setFixFrame(true);
         mpTestimony->setFrame(f32(mTestimonyFrame), true);
     }
-    applyMarkers();
 }
 
 void uSpecialContentsArtViewGUI::applyMarkers() {
@@ -310,8 +309,8 @@ void uSpecialContentsArtViewGUI::refreshPageIndicator() {
     }
     const bool japanese = isJapanese();
     mTestimonyFrame = pages < 8 ? (japanese ? 0 : 1) : (japanese ? 2 : 3);
-    refreshMarkers();
     applyIndicator();
+    refreshMarkers();
 }
 
 void uSpecialContentsArtViewGUI::refreshMarkers() {

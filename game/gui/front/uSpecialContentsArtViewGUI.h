@@ -131,7 +131,7 @@ private:
     void showPage();
     void refreshPageIndicator();
     void refreshMarkers();
-    // Shows the indicator's state on the text window's objects.
+    // Show the indicator's state (and the markers') on the text window's objects.
     void applyIndicator();
     void applyMarkers();
     void setLanguageFrames(u32 frame);

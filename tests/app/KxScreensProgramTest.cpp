@@ -31,6 +31,7 @@
 #include "sampledata/KeyIconSheets.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/CourtRecordSamples.h"
+#include "sampledata/CreditLayouts.h"
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/DialLockSamples.h"
 #include "sampledata/EvidenceSamples.h"
@@ -103,6 +104,10 @@ constexpr u32 kResumeCredits = 1100;
 constexpr u32 kPauseAgain = 1120;
 constexpr u32 kEndCredits = 1150;
 constexpr u32 kLeaveExtras = 1190;
+// The port credits' run (tests/app/data/screens_port_credits.input): the
+// decision that starts them; the show then runs alone.
+constexpr u32 kPortCreditsFrames = 4560;
+constexpr u32 kOpenPortCredits = 770;
 // The options screen's run (tests/app/data/screens_options.input): its presses.
 constexpr u32 kOptionsFrames = 1110;
 constexpr u32 kChooseOptions = 670;
@@ -2347,6 +2352,145 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
         for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kCredits, &kDialog})
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
+}
+
+// ---- The port staff credits ----
+
+// A box of screen pixels; the port credits' layout shows at 2/3 of its
+// design units.
+struct PixelBox {
+    u32 mX, mY, mWidth, mHeight;
+};
+PixelBox designBox(f32 x, f32 y, f32 width, f32 height) {
+    return {u32(x * kFitScale), u32(y * kFitScale), u32(width * kFitScale), u32(height * kFitScale)};
+}
+// The caption's text box and a point of the title logo's plate clear of its name.
+const PixelBox kPortCaptionBox = designBox(nSampleData::kPortCaptionX, nSampleData::kPortCaptionY, 1000, 64);
+const PixelBox kPortTitleBody = designBox(nSampleData::kPortTitleX + nSampleData::kPortTitleWidth - 40,
+                                          nSampleData::kPortTitleY + 20, 1, 1);
+// The slideshow's plate near its top, clear of its name; the maker logo's
+// plate (in the screen's middle once the scroll is over) likewise.
+const PixelBox kPortPictureTop = designBox(nSampleData::kPortPictureX + nSampleData::kPortPictureWidth / 2,
+                                           nSampleData::kPortPictureY + 30, 1, 1);
+const PixelBox kPortMakerBody = designBox(960 + 200, 540 - 50, 1, 1);
+// The names' column, left of the slideshow.
+const PixelBox kPortNameBand = {u32(nSampleData::kPortNameColumnX * kFitScale), 0, 300, kHeight};
+
+struct FramePixels {
+    std::vector<unsigned char> mPixels;
+    Rgb at(u32 x, u32 y) const {
+        const size_t i = (size_t(y) * kWidth + x) * 4;
+        return {mPixels[i], mPixels[i + 1], mPixels[i + 2]};
+    }
+    Rgb at(const PixelBox& box) const { return at(box.mX, box.mY); }
+    // Lit pixels of the box whose channels are all at least `floor`.
+    u32 lit(const PixelBox& box, int floor) const {
+        u32 count = 0;
+        for (u32 y = box.mY; y < box.mY + box.mHeight; ++y)
+            for (u32 x = box.mX; x < box.mX + box.mWidth; ++x) {
+                const Rgb p = at(x, y);
+                count += p[0] >= floor && p[1] >= floor && p[2] >= floor ? 1 : 0;
+            }
+        return count;
+    }
+    // White pixels of each row of the box.
+    std::vector<int> rowProfile(const PixelBox& box) const {
+        std::vector<int> rows(box.mHeight, 0);
+        for (u32 y = 0; y < box.mHeight; ++y)
+            for (u32 x = box.mX; x < box.mX + box.mWidth; ++x) {
+                const Rgb p = at(x, box.mY + y);
+                rows[y] += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+            }
+        return rows;
+    }
+};
+
+// How far the rows of `later` stand above those of `earlier`: the upward
+// shift that matches them best (-1 when none matches).
+int upwardShift(const std::vector<int>& earlier, const std::vector<int>& later, int most) {
+    int best = -1;
+    long bestMiss = -1;
+    for (int d = 0; d <= most; ++d) {
+        long miss = 0, lit = 0;
+        for (size_t y = size_t(d); y < earlier.size(); ++y) {
+            miss += std::abs(earlier[y] - later[y - size_t(d)]);
+            lit += earlier[y];
+        }
+        if (lit == 0) continue;
+        if (bestMiss < 0 || miss < bestMiss) {
+            bestMiss = miss;
+            best = d;
+        }
+    }
+    return best;
+}
+
+// The staff credits from the extras menu run their whole show: the title
+// logo, the caption, the list scrolling up at one speed while the slideshow
+// changes picture every 8 seconds through its eleven pictures, the maker
+// logo last; then the menu comes back.
+TEST_P(KxScreensProgramOneLanguageTest, ThePortCreditsRunTheirWholeShowFromTheExtrasMenu) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_port_credits.input", kPortCreditsFrames));
+    expectBlackWithTheSquares();
+    const std::vector<std::pair<u32, u32>> runs = shownRuns(kCredits, kOpenPortCredits, mFrames + 1);
+    ASSERT_EQ(runs.size(), 1u);
+    const u32 start = runs[0].first;
+    EXPECT_GT(start, kOpenPortCredits);
+    EXPECT_LE(start, kOpenPortCredits + 30);
+    // Stages 0-3 and 4 as long as their seconds, the scroll its 101, the
+    // four parts that close one closing sequence each (the layout counts 60
+    // frames a second, the run 30).
+    constexpr u32 stageFrames = nSampleData::kCreditStageFrames / 2;
+    constexpr u32 scrollStart = (2 + 4 + 4 + 4) * kFramesPerSecond + 3 * stageFrames;
+    constexpr u32 scrollEnd = scrollStart + 101 * kFramesPerSecond;
+    constexpr u32 show = scrollEnd + 5 * kFramesPerSecond + stageFrames;
+    EXPECT_GE(runs[0].second - start, show - 10);
+    EXPECT_LE(runs[0].second - start, show + 40);
+    ASSERT_LT(start + show + 40, mFrames);
+    EXPECT_GT(firstFull(kExtrasMenu, runs[0].second), 0u) << "the menu comes back";
+
+    FramePixels frame;
+    auto read = [&](u32 at) {
+        nProgramRun::readPngPixels(mShots + "/" + frameName(at), frame.mPixels);
+        return frame.mPixels.size() == size_t(kWidth) * kHeight * 4;
+    };
+    // Stage 1, the title logo (Japanese): its plate shows, the caption not.
+    ASSERT_TRUE(read(start + 2 * kFramesPerSecond + 60));
+    EXPECT_FALSE(black(frame.at(kPortTitleBody))) << "title logo";
+    // Stage 3, the caption in white where its text box stands; the title gone.
+    ASSERT_TRUE(read(start + 10 * kFramesPerSecond + 2 * stageFrames + 60));
+    EXPECT_TRUE(black(frame.at(kPortTitleBody)));
+    EXPECT_GT(frame.lit(kPortCaptionBox, 200), 100u) << "the caption's text";
+
+    // The scroll: the names' rows move up by the same step in the same time,
+    // early and late in the scroll.
+    auto shiftOver = [&](u32 at) {
+        EXPECT_TRUE(read(at));
+        const std::vector<int> earlier = frame.rowProfile(kPortNameBand);
+        EXPECT_TRUE(read(at + kFramesPerSecond));
+        return upwardShift(earlier, frame.rowProfile(kPortNameBand), 200);
+    };
+    const int early = shiftOver(start + scrollStart + 30 * kFramesPerSecond);
+    const int late = shiftOver(start + scrollStart + 70 * kFramesPerSecond);
+    EXPECT_GT(early, 10) << "the list moves up";
+    EXPECT_NEAR(early, late, 1) << "at one speed";
+
+    // The slideshow: eleven pictures, one after another, each for 8 seconds
+    // but the last, which stays until the credits end.
+    std::vector<std::pair<Rgb, u32>> pictures;  // colour, frames shown
+    for (u32 at = start + scrollStart; at < start + scrollEnd; at += 2) {
+        ASSERT_TRUE(read(at));
+        const Rgb colour = frame.at(kPortPictureTop);
+        if (black(colour)) continue;
+        if (pictures.empty() || pictures.back().first != colour) pictures.push_back({colour, 0});
+        pictures.back().second += 2;
+    }
+    ASSERT_EQ(pictures.size(), 11u);
+    for (size_t k = 1; k + 1 < pictures.size(); ++k) EXPECT_NEAR(f32(pictures[k].second), 240.0f, 4.0f) << "picture " << k;
+
+    // Stage 4: the maker logo stands in the screen's middle.
+    ASSERT_TRUE(read(start + scrollEnd + 2 * kFramesPerSecond));
+    EXPECT_FALSE(black(frame.at(kPortMakerBody))) << "maker logo";
 }
 
 // The stand-in names its language from LANG: "japanese" for ja, else "english".

@@ -9,7 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "gui_layout/GuiLayoutFixture.h"
+
 namespace nSampleData {
+
+// The viewer's layout "UI\4_menu\43_extra\extra_art_view" (1280 x 720):
+// the picture (texture entry 56, its opening kArtViewPictureFrames long)
+// and the text window with its texts, paging arrows, page count and
+// markers and testimony mark; flows 4 and 5 open and close it.
+inline constexpr const char* kArtViewLayout = "UI\\4_menu\\43_extra\\extra_art_view";
+inline constexpr uint32_t kArtViewPictureFrames = 20;
+inline constexpr float kArtViewTextX = 120.0f, kArtViewTextY = 560.0f;
+nGuiLayoutFixture::Layout artViewLayout();
 
 // "Art <group>-<index> page <page>" (with "JP " before it in Japanese).
 std::string artViewPageText(int group, int index, int page, const std::string& language);

@@ -13,6 +13,7 @@
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/ArtViewSamples.h"
 #include "sampledata/ExtrasScreenSamples.h"
+#include "sampledata/CreditLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -965,10 +966,12 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
 // room and the credits show their markers) and their messages.
 Archive specialArchive(const std::string& language) {
     Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art",
-                                     "UI\\4_menu\\43_extra\\extra_art_view", "UI\\4_menu\\43_extra\\extra_e_edition"},
+                                     "UI\\4_menu\\43_extra\\extra_e_edition"},
                                     language);
-    for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout, kExtrasCreditLayout})
+    archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
+    for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
+    archive.entries.push_back(entryOf(kExtrasCreditLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(portCreditLayout()).bytes)));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
     addExtrasScreenMessages(archive, language);
     archive.entries.push_back(numberedMessageEntry("special_movie_window", "MOVIE_WINDOW", language, galleryWindowMessages(language)));
@@ -977,9 +980,11 @@ Archive specialArchive(const std::string& language) {
     // The add-on commentary lies in the default add-on content's folder.
     archive.entries.push_back(messageFileEntry("AddOnContents\\00000001\\00\\0002\\msgCommon\\dlc\\special_contents_art_DLC_" + language,
                                                "ART_DLC", artViewMessages(language, true)));
-    // The credits' files keep one path in every language.
+    // The credits name their files as they stand; the resource layer takes
+    // the job file's "_jpn" for the text language, as it does for every
+    // message file, so each language's archive holds its own copy.
     archive.entries.push_back(messageFileEntry(kCreditStaffMessages, "CREDIT_STAFF", creditStaffMessages()));
-    archive.entries.push_back(messageFileEntry(kCreditJobMessages, "CREDIT_JOB", creditJobMessages()));
+    archive.entries.push_back(messageFileEntry(inLanguage(kCreditJobMessages, language), "CREDIT_JOB", creditJobMessages()));
     return archive;
 }
 
@@ -1895,6 +1900,21 @@ std::vector<LocalisedArchive> localisedArchives() {
         // The extras (the voice samples' archive takes the voice language)
         // and the add-on screens.
         {"archive\\special_cmn_jpn", specialArchive},
+        // The nQK ending credits' layouts, in each language's archive.
+        {kQKCreditFirstArchive,
+         [](const std::string& language) {
+             Archive archive;
+             archive.entries.push_back(entryOf(inLanguage(kQKCreditFirstLayout, language), "rGUI",
+                                               bytesOf(nGuiLayoutFixture::build(qkCreditFirstLayout()).bytes)));
+             return archive;
+         }},
+        {kQKCreditSecondArchive,
+         [](const std::string& language) {
+             Archive archive;
+             archive.entries.push_back(entryOf(inLanguage(kQKCreditSecondLayout, language), "rGUI",
+                                               bytesOf(nGuiLayoutFixture::build(qkCreditSecondLayout(language == "jpn")).bytes)));
+             return archive;
+         }},
         {"archive\\special_voice_jpn", emptyArchive},
         {"archive\\dlc_jpn", emptyArchive},
         {"archive\\msg_6_jpn", emptyArchive},
@@ -2209,6 +2229,9 @@ bool writeGalleryMovieSamples(const std::string& dataDir, std::string& error) {
     if (!writeLooseFile(nativeFile(dataDir, uSpecialContentsArtMovieGUI::RENDER_TARGET, ".rtex"),
                         nTextureFixture::writeRtex(target), error))
         return false;
+    // The credits' pictures lie loose beside their layouts' folders.
+    for (const auto& [path, bytes] : creditPictures(rTexture::expectedVersion()))
+        if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;
     // The art viewer's pictures lie loose beside the extras' textures.
     for (const auto& [path, bytes] : artViewPictures())
         if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;

@@ -79,7 +79,7 @@ std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string&
 inline constexpr const char* kExtrasMenuLayout = "UI\\4_menu\\43_extra\\extra_menu";
 inline constexpr const char* kExtrasDressingLayout = "UI\\4_menu\\43_extra\\extra_changingRoom";
 inline constexpr const char* kExtrasMedalLayout = "UI\\4_menu\\43_extra\\extra_medal";
-inline constexpr const char* kExtrasCreditLayout = "UI\\4_menu\\43_extra\\extra_credit";
+inline constexpr const char* kExtrasCreditLayout = "UI\\4_menu\\48_credit_MP\\credit_mp_all";
 
 // The archive and file paths (engine form, "\"-separated, without the
 // extension) that the set holds, for tests and for a person reading it.

@@ -10,9 +10,12 @@
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/GameGUILayouts.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjChildAnimationRoot.h"
 #include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjRoot.h"
 #include "gui/system/sGUI.h"
 #include "render/texture/rTexture.h"
 
@@ -87,6 +90,7 @@ void uSpecialContentsArtViewGUI::init() {
     bindParts();
     mTextShown = true;
     mTestimonyFrame = isJapanese() ? 0 : 1;
+    setLanguageFrames(mTestimonyFrame);
     setShown(false);
     mMode = MODE_IDLE;
     setPlay(false);
@@ -119,6 +123,42 @@ void uSpecialContentsArtViewGUI::bindParts() {
     };
     mpTextJpn = message("m_text_jpn");
     mpTextEng = message("m_text_eng");
+    auto* window = kxCast<cGUIInstAnimation>(mpTextWindow);
+    cGUIObject* root = window != nullptr ? window->getRootObject() : nullptr;
+    mpPaging = root != nullptr ? kxCast<cGUIObjChildAnimationRoot>(root->findById(PAGING_OBJECT)) : nullptr;
+    mpPagingScale = window != nullptr ? findChild(window, "Null_scale") : nullptr;
+    mpPageCount = root != nullptr ? kxCast<cGUIObjChildAnimationRoot>(root->findById(PAGE_COUNT_OBJECT)) : nullptr;
+    for (s32 k = 0; k < PAGE_MAX; ++k) {
+        cGUIObject* marker = mpPageCount != nullptr ? mpPageCount->findById(FIRST_MARKER_OBJECT + u32(k)) : nullptr;
+        mpMarkers[k] = kxCast<cGUIObjChildAnimationRoot>(marker);
+    }
+    mpTestimony = window != nullptr ? findChild(window, "Null_testimony") : nullptr;
+    if (mpTextWindow != nullptr) mpTextWindow->setMouseReaction(true);
+}
+
+// "Null_testimony" and "Null_scale" keep their language's frame.
+void uSpecialContentsArtViewGUI::setLanguageFrames(u32 frame) {
+    for (cGUIObject* object : {mpTestimony, mpPagingScale})
+        if (object != nullptr) object->setFrame(f32(frame), true);
+}
+
+void uSpecialContentsArtViewGUI::applyIndicator() {
+    if (mpPaging != nullptr) {
+        mpPaging->setVisible(mPagingVisible);
+        mpPaging->setChildSequenceId(mPagingSequence);
+    }
+    if (mpPageCount != nullptr && mPageCountSequence != 0) mpPageCount->setChildSequenceId(mPageCountSequence);
+    if (mpTestimony != nullptr) {
+        mpTestimony->setVisible(mTestimonyVisible);
+        // Its frame stays where it is forced: the variant, not the timeline.
+        mpTestimony->setFixFrame(true);
+        mpTestimony->setFrame(f32(mTestimonyFrame), true);
+    }
+}
+
+void uSpecialContentsArtViewGUI::applyMarkers() {
+    for (s32 k = 0; k < PAGE_MAX; ++k)
+        if (mpMarkers[k] != nullptr) mpMarkers[k]->setChildSequenceId(mMarkerSequences[k]);
 }
 
 void uSpecialContentsArtViewGUI::setInstanceSequence(cGUIInstance* instance, u32 sequenceId) {
@@ -202,6 +242,7 @@ void uSpecialContentsArtViewGUI::openPicture(bool animate) {
         if (cGUIObject* hidden = findChild(mpTextWindow, japanese ? "Null_eng" : "Null_jpn")) hidden->setVisible(false);
     }
     mTestimonyFrame = japanese ? 0 : 1;
+    setLanguageFrames(mTestimonyFrame);
     mPage = 1;
     showPage();
     mPanX = mPanY = 0.0f;
@@ -227,7 +268,11 @@ bool uSpecialContentsArtViewGUI::isClosingDone() {
     return flow == nullptr || (flow->mId != FLOW_OPEN && flow->mId != FLOW_CLOSE);
 }
 
-bool uSpecialContentsArtViewGUI::isPictureIdle() { return true; }
+// A picture part that is not an animation has nothing left to play.
+bool uSpecialContentsArtViewGUI::isPictureIdle() {
+    cGUIInstAnimation* animation = kxCast<cGUIInstAnimation>(mpPicture);
+    return animation == nullptr || animation->isFinished();
+}
 
 void uSpecialContentsArtViewGUI::clearText() {
     uAppGUI::showMessageText(isJapanese() ? mpTextJpn : mpTextEng, nullptr);
@@ -264,11 +309,13 @@ void uSpecialContentsArtViewGUI::refreshPageIndicator() {
     }
     const bool japanese = isJapanese();
     mTestimonyFrame = pages < 8 ? (japanese ? 0 : 1) : (japanese ? 2 : 3);
+    applyIndicator();
     refreshMarkers();
 }
 
 void uSpecialContentsArtViewGUI::refreshMarkers() {
     for (s32 k = 0; k < PAGE_MAX; ++k) mMarkerSequences[k] = k == mPage - 1 ? SEQ_MARKER_CURRENT : SEQ_MARKER_OTHER;
+    applyMarkers();
 }
 
 bool uSpecialContentsArtViewGUI::prevPage() {

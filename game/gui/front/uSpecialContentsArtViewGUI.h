@@ -10,6 +10,7 @@
 
 class cGUIInstance;
 class cGUIInstNull;
+class cGUIObjChildAnimationRoot;
 class cGUIObjMessage;
 class rGUIMessage;
 
@@ -25,6 +26,8 @@ public:
     static constexpr s32 MESSAGES_PER_PICTURE = 12;
     enum Mode : s32 { MODE_IDLE = 0, MODE_OPEN = 3, MODE_OPEN_ANIMATED = 4, MODE_CLOSED = 5 };
     enum Flow : u32 { FLOW_OPEN = 4, FLOW_CLOSE = 5 };
+    // Object ids in the text window's animation.
+    enum WindowObject : u32 { PAGE_COUNT_OBJECT = 6, PAGING_OBJECT = 9, FIRST_MARKER_OBJECT = 13 };
     enum Sequence : u32 {
         SEQ_TEXT_SHOWN = 2,
         SEQ_TEXT_HIDDEN = 3,
@@ -128,6 +131,10 @@ private:
     void showPage();
     void refreshPageIndicator();
     void refreshMarkers();
+    // Show the indicator's state (and the markers') on the text window's objects.
+    void applyIndicator();
+    void applyMarkers();
+    void setLanguageFrames(u32 frame);
     void loadPictureTexture();
     void playFlow(u32 flow);
     void clampPan();
@@ -140,4 +147,12 @@ private:
     cGUIInstance* mpTextWindow = nullptr;
     cGUIObjMessage* mpTextJpn = nullptr;
     cGUIObjMessage* mpTextEng = nullptr;
+    // The text window's indicator: the paging arrows (object 9) with their
+    // scale, the page count (object 6) with its markers (13-24) and the
+    // testimony mark.
+    cGUIObjChildAnimationRoot* mpPaging = nullptr;
+    cGUIObject* mpPagingScale = nullptr;
+    cGUIObjChildAnimationRoot* mpPageCount = nullptr;
+    cGUIObjChildAnimationRoot* mpMarkers[PAGE_MAX] = {};
+    cGUIObject* mpTestimony = nullptr;
 };

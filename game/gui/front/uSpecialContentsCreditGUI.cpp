@@ -102,7 +102,8 @@ void uSpecialContentsCreditGUI::init() {
     const sInputAction* input = sInputAction::getInstance();
     const s32 style = input != nullptr && !input->isPadMode() ? 4 : 3;
     mGuide = cButtonGuideRequest{};
-    mGuide.addItem(PAUSE_ACTION, -1, style, 1);
+    // The item's caption action is the pause itself.
+    mGuide.addItem(PAUSE_ACTION, PAUSE_ACTION, style, 1);
     setPicture(mpPic0, mPicture0, TEXTURES[2]);
 }
 

@@ -297,7 +297,7 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
         EXPECT_STREQ(messages->getMessage(34), l.last);
         mpResource->release(messages);
         for (const char* layout : {"UI\\4_menu\\43_extra\\extra_menu", "UI\\4_menu\\43_extra\\extra_changingRoom",
-                                   "UI\\4_menu\\43_extra\\extra_credit"}) {
+                                   "UI\\4_menu\\48_credit_MP\\credit_mp_all"}) {
             cResource* found = mpResource->getResource(&rGUI::DTI, layout, sResource::OPTION_SYNC);
             EXPECT_NE(found, nullptr) << layout;
             if (found != nullptr) mpResource->release(found);
@@ -307,7 +307,7 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_menu"), nullptr);
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_changingRoom"), nullptr);
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_medal"), nullptr);
-    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_credit"), nullptr);
+    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\48_credit_MP\\credit_mp_all"), nullptr);
 
     // The QK grid's SE request comes with the common sound archive.
     for (const char* archive : {"archive\\extra", "archive\\dlc_jpn", "archive\\msg_6_jpn", "archive\\snd_cmn"})

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "gui/system/sGUI.h"
 

@@ -12,6 +12,9 @@
 
 #include "core/memory/KxAllocatorSlots.h"
 #include "game/support/AppResourceFixture.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/object/cGUIObjChildAnimationRoot.h"
+#include "gui/object/cGUIObjRoot.h"
 #include "gui/system/sGUI.h"
 #include "sampledata/ArtViewSamples.h"
 #include "sampledata/SampleData.h"
@@ -213,6 +216,59 @@ TEST_F(ArtViewSampleTest, EachPageShowsItsOwnTextFromItsGroupsFile) {
         }
         EXPECT_EQ(std::string(view.currentText()), nSampleData::artViewPageText(group, index, 1, "eng")) << "wrapped";
     }
+}
+
+// On the sample layout: the picture is not idle until its animation has
+// run, the window's indicator objects show the page count and the current
+// page, and only the text language's text block shows.
+TEST_F(ArtViewSampleTest, ThePictureAndTheIndicatorRunOnTheLayout) {
+    View view;
+    view.init();
+    ASSERT_NE(view.getLayout(), nullptr);
+    auto* window = kxCast<cGUIInstAnimation>(view.findInstance("i_artTextWindow"));
+    ASSERT_NE(window, nullptr);
+    cGUIObject* root = window->getRootObject();
+    ASSERT_NE(root, nullptr);
+    auto childRoot = [&](u32 id) { return kxCast<cGUIObjChildAnimationRoot>(root->findById(id)); };
+    cGUIObjChildAnimationRoot* paging = childRoot(View::PAGING_OBJECT);
+    cGUIObjChildAnimationRoot* count = childRoot(View::PAGE_COUNT_OBJECT);
+    cGUIObject* testimony = view.findChild(window, "Null_testimony");
+    ASSERT_NE(paging, nullptr);
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(testimony, nullptr);
+    EXPECT_TRUE(window->getMouseReaction());
+
+    view.mGroup = 0;
+    view.mIndex = 0;  // three pages in English
+    view.openPicture(false);
+    EXPECT_FALSE(view.isPictureIdle()) << "its animation has just begun";
+    for (u32 frame = 0; frame <= nSampleData::kArtViewPictureFrames + 1; ++frame) {
+        view.move();
+        view.update();
+    }
+    EXPECT_TRUE(view.isPictureIdle());
+    EXPECT_TRUE(paging->getVisible());
+    EXPECT_EQ(paging->getChildSequenceId(), u32(View::SEQ_PAGES));
+    EXPECT_EQ(count->getChildSequenceId(), View::SEQ_PAGE_COUNT_BASE + 3);
+    EXPECT_TRUE(testimony->getVisible());
+    EXPECT_EQ(testimony->getFrame(), 1.0f) << "English, under 8 pages";
+    auto markerOf = [&](u32 k) { return kxCast<cGUIObjChildAnimationRoot>(count->findById(View::FIRST_MARKER_OBJECT + k)); };
+    for (u32 k = 0; k < u32(View::PAGE_MAX); ++k) {
+        ASSERT_NE(markerOf(k), nullptr) << k;
+        EXPECT_EQ(markerOf(k)->getChildSequenceId(), k == 0 ? u32(View::SEQ_MARKER_CURRENT) : u32(View::SEQ_MARKER_OTHER)) << k;
+    }
+    view.nextPage();
+    EXPECT_EQ(markerOf(1)->getChildSequenceId(), u32(View::SEQ_MARKER_CURRENT));
+    EXPECT_EQ(markerOf(0)->getChildSequenceId(), u32(View::SEQ_MARKER_OTHER));
+    EXPECT_FALSE(view.findChild(window, "Null_jpn")->getVisible());
+    EXPECT_TRUE(view.findChild(window, "Null_eng")->getVisible());
+
+    view.resetView();
+    view.mIndex = 2;  // one page
+    view.openPicture(false);
+    EXPECT_FALSE(paging->getVisible());
+    EXPECT_EQ(paging->getChildSequenceId(), u32(View::SEQ_ONE_PAGE));
+    EXPECT_FALSE(testimony->getVisible());
 }
 
 }  // namespace

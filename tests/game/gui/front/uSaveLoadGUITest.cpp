@@ -384,6 +384,43 @@ TEST_F(uSaveLoadGUITest, TheLeaveAndQuitQuestionsEndAsTheirAnswersSay) {
     kxDelete(story);
 }
 
+// A failed system save starts again only once the player has answered its
+// failure message, each time, silent or not: unanswered over many frames,
+// the storage is asked once.
+TEST_F(uSaveLoadGUITest, TheSystemSaveIsWrittenAgainOnlyAfterEachFailureIsAnswered) {
+    constexpr s32 kFailedSystemWrite = 32;
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "with its messages");
+        mStorage.mWriteCalls = 0;
+        mStorage.mFailWrites = 2;
+        mpScreen->start(Screen::MODE_SYSTEM, 0, true, false, 99, false, silent, false);
+        for (u32 failure = 1; failure <= 2; ++failure) {
+            // The write's progress message comes first.
+            const auto asked = [&] {
+                return mStorage.mWriteCalls.load() >= failure && mpDialog->getRoutine() == uSysMsgGUI::ANSWER &&
+                       mpDialog->mMessageNo == kFailedSystemWrite;
+            };
+            for (u32 frame = 0; frame < 3000 && !asked(); ++frame) {
+                step();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            ASSERT_TRUE(asked()) << "failure " << failure << ": message " << mpDialog->mMessageNo;
+            for (u32 frame = 0; frame < 100; ++frame) {
+                step();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            EXPECT_EQ(mStorage.mWriteCalls.load(), failure) << "nothing written again before the answer";
+            EXPECT_EQ(mpScreen->getRoutine(), u32(Screen::ROUTINE_SYSTEM_SAVE));
+            step(1, {uSysMsgGUI::BUTTON_DECIDE});
+        }
+        stepWhile(Screen::ROUTINE_SYSTEM_SAVE);
+        EXPECT_EQ(mpScreen->getRoutine(), u32(Screen::ROUTINE_IDLE));
+        EXPECT_EQ(mpScreen->getResult(), Screen::RESULT_DONE);
+        EXPECT_EQ(mStorage.mWriteCalls.load(), 3u);
+        EXPECT_TRUE(mStorage.exists("gear_sys.dat"));
+    }
+}
+
 TEST_F(uSaveLoadGUITest, TheNewestSlotShortcutAsksTheLoadQuestionAtOnce) {
     use({{1, 5}, {8, 9}, {20, 9}});
     mpScreen->selectNewestSlot();

@@ -156,8 +156,6 @@ public:
     static constexpr u32 AUTO_INDEX = 20;
     // The empty slot's text of the screen's first message file.
     static constexpr u32 EMPTY_MESSAGE = 2;
-    // The auto-save entry's name, shown in place of its number.
-    static constexpr u32 AUTO_MESSAGE = 3;
     // Title messages: an episode of set nVX at its number, of set nQK at
     // EPISODE_QK_FIRST + its number; a chapter at CHAPTER_FIRST + its
     // number. Values outside these blocks have no title.

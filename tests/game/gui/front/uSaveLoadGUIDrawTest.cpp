@@ -179,7 +179,7 @@ protected:
 }  // namespace
 
 // Save mode over slots 1 and 2 in use: the cursor on the free slot 0, the
-// window from the auto-save row, which shows its name; the used panels show
+// window from the auto-save row, which shows no number; the used panels show
 // their numbers, dates and places, the empty ones their numbers and the
 // empty slot's line.
 TEST_F(SaveListDrawTest, TheSaveListsTextsAreTheFontsGlyphsOnTheRowsInView) {
@@ -196,7 +196,7 @@ TEST_F(SaveListDrawTest, TheSaveListsTextsAreTheFontsGlyphsOnTheRowsInView) {
     ASSERT_EQ(mpScreen->mCursor, 0);
     EXPECT_FALSE(mpScreen->mSlots[1].getTexts().mDate.empty()) << "a used slot's date";
     EXPECT_FALSE(mpScreen->mSlots[0].getTexts().mPlace.empty()) << "the empty slot's line";
-    EXPECT_EQ(mpScreen->mAutoSlot.getTexts().mNumber, sample::saveLoadMessages("jpn")[3].second) << "named, not numbered";
+    EXPECT_TRUE(mpScreen->mAutoSlot.getTexts().mNumber.empty()) << "the auto-save row is not numbered";
 
     const std::vector<u8> picture = drawFrame(*mpGUI, *mpScreen, kWidth, kHeight, kItems, true);
     if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";

@@ -843,7 +843,9 @@ protected:
     // computes, within 2 per channel: the backdrop, the info line, the scroll
     // bar's track and knob (`knobLength` each way from `knobCentre`), then the
     // rows in drawing order, each panel in its sequence's face with its
-    // label plate when used. The texts' boxes, two pixels round, are not
+    // label plate when used; the rows outside the list's window are clipped
+    // away (at rest a row lies wholly inside or outside it), leaving the
+    // backdrop and the info line round the window. The texts' boxes, two pixels round, are not
     // computed, nor is what lies outside the backdrop (the screen under the
     // list) or the button-guide bar's corner.
     void expectSaveList(u32 frame, const std::vector<ListRow>& rows, f32 knobLength, f32 knobCentre) const {
@@ -857,7 +859,10 @@ protected:
                       2.0f * kListTrackHalf, lookOf(saveLoadFaceColour(3, 1)));
         picture.paint(kSaveLoadScrollX - kSaveLoadKnobWidth / 2.0f, kSaveLoadScrollY + knobCentre - knobLength,
                       kSaveLoadKnobWidth, 2.0f * knobLength, lookOf(kSaveLoadKnobColour));
+        const SaveLoadRect& window = kSaveLoadWindow;
         for (const ListRow& row : rows) {
+            const f32 top = row.mY - kSaveLoadPanelHeight / 2.0f;
+            if (top < window.y || top + kSaveLoadPanelHeight > window.y + window.height) continue;
             picture.paint(-kSaveLoadPanelWidth / 2.0f, row.mY - kSaveLoadPanelHeight / 2.0f, kSaveLoadPanelWidth,
                           kSaveLoadPanelHeight, lookOf(saveLoadFaceColour(2, row.mSequence)));
             if (row.mUsed) picture.paint(kSaveLoadLabel, 0.0f, row.mY, lookOf(kSaveLoadLabelColour));

@@ -137,13 +137,19 @@ Layout saveLoadLayout() {
     layout.animations = {slotAnimation(), infoAnimation(), backdropAnimation(), scrollAnimation()};
     layout.fonts = {{0, kFont}};
     // The root null is the design screen's centre; the backdrop comes first
-    // so that it draws under the rows.
+    // so that it draws under the rows. The window's mask clips from its
+    // corner, the rows' null puts their places back about the centre.
+    const SaveLoadRect& window = kSaveLoadWindow;
     layout.instances = {
         Instance{10, "Null_data", "cGUIInstNull", NONE, 1, {wordParam("Alignment", 5), wordParam("ResolutionAdjust", 5)}, {}},
         animated(20, "i_BG", 3, 2, 0.0f, 0.0f, false),
         animated(21, "i_infotext", 2, 3, 0.0f, kSaveLoadInfoY, false),
         animated(22, "a_scroll", 4, 4, kSaveLoadScrollX, kSaveLoadScrollY, false),
-        animated(23, "i_AutoData_slot", 1, 5, 0.0f, -320.0f, true),
+        Instance{25, "s_window", "cGUIInstScissorMask", NONE, 5,
+                 {floatParam("PosX", window.x), floatParam("PosY", window.y), vectorParam("Size", {window.width, window.height, 0, 0})},
+                 {}},
+        Instance{26, "Null_rows", "cGUIInstNull", NONE, 6, {floatParam("PosX", -window.x), floatParam("PosY", -window.y)}, {}},
+        animated(23, "i_AutoData_slot", 1, 7, 0.0f, -320.0f, true),
         animated(24, "i_Data_slot", 1, NONE, 0.0f, -120.0f, true),
     };
     addShowFlow(layout);

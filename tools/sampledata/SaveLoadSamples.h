@@ -4,9 +4,12 @@
 // - "Null_data" (the list's root, centred) holds the backdrop "i_BG" (a dark
 //   sheet behind the list), the info line "i_infotext" (its frame and the
 //   text object 3) above the rows, the scroll bar "a_scroll" (track
-//   "Null_empty" and knob "nob", each a flat bar) right of the rows, the
-//   slot panel "i_Data_slot" at Y -120 and the auto-save panel
-//   "i_AutoData_slot" at Y -320. A panel is a framed plate whose colour
+//   "Null_empty" and knob "nob", each a flat bar) right of the rows and the
+//   window "s_window", a scissor mask round the four rows in view, through
+//   whose null "Null_rows" (back at the list's centre) the slot panel
+//   "i_Data_slot" lies at Y -120 and the auto-save panel "i_AutoData_slot"
+//   at Y -320: the rows scrolled out of view neither draw nor take the
+//   pointer. A panel is a framed plate whose colour
 //   tells its sequence (kSaveLoadSlotSequences, saveLoadFaceColour), with
 //   the texts "m_number", "m_date" and "m_place", the label plate object
 //   85 and the touch polygon "pg_touch"; it reacts to the pointer.
@@ -43,6 +46,10 @@ inline constexpr float kSaveLoadInfoY = -470.0f;
 inline constexpr SaveLoadRect kSaveLoadInfo{-700.0f, -35.0f, 1400.0f, 70.0f}, kSaveLoadInfoText{-660.0f, -20.0f, 1320.0f, 40.0f};
 inline constexpr SaveLoadRect kSaveLoadLabel{-580.0f, -70.0f, 120.0f, 60.0f}, kSaveLoadNumber{-570.0f, -60.0f, 100.0f, 40.0f},
                               kSaveLoadDate{-420.0f, -66.0f, 700.0f, 40.0f}, kSaveLoadPlace{-420.0f, 10.0f, 960.0f, 40.0f};
+// The window the rows show through: the four rows from Y -320 to 280 and
+// half the gap between rows round them, so that a row at rest is either
+// wholly inside or wholly outside it.
+inline constexpr SaveLoadRect kSaveLoadWindow{-610.0f, -420.0f, 1220.0f, 800.0f};
 inline constexpr uint32_t kSaveLoadLabelColour = 0xFF30A0E0u, kSaveLoadKnobColour = 0xFFE0E0E0u;
 // The scroll bar's place; its track and knob are bars two units tall about
 // their nulls, whose SclY cScrollGUI sets to their half lengths.

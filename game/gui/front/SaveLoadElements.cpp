@@ -399,6 +399,8 @@ void cSaveLoadSlot::refresh(const cSaveSlotInfo* summary, const rGUIMessage* tit
         const char* empty = titleOf(texts, EMPTY_MESSAGE);
         mTexts.mPlace = empty != nullptr ? empty : "";
     }
+    // The auto-save entry is no numbered slot: it shows no number.
+    if (isAutoPanel()) mTexts.mNumber.clear();
     showTexts();
     refreshGrey();
     writeParts(summary != nullptr && summary->isUsed() ? summary : nullptr, titles, texts);

@@ -1,6 +1,7 @@
 #pragma once
 // A save storage in memory, for tests and fuzz harnesses. A test can hold
-// writes at a gate to keep a request running, or slow each write down.
+// writes at a gate to keep a request running, slow each write down, or
+// make the next writes fail.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,6 +35,11 @@ public:
         return s32(count);
     }
     bool write(const char* name, const void* data, u32 size) override {
+        ++mWriteCalls;
+        u32 failing = mFailWrites.load();
+        while (failing != 0 && !mFailWrites.compare_exchange_weak(failing, failing - 1)) {
+        }
+        if (failing != 0) return false;
         while (mHoldWrites.load()) std::this_thread::yield();
         if (mWriteDelayMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(mWriteDelayMs));
         std::lock_guard<std::mutex> guard(mLock);
@@ -56,6 +62,10 @@ public:
     }
 
     std::atomic<bool> mHoldWrites{false};
+    // The next this many writes fail, as a full or unplugged storage's do;
+    // every write asked for is counted.
+    std::atomic<u32> mFailWrites{0};
+    std::atomic<u32> mWriteCalls{0};
     u32 mWriteDelayMs = 0;  // each write takes this long, as a busy machine's may
 
 private:

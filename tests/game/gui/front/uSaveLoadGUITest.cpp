@@ -26,6 +26,7 @@
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
+#include "gui/instance/cGUIInstScissorMask.h"
 #include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObject.h"
@@ -383,6 +384,43 @@ TEST_F(uSaveLoadGUITest, TheLeaveAndQuitQuestionsEndAsTheirAnswersSay) {
     kxDelete(story);
 }
 
+// A failed system save starts again only once the player has answered its
+// failure message, each time, silent or not: unanswered over many frames,
+// the storage is asked once.
+TEST_F(uSaveLoadGUITest, TheSystemSaveIsWrittenAgainOnlyAfterEachFailureIsAnswered) {
+    constexpr s32 kFailedSystemWrite = 32;
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "with its messages");
+        mStorage.mWriteCalls = 0;
+        mStorage.mFailWrites = 2;
+        mpScreen->start(Screen::MODE_SYSTEM, 0, true, false, 99, false, silent, false);
+        for (u32 failure = 1; failure <= 2; ++failure) {
+            // The write's progress message comes first.
+            const auto asked = [&] {
+                return mStorage.mWriteCalls.load() >= failure && mpDialog->getRoutine() == uSysMsgGUI::ANSWER &&
+                       mpDialog->mMessageNo == kFailedSystemWrite;
+            };
+            for (u32 frame = 0; frame < 3000 && !asked(); ++frame) {
+                step();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            ASSERT_TRUE(asked()) << "failure " << failure << ": message " << mpDialog->mMessageNo;
+            for (u32 frame = 0; frame < 100; ++frame) {
+                step();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            EXPECT_EQ(mStorage.mWriteCalls.load(), failure) << "nothing written again before the answer";
+            EXPECT_EQ(mpScreen->getRoutine(), u32(Screen::ROUTINE_SYSTEM_SAVE));
+            step(1, {uSysMsgGUI::BUTTON_DECIDE});
+        }
+        stepWhile(Screen::ROUTINE_SYSTEM_SAVE);
+        EXPECT_EQ(mpScreen->getRoutine(), u32(Screen::ROUTINE_IDLE));
+        EXPECT_EQ(mpScreen->getResult(), Screen::RESULT_DONE);
+        EXPECT_EQ(mStorage.mWriteCalls.load(), 3u);
+        EXPECT_TRUE(mStorage.exists("gear_sys.dat"));
+    }
+}
+
 TEST_F(uSaveLoadGUITest, TheNewestSlotShortcutAsksTheLoadQuestionAtOnce) {
     use({{1, 5}, {8, 9}, {20, 9}});
     mpScreen->selectNewestSlot();
@@ -413,17 +451,23 @@ protected:
 };
 
 // The set-up binds the sample layout: 20 slot panels (19 clones) 200 apart
-// under the list's root, the auto-save panel above them; the panels' looks
-// reach their instances, an empty one's label hidden by its empty variant.
+// beside the auto-save panel under the list's window, inside its root; the
+// panels' looks reach their instances, an empty one's label hidden by its
+// empty variant.
 TEST_F(uSaveLoadGUILayoutTest, TheListBindsItsRowsAndShowsItsLooksOnTheLayout) {
     ASSERT_NE(mpScreen->mpNullData, nullptr);
     ASSERT_NE(mpScreen->mpBackground, nullptr);
     ASSERT_NE(mpScreen->mScroll.mpKnob, nullptr);
     ASSERT_NE(mpScreen->mInfo.mpText, nullptr);
+    ASSERT_NE(mpScreen->mAutoSlot.mpInstBase, nullptr);
+    const cGUIInstance* rows = mpScreen->mAutoSlot.mpInstBase->getParent();
+    const cGUIInstance* window = rows != nullptr ? rows->getParent() : nullptr;
+    ASSERT_NE(kxCast<cGUIInstScissorMask>(window), nullptr) << "the rows show through the window's mask";
+    EXPECT_EQ(window->getParent(), mpScreen->mpNullData);
     for (u32 slot = 0; slot < Screen::SLOT_NUM; ++slot) {
         ASSERT_NE(mpScreen->mSlots[slot].mpInstBase, nullptr) << slot;
         EXPECT_NE(mpScreen->mSlots[slot].mpTexts[0], nullptr) << slot;
-        EXPECT_EQ(mpScreen->mSlots[slot].mpInstBase->getParent(), mpScreen->mpNullData) << slot;
+        EXPECT_EQ(mpScreen->mSlots[slot].mpInstBase->getParent(), rows) << slot;
     }
     EXPECT_NE(mpScreen->mSlots[1].mpInstBase, mpScreen->mSlots[0].mpInstBase);
     use({{3, 5}});
@@ -458,16 +502,19 @@ TEST_F(uSaveLoadGUILayoutTest, ObjectsOfAPartsIdButAnotherKindAreNotTheSlotsPart
 }
 
 // A touch reaches only the rows inside the window: slot 3 lies below it
-// (Y 480) although its plate is on the screen.
+// (Y 480). The window's mask keeps the pointer off its plate; with the mask
+// opened over the whole screen the plate is picked, and the screen's own
+// rule still ignores it.
 TEST_F(uSaveLoadGUILayoutTest, ATouchOnARowOutsideTheWindowIsIgnored) {
     std::unique_ptr<sInputAction, void (*)(sInputAction*)> input(sInputAction::create(),
                                                                 [](sInputAction* p) { kxDelete(p); });
     use({});
     open(1, 0);
     ASSERT_EQ(mpScreen->mCursor, 0);
+    const auto at = [&](s32 slot) { return KxVector2{960.0f, 540.0f + rowYOf(slot)}; };
     const auto touch = [&](s32 slot) {
         cTouchBuffer::State& state = input->mpTouchNow->mState;
-        state.mNow = {960.0f, 540.0f + rowYOf(slot)};
+        state.mNow = at(slot);
         ASSERT_EQ(mpScreen->hitTest(state.mNow), s32(mpScreen->mSlots[slot].mpInstBase->mId)) << slot;
         state.mOn = 1;
         state.mTrigger = 1;
@@ -478,6 +525,11 @@ TEST_F(uSaveLoadGUILayoutTest, ATouchOnARowOutsideTheWindowIsIgnored) {
         step(2);
     };
     EXPECT_FLOAT_EQ(rowYOf(3), 480.0f);
+    EXPECT_NE(mpScreen->hitTest(at(3)), s32(mpScreen->mSlots[3].mpInstBase->mId)) << "clipped by the window";
+    auto* window = kxCast<cGUIInstScissorMask>(mpScreen->mSlots[0].mpInstBase->getParent()->getParent());
+    ASSERT_NE(window, nullptr);
+    window->setSize(KxSize{1220, 1200});
+    step();
     touch(3);
     EXPECT_EQ(mpScreen->mCursor, 0) << "outside the window";
     touch(1);

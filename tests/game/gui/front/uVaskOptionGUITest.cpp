@@ -484,6 +484,57 @@ TEST_F(OptionsScreenTest, ClosingWritesTheSystemFileOnlyAfterAChange) {
     kxDelete(save);
 }
 
+// A failed write of the changes is filed again only once the player has
+// answered its failure message, each time: unanswered over many frames, the
+// storage is asked once.
+TEST_F(OptionsScreenTest, AFailedWriteIsFiledAgainOnlyAfterEachFailureIsAnswered) {
+    constexpr s32 kFailedSystemWrite = 32;
+    MemorySaveStorage storage;
+    auto* save = kxNew<sAppSaveData>();
+    save->setStorage(&storage);
+    save->setup();
+    auto* dialog = static_cast<uSysMsgGUI*>(gui().getGUI(20));
+    ASSERT_NE(dialog, nullptr);
+    gui().getGUI(19);
+    mpUnits->update();
+    mpOption->mBgmSetting = 0;
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    enterEntry(0);
+    frame({Options::BUTTON_RIGHT});
+    ASSERT_EQ(mpOption->mBgmSetting, 1);
+    storage.mFailWrites = 2;
+    frame({Options::BUTTON_CANCEL});
+    frame({Options::BUTTON_CANCEL});
+    u32 failure = 0;
+    const auto asked = [&] {
+        return storage.mWriteCalls.load() >= failure && dialog->getRoutine() == uSysMsgGUI::ANSWER &&
+               dialog->mMessageNo == kFailedSystemWrite;
+    };
+    const auto frames = [&](u32 count, bool untilAsked) {
+        for (u32 i = 0; i < count && !(untilAsked && asked()); ++i) {
+            mpUnits->update();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    for (failure = 1; failure <= 2; ++failure) {
+        frames(3000, true);
+        ASSERT_TRUE(asked()) << "failure " << failure << ": message " << dialog->mMessageNo;
+        frames(100, false);
+        EXPECT_EQ(storage.mWriteCalls.load(), failure) << "nothing filed again before the answer";
+        EXPECT_EQ(options->getRoutine(), Options::CLOSING);
+        frame({uSysMsgGUI::BUTTON_DECIDE});
+    }
+    for (u32 i = 0; i < 3000 && options->getRoutine() != Options::FINISHED; ++i) frames(1, false);
+    EXPECT_EQ(options->getRoutine(), Options::FINISHED);
+    EXPECT_EQ(storage.mWriteCalls.load(), 3u);
+    EXPECT_TRUE(storage.exists("gear_sys.dat"));
+    gui().closeAll();
+    mpUnits->update();
+    mpUnits->update();
+    kxDelete(save);
+}
+
 // The questions go through the system dialog: the defaults come back only
 // once it is answered, and leaving for the title files the title request
 // the owner leaves on (through its saving screen) after the screen has closed.

@@ -12,6 +12,7 @@
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/ArtViewSamples.h"
 #include "sampledata/ExtrasScreenSamples.h"
+#include "sampledata/MedalLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -520,7 +521,6 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\40_title\\title_chapter_jpn", 8, 344, 0xFF808000u},
     {kExtrasMenuLayout, 316, 8, 0xFF8000FFu},
     {kExtrasDressingLayout, 936, 8, 0xFFFF8000u},
-    {kExtrasMedalLayout, 316, 680, 0xFF00FF80u},
     {kExtrasCreditLayout, 936, 680, 0xFF8080FFu},
 };
 
@@ -960,14 +960,15 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
     archive.entries.push_back(numberedMessageEntry("special_contents_dressing", "DRESSING", language, dressingMessages(language)));
 }
 
-// The extras' archive: their layouts (the menu, the medals, the changing
-// room and the credits show their markers) and their messages.
+// The extras' archive: their layouts (the menu, the changing room and the
+// credits show their markers) and their messages.
 Archive specialArchive(const std::string& language) {
     Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art",
                                      "UI\\4_menu\\43_extra\\extra_art_view", "UI\\4_menu\\43_extra\\extra_e_edition"},
                                     language);
-    for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout, kExtrasCreditLayout})
+    for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout, kExtrasCreditLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
+    archive.entries.push_back(entryOf(kExtrasMedalLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(medalLayout()).bytes)));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
     addExtrasScreenMessages(archive, language);
     archive.entries.push_back(numberedMessageEntry("special_movie_window", "MOVIE_WINDOW", language, galleryWindowMessages(language)));
@@ -1998,6 +1999,15 @@ bool writeMenuPictures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The medal screen's pictures: the medals, the check mark and the ribbon icon.
+bool writeMedalPictures(const std::string& dataDir, std::string& error) {
+    for (uint32_t texture : medalTextures())
+        if (!writeLooseFile(nativeFile(dataDir, medalTexturePath(texture), ".tex"),
+                            textureOf(medalTexturePicture(texture), rTexture::expectedVersion()), error))
+            return false;
+    return true;
+}
+
 // Both sets' event pictures in both languages, their big textures and the
 // slots' dummy texture.
 bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
@@ -2670,7 +2680,8 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         !writeCourtRecordPictures(dataDir, error) || !writeMovePictures(dataDir, error) ||
         !writeTopViewPictures(dataDir, error))
         return false;
-    if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
+    if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) ||
+        !writeMedalPictures(dataDir, error) || !writeStagePictures(dataDir, error))
         return false;
     if (!writePairTopicTextures(dataDir, error)) return false;
     for (const MenuPlace& place : menuPlaces()) {

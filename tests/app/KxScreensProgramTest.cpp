@@ -36,6 +36,7 @@
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/JurySamples.h"
+#include "sampledata/MedalLayouts.h"
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
@@ -182,7 +183,10 @@ constexpr Square kLoading{"loading indicator", 1208, 648, 48, {255, 255, 255}};
 constexpr Square kEpisodes{"episode list", 624, 680, kMarkerSize, {255, 0, 255}};
 constexpr Square kChapters{"chapter list", 8, 344, kMarkerSize, {0, 128, 128}};
 constexpr Square kExtrasMenu{"extras menu", 316, 8, kMarkerSize, {255, 0, 128}};
-constexpr Square kMedals{"medal list", 316, 680, kMarkerSize, {128, 255, 0}};
+// The colour of a 0xAABBGGRR word.
+constexpr Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
+// The medal screen: its generated layout's backdrop, where the marker stood.
+constexpr Square kMedals{"medal list", 316, 680, kMarkerSize, rgbOf(nSampleData::kMedalBackdropColour)};
 constexpr Square kChangingRoom{"changing room", 936, 8, kMarkerSize, {0, 128, 255}};
 constexpr Square kCredits{"staff credits", 936, 680, kMarkerSize, {255, 128, 128}};
 // A started chapter: the script players' marker, and their text line, which
@@ -314,7 +318,21 @@ constexpr Square kForwardArrow{"forward arrow", kWidth / 2 + kArrowSideX - kArro
 constexpr Square kOptionsEntry{"options entry 0", u32(nSampleData::kOptionMenuX + nSampleData::kOptionMenuWidth) - 20,
                                u32(nSampleData::kOptionMenuY) + 4, 8, {0x60, 0xA0, 0x40}};
 constexpr Rgb kOptionsEntryOwner{0x40, 0x60, 0x30};
-constexpr const Square* kProbes[] = {&kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
+// The medal grid's frames left of medals 0 (under the cursor) and 1, both
+// locked in a first start: the frame colours scaled by the lock colour
+// adjust's frame 1.
+constexpr Rgb lockedLook(u32 colour) {
+    const Rgb rgb = rgbOf(colour);
+    auto scaled = [](int channel) { return int(float(channel) * nSampleData::kMedalLockedScale + 0.5f); };
+    return {scaled(rgb[0]), scaled(rgb[1]), scaled(rgb[2])};
+}
+constexpr u32 medalFrameX(u32 medal) {
+    return u32(nSampleData::kMedalGridX + nSampleData::kMedalPitch * float(medal) - nSampleData::kMedalFrameBorder);
+}
+constexpr u32 kMedalFrameY = u32(nSampleData::kMedalGridY + nSampleData::kMedalIconSize / 2) - 2;
+constexpr Square kMedalCursorFrame{"medal 0 frame", medalFrameX(0), kMedalFrameY, 4, lockedLook(nSampleData::kMedalFrameCursor)};
+constexpr Square kMedalPlainFrame{"medal 1 frame", medalFrameX(1), kMedalFrameY, 4, lockedLook(nSampleData::kMedalFramePlain)};
+constexpr const Square* kProbes[] = {&kMedalCursorFrame, &kMedalPlainFrame, &kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
                                      &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
 // What the test reads of one frame: the centre of every square and probe,
@@ -1901,8 +1919,6 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsT
 constexpr u32 kMoveFrames = 2060;
 constexpr u32 kMoveScreenFrom = 1670, kMoveCursorAt = 1750, kMoveConfirmAt = 1810, kArrivalReadAt = 1940;
 constexpr float kMoveInset = 6.0f;
-// The colour of a 0xAABBGGRR word.
-Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
 Rgb moveFace(u32 part, u32 sequence) { return rgbOf(nSampleData::moveFaceColour(part, sequence)); }
 // A face of `width` x `height` design units about (x, y), `inset` inside its edges.
 Region faceRegion(float x, float y, float width, float height, float inset) {
@@ -2059,6 +2075,11 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     EXPECT_EQ(medalRun.first, medals);
     EXPECT_GT(medalRun.second, kLeaveMedals);
     EXPECT_LE(medalRun.second, kLeaveMedals + kAnswerFrames);
+    // The grid with every medal locked, the cursor on the first; the back
+    // button's guide captioned in the run's language.
+    EXPECT_TRUE(near(centre(medals + 20, kMedalCursorFrame), kMedalCursorFrame.mColour)) << frameName(medals + 20);
+    EXPECT_TRUE(near(centre(medals + 20, kMedalPlainFrame), kMedalPlainFrame.mColour)) << frameName(medals + 20);
+    expectReference(medals + 20, inLanguage("screens_medals"));
     expectMenuBack(medalRun.second, kOpenChangingRoom);
 
     // The changing room: the costume switch fades the screen fader, which

@@ -86,22 +86,26 @@ constexpr u32 kMoveToChapter4 = 960;
 constexpr u32 kAskQuestion = 1050;
 constexpr u32 kAnswerYes = 1150;
 // The extras' run (tests/app/data/screens_extras.input): its presses, and
-// the extras' own fades; the launcher is back from about frame 1217.
-constexpr u32 kExtrasFrames = 1310;
+// the extras' own fades; the launcher is back from about frame 1347.
+constexpr u32 kExtrasFrames = 1440;
 constexpr u32 kExtrasFadeFrames = 8;
 constexpr u32 kMoveToExtras = 640;
 constexpr u32 kChooseExtras = 655;
 constexpr u32 kOpenMedals = 740;
-constexpr u32 kLeaveMedals = 790;
-constexpr u32 kOpenChangingRoom = 840;
-constexpr u32 kSwitchCostume = 900;
-constexpr u32 kLeaveChangingRoom = 950;
-constexpr u32 kOpenCredits = 1010;
-constexpr u32 kPauseCredits = 1060;
-constexpr u32 kResumeCredits = 1100;
-constexpr u32 kPauseAgain = 1120;
-constexpr u32 kEndCredits = 1150;
-constexpr u32 kLeaveExtras = 1190;
+constexpr u32 kWalkToMedal11 = 790;
+constexpr u32 kOpenSubGoals = 860;
+constexpr u32 kScrollSubGoals = 880;
+constexpr u32 kCloseSubGoals = 910;
+constexpr u32 kLeaveMedals = 920;
+constexpr u32 kOpenChangingRoom = 970;
+constexpr u32 kSwitchCostume = 1030;
+constexpr u32 kLeaveChangingRoom = 1080;
+constexpr u32 kOpenCredits = 1140;
+constexpr u32 kPauseCredits = 1190;
+constexpr u32 kResumeCredits = 1230;
+constexpr u32 kPauseAgain = 1250;
+constexpr u32 kEndCredits = 1280;
+constexpr u32 kLeaveExtras = 1320;
 // The options screen's run (tests/app/data/screens_options.input): its presses.
 constexpr u32 kOptionsFrames = 1110;
 constexpr u32 kChooseOptions = 670;
@@ -332,7 +336,17 @@ constexpr u32 medalFrameX(u32 medal) {
 constexpr u32 kMedalFrameY = u32(nSampleData::kMedalGridY + nSampleData::kMedalIconSize / 2) - 2;
 constexpr Square kMedalCursorFrame{"medal 0 frame", medalFrameX(0), kMedalFrameY, 4, lockedLook(nSampleData::kMedalFrameCursor)};
 constexpr Square kMedalPlainFrame{"medal 1 frame", medalFrameX(1), kMedalFrameY, 4, lockedLook(nSampleData::kMedalFramePlain)};
-constexpr const Square* kProbes[] = {&kMedalCursorFrame, &kMedalPlainFrame, &kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
+// The progress window over the dimmed screen: its panel left of its lines,
+// the first line's plate right of its text, and the backdrop under the
+// window's dimming (half its colour), over the large medal's place.
+constexpr Rgb halfOf(const Rgb& rgb) { return {rgb[0] / 2, rgb[1] / 2, rgb[2] / 2}; }
+constexpr Square kSubGoalWindow{"progress window", u32(nSampleData::kProgressWindowX) + 8, 360, 8,
+                                rgbOf(nSampleData::kProgressWindowColour)};
+constexpr Square kSubGoalLine{"progress line 1", u32(nSampleData::kProgressLineX + nSampleData::kProgressCheckX) - 40,
+                              u32(nSampleData::kProgressLineY) + 4, 8, rgbOf(nSampleData::kProgressLineColour)};
+constexpr Square kSubGoalDimmed{"dimmed medal backdrop", 1100, 600, 8, halfOf(rgbOf(nSampleData::kMedalBackdropColour))};
+constexpr const Square* kProbes[] = {&kMedalCursorFrame, &kMedalPlainFrame, &kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed,
+                                     &kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
                                      &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
 // What the test reads of one frame: the centre of every square and probe,
@@ -2074,12 +2088,24 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     const auto medalRun = onlyRun(kMedals, kOpenMedals);
     EXPECT_EQ(medalRun.first, medals);
     EXPECT_GT(medalRun.second, kLeaveMedals);
-    EXPECT_LE(medalRun.second, kLeaveMedals + kAnswerFrames);
+    // Back plays the layout's close flow before the screen goes.
+    EXPECT_LE(medalRun.second, kLeaveMedals + kAnswerFrames + nSampleData::kMedalSequenceFrames);
     // The grid with every medal locked, the cursor on the first; the back
     // button's guide captioned in the run's language.
     EXPECT_TRUE(near(centre(medals + 20, kMedalCursorFrame), kMedalCursorFrame.mColour)) << frameName(medals + 20);
     EXPECT_TRUE(near(centre(medals + 20, kMedalPlainFrame), kMedalPlainFrame.mColour)) << frameName(medals + 20);
     expectReference(medals + 20, inLanguage("screens_medals"));
+    ASSERT_LT(medals + 20, kWalkToMedal11);
+    // Medal 11's sub-goals: the window opens over the dimmed screen, and
+    // once scrolled down by one its first line shows the second sub-goal.
+    const u32 scrolled = kScrollSubGoals + 20;
+    EXPECT_FALSE(near(centre(kOpenSubGoals - 1, kSubGoalWindow), kSubGoalWindow.mColour)) << "no window before the button";
+    for (const Square* part : {&kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed})
+        EXPECT_TRUE(near(centre(scrolled, *part), part->mColour)) << part->mName << " at " << frameName(scrolled);
+    expectReference(scrolled, inLanguage("screens_medal_sub_goals"));
+    const u32 closed = kCloseSubGoals + 2 * nSampleData::kMedalSequenceFrames;
+    EXPECT_FALSE(near(centre(closed, kSubGoalWindow), kSubGoalWindow.mColour)) << "closed by back";
+    EXPECT_TRUE(near(centre(closed, kMedalCursorFrame), lockedLook(nSampleData::kMedalFramePlain))) << "the cursor on medal 11";
     expectMenuBack(medalRun.second, kOpenChangingRoom);
 
     // The changing room: the costume switch fades the screen fader, which

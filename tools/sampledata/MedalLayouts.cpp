@@ -38,10 +38,20 @@ Object plainQuad(uint32_t id, const std::string& name, float width, float height
     return quad;
 }
 
+// The side of texture `texture`'s square picture.
+float texelsOf(uint32_t texture) {
+    if (texture == kMedalCheckTexture) return 32.0f;
+    return texture == kMedalRibbonTexture ? 24.0f : 64.0f;
+}
+
+// A square picture of `size` showing all of texture `texture`; a medal's
+// picture leaves the texture to the screen, which picks it by medal.
 Object pictureObjectOf(uint32_t id, const std::string& name, float size, float x, float y, uint32_t texture, size_t sets) {
     Object picture = objectOf(id, name, "cGUIObjTexture", sets);
+    const float texels = texelsOf(texture);
     picture.statics = {vectorParam("Size", {size, size, 0, 0}), floatParam("PosX", x), floatParam("PosY", y),
-                       wordParam("Texture", texture)};
+                       wordParam("SamplerState", 2), vectorParam("mTextureRect", {0, 0, texels, texels})};
+    if (texture == kMedalCheckTexture || texture == kMedalRibbonTexture) picture.statics.push_back(wordParam("Texture", texture));
     return picture;
 }
 
@@ -139,7 +149,8 @@ Animation bigMedalAnimation() {
 
 Animation alphaAnimation() {
     Animation animation = animationOf(ANIM_ALPHA, "medal_alpha", kWindowSequences, kMedalSequenceFrames);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 4), plainQuad(2, "pg_alpha", 1280, 720, 0, 0, kProgressAlphaColour, 4)};
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 4),
+                         plainQuad(2, "pg_alpha", 1280, kProgressAlphaHeight, 0, 0, kProgressAlphaColour, 4)};
     animation.objects[1].sets[3].statics = {visibleParam(false)};
     for (size_t set = 0; set < 3; ++set) animation.objects[1].sets[set].statics = {visibleParam(true)};
     linkUnderRoot(animation.objects);
@@ -197,7 +208,8 @@ Animation scrollAnimation() {
                          bar,
                          track,
                          knob,
-                         plainQuad(5, "pg_knob", 16, 64, -8, -32, 0xFFC0A890u, sets),
+                         // One unit tall: the knob's scale is its length.
+                         plainQuad(5, "pg_knob", 16, 1, -8, -0.5f, 0xFFC0A890u, sets),
                          hit,
                          oldHit,
                          newHit};
@@ -323,16 +335,17 @@ std::vector<uint32_t> medalTextures() {
 std::string medalTexturePath(uint32_t texture) {
     if (texture == kMedalCheckTexture) return "UI\\4_menu\\43_extra\\tex\\sample_medal_check";
     if (texture == kMedalRibbonTexture) return "UI\\4_menu\\43_extra\\tex\\sample_medal_ribbon";
-    return numbered("UI\\4_menu\\43_extra\\tex\\sample_medal_%02u", texture - kMedalFirstTexture);
+    return "UI\\4_menu\\43_extra\\tex\\" + numbered("sample_medal_%02u", texture - kMedalFirstTexture);
 }
 
 Picture medalTexturePicture(uint32_t texture) {
-    if (texture == kMedalCheckTexture) return panelPicture(32, 32, {0xFF60E060u, 0xFF209020u, 0xFFFFFFFFu, 6, 3});
-    if (texture == kMedalRibbonTexture) return panelPicture(24, 24, {0xFF40D0F0u, 0xFF2080A0u, 0xFF101010u, 12, 2});
+    const uint32_t texels = uint32_t(texelsOf(texture));
+    if (texture == kMedalCheckTexture) return panelPicture(texels, texels, {0xFF60E060u, 0xFF209020u, 0xFFFFFFFFu, 6, 3});
+    if (texture == kMedalRibbonTexture) return panelPicture(texels, texels, {0xFF40D0F0u, 0xFF2080A0u, 0xFF101010u, 12, 2});
     // A round medal, light at the top, with a white rim.
     const uint32_t colour = medalColour(texture - kMedalFirstTexture);
     const uint32_t dark = 0xFF000000u | ((colour & 0xFEFEFEu) >> 1);
-    return panelPicture(64, 64, {colour, dark, 0xFFFFFFFFu, 32, 4});
+    return panelPicture(texels, texels, {colour, dark, 0xFFFFFFFFu, texels / 2, 4});
 }
 
 Layout medalLayout() {

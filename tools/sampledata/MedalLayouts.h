@@ -40,7 +40,9 @@ inline constexpr float kProgressLineWidth = 680.0f, kProgressLineHeight = 64.0f;
 inline constexpr float kProgressCheckX = 632.0f, kProgressCheckSize = 32.0f;
 inline constexpr float kProgressScrollX = 1000.0f;
 inline constexpr uint32_t kProgressWindowColour = 0xFF503828u, kProgressLineColour = 0xFF705848u;
+// The window's dimming leaves the guide bar's strip at the foot undimmed.
 inline constexpr uint32_t kProgressAlphaColour = 0x80000000u;
+inline constexpr float kProgressAlphaHeight = 648.0f;
 // The sequences' length: the flows, the window's opening and closing and a
 // line's scroll step.
 inline constexpr uint32_t kMedalSequenceFrames = 6;

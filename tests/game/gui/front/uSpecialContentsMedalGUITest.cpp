@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "game/app/sAchievement.h"
 #include "game/resource/sAppResource.h"
 #include "game/support/InMemoryResources.h"
@@ -255,6 +258,13 @@ protected:
     InMemoryResources mResources;
     Medal* mpScreen = nullptr;
 };
+
+TEST(MedalSampleLayoutTest, EveryMedalPictureLiesInAFileOfItsOwn) {
+    std::set<std::string> paths;
+    for (u32 texture : nSampleData::medalTextures()) paths.insert(nSampleData::medalTexturePath(texture));
+    EXPECT_EQ(paths.size(), nSampleData::medalTextures().size());
+    EXPECT_EQ(nSampleData::medalTextures().size(), 32u) << "30 medals, the check mark and the ribbon icon";
+}
 
 TEST_F(MedalSampleScreenTest, EarnedLockedAndNewMedalsShowTheirLooks) {
     mpAchievements->mUnlocked = 1u << 0;

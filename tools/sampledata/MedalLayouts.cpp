@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "sampledata/LayoutParts.h"
+#include "sampledata/ExtrasLayoutParts.h"
 
 namespace nSampleData {
 
 namespace {
 
-using namespace nGuiLayoutFixture;
-using namespace nLayoutParts;
-
-constexpr const char* kMainFont = "UI\\0_system\\00_font\\font00_jpn";
+using namespace nExtrasLayout;
 
 enum AnimationId : uint32_t {
     ANIM_BACKDROP = 1,
@@ -31,13 +28,6 @@ const std::vector<uint32_t> kIconSequences = {1, 5};
 const std::vector<uint32_t> kWindowSequences = {1, 2, 3, 10012};
 const std::vector<uint32_t> kLineSequences = {1, 2, 3, 10012, 1000015, 1000016, 1000017, 1000018, 1000019, 1000020};
 
-Object plainQuad(uint32_t id, const std::string& name, float width, float height, float x, float y, uint32_t colour,
-                 size_t sets) {
-    Object quad = polygonOf(id, name, width, height, x, y, sets);
-    quad.statics.push_back(colourParam(colour));
-    return quad;
-}
-
 // The side of texture `texture`'s square picture.
 float texelsOf(uint32_t texture) {
     if (texture == kMedalCheckTexture) return 32.0f;
@@ -47,12 +37,9 @@ float texelsOf(uint32_t texture) {
 // A square picture of `size` showing all of texture `texture`; a medal's
 // picture leaves the texture to the screen, which picks it by medal.
 Object pictureObjectOf(uint32_t id, const std::string& name, float size, float x, float y, uint32_t texture, size_t sets) {
-    Object picture = objectOf(id, name, "cGUIObjTexture", sets);
+    const bool fixed = texture == kMedalCheckTexture || texture == kMedalRibbonTexture;
     const float texels = texelsOf(texture);
-    picture.statics = {vectorParam("Size", {size, size, 0, 0}), floatParam("PosX", x), floatParam("PosY", y),
-                       wordParam("SamplerState", 2), vectorParam("mTextureRect", {0, 0, texels, texels})};
-    if (texture == kMedalCheckTexture || texture == kMedalRibbonTexture) picture.statics.push_back(wordParam("Texture", texture));
-    return picture;
+    return pictureOf(id, name, size, size, x, y, fixed ? texture : 0, texels, texels, sets);
 }
 
 // A colour adjust whose frame 0 leaves its children as they are and whose
@@ -63,13 +50,6 @@ Object lockAdjustOf(uint32_t id, const std::string& name, size_t sets) {
     for (ParamSet& set : adjust.sets)
         set.keyed = {keyedVector("ColorScale", {{0, {1, 1, 1, 1}}, {1, {locked, locked, locked, 1}}}, 0)};
     return adjust;
-}
-
-// Links `children` (indexes into `objects`) in order under `parent`.
-void linkChildren(std::vector<Object>& objects, uint32_t parent, const std::vector<uint32_t>& children) {
-    objects[parent].child = children.empty() ? NONE : children.front();
-    for (size_t i = 0; i < children.size(); ++i)
-        objects[children[i]].next = i + 1 < children.size() ? children[i + 1] : NONE;
 }
 
 Animation backdropAnimation() {
@@ -219,41 +199,6 @@ Animation scrollAnimation() {
     return animation;
 }
 
-class InstanceList {
-public:
-    explicit InstanceList(Layout& layout) : mLayout(layout) {}
-    // An instance (a null for animation 0) at (x, y); returns its index.
-    uint32_t add(const std::string& name, uint32_t animation, float x, float y, uint32_t sequence = 1) {
-        std::vector<Param> start = {floatParam("PosX", x), floatParam("PosY", y)};
-        const bool null = animation == 0;
-        if (!null) {
-            start.insert(start.begin(), wordParam("AnimationId", animation));
-            start.push_back(wordParam("SequenceId", sequence));
-        }
-        mLayout.instances.push_back(Instance{mId++, name, null ? "cGUIInstNull" : "cGUIInstAnimation", NONE, NONE, start, {}});
-        return uint32_t(mLayout.instances.size() - 1);
-    }
-    // Links `children` in order under `parent` (NONE: the layout's top).
-    void link(uint32_t parent, const std::vector<uint32_t>& children) {
-        const uint32_t first = children.empty() ? NONE : children.front();
-        if (parent == NONE) mLayout.rootFirstChild = first;
-        else mLayout.instances[parent].child = first;
-        for (size_t i = 0; i < children.size(); ++i)
-            mLayout.instances[children[i]].next = i + 1 < children.size() ? children[i + 1] : NONE;
-    }
-
-private:
-    Layout& mLayout;
-    // Instance id 1 is the layout's own root.
-    uint32_t mId = 2;
-};
-
-std::string numbered(const char* pattern, uint32_t k) {
-    char name[32];
-    std::snprintf(name, sizeof name, pattern, k);
-    return name;
-}
-
 // Parents stand before their children.
 void addInstances(Layout& layout) {
     InstanceList list(layout);
@@ -277,35 +222,7 @@ void addInstances(Layout& layout) {
     list.link(progress, parts);
     list.link(root, {backdrop, ribbon, grid, bigMedal, progress});
     list.link(NONE, {root});
-    layout.nextInstanceId = uint32_t(layout.instances.size() + 2);
-}
-
-// Every instance made active at the start, as the game's layouts do
-// through their execute tracks.
-void activateAll(Layout& layout) {
-    for (const Instance& instance : layout.instances) {
-        Param execute = typedParam("Execute", 3);
-        execute.keys = {Key{0, 0, {}}};
-        execute.bools = {1};
-        execute.instanceId = instance.id;
-        layout.executeTracks.push_back(execute);
-    }
-}
-
-// Flow indexes: 0 the start (1), 1 closed (2), 2 shown (3), 3 open (4, to
-// shown), 4 close (5, to closed).
-void addFlows(Layout& layout) {
-    State rest;
-    rest.transitionKind = 2;
-    State open;
-    open.transitionKind = 1;
-    open.transitionOperand = kMedalSequenceFrames;
-    open.next = 2;
-    State close = open;
-    close.next = 1;
-    layout.flows = {Flow{1, 0, "start", 1}, Flow{2, 2, "closed", 0}, Flow{3, 2, "shown", 0}, Flow{4, 2, "open", 1},
-                    Flow{5, 2, "close", 2}};
-    layout.states = {rest, open, close};
+    list.finish();
 }
 
 // Medal i's colour: hues around the wheel, six a row.
@@ -356,7 +273,7 @@ Layout medalLayout() {
                          lineAnimation(ANIM_OUTER_LINE, "medal_progress_box_outer", true), scrollAnimation()};
     addInstances(layout);
     activateAll(layout);
-    addFlows(layout);
+    addOpenCloseFlows(layout, kMedalSequenceFrames);
     for (uint32_t texture : medalTextures()) {
         const Picture picture = medalTexturePicture(texture);
         layout.textures.push_back(Texture{texture, 0, float(picture.width), float(picture.height), medalTexturePath(texture), {}});

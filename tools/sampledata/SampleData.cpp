@@ -13,6 +13,7 @@
 #include "sampledata/ArtViewSamples.h"
 #include "sampledata/ExtrasScreenSamples.h"
 #include "sampledata/MedalLayouts.h"
+#include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -964,8 +965,10 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
 // credits show their markers) and their messages.
 Archive specialArchive(const std::string& language) {
     Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art",
-                                     "UI\\4_menu\\43_extra\\extra_art_view", "UI\\4_menu\\43_extra\\extra_e_edition"},
+                                     "UI\\4_menu\\43_extra\\extra_art_view"},
                                     language);
+    archive.entries.push_back(
+        entryOf("UI\\4_menu\\43_extra\\extra_e_edition", "rGUI", bytesOf(nGuiLayoutFixture::build(extraEditionLayout()).bytes)));
     for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout, kExtrasCreditLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(entryOf(kExtrasMedalLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(medalLayout()).bytes)));
@@ -1999,11 +2002,16 @@ bool writeMenuPictures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-// The medal screen's pictures: the medals, the check mark and the ribbon icon.
-bool writeMedalPictures(const std::string& dataDir, std::string& error) {
+// The medal screen's pictures (the medals, the check mark and the ribbon
+// icon) and the extra editions' (their plates and the ribbon icon).
+bool writeExtrasPictures(const std::string& dataDir, std::string& error) {
     for (uint32_t texture : medalTextures())
         if (!writeLooseFile(nativeFile(dataDir, medalTexturePath(texture), ".tex"),
                             textureOf(medalTexturePicture(texture), rTexture::expectedVersion()), error))
+            return false;
+    for (uint32_t texture : editionTextures())
+        if (!writeLooseFile(nativeFile(dataDir, editionTexturePath(texture), ".tex"),
+                            textureOf(editionTexturePicture(texture), rTexture::expectedVersion()), error))
             return false;
     return true;
 }
@@ -2681,7 +2689,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         !writeTopViewPictures(dataDir, error))
         return false;
     if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) ||
-        !writeMedalPictures(dataDir, error) || !writeStagePictures(dataDir, error))
+        !writeExtrasPictures(dataDir, error) || !writeStagePictures(dataDir, error))
         return false;
     if (!writePairTopicTextures(dataDir, error)) return false;
     for (const MenuPlace& place : menuPlaces()) {

@@ -35,6 +35,7 @@
 #include "sampledata/EvidenceSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
+#include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/MedalLayouts.h"
 #include "sampledata/MoveScreenSamples.h"
@@ -86,8 +87,8 @@ constexpr u32 kMoveToChapter4 = 960;
 constexpr u32 kAskQuestion = 1050;
 constexpr u32 kAnswerYes = 1150;
 // The extras' run (tests/app/data/screens_extras.input): its presses, and
-// the extras' own fades; the launcher is back from about frame 1347.
-constexpr u32 kExtrasFrames = 1440;
+// the extras' own fades; the launcher is back from about frame 1497.
+constexpr u32 kExtrasFrames = 1590;
 constexpr u32 kExtrasFadeFrames = 8;
 constexpr u32 kMoveToExtras = 640;
 constexpr u32 kChooseExtras = 655;
@@ -100,12 +101,16 @@ constexpr u32 kLeaveMedals = 920;
 constexpr u32 kOpenChangingRoom = 970;
 constexpr u32 kSwitchCostume = 1030;
 constexpr u32 kLeaveChangingRoom = 1080;
-constexpr u32 kOpenCredits = 1140;
-constexpr u32 kPauseCredits = 1190;
-constexpr u32 kResumeCredits = 1230;
-constexpr u32 kPauseAgain = 1250;
-constexpr u32 kEndCredits = 1280;
-constexpr u32 kLeaveExtras = 1320;
+constexpr u32 kOpenEditions = 1130;
+constexpr u32 kConfirmEdition = 1170;
+constexpr u32 kAnswerNoToEdition = 1210;
+constexpr u32 kLeaveEditions = 1240;
+constexpr u32 kOpenCredits = 1290;
+constexpr u32 kPauseCredits = 1340;
+constexpr u32 kResumeCredits = 1380;
+constexpr u32 kPauseAgain = 1400;
+constexpr u32 kEndCredits = 1430;
+constexpr u32 kLeaveExtras = 1470;
 // The options screen's run (tests/app/data/screens_options.input): its presses.
 constexpr u32 kOptionsFrames = 1110;
 constexpr u32 kChooseOptions = 670;
@@ -345,7 +350,10 @@ constexpr Square kSubGoalWindow{"progress window", u32(nSampleData::kProgressWin
 constexpr Square kSubGoalLine{"progress line 1", u32(nSampleData::kProgressLineX + nSampleData::kProgressCheckX) - 40,
                               u32(nSampleData::kProgressLineY) + 4, 8, rgbOf(nSampleData::kProgressLineColour)};
 constexpr Square kSubGoalDimmed{"dimmed medal backdrop", 1100, 600, 8, halfOf(rgbOf(nSampleData::kMedalBackdropColour))};
-constexpr const Square* kProbes[] = {&kMedalCursorFrame, &kMedalPlainFrame, &kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed,
+// The extra editions: their generated layout's backdrop between the list
+// and the picture panel.
+constexpr Square kEditions{"extra editions", 600, 600, kMarkerSize, rgbOf(nSampleData::kEditionBackdropColour)};
+constexpr const Square* kProbes[] = {&kEditions, &kMedalCursorFrame, &kMedalPlainFrame, &kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed,
                                      &kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
                                      &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
@@ -2050,7 +2058,7 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     const u32 menu = firstFull(kExtrasMenu, launcherOut);
     ASSERT_LT(menu + 20, kOpenMedals);
     for (u32 frame = launcherOut + kJumpFadeFrames; frame <= kOpenMedals; ++frame) {
-        for (const Square* square : {&kLauncher, &kMedals, &kChangingRoom, &kCredits})
+        for (const Square* square : {&kLauncher, &kMedals, &kChangingRoom, &kEditions, &kCredits})
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
     expectReference(menu + 20, "screens_extras_menu.png");
@@ -2121,7 +2129,26 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     // run's language.
     expectReference(room + 20, inLanguage("screens_changing_room"));
     expectReference(kSwitchCostume + 30, inLanguage("screens_changing_room"));
-    expectMenuBack(roomRun.second, kOpenCredits);
+    expectMenuBack(roomRun.second, kOpenEditions);
+
+    // The extra editions: decide asks question 66 in the system dialog; its
+    // no keeps the list, which back leaves.
+    const u32 editions = expectEntered(kEditions, kOpenEditions);
+    ASSERT_GT(editions, kOpenEditions);
+    ASSERT_LT(editions + 10, kConfirmEdition);
+    const auto editionRun = onlyRun(kEditions, kOpenEditions);
+    EXPECT_EQ(editionRun.first, editions);
+    EXPECT_GT(editionRun.second, kLeaveEditions);
+    EXPECT_LE(editionRun.second, kLeaveEditions + 20);
+    // The list's backdrop lies under the dialog's marker.
+    EXPECT_FALSE(near(centre(kConfirmEdition - 1, kDialog), kDialog.mColour)) << "no question before decide";
+    const u32 question = firstFull(kDialog, kConfirmEdition);
+    ASSERT_GT(question, kConfirmEdition);
+    ASSERT_LT(question + 15, kAnswerNoToEdition);
+    expectReference(question + 15, inLanguage("screens_extra_edition_confirm"));
+    EXPECT_FALSE(near(centre(kLeaveEditions - 1, kDialog), kDialog.mColour)) << "answered no";
+    EXPECT_EQ(centre(kLeaveEditions - 1, kEditions), kEditions.mColour) << "the list again";
+    expectMenuBack(editionRun.second, kOpenCredits);
 
     // The credits: the pause button asks question 1 each time; the second
     // answer resumes them, the first ends them long before their own end.
@@ -2156,7 +2183,7 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     ASSERT_LE(launcherFull + 5, mFrames);
     expectCursor(launcherFull + 5, 1, {255, 255, 255});
     for (u32 frame = extrasOut + kExtrasFadeFrames; frame <= mFrames; ++frame) {
-        for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kCredits, &kDialog})
+        for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kEditions, &kCredits, &kDialog})
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
 }

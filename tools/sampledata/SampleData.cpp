@@ -531,9 +531,20 @@ const ScreenMarker* screenMarker(const std::string& layout) {
     return nullptr;
 }
 
+// The extra editions' questions 66-73, one an edition, in the basic
+// characters the font has: yes or no, the cursor on yes, cancel answering
+// no, the window closed after the answer.
+static void addEditionQuestions(std::vector<std::pair<uint32_t, std::string>>& messages, const char* pattern) {
+    for (uint32_t edition = 1; edition <= 8; ++edition) {
+        char text[64];
+        std::snprintf(text, sizeof text, pattern, edition);
+        messages.emplace_back(65 + edition, std::string("<CHOI 2 0 1><CLS>") + text);
+    }
+}
+
 static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const std::string& language) {
     if (language == "jpn") {
-        return {
+        std::vector<std::pair<uint32_t, std::string>> messages = {
             {0, "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
             {1, "\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\x83\xE3\x83\x95\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\xAB\xE3\x82\x92"
                 "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
@@ -570,8 +581,10 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
             {78, "Kii no henkou wo tekiyou shimasu ka?"},
             {80, "Geemu wo owarimasu ka?"},
         };
+        addEditionQuestions(messages, "Tokubetsu hen %u wo hajimemasu ka?");
+        return messages;
     }
-    return {
+    std::vector<std::pair<uint32_t, std::string>> messages = {
         {0, "Skip this scene?"},
         {1, "Skip the credits?"},
         {2, "Skip the movie?"},
@@ -601,6 +614,8 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
         {78, "Apply the new keys?"},
         {80, "Quit the game?"},
     };
+    addEditionQuestions(messages, "Play extra episode %u?");
+    return messages;
 }
 
 // The dialog's messages of the screens here, then those of the save-data operations.

@@ -37,7 +37,9 @@
 #include "sampledata/EvidenceSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
+#include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/JurySamples.h"
+#include "sampledata/MedalLayouts.h"
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
@@ -88,22 +90,30 @@ constexpr u32 kMoveToChapter4 = 960;
 constexpr u32 kAskQuestion = 1050;
 constexpr u32 kAnswerYes = 1150;
 // The extras' run (tests/app/data/screens_extras.input): its presses, and
-// the extras' own fades; the launcher is back from about frame 1217.
-constexpr u32 kExtrasFrames = 1310;
+// the extras' own fades; the launcher is back from about frame 1497.
+constexpr u32 kExtrasFrames = 1590;
 constexpr u32 kExtrasFadeFrames = 8;
 constexpr u32 kMoveToExtras = 640;
 constexpr u32 kChooseExtras = 655;
 constexpr u32 kOpenMedals = 740;
-constexpr u32 kLeaveMedals = 790;
-constexpr u32 kOpenChangingRoom = 840;
-constexpr u32 kSwitchCostume = 900;
-constexpr u32 kLeaveChangingRoom = 950;
-constexpr u32 kOpenCredits = 1010;
-constexpr u32 kPauseCredits = 1060;
-constexpr u32 kResumeCredits = 1100;
-constexpr u32 kPauseAgain = 1120;
-constexpr u32 kEndCredits = 1150;
-constexpr u32 kLeaveExtras = 1190;
+constexpr u32 kWalkToMedal11 = 790;
+constexpr u32 kOpenSubGoals = 860;
+constexpr u32 kScrollSubGoals = 880;
+constexpr u32 kCloseSubGoals = 910;
+constexpr u32 kLeaveMedals = 920;
+constexpr u32 kOpenChangingRoom = 970;
+constexpr u32 kSwitchCostume = 1030;
+constexpr u32 kLeaveChangingRoom = 1080;
+constexpr u32 kOpenEditions = 1130;
+constexpr u32 kConfirmEdition = 1170;
+constexpr u32 kAnswerNoToEdition = 1210;
+constexpr u32 kLeaveEditions = 1240;
+constexpr u32 kOpenCredits = 1290;
+constexpr u32 kPauseCredits = 1340;
+constexpr u32 kResumeCredits = 1380;
+constexpr u32 kPauseAgain = 1400;
+constexpr u32 kEndCredits = 1430;
+constexpr u32 kLeaveExtras = 1470;
 // The port credits' run (tests/app/data/screens_port_credits.input): the
 // decision that starts them; the show then runs alone.
 constexpr u32 kPortCreditsFrames = 4560;
@@ -209,7 +219,10 @@ constexpr Square kLoading{"loading indicator", 1208, 648, 48, {255, 255, 255}};
 constexpr Square kEpisodes{"episode list", 624, 680, kMarkerSize, {255, 0, 255}};
 constexpr Square kChapters{"chapter list", 8, 344, kMarkerSize, {0, 128, 128}};
 constexpr Square kExtrasMenu{"extras menu", 316, 8, kMarkerSize, {255, 0, 128}};
-constexpr Square kMedals{"medal list", 316, 680, kMarkerSize, {128, 255, 0}};
+// The colour of a 0xAABBGGRR word.
+constexpr Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
+// The medal screen: its generated layout's backdrop, where the marker stood.
+constexpr Square kMedals{"medal list", 316, 680, kMarkerSize, rgbOf(nSampleData::kMedalBackdropColour)};
 constexpr Square kChangingRoom{"changing room", 936, 8, kMarkerSize, {0, 128, 255}};
 constexpr Square kCredits{"staff credits", 936, 680, kMarkerSize, {255, 128, 128}};
 // A started chapter: the script players' marker, and their text line, which
@@ -341,7 +354,34 @@ constexpr Square kForwardArrow{"forward arrow", kWidth / 2 + kArrowSideX - kArro
 constexpr Square kOptionsEntry{"options entry 0", u32(nSampleData::kOptionMenuX + nSampleData::kOptionMenuWidth) - 20,
                                u32(nSampleData::kOptionMenuY) + 4, 8, {0x60, 0xA0, 0x40}};
 constexpr Rgb kOptionsEntryOwner{0x40, 0x60, 0x30};
-constexpr const Square* kProbes[] = {&kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
+// The medal grid's frames left of medals 0 (under the cursor) and 1, both
+// locked in a first start: the frame colours scaled by the lock colour
+// adjust's frame 1.
+constexpr Rgb lockedLook(u32 colour) {
+    const Rgb rgb = rgbOf(colour);
+    auto scaled = [](int channel) { return int(float(channel) * nSampleData::kMedalLockedScale + 0.5f); };
+    return {scaled(rgb[0]), scaled(rgb[1]), scaled(rgb[2])};
+}
+constexpr u32 medalFrameX(u32 medal) {
+    return u32(nSampleData::kMedalGridX + nSampleData::kMedalPitch * float(medal) - nSampleData::kMedalFrameBorder);
+}
+constexpr u32 kMedalFrameY = u32(nSampleData::kMedalGridY + nSampleData::kMedalIconSize / 2) - 2;
+constexpr Square kMedalCursorFrame{"medal 0 frame", medalFrameX(0), kMedalFrameY, 4, lockedLook(nSampleData::kMedalFrameCursor)};
+constexpr Square kMedalPlainFrame{"medal 1 frame", medalFrameX(1), kMedalFrameY, 4, lockedLook(nSampleData::kMedalFramePlain)};
+// The progress window over the dimmed screen: its panel left of its lines,
+// the first line's plate right of its text, and the backdrop under the
+// window's dimming (half its colour), over the large medal's place.
+constexpr Rgb halfOf(const Rgb& rgb) { return {rgb[0] / 2, rgb[1] / 2, rgb[2] / 2}; }
+constexpr Square kSubGoalWindow{"progress window", u32(nSampleData::kProgressWindowX) + 8, 360, 8,
+                                rgbOf(nSampleData::kProgressWindowColour)};
+constexpr Square kSubGoalLine{"progress line 1", u32(nSampleData::kProgressLineX + nSampleData::kProgressCheckX) - 40,
+                              u32(nSampleData::kProgressLineY) + 4, 8, rgbOf(nSampleData::kProgressLineColour)};
+constexpr Square kSubGoalDimmed{"dimmed medal backdrop", 1100, 600, 8, halfOf(rgbOf(nSampleData::kMedalBackdropColour))};
+// The extra editions: their generated layout's backdrop between the list
+// and the picture panel.
+constexpr Square kEditions{"extra editions", 600, 600, kMarkerSize, rgbOf(nSampleData::kEditionBackdropColour)};
+constexpr const Square* kProbes[] = {&kEditions, &kMedalCursorFrame, &kMedalPlainFrame, &kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed,
+                                     &kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
                                      &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
 // What the test reads of one frame: the centre of every square and probe,
@@ -2146,8 +2186,6 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsT
 constexpr u32 kMoveFrames = 2060;
 constexpr u32 kMoveScreenFrom = 1670, kMoveCursorAt = 1750, kMoveConfirmAt = 1810, kArrivalReadAt = 1940;
 constexpr float kMoveInset = 6.0f;
-// The colour of a 0xAABBGGRR word.
-Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
 Rgb moveFace(u32 part, u32 sequence) { return rgbOf(nSampleData::moveFaceColour(part, sequence)); }
 // A face of `width` x `height` design units about (x, y), `inset` inside its edges.
 Region faceRegion(float x, float y, float width, float height, float inset) {
@@ -2265,7 +2303,7 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     const u32 menu = firstFull(kExtrasMenu, launcherOut);
     ASSERT_LT(menu + 20, kOpenMedals);
     for (u32 frame = launcherOut + kJumpFadeFrames; frame <= kOpenMedals; ++frame) {
-        for (const Square* square : {&kLauncher, &kMedals, &kChangingRoom, &kCredits})
+        for (const Square* square : {&kLauncher, &kMedals, &kChangingRoom, &kEditions, &kCredits})
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
     expectReference(menu + 20, "screens_extras_menu.png");
@@ -2303,7 +2341,24 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     const auto medalRun = onlyRun(kMedals, kOpenMedals);
     EXPECT_EQ(medalRun.first, medals);
     EXPECT_GT(medalRun.second, kLeaveMedals);
-    EXPECT_LE(medalRun.second, kLeaveMedals + kAnswerFrames);
+    // Back plays the layout's close flow before the screen goes.
+    EXPECT_LE(medalRun.second, kLeaveMedals + kAnswerFrames + nSampleData::kMedalSequenceFrames);
+    // The grid with every medal locked, the cursor on the first; the back
+    // button's guide captioned in the run's language.
+    EXPECT_TRUE(near(centre(medals + 20, kMedalCursorFrame), kMedalCursorFrame.mColour)) << frameName(medals + 20);
+    EXPECT_TRUE(near(centre(medals + 20, kMedalPlainFrame), kMedalPlainFrame.mColour)) << frameName(medals + 20);
+    expectReference(medals + 20, inLanguage("screens_medals"));
+    ASSERT_LT(medals + 20, kWalkToMedal11);
+    // Medal 11's sub-goals: the window opens over the dimmed screen, and
+    // once scrolled down by one its first line shows the second sub-goal.
+    const u32 scrolled = kScrollSubGoals + 20;
+    EXPECT_FALSE(near(centre(kOpenSubGoals - 1, kSubGoalWindow), kSubGoalWindow.mColour)) << "no window before the button";
+    for (const Square* part : {&kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed})
+        EXPECT_TRUE(near(centre(scrolled, *part), part->mColour)) << part->mName << " at " << frameName(scrolled);
+    expectReference(scrolled, inLanguage("screens_medal_sub_goals"));
+    const u32 closed = kCloseSubGoals + 2 * nSampleData::kMedalSequenceFrames;
+    EXPECT_FALSE(near(centre(closed, kSubGoalWindow), kSubGoalWindow.mColour)) << "closed by back";
+    EXPECT_TRUE(near(centre(closed, kMedalCursorFrame), lockedLook(nSampleData::kMedalFramePlain))) << "the cursor on medal 11";
     expectMenuBack(medalRun.second, kOpenChangingRoom);
 
     // The changing room: the costume switch fades the screen fader, which
@@ -2319,7 +2374,26 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     // run's language.
     expectReference(room + 20, inLanguage("screens_changing_room"));
     expectReference(kSwitchCostume + 30, inLanguage("screens_changing_room"));
-    expectMenuBack(roomRun.second, kOpenCredits);
+    expectMenuBack(roomRun.second, kOpenEditions);
+
+    // The extra editions: decide asks question 66 in the system dialog; its
+    // no keeps the list, which back leaves.
+    const u32 editions = expectEntered(kEditions, kOpenEditions);
+    ASSERT_GT(editions, kOpenEditions);
+    ASSERT_LT(editions + 10, kConfirmEdition);
+    const auto editionRun = onlyRun(kEditions, kOpenEditions);
+    EXPECT_EQ(editionRun.first, editions);
+    EXPECT_GT(editionRun.second, kLeaveEditions);
+    EXPECT_LE(editionRun.second, kLeaveEditions + 20);
+    // The list's backdrop lies under the dialog's marker.
+    EXPECT_FALSE(near(centre(kConfirmEdition - 1, kDialog), kDialog.mColour)) << "no question before decide";
+    const u32 question = firstFull(kDialog, kConfirmEdition);
+    ASSERT_GT(question, kConfirmEdition);
+    ASSERT_LT(question + 15, kAnswerNoToEdition);
+    expectReference(question + 15, inLanguage("screens_extra_edition_confirm"));
+    EXPECT_FALSE(near(centre(kLeaveEditions - 1, kDialog), kDialog.mColour)) << "answered no";
+    EXPECT_EQ(centre(kLeaveEditions - 1, kEditions), kEditions.mColour) << "the list again";
+    expectMenuBack(editionRun.second, kOpenCredits);
 
     // The credits: the pause button asks question 1 each time; the second
     // answer resumes them, the first ends them long before their own end.
@@ -2354,7 +2428,7 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     ASSERT_LE(launcherFull + 5, mFrames);
     expectCursor(launcherFull + 5, 1, {255, 255, 255});
     for (u32 frame = extrasOut + kExtrasFadeFrames; frame <= mFrames; ++frame) {
-        for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kCredits, &kDialog})
+        for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kEditions, &kCredits, &kDialog})
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
 }

@@ -14,6 +14,8 @@
 #include "sampledata/ArtViewSamples.h"
 #include "sampledata/ExtrasScreenSamples.h"
 #include "sampledata/CreditLayouts.h"
+#include "sampledata/MedalLayouts.h"
+#include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -522,7 +524,6 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\40_title\\title_chapter_jpn", 8, 344, 0xFF808000u},
     {kExtrasMenuLayout, 316, 8, 0xFF8000FFu},
     {kExtrasDressingLayout, 936, 8, 0xFFFF8000u},
-    {kExtrasMedalLayout, 316, 680, 0xFF00FF80u},
     {kExtrasCreditLayout, 936, 680, 0xFF8080FFu},
 };
 
@@ -532,9 +533,20 @@ const ScreenMarker* screenMarker(const std::string& layout) {
     return nullptr;
 }
 
+// The extra editions' questions 66-73, one an edition, in the basic
+// characters the font has: yes or no, the cursor on yes, cancel answering
+// no, the window closed after the answer.
+static void addEditionQuestions(std::vector<std::pair<uint32_t, std::string>>& messages, const char* pattern) {
+    for (uint32_t edition = 1; edition <= 8; ++edition) {
+        char text[64];
+        std::snprintf(text, sizeof text, pattern, edition);
+        messages.emplace_back(65 + edition, std::string("<CHOI 2 0 1><CLS>") + text);
+    }
+}
+
 static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const std::string& language) {
     if (language == "jpn") {
-        return {
+        std::vector<std::pair<uint32_t, std::string>> messages = {
             {0, "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
             {1, "\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\x83\xE3\x83\x95\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\xAB\xE3\x82\x92"
                 "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
@@ -571,8 +583,10 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
             {78, "Kii no henkou wo tekiyou shimasu ka?"},
             {80, "Geemu wo owarimasu ka?"},
         };
+        addEditionQuestions(messages, "Tokubetsu hen %u wo hajimemasu ka?");
+        return messages;
     }
-    return {
+    std::vector<std::pair<uint32_t, std::string>> messages = {
         {0, "Skip this scene?"},
         {1, "Skip the credits?"},
         {2, "Skip the movie?"},
@@ -602,6 +616,8 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
         {78, "Apply the new keys?"},
         {80, "Quit the game?"},
     };
+    addEditionQuestions(messages, "Play extra episode %u?");
+    return messages;
 }
 
 // The dialog's messages of the screens here, then those of the save-data operations.
@@ -962,16 +978,18 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
     archive.entries.push_back(numberedMessageEntry("special_contents_dressing", "DRESSING", language, dressingMessages(language)));
 }
 
-// The extras' archive: their layouts (the menu, the medals, the changing
-// room and the credits show their markers) and their messages.
+// The extras' archive: their layouts (the menu and the changing room show
+// their markers) and their messages.
 Archive specialArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art",
-                                     "UI\\4_menu\\43_extra\\extra_e_edition"},
+    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art"},
                                     language);
     archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
-    for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout})
+    archive.entries.push_back(
+        entryOf("UI\\4_menu\\43_extra\\extra_e_edition", "rGUI", bytesOf(nGuiLayoutFixture::build(extraEditionLayout()).bytes)));
+    for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(entryOf(kExtrasCreditLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(portCreditLayout()).bytes)));
+    archive.entries.push_back(entryOf(kExtrasMedalLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(medalLayout()).bytes)));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
     addExtrasScreenMessages(archive, language);
     archive.entries.push_back(numberedMessageEntry("special_movie_window", "MOVIE_WINDOW", language, galleryWindowMessages(language)));
@@ -2019,6 +2037,20 @@ bool writeMenuPictures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The medal screen's pictures (the medals, the check mark and the ribbon
+// icon) and the extra editions' (their plates and the ribbon icon).
+bool writeExtrasPictures(const std::string& dataDir, std::string& error) {
+    for (uint32_t texture : medalTextures())
+        if (!writeLooseFile(nativeFile(dataDir, medalTexturePath(texture), ".tex"),
+                            textureOf(medalTexturePicture(texture), rTexture::expectedVersion()), error))
+            return false;
+    for (uint32_t texture : editionTextures())
+        if (!writeLooseFile(nativeFile(dataDir, editionTexturePath(texture), ".tex"),
+                            textureOf(editionTexturePicture(texture), rTexture::expectedVersion()), error))
+            return false;
+    return true;
+}
+
 // Both sets' event pictures in both languages, their big textures and the
 // slots' dummy texture.
 bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
@@ -2709,7 +2741,8 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         !writeCourtRecordPictures(dataDir, error) || !writeMovePictures(dataDir, error) ||
         !writeTopViewPictures(dataDir, error))
         return false;
-    if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
+    if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) ||
+        !writeExtrasPictures(dataDir, error) || !writeStagePictures(dataDir, error))
         return false;
     if (!writePairTopicTextures(dataDir, error)) return false;
     for (const MenuPlace& place : menuPlaces()) {

@@ -19,7 +19,7 @@
 // menus' texts (the launcher's labels and help lines, the set select's
 // buttons, both sets' episode and chapter names) in both languages; the
 // extras' layouts and messages (the menu and the changing room with their
-// markers), the extras' character and movie rows, the image planes' white
+// markers, the medal screen's of MedalLayouts.h with its pictures), the extras' character and movie rows, the image planes' white
 // picture (with the system textures), the add-on screens' empty archives
 // and the QK grid's SE request; both sets' opening-demo messages and check
 // messages of scenario 0, the font filter and the sound objects' layout;

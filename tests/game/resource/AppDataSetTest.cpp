@@ -297,7 +297,7 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
         EXPECT_STREQ(messages->getMessage(34), l.last);
         mpResource->release(messages);
         for (const char* layout : {"UI\\4_menu\\43_extra\\extra_menu", "UI\\4_menu\\43_extra\\extra_changingRoom",
-                                   "UI\\4_menu\\48_credit_MP\\credit_mp_all"}) {
+                                   "UI\\4_menu\\48_credit_MP\\credit_mp_all", "UI\\4_menu\\43_extra\\extra_medal"}) {
             cResource* found = mpResource->getResource(&rGUI::DTI, layout, sResource::OPTION_SYNC);
             EXPECT_NE(found, nullptr) << layout;
             if (found != nullptr) mpResource->release(found);
@@ -306,7 +306,7 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
     }
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_menu"), nullptr);
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_changingRoom"), nullptr);
-    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_medal"), nullptr);
+    EXPECT_EQ(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_medal"), nullptr) << "the medal screen's own layout";
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\48_credit_MP\\credit_mp_all"), nullptr);
 
     // The QK grid's SE request comes with the common sound archive.

@@ -15,7 +15,16 @@
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/support/MemorySaveStorage.h"
+#include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjChildAnimationRoot.h"
+#include "gui/object/cGUIObjTexture.h"
+#include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "sampledata/ExtraEditionLayouts.h"
+#include "sampledata/ExtrasScreenSamples.h"
 
 namespace nExtraEditionTest {
 
@@ -186,6 +195,83 @@ TEST_F(ExtraEditionTest, BackFadesOutAndFinishesSoTheAreaCanEmptyTheTexts) {
     EXPECT_TRUE(mpDialog->mMessages.empty());
     extra->clearTexts();
     EXPECT_EQ(seenWord(), 0u);
+}
+
+// The list on the sample data set's layout and texts: every part found,
+// the marks shown by the seen word on the entries' own objects, and the
+// cursor entry's sequence and picture.
+class ExtraEditionSampleTest : public ExtraEditionTest {
+protected:
+    void SetUp() override {
+        ExtraEditionTest::SetUp();
+        ASSERT_NE(mResources.load(*mpResource, &rGUI::DTI, Extra::LAYOUT, nGuiLayoutFixture::build(nSampleData::extraEditionLayout()).bytes),
+                  nullptr);
+        nGuiTextFixture::MessageSet set;
+        set.name = "special_contents_e_edition_jpn";
+        for (const auto& [number, text] : nSampleData::extraEditionMessages("jpn")) {
+            if (set.messages.size() <= number) set.messages.resize(number + 1);
+            set.messages[number] = text;
+        }
+        ASSERT_NE(mResources.load(*mpResource, &rGUIMessage::DTI, Extra::MESSAGES, nGuiTextFixture::writeGmd(set)), nullptr);
+    }
+    void TearDown() override {
+        // The extras keep their screens through a close: the screen goes
+        // before the resources it holds.
+        if (cUnit* unit = mSystems.mpGUI->peekGUI(63)) unit->requestDelete();
+        mpScreen = nullptr;
+        mSystems.frame(2);
+        mResources.releaseAll(*mpResource);
+    }
+    // Frames with the screen's layout step, one layout frame a game frame,
+    // which plays its flows and sequences.
+    void frame() {
+        mSystems.frame();
+        if (mpScreen == nullptr) return;
+        mpScreen->mDeltaTime = 1.0f;
+        mpScreen->update();
+    }
+    Extra* openSampleList() {
+        mSystems.mpGUI->open(63);
+        mpScreen = kxCast<Extra>(mSystems.mpGUI->peekGUI(63));
+        if (mpScreen == nullptr) return nullptr;
+        frame();
+        mpScreen->setRoutine(Extra::START);
+        for (u32 f = 0; f < 300 && mpScreen->getRoutine() != Extra::RUNNING; ++f) frame();
+        EXPECT_EQ(mpScreen->getRoutine(), u32(Extra::RUNNING)) << "the open flow ends";
+        return mpScreen;
+    }
+
+    nAreaTest::Owned<sAppResource> mpResource{kxNew<sAppResource>()};
+    InMemoryResources mResources;
+    Extra* mpScreen = nullptr;
+};
+
+TEST_F(ExtraEditionSampleTest, TheEntriesShowTheirMarksAndTheCursorEntryItsPicture) {
+    makeSystemValid();
+    seenWord() = 0b100;  // edition 3 seen
+    Extra* extra = openSampleList();
+    ASSERT_NE(extra, nullptr);
+    for (s32 entry = 0; entry < Extra::ENTRY_NUM; ++entry) {
+        const Extra::cTitlePanel& panel = extra->getEntry(entry);
+        ASSERT_NE(panel.mpInstance, nullptr) << entry;
+        ASSERT_NE(panel.mpName, nullptr) << entry;
+        ASSERT_NE(panel.mpNewMark, nullptr) << entry << ": object 24";
+        EXPECT_EQ(panel.mpNewMark->getVisible(), entry != 3) << entry;
+        EXPECT_EQ(panel.mpInstance->getSequenceId(), entry == 1 ? 5u : 1u) << entry;
+    }
+    const Extra::cThumbnail& thumbnail = extra->getThumbnail();
+    ASSERT_NE(thumbnail.mpPicture, nullptr);
+    ASSERT_NE(thumbnail.mpTextJpn, nullptr);
+    ASSERT_NE(thumbnail.mpTextEng, nullptr);
+    EXPECT_EQ(thumbnail.mpPicture->getTexture(), nSampleData::kEditionFirstTexture);
+    EXPECT_NE(extra->getTop().mpCaption, nullptr);
+    mSystems.press(UP);
+    frame();
+    frame();
+    EXPECT_EQ(extra->mCursor, 8);
+    EXPECT_EQ(thumbnail.mpPicture->getTexture(), nSampleData::kEditionFirstTexture + 7);
+    EXPECT_EQ(extra->getEntry(8).mpInstance->getSequenceId(), 5u);
+    EXPECT_EQ(extra->getEntry(1).mpInstance->getSequenceId(), 1u);
 }
 
 }  // namespace nExtraEditionTest

@@ -6,8 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "game/app/sAchievement.h"
+#include "game/resource/sAppResource.h"
+#include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjChildAnimationRoot.h"
+#include "gui/object/cGUIObjColorAdjust.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjTexture.h"
+#include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "sampledata/MedalLayouts.h"
+#include "sampledata/OverlayLayouts.h"
 
 namespace nMedalScreenTest {
 
@@ -173,6 +188,133 @@ TEST_F(MedalScreenTest, AShortListDoesNotScroll) {
     EXPECT_EQ(window.mItemMessages[0], 82);
     EXPECT_EQ(window.mItemMessages[1], 83);
     EXPECT_EQ(window.mItemMessages[2], -1);
+}
+
+// The screen on the sample data set's layout and medal texts: every part
+// found, the colour adjusts' frames darkening locked medals, the new marks
+// and the progress window's lines.
+class MedalSampleScreenTest : public MedalScreenTest {
+protected:
+    void SetUp() override {
+        ASSERT_NE(mResources.load(*mpResource, &rGUI::DTI, Medal::LAYOUT, nGuiLayoutFixture::build(nSampleData::medalLayout()).bytes),
+                  nullptr);
+        nGuiTextFixture::MessageSet set;
+        set.name = "special_contents_medal_jpn";
+        for (const auto& [number, text] : nSampleData::medalMessages("jpn")) {
+            if (set.messages.size() <= number) set.messages.resize(number + 1);
+            set.messages[number] = text;
+        }
+        ASSERT_NE(mResources.load(*mpResource, &rGUIMessage::DTI, Medal::MESSAGES, nGuiTextFixture::writeGmd(set)), nullptr);
+    }
+    void TearDown() override {
+        mpScreen = nullptr;
+        // The extras keep their screens through a close: the screen goes
+        // before the resources it holds.
+        if (cUnit* unit = mSystems.mpGUI->peekGUI(58)) unit->requestDelete();
+        mSystems.frame(2);
+        mResources.releaseAll(*mpResource);
+    }
+    // Frames with the screen's layout step too, which plays its flows and
+    // sequences.
+    void frame() {
+        mSystems.frame();
+        step();
+    }
+    // The layout step, one layout frame a game frame as the main system's
+    // 60 Hz step gives.
+    void step() {
+        if (mpScreen == nullptr) return;
+        mpScreen->mDeltaTime = 1.0f;
+        mpScreen->update();
+    }
+    template <class Done>
+    bool frameUntil(Done&& done) {
+        for (u32 f = 0; f < 300 && !done(); ++f) frame();
+        return done();
+    }
+    void press(u32 button) {
+        mSystems.press(button);
+        step();
+    }
+    Medal* openSampleScreen() {
+        mSystems.mpGUI->open(58);
+        Medal* medal = kxCast<Medal>(mSystems.mpGUI->peekGUI(58));
+        if (medal == nullptr) return nullptr;
+        mpScreen = medal;
+        frame();
+        medal->setRoutine(Medal::START);
+        EXPECT_TRUE(frameUntil([&] { return medal->getRoutine() == Medal::RUNNING; })) << "the open flow ends";
+        return medal;
+    }
+    void walkTo(Medal& screen, s32 medal) {
+        for (s32 i = 0; i < medal / Medal::COLUMN_NUM; ++i) press(DOWN);
+        for (s32 i = 0; i < medal % Medal::COLUMN_NUM; ++i) press(RIGHT);
+        ASSERT_EQ(screen.getCursor(), medal);
+    }
+    static f32 scaleOf(const cGUIObjColorAdjust* adjust) { return adjust != nullptr ? adjust->getColorScale().x : -1.0f; }
+    static bool hasText(const cGUIObjMessage* text) { return text != nullptr && text->hasText(); }
+
+    nAreaTest::Owned<sAppResource> mpResource{kxNew<sAppResource>()};
+    InMemoryResources mResources;
+    Medal* mpScreen = nullptr;
+};
+
+TEST(MedalSampleLayoutTest, EveryMedalPictureLiesInAFileOfItsOwn) {
+    std::set<std::string> paths;
+    for (u32 texture : nSampleData::medalTextures()) paths.insert(nSampleData::medalTexturePath(texture));
+    EXPECT_EQ(paths.size(), nSampleData::medalTextures().size());
+    EXPECT_EQ(nSampleData::medalTextures().size(), 32u) << "30 medals, the check mark and the ribbon icon";
+}
+
+TEST_F(MedalSampleScreenTest, EarnedLockedAndNewMedalsShowTheirLooks) {
+    mpAchievements->mUnlocked = 1u << 0;
+    mpAchievements->mNotSeen = 1u << 1;
+    Medal* screen = openSampleScreen();
+    ASSERT_NE(screen, nullptr);
+    for (s32 medal = 0; medal < Medal::MEDAL_NUM; ++medal) {
+        const Medal::cMedalIcon& icon = screen->getIcon(medal);
+        ASSERT_NE(icon.mpInstance, nullptr) << medal;
+        ASSERT_NE(icon.mpIcon, nullptr) << medal;
+        ASSERT_NE(icon.mpNewMark, nullptr) << medal;
+        const f32 scale = mpAchievements->isUnlocked(medal) ? 1.0f : nSampleData::kMedalLockedScale;
+        EXPECT_FLOAT_EQ(scaleOf(icon.mpIconColour), scale) << medal;
+        EXPECT_FLOAT_EQ(scaleOf(icon.mpFrameColour), scale) << medal;
+        EXPECT_EQ(icon.mpNewMark->getVisible(), medal == 1) << medal;
+    }
+    EXPECT_EQ(screen->getIcon(0).mpInstance->getSequenceId(), 5u) << "the cursor medal";
+    EXPECT_EQ(screen->getIcon(1).mpInstance->getSequenceId(), 1u);
+    const Medal::cBigMedal& big = screen->getBigMedal();
+    EXPECT_TRUE(hasText(big.mpName));
+    EXPECT_TRUE(hasText(big.mpDescription));
+    EXPECT_FLOAT_EQ(scaleOf(big.mpIconColour), 1.0f);
+    EXPECT_FLOAT_EQ(scaleOf(big.mpFrameColour), 1.0f);
+    walkTo(*screen, 2);
+    EXPECT_FLOAT_EQ(scaleOf(big.mpIconColour), nSampleData::kMedalLockedScale) << "a locked medal, large";
+    EXPECT_FALSE(screen->getIcon(1).mpNewMark->getVisible()) << "left, no longer new";
+}
+
+TEST_F(MedalSampleScreenTest, TheWindowOfMedalFourteenHidesItsEmptyLinesAndTheBar) {
+    mpAchievements->mProgressList.assign(20, true);
+    Medal* screen = openSampleScreen();
+    ASSERT_NE(screen, nullptr);
+    walkTo(*screen, 14);
+    press(SUB_GOALS);
+    Window& window = screen->getProgressWindow();
+    ASSERT_TRUE(frameUntil([&] { return window.mState == Window::STATE_IDLE; }));
+    ASSERT_NE(window.mpWindow, nullptr);
+    ASSERT_NE(window.mpBackdrop, nullptr);
+    ASSERT_NE(window.mScroll.mpInstance, nullptr);
+    EXPECT_EQ(window.mpWindow->getSequenceId(), 1u);
+    for (s32 k = 0; k < Window::LINE_NUM; ++k) {
+        ASSERT_NE(window.mLines[k].mpText, nullptr) << k;
+        ASSERT_NE(window.mLines[k].mpCheckMark, nullptr) << k;
+    }
+    for (s32 k = 3; k <= 5; ++k) EXPECT_EQ(window.mLines[k].mpInstance->getSequenceId(), 10012u) << k;
+    EXPECT_EQ(window.mLines[1].mpInstance->getSequenceId(), 2u);
+    EXPECT_EQ(window.mScroll.mpInstance->getSequenceId(), 10012u) << "the bar hidden";
+    // Lines 1 and 2 hold the two sub-goals, the second one done.
+    EXPECT_FALSE(window.mLines[1].mpCheckMark->getVisible());
+    EXPECT_TRUE(window.mLines[2].mpCheckMark->getVisible());
 }
 
 }  // namespace nMedalScreenTest

@@ -153,11 +153,8 @@ bool uSpecialContentsMusicGUI::playTrack() {
 }
 
 void uSpecialContentsMusicGUI::returnToCategoryScreen() {
+    // The song list was closed by closeSongs already.
     showPreview(false);
-    if (mKind == KIND_TRACKS) {
-        if (mSongPlaying) stopSong();
-        startMenuMusicFade(false);
-    }
     mKind = KIND_NONE;
     mListBuilt = false;
     showCategoryScreen();

@@ -514,6 +514,8 @@ struct aScrnSpecialContents::TrackSteps {
 
 namespace {
 constexpr u32 kVoiceQuestionStep = 8;
+// The songs wait here for the answer about a half-installed add-on.
+constexpr u32 kAddOnIncompleteStep = 19;
 // The stop key beside the play key.
 constexpr u32 kStopButton = 51;
 }
@@ -527,9 +529,18 @@ void aScrnSpecialContents::stepMusic() {
         return;
     }
     const u32 step = getStep();
-    if (step <= 7) stepMusicCategories(*music);
-    else if (step <= 13) stepTrackList(*music, kVoice);
-    else stepTrackList(*music, kTracks);
+    if (step == kAddOnIncompleteStep) {
+        if (answer() != 2) return;
+        closeDialog();
+        music->openPages(uSpecialContentsMusicGUI::KIND_TRACKS);
+        setStep(14);
+    } else if (step <= 7) {
+        stepMusicCategories(*music);
+    } else if (step <= 13) {
+        stepTrackList(*music, kVoice);
+    } else {
+        stepTrackList(*music, kTracks);
+    }
 }
 
 void aScrnSpecialContents::stepMusicCategories(uSpecialContentsMusicGUI& music) {
@@ -595,8 +606,16 @@ void aScrnSpecialContents::stepMusicCategories(uSpecialContentsMusicGUI& music) 
                 setStep(9);
             }
         } else if (music.mChosenKind == uSpecialContentsMusicGUI::KIND_TRACKS) {
-            music.openPages(uSpecialContentsMusicGUI::KIND_TRACKS);
-            setStep(14);
+            // A half-installed add-on is explained before the songs open
+            // without it.
+            music.loadSoundResources();
+            if (music.mAddOnSongsIncomplete) {
+                ask(kLockedQuestion, 1, 0);
+                setStep(kAddOnIncompleteStep);
+            } else {
+                music.openPages(uSpecialContentsMusicGUI::KIND_TRACKS);
+                setStep(14);
+            }
         } else {
             setStep(6);
         }

@@ -65,6 +65,7 @@ void uSpecialContentsMusicGUI::loadSoundResources() {
         nAppMessageFile::release(names);
     }
     mAddOnSongsAvailable = mpSongRequests[1] != nullptr && namesThere;
+    mAddOnSongsIncomplete = (mpSongRequests[1] != nullptr) != namesThere;
 }
 
 void uSpecialContentsMusicGUI::releaseSoundResources() {

@@ -267,6 +267,8 @@ public:
     bool mSongMoveDown = true;
     bool mSongHeld = false;
     bool mAddOnSongsAvailable = false;
+    // One of the add-on's two song files is there without the other.
+    bool mAddOnSongsIncomplete = false;
     bool mSongDragging = false;
     bool mSongBarAppearing = false;
     bool mInputLock = false;

@@ -572,6 +572,24 @@ TEST_F(ExtrasAreaTest, TheTrackKeysPlayTheNeighbourOfThePlayingSongAcrossTheCate
     EXPECT_EQ(music->mCursorRow, 7);
 }
 
+TEST_F(ExtrasAreaTest, AHalfInstalledAddOnIsExplainedBeforeTheSongsOpen) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    auto* music = gui<uSpecialContentsMusicGUI>(59);
+    music->mAddOnSongsIncomplete = true;
+    mSystems.press(DOWN);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return asked(89) == 1; }));
+    mSystems.frame(10);
+    EXPECT_NE(music->getKind(), uSpecialContentsMusicGUI::KIND_TRACKS) << "the songs wait for the answer";
+    mpDialog->mAnswer = 2;
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
+    EXPECT_EQ(music->getKind(), uSpecialContentsMusicGUI::KIND_TRACKS);
+    EXPECT_EQ(asked(89), 1u);
+}
+
 TEST_F(ExtrasAreaTest, LeavingTheMusicPlayerByItsBackEntryBringsTheMenuBackInSight) {
     Area* area = enterMenu();
     ASSERT_NE(area, nullptr);

@@ -143,6 +143,7 @@ private:
     void stepTrackList(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
     void stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
     void stepSongInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
+    void stepSongTrackKeys(uSpecialContentsMusicGUI& music);
 
     cUnitRef mpMenuGUI;
     cUnitRef mpMedalGUI;

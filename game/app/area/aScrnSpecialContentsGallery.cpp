@@ -39,6 +39,12 @@ bool anyTrigger(std::initializer_list<u32> buttons) {
     return false;
 }
 
+bool anyOn(std::initializer_list<u32> buttons) {
+    for (u32 button : buttons)
+        if (isOn(button) || isTrigger(button)) return true;
+    return false;
+}
+
 const sInputAction* input() { return sInputAction::getInstance(); }
 
 // The render device's anti-aliasing is off while a movie plays and comes
@@ -508,6 +514,10 @@ struct aScrnSpecialContents::TrackSteps {
 
 namespace {
 constexpr u32 kVoiceQuestionStep = 8;
+// The songs wait here for the answer about a half-installed add-on.
+constexpr u32 kAddOnIncompleteStep = 19;
+// The stop key beside the play key.
+constexpr u32 kStopButton = 51;
 }
 
 void aScrnSpecialContents::stepMusic() {
@@ -519,9 +529,18 @@ void aScrnSpecialContents::stepMusic() {
         return;
     }
     const u32 step = getStep();
-    if (step <= 7) stepMusicCategories(*music);
-    else if (step <= 13) stepTrackList(*music, kVoice);
-    else stepTrackList(*music, kTracks);
+    if (step == kAddOnIncompleteStep) {
+        if (answer() != 2) return;
+        closeDialog();
+        music->openPages(uSpecialContentsMusicGUI::KIND_TRACKS);
+        setStep(14);
+    } else if (step <= 7) {
+        stepMusicCategories(*music);
+    } else if (step <= 13) {
+        stepTrackList(*music, kVoice);
+    } else {
+        stepTrackList(*music, kTracks);
+    }
 }
 
 void aScrnSpecialContents::stepMusicCategories(uSpecialContentsMusicGUI& music) {
@@ -587,8 +606,16 @@ void aScrnSpecialContents::stepMusicCategories(uSpecialContentsMusicGUI& music) 
                 setStep(9);
             }
         } else if (music.mChosenKind == uSpecialContentsMusicGUI::KIND_TRACKS) {
-            music.openPages(uSpecialContentsMusicGUI::KIND_TRACKS);
-            setStep(14);
+            // A half-installed add-on is explained before the songs open
+            // without it.
+            music.loadSoundResources();
+            if (music.mAddOnSongsIncomplete) {
+                ask(kLockedQuestion, 1, 0);
+                setStep(kAddOnIncompleteStep);
+            } else {
+                music.openPages(uSpecialContentsMusicGUI::KIND_TRACKS);
+                setStep(14);
+            }
         } else {
             setStep(6);
         }
@@ -644,13 +671,19 @@ void aScrnSpecialContents::stepTrackList(uSpecialContentsMusicGUI& music, const 
     }
 }
 
-// The song list: up and down on their repeat pulse with the rows refilled
-// once a scroll has run, left and right step the category (the add-on's
-// question the first time its songs show), the play button starts or stops
-// the selected song.
+// The song list: each frame the guide and the menu music are looked after
+// and the bar is locked while a key acts; up and down on their repeat pulse
+// with the rows refilled once a scroll has run; left and right step the
+// category and stop the track (the add-on's question the first time its
+// songs show); the play keys start or stop the selected song once the menu
+// music has faded; the track keys move a playing track to its neighbour.
 void aScrnSpecialContents::stepSongInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
     countDownTimers();
     countDown(mMusicTimer);
+    music.updateButtonGuide();
+    music.restoreMenuMusic(false);
+    music.setScrollLock(anyOn({BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_DECIDE, BUTTON_PLAY, kStopButton,
+                               BUTTON_BACK, BUTTON_NEXT, BUTTON_NEXT_ALT, BUTTON_PREVIOUS, BUTTON_PREVIOUS_ALT}));
     music.refreshSongRows();
     const bool down = keyHeld(BUTTON_DOWN);
     const bool up = !down && keyHeld(BUTTON_UP);
@@ -661,6 +694,7 @@ void aScrnSpecialContents::stepSongInput(uSpecialContentsMusicGUI& music, const 
     if (left || keyHeld(BUTTON_RIGHT)) {
         if (left) music.prevSongCategory(false);
         else music.nextSongCategory(false);
+        if (music.mSongPlaying) music.stopSong();
         playSystemSe(SE_MOVE);
         if (music.mSongCategory == 2 && !music.mAsked) {
             askAddOn(steps.question);
@@ -669,15 +703,46 @@ void aScrnSpecialContents::stepSongInput(uSpecialContentsMusicGUI& music, const 
     }
     if (isTrigger(BUTTON_BACK)) {
         playSystemSe(SE_BACK);
-        music.leave();
+        music.closeSongs();
         setStep(steps.back);
         return;
     }
-    if (anyTrigger({BUTTON_PLAY, BUTTON_DECIDE}) && mMusicTimer < 0.0f) {
+    const bool play = anyTrigger({BUTTON_PLAY, kStopButton, BUTTON_DECIDE});
+    if (play && mMusicTimer < 0.0f && !music.isMenuMusicFading()) {
         mMusicTimer = mMusicRepeatInterval;
         playSystemSe(SE_DECIDE);
         music.decideSong();
+        return;
     }
+    stepSongTrackKeys(music);
+}
+
+// A playing track goes on to the song after or before it: over the end of a
+// category into the first song of the next, before the first song into the
+// last of the previous one. A selection moved away from the playing song
+// jumps back beside it.
+void aScrnSpecialContents::stepSongTrackKeys(uSpecialContentsMusicGUI& music) {
+    const bool next = anyTrigger({BUTTON_NEXT, BUTTON_NEXT_ALT});
+    const bool previous = !next && anyTrigger({BUTTON_PREVIOUS, BUTTON_PREVIOUS_ALT});
+    if ((!next && !previous) || !music.mSongPlaying || music.mSongScrolling) return;
+    const s32 count = uSpecialContentsMusicGUI::songCount(music.mSongCategory);
+    const bool onPlaying =
+        music.mSongCategory == music.mPlayingCategory && music.mSelectedSong == music.mPlayingListNumber;
+    if (next && onPlaying && music.mPlayingListNumber >= count) {
+        music.moveSongDown(false, true);
+        music.nextSongCategory(false);
+    } else if (previous && onPlaying && music.mPlayingListNumber <= 1) {
+        music.moveSongUp(false, true);
+        music.prevSongCategory(true);
+        music.jumpToNeighbour(true);
+    } else if (onPlaying) {
+        if (next) music.moveSongDown(false, true);
+        else music.moveSongUp(false, true);
+    } else if (!music.jumpToNeighbour(previous)) {
+        return;
+    }
+    playSystemSe(SE_MOVE);
+    music.playSelected();
 }
 
 void aScrnSpecialContents::stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {

@@ -65,6 +65,7 @@ void uSpecialContentsMusicGUI::loadSoundResources() {
         nAppMessageFile::release(names);
     }
     mAddOnSongsAvailable = mpSongRequests[1] != nullptr && namesThere;
+    mAddOnSongsIncomplete = (mpSongRequests[1] != nullptr) != namesThere;
 }
 
 void uSpecialContentsMusicGUI::releaseSoundResources() {
@@ -153,11 +154,8 @@ bool uSpecialContentsMusicGUI::playTrack() {
 }
 
 void uSpecialContentsMusicGUI::returnToCategoryScreen() {
+    // The song list was closed by closeSongs already.
     showPreview(false);
-    if (mKind == KIND_TRACKS) {
-        if (mSongPlaying) stopSong();
-        startMenuMusicFade(false);
-    }
     mKind = KIND_NONE;
     mListBuilt = false;
     showCategoryScreen();

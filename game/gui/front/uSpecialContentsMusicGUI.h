@@ -164,6 +164,8 @@ public:
     // While the stream runs the rows showing the playing song carry its
     // mark; once it ends the playing flag clears and the marks go.
     void followPlayingStream(bool active);
+    // The rows showing the playing song of the shown category carry its mark.
+    void markPlayingRows();
     // The four guide requests: the menu's, the idle lists', a playing
     // song's and a playing voice's.
     void fillButtonGuides();
@@ -173,6 +175,16 @@ public:
     // Every frame of input: the menu hands its request over each time, the
     // lists only when the bar shows something else.
     void updateButtonGuide();
+    // The next or previous track key after the selection moved: the selected
+    // song is marked seen and, while a track plays, takes its place.
+    void playSelected();
+    // While a key acts on the list the bar takes no drag.
+    void setScrollLock(bool on) { mInputLock = on; }
+    bool isScrollLocked() const { return mInputLock; }
+    bool isMenuMusicFading() const { return mFadeRemaining > 0.0f; }
+    // Leaving the song list: the track fades out, the menu music comes back
+    // at 0.3 and fades up, the requests and the guide go.
+    void closeSongs();
     void buildPropertyList(KxPropertyList& list) override;
 
     // ---- Voice preview (six characters, six or seven items each) ----
@@ -255,8 +267,11 @@ public:
     bool mSongMoveDown = true;
     bool mSongHeld = false;
     bool mAddOnSongsAvailable = false;
+    // One of the add-on's two song files is there without the other.
+    bool mAddOnSongsIncomplete = false;
     bool mSongDragging = false;
     bool mSongBarAppearing = false;
+    bool mInputLock = false;
     s32 mSongBarPos = 0;
     // The top's change that the next refill hands to the playing row.
     s32 mPendingTopDelta = 0;

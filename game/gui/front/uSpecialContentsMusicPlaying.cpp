@@ -75,14 +75,18 @@ void uSpecialContentsMusicGUI::followPlayingStream(bool active) {
     // A stopped track fades out on its own; its mark went with the stop.
     if (!mSongPlaying) return;
     if (active) {
-        const bool shownCategory = mSongCategory == mPlayingCategory;
-        for (s32 row = 0; row < SONG_ROW_RECORDS; ++row)
-            mSongPlayingMarks[row] = shownCategory && mSongRowNumbers[row] == mPlayingListNumber;
+        markPlayingRows();
         return;
     }
     mSongPlaying = false;
     if (mPlayingRow < 0 || mPlayingRow >= SONG_ROW_RECORDS) return;
     std::fill(std::begin(mSongPlayingMarks), std::end(mSongPlayingMarks), false);
+}
+
+void uSpecialContentsMusicGUI::markPlayingRows() {
+    const bool shownCategory = mSongCategory == mPlayingCategory;
+    for (s32 row = 0; row < SONG_ROW_RECORDS; ++row)
+        mSongPlayingMarks[row] = shownCategory && mSongRowNumbers[row] == mPlayingListNumber;
 }
 
 void uSpecialContentsMusicGUI::fillButtonGuides() {
@@ -113,6 +117,32 @@ void uSpecialContentsMusicGUI::updateButtonGuide() {
     const cButtonGuideRequest& wanted = mGuides[wantedButtonGuide()];
     if (panel() != PANEL_MENU && gui->getShownButtonGuide().showsSameAs(wanted)) return;
     gui->setButtonGuide(this, wanted);
+}
+
+void uSpecialContentsMusicGUI::playSelected() {
+    if (panel() != PANEL_SONGS) return;
+    const s32 index = mSelectedSong - 1;
+    markSongSeen(mSongCategory, index);
+    if (!mSongPlaying) return;
+    startSong(mpSongRequests[mSongCategory == 2 ? 1 : 0], mSongCategory, index);
+    // Rows still waiting for their refill show their old songs: the mark
+    // goes by the song a row shows, not by the row.
+    markPlayingRows();
+}
+
+void uSpecialContentsMusicGUI::closeSongs() {
+    const bool fromSongs = panel() == PANEL_SONGS;
+    if (mSongPlaying) stopSong();
+    std::fill(std::begin(mSongPlayingMarks), std::end(mSongPlayingMarks), false);
+    if (sAppSound* sound = sAppSound::getInstance()) {
+        sound->requestBgmCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER, 1.0f, false);
+        sound->setBgmMasterVol(MENU_MUSIC_FLOOR, false);
+    }
+    if (fromSongs) startMenuMusicFade(false);
+    mCursorRow = 0;
+    mInputLock = false;
+    releaseSoundResources();
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(this);
 }
 
 void uSpecialContentsMusicGUI::buildPropertyList(KxPropertyList& list) {

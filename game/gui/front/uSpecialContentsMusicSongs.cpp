@@ -158,6 +158,8 @@ void uSpecialContentsMusicGUI::refillSongRows() {
     if (!mSongHeld) onTopSongChanged(mPendingTopDelta);
     mSongHeld = false;
     mPendingTopDelta = 0;
+    // The rows show other songs now: the playing mark goes with its song.
+    if (mSongPlaying) markPlayingRows();
 }
 
 void uSpecialContentsMusicGUI::refreshSongRows() {

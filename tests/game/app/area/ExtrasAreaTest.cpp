@@ -33,7 +33,10 @@ using nAreaTest::uTestDialog;
 using nMenuTest::MenuSystems;
 using Area = aScrnSpecialContents;
 
-enum Button : u32 { DECIDE = 0, BACK = 1, UP = 10, RIGHT = 11, DOWN = 12, LEFT = 13, NEXT = 35, PAUSE = 43 };
+enum Button : u32 {
+    DECIDE = 0, BACK = 1, UP = 10, RIGHT = 11, DOWN = 12, LEFT = 13, NEXT = 35, PREVIOUS = 36, PAUSE = 43, PLAY = 50,
+    PREVIOUS_ALT = 57, NEXT_ALT = 58
+};
 
 class ExtrasAreaTest : public ::testing::Test {
 protected:
@@ -484,6 +487,10 @@ TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutT
     mSystems.frame(5);
     mSystems.press(DOWN);
     mSystems.frame(5);
+    ASSERT_TRUE(music->isMenuMusicFading());
+    mSystems.press(DECIDE);
+    EXPECT_FALSE(music->mSongPlaying) << "nothing starts while the menu music fades down";
+    ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isMenuMusicFading(); }));
     mSystems.press(DECIDE);
     EXPECT_EQ(music->mSelectedSong, 2);
     EXPECT_TRUE(music->mSongPlaying);
@@ -492,16 +499,95 @@ TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutT
     mSystems.press(LEFT);
     EXPECT_EQ(music->mSongCategory, 1) << "no add-on songs: category 2 is passed by";
     EXPECT_EQ(music->mSelectedSong, 1);
+    EXPECT_FALSE(music->mSongPlaying) << "a category step stops the track";
     mSystems.frame(5);
     mSystems.press(LEFT);
     EXPECT_EQ(music->mSongCategory, 0);
     EXPECT_EQ(area->getStep(), 16u);
     EXPECT_EQ(asked(92), 0u);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(music->mSongPlaying);
     mSystems.press(BACK);
-    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
     EXPECT_FALSE(music->mSongPlaying) << "leaving the list stops the song";
+    EXPECT_TRUE(music->isMenuMusicFading()) << "and the menu music rises again";
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+}
+
+// The track keys while a song plays: on to its neighbour, over the ends of
+// the categories, and back beside the playing song from a moved selection.
+TEST_F(ExtrasAreaTest, TheTrackKeysPlayTheNeighbourOfThePlayingSongAcrossTheCategoryEnds) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    mSystems.press(DOWN);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
+    auto* music = gui<uSpecialContentsMusicGUI>(59);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isMenuMusicFading(); }));
+    mSystems.press(PREVIOUS_ALT);
+    EXPECT_EQ(music->mSelectedSong, 1) << "nothing plays: the track keys do nothing";
+    mSystems.press(UP);
+    ASSERT_EQ(music->mSelectedSong, 33) << "up from the first song wraps to the last";
+    mSystems.frame();
+    mSystems.press(PLAY);
+    ASSERT_TRUE(music->mSongPlaying);
+    ASSERT_EQ(music->mPlayingStream, 50);
+    const struct {
+        u32 button;
+        s32 category, song, stream, row;
+    } steps[] = {
+        {NEXT, 1, 1, 9, 1},        // past the last song into the next category
+        {NEXT_ALT, 1, 2, 10, 2},   // one row on
+        {PREVIOUS, 1, 1, 9, 1},    // one row back
+        {PREVIOUS_ALT, 0, 33, 50, 7},  // before the first song: the last of the previous category
+        {PREVIOUS, 0, 32, 49, 6},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.song);
+        mSystems.press(step.button);
+        mSystems.frame();
+        EXPECT_TRUE(music->mSongPlaying);
+        EXPECT_EQ(music->mSongCategory, step.category);
+        EXPECT_EQ(music->mSelectedSong, step.song);
+        EXPECT_EQ(music->mPlayingStream, step.stream);
+        EXPECT_EQ(music->mPlayingCategory, step.category);
+        EXPECT_EQ(music->mCursorRow, step.row);
+        EXPECT_EQ(music->mPlayingRow, step.row) << "the playing row is the cursor row after the refill";
+        EXPECT_EQ(music->getSongRowNumber(step.row), step.song);
+        EXPECT_TRUE(music->isSongPlayingMarkShown(step.row));
+    }
+    // The selection moved away from the playing song: the key jumps beside it.
+    for (s32 i = 0; i < 3; ++i) {
+        mSystems.press(UP);
+        mSystems.frame(5);
+    }
+    ASSERT_EQ(music->mSelectedSong, 29);
+    mSystems.press(NEXT);
+    mSystems.frame();
+    EXPECT_EQ(music->mSelectedSong, 33);
+    EXPECT_EQ(music->mPlayingStream, 50);
+    EXPECT_EQ(music->mCursorRow, 7);
+}
+
+TEST_F(ExtrasAreaTest, AHalfInstalledAddOnIsExplainedBeforeTheSongsOpen) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    auto* music = gui<uSpecialContentsMusicGUI>(59);
+    music->mAddOnSongsIncomplete = true;
+    mSystems.press(DOWN);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return asked(89) == 1; }));
+    mSystems.frame(10);
+    EXPECT_NE(music->getKind(), uSpecialContentsMusicGUI::KIND_TRACKS) << "the songs wait for the answer";
+    mpDialog->mAnswer = 2;
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
+    EXPECT_EQ(music->getKind(), uSpecialContentsMusicGUI::KIND_TRACKS);
+    EXPECT_EQ(asked(89), 1u);
 }
 
 TEST_F(ExtrasAreaTest, LeavingTheMusicPlayerByItsBackEntryBringsTheMenuBackInSight) {

@@ -450,6 +450,35 @@ TEST(SpecialContentsSongPlayingTest, AStoppedSongKeepsItsMarkHiddenWhileItFadesA
     EXPECT_EQ(music.mPlayingListNumber, 3);
 }
 
+TEST(SpecialContentsSongPlayingTest, PlayingTheSelectionMarksItSeenAndStartsItOnlyOverAPlayingTrack) {
+    Music music;
+    music.openPages(Music::KIND_TRACKS);
+    music.moveSongDown(false, false);
+    music.playSelected();
+    EXPECT_EQ(music.mSongNew[1], 0) << "seen";
+    EXPECT_FALSE(music.mSongPlaying) << "a quiet list stays quiet";
+    music.decideSong();
+    music.moveSongDown(false, false);
+    music.playSelected();
+    EXPECT_TRUE(music.mSongPlaying);
+    EXPECT_EQ(music.mPlayingListNumber, 3);
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row)
+        EXPECT_EQ(music.isSongPlayingMarkShown(row), row == 3) << row;
+}
+
+TEST(SpecialContentsSongPlayingTest, ClosingTheSongsStopsTheTrackUnlocksTheBarAndRaisesTheMenuMusic) {
+    Music music;
+    playSong(music, 4);
+    music.setScrollLock(true);
+    ASSERT_TRUE(music.isScrollLocked());
+    music.closeSongs();
+    EXPECT_FALSE(music.mSongPlaying);
+    EXPECT_FALSE(music.isScrollLocked());
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row) EXPECT_FALSE(music.isSongPlayingMarkShown(row)) << row;
+    ASSERT_TRUE(music.isMenuMusicFading());
+    EXPECT_NEAR(music.stepMenuMusicFade(0.75f), 0.8f, 1e-4f) << "the fade back up";
+}
+
 TEST(SpecialContentsSongPlayingTest, TheMenuMusicComesBackOnlyToAQuietSongListOrWhenForced) {
     Music music;
     EXPECT_FALSE(music.wantsMenuMusicBack(true)) << "the menu keeps its own music";

@@ -206,7 +206,7 @@ bool isCourtRecordOpening() {
 
 bool isMessageWindowShown() {
     const uMsgWndGUI* window = rowsGui<uMsgWndGUI>(kRowsMsgWndGUI);
-    return window != nullptr && window->isVivible();
+    return window != nullptr && window->isOpen();
 }
 
 void closeMessageWindowPage() {

@@ -327,7 +327,9 @@ void endAfterPresent(P& p) {
             display->start(1.0f, 0.0f, 0.0f, display->getDisplayMode());
     }
     if (uMsgWndGUI* window = peekAs<uMsgWndGUI>(kMessageWindowGUI); window != nullptr && P::mDirectAnswer == 0) {
-        if (!window->isVivible()) window->open(true);
+        // A window made but never opened, or faded out, keeps its visible
+        // bit yet shows nothing: it too opens for the answer.
+        if (!window->isOpen()) window->open(true);
     }
     p.mJudgeByPresent = false;
     p.leave();

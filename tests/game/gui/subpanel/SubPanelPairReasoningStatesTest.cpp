@@ -4,12 +4,15 @@
 // the next and again on leaving; back turns state 41 into 40 or 43 in place
 // and, in set nQK's camera topics, leads to the investigation behind the
 // fade of wait code 3; leaving for the back log without a present says
-// nothing and keeps the name plate.
+// nothing and keeps the name plate; a message window that shows nothing
+// counts as closed and opens for a present's answer.
 #include "game/gui/subpanel/SubPanelPairReasoningStates.h"
 
 #include <gtest/gtest.h>
 
 #include "game/camera/sAppCamera.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/pairreasoning/PairReasoningRows.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -28,6 +31,8 @@ namespace PR = nSubPanelPairReasoningStates;
 
 constexpr u32 kPresentKey = 2;
 constexpr u32 kBackKey = 1;
+// The player's message window, which answers a present.
+constexpr u32 kMessageWindowGUI = 0;
 
 class SubPanelPairReasoningStateTest : public SubPanelFixture {
 protected:
@@ -111,6 +116,37 @@ TEST_F(SubPanelPairReasoningStateTest, APresentWithoutAHitIsUndoneAndWithOneRais
     }
     EXPECT_TRUE(again) << "leaving raises it again";
     EXPECT_FALSE(mpPair->mJudgeByPresent);
+}
+
+// After the present the message window opens for the answer: one made but
+// never opened, or faded out, keeps its visible bit yet shows nothing, and
+// is opened all the same.
+TEST_F(SubPanelPairReasoningStateTest, APresentOpensAMessageWindowThatShowsNothing) {
+    for (const bool fadedOut : {false, true}) {
+        SCOPED_TRACE(fadedOut ? "faded out" : "never opened");
+        gui().open(kMessageWindowGUI);
+        auto* window = dynamic_cast<uMsgWndGUI*>(gui().getGUI(kMessageWindowGUI));
+        ASSERT_NE(window, nullptr);
+        if (fadedOut) {
+            window->open(true);
+            window->close(true);
+        }
+        ASSERT_TRUE(window->isVivible());
+        ASSERT_FALSE(window->isOpen());
+        // Nor does the pointer's window zone count it as showing, which
+        // would open it as the pointer leaves the zone.
+        EXPECT_FALSE(nPairReasoningRows::isMessageWindowShown());
+        enter(C::STATE_PAIR_REASONING);
+        mpPair->mHitNo = 0;
+        offer(PR::KIND_PRESENT);
+        frame(kPresentKey);
+        for (int f = 0; f < 60 && mpCtrl->mState == C::STATE_PAIR_REASONING; ++f) frame();
+        ASSERT_NE(mpCtrl->mState, C::STATE_PAIR_REASONING);
+        EXPECT_TRUE(window->isOpen()) << "opened for the answer";
+        EXPECT_TRUE(nPairReasoningRows::isMessageWindowShown());
+        gui().close(kMessageWindowGUI);
+        frame();
+    }
 }
 
 // A tap asks for the check: the frame after it makes the choice and turns

@@ -59,7 +59,7 @@ s32 aScrnLoading::dialogResult() const {
 void aScrnLoading::showMessage(s32 message, s32 answerMode, s32 windowSize) {
     if (mpDialog != nullptr) mpDialog->setDrawView(kOverlayView);
     if (cSysMsgControl* dialog = nAreaGUI::controlOf<cSysMsgControl>(mpDialog))
-        dialog->open(message, answerMode, windowSize, false, false);
+        dialog->open(message, answerMode, windowSize, false, cSysMsgControl::SOUND_DECIDE);
 }
 
 void aScrnLoading::closeDialog() {

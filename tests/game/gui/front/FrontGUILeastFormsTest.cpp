@@ -85,13 +85,16 @@ protected:
         set.name = "system";
         set.messages = texts;
         std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-        cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, uSysMsgGUI::MESSAGES, 0, 0);
-        ASSERT_NE(messages, nullptr);
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(messages->load(stream));
-        messages->addState(cResource::STATE_LOADED);
-        mHeld.push_back(messages);
+        // Display mode 8 reads the demo-skip file: it gets the same texts.
+        for (const char* path : {uSysMsgGUI::MESSAGES, uSysMsgGUI::DEMO_SKIP_MESSAGES}) {
+            cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, path, 0, 0);
+            ASSERT_NE(messages, nullptr);
+            KxMemoryStream stream;
+            stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+            ASSERT_TRUE(messages->load(stream));
+            messages->addState(cResource::STATE_LOADED);
+            mHeld.push_back(messages);
+        }
     }
 
     sAppUnit* mpUnits = nullptr;

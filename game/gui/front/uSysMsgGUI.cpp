@@ -182,7 +182,6 @@ void uSysMsgGUI::close(bool now) {
     if (mpInstNull != nullptr && mpInstBack != nullptr) {
         mpInstBack->setSequenceId(nTitleGUI::SEQ_LEAVE);
         setWindowSequence(nTitleGUI::SEQ_HIDDEN);
-        hideButtons(false);
         showWindowGroup(false);
         const s32 index = mWindowSize >= 0 && mWindowSize < TEXT_NUM ? mWindowSize : TEXT_QUESTION;
         if (mpTexts[index] != nullptr) {
@@ -190,6 +189,8 @@ void uSysMsgGUI::close(bool now) {
             nTitleGUI::showText(mpTexts[index], "");
         }
     }
+    // The window goes at once, whatever the layout holds: so do its buttons.
+    hideButtons(false);
     mFlag &= ~(FLAG_OPEN | FLAG_LOADING | FLAG_SAVING | FLAG_BACK | FLAG_PAGE_CLEAR);
     mText.clear();
     mWindowSize = 1;

@@ -18,6 +18,7 @@
 #include "game/gui/front/uStartupGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/screen/sAppFade.h"
+#include "game/sound/sAppSound.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
@@ -314,6 +315,83 @@ TEST_F(FrontGUILeastFormsTest, TheDialogAnswersAsItsMessagesTagsSay) {
         }
         dialog->close(true);
     }
+}
+
+// What a two-answer question sounds like: the cursor's move (0), the
+// cancel answer (2) and any other answer (the decide sound the caller
+// passed); the buttons of the window size carry the kind's labels and
+// follow the cursor.
+TEST_F(FrontGUILeastFormsTest, TheDialogsAnswerButtonsAndSoundsFollowTheCursor) {
+    std::unique_ptr<sAppSound, void (*)(sAppSound*)> sound{kxNew<sAppSound>(), [](sAppSound* s) { kxDelete(s); }};
+    addSystemMessageTexts({"<CHOI 2 1 1>Skip?", "<CHOI 2 0 1>Quit?", "<CHOI 3 0 1>Save?", "<CHOI 1 0 0>Saved."});
+    using D = uSysMsgGUI;
+    struct Case {
+        const char* name;
+        s32 message;
+        std::vector<u32> presses;
+        s32 sound, result, labels[3];
+    };
+    const Case cases[] = {
+        {"cancel on the cancel answer takes it", 0, {D::BUTTON_CANCEL}, D::SOUND_CANCEL, 1, {35, 36, -1}},
+        {"a first cancel only moves the cursor", 1, {D::BUTTON_CANCEL}, D::SOUND_CURSOR, D::ANSWER_NONE, {35, 36, -1}},
+        {"the second takes it", 1, {D::BUTTON_CANCEL, D::BUTTON_CANCEL}, D::SOUND_CANCEL, 1, {35, 36, -1}},
+        {"the first answer plays the decide sound", 2, {D::BUTTON_DECIDE}, D::SOUND_SAVE, 0, {40, 41, -1}},
+        {"the single answer", 3, {D::BUTTON_CANCEL}, D::SOUND_SAVE, D::ANSWER_SINGLE, {-1, -1, 39}},
+    };
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->open(c.message, 1, 0, true, D::SOUND_SAVE);
+        step();
+        EXPECT_EQ(sound->getLastRequest(), sAppSound::SYSTEM_SE_REQUESTS[7]) << "the opening sound";
+        for (s32 position = 0; position < D::POS_NUM; ++position) {
+            const D::cButton& button = dialog->buttonAt(position);
+            EXPECT_EQ(button.getLabelMsgNo() >= 0 && button.getState() != D::cButton::HIDDEN ? button.getLabelMsgNo() : -1,
+                      c.labels[position])
+                << position;
+            EXPECT_EQ(&button, &dialog->getButton(position)) << "size 0 has buttons 0-2";
+        }
+        for (u32 button : c.presses) step(1, {button});
+        EXPECT_EQ(sound->getLastRequest(), sAppSound::SYSTEM_SE_REQUESTS[c.sound]);
+        if (c.result == D::ANSWER_NONE) {
+            EXPECT_FALSE(dialog->isDecided());
+            EXPECT_TRUE(dialog->buttonAt(1).isFocused());
+            EXPECT_FALSE(dialog->buttonAt(0).isFocused());
+        } else {
+            EXPECT_TRUE(dialog->isDecided());
+            EXPECT_EQ(dialog->getResult(), c.result);
+        }
+        dialog->close(true);
+        for (s32 index = 0; index < D::BUTTON_NUM; ++index)
+            EXPECT_EQ(dialog->getButton(index).getState(), D::cButton::HIDDEN) << index;
+    }
+}
+
+// Another message in the window shown keeps it quiet; a new size, or a
+// window opened anew, sounds. The title messages last until the next open.
+TEST_F(FrontGUILeastFormsTest, TheDialogsOpenSoundOnlyForAWindowNotShown) {
+    addSystemMessageTexts({"<CHOI 1 0 0>One.", "<CHOI 1 0 0>Two."});
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    dialog->open(0, 1, 1, true, 1);
+    dialog->setTitleMessages(3, 0, 1);
+    EXPECT_TRUE(dialog->getPlayOpenSound());
+    EXPECT_EQ(dialog->mChpMsgNo, 0);
+    step();
+    ASSERT_TRUE(dialog->isBusy());
+    dialog->open(1, 1, 1, true, 1);
+    EXPECT_FALSE(dialog->getPlayOpenSound()) << "the same size";
+    EXPECT_EQ(dialog->mNumMsgNo, -1);
+    EXPECT_EQ(dialog->mChpMsgNo, -1);
+    EXPECT_EQ(dialog->mSceMsgNo, -1);
+    step();
+    dialog->open(0, 1, 0, true, 1);
+    EXPECT_TRUE(dialog->getPlayOpenSound()) << "another size";
+    dialog->close(true);
+    dialog->open(0, 1, 0, true, 1);
+    EXPECT_TRUE(dialog->getPlayOpenSound()) << "closed, then the same size";
+    dialog->close(true);
 }
 
 // The progress tags show the loading and saving indicators until the next

@@ -189,8 +189,10 @@ void uSysMsgGUI::close(bool now) {
             nTitleGUI::showText(mpTexts[index], "");
         }
     }
-    // The window goes at once, whatever the layout holds: so do its buttons.
+    // The window goes at once, whatever the layout holds: so do its buttons
+    // and the slot preview.
     hideButtons(false);
+    hidePreview();
     mFlag &= ~(FLAG_OPEN | FLAG_LOADING | FLAG_SAVING | FLAG_BACK | FLAG_PAGE_CLEAR);
     mText.clear();
     mWindowSize = 1;
@@ -296,6 +298,8 @@ void uSysMsgGUI::move() {
     }
     updateIndicators();
     for (cButton& button : mButtons) button.update();
+    if (mSlotPanelBound) mSlotPanel.step();
+    if (mAutoSlotPanelBound) mAutoSlotPanel.step();
 }
 
 // The window group of the size, its back panel and sound; the opening
@@ -306,13 +310,16 @@ void uSysMsgGUI::openWindow() {
     if (!wasOpen) setWindowSequence(nTitleGUI::SEQ_ENTRANCE);
     if ((mFlag & FLAG_BACK) == 0) showBack(true);
     if (mPlayOpenSound) playSe(SOUND_OPEN);
+    hidePreview();
     clearTexts();
     hideButtons(false);
+    if (mMode == 0) showPreview();
     writeTexts();
     setWindowSequence(nTitleGUI::SEQ_NORMAL);
 }
 
 void uSysMsgGUI::closeWindow() {
+    if (mMode == 0) closePreview();
     setWindowSequence(nTitleGUI::SEQ_LEAVE);
     hideButtons(true);
     if ((mFlag & FLAG_BACK) != 0) showBack(false);

@@ -29,6 +29,7 @@
 
 #include "game/app/area/AreaGUIControls.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/front/SaveLoadElements.h"
 #include "game/gui/front/SysMsgButton.h"
 
 class cResource;
@@ -54,6 +55,9 @@ public:
     enum Indicator : s32 { IND_LOADING = 0, IND_SAVING = 1, IND_SAVING_UP = 2, IND_NUM = 3 };
     enum Position : s32 { POS_LEFT = 0, POS_RIGHT = 1, POS_CENTRE = 2, POS_NUM = 3 };
     static constexpr s32 BUTTON_NUM = 12;
+    // The save/load screen whose current slot display mode 0 previews.
+    static constexpr u32 SAVE_LOAD_GUI = 54;
+    static constexpr u32 AUTO_SLOT = 20;
     // The buttons' labels: the single answer, and the two answers of kinds 2 and 3.
     static constexpr s32 LABEL_SINGLE = 39;
     static constexpr s32 LABELS_KIND2[2] = {35, 36};
@@ -178,6 +182,13 @@ private:
     void updateIndicators();
     void openWindow();
     void closeWindow();
+    // ---- The slot preview of display mode 0 ----
+    void bindSlotPanels();
+    s32 previewSlot() const;
+    cSaveLoadSlot* previewPanel();
+    void showPreview();
+    void closePreview();
+    void hidePreview();
     // ---- The buttons ----
     cButton& buttonOf(s32 position) { return mButtons[mWindowSize * POS_NUM + position]; }
     void presentButtons();
@@ -212,6 +223,12 @@ private:
     cGUIObjMessage* mpChapterNumber = nullptr;
     cGUIObjMessage* mpChapter = nullptr;
     cGUIObjMessage* mpScenario = nullptr;
+    // The slot panel and the auto-save panel; a panel the layout lacks
+    // stays unbound and is skipped.
+    cSaveLoadSlot mSlotPanel;
+    cSaveLoadSlot mAutoSlotPanel;
+    bool mSlotPanelBound = false;
+    bool mAutoSlotPanelBound = false;
     bool mPlayOpenSound = true;
     s32 mDecideSound = SOUND_DECIDE;
     std::string mText;

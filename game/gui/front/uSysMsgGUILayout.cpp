@@ -2,7 +2,10 @@
 // indicators, and the chapter titles of display modes 4 and 5.
 #include "game/gui/front/uSysMsgGUI.h"
 
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppSaveData.h"
 #include "game/gui/framework/cGUIObjSysMsg.h"
+#include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -95,6 +98,59 @@ void uSysMsgGUI::bindLayout() {
     }
     bindTexts();
     bindButtons();
+    bindSlotPanels();
+}
+
+void uSysMsgGUI::bindSlotPanels() {
+    if (cGUIInstAnimation* panel = animationNamed("i_Data_slot")) {
+        mSlotPanel.bindDialog(panel);
+        mSlotPanel.setVisible(false);
+        mSlotPanelBound = true;
+    }
+    if (cGUIInstAnimation* panel = animationNamed("i_AutoData_slot")) {
+        mAutoSlotPanel.bindDialogAuto(panel);
+        mAutoSlotPanel.setVisible(false);
+        mAutoSlotPanelBound = true;
+    }
+}
+
+// The save/load screen's current slot (AUTO_SLOT the auto-save), or -1
+// without the screen.
+s32 uSysMsgGUI::previewSlot() const {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    const uSaveLoadGUI* screen = gui != nullptr ? kxCast<uSaveLoadGUI>(gui->peekGUI(SAVE_LOAD_GUI)) : nullptr;
+    return screen != nullptr ? screen->mCursor : -1;
+}
+
+cSaveLoadSlot* uSysMsgGUI::previewPanel() {
+    const s32 slot = previewSlot();
+    if (slot < 0 || slot > s32(AUTO_SLOT)) return nullptr;
+    if (slot == s32(AUTO_SLOT)) return mAutoSlotPanelBound ? &mAutoSlotPanel : nullptr;
+    return mSlotPanelBound ? &mSlotPanel : nullptr;
+}
+
+// Display mode 0 shows the slot the question is about; it comes in with
+// the window, and stands at once in a window already open.
+void uSysMsgGUI::showPreview() {
+    cSaveLoadSlot* panel = previewPanel();
+    if (panel == nullptr) return;
+    const u32 slot = u32(previewSlot());
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    const sAppGUI* gui = sAppGUI::getInstance();
+    const uSaveLoadGUI* screen = gui != nullptr ? kxCast<uSaveLoadGUI>(gui->peekGUI(SAVE_LOAD_GUI)) : nullptr;
+    panel->setVisible(true);
+    panel->setSlot(slot);
+    panel->fill(save == nullptr || !save->isSlotUsed(slot), false, screen != nullptr ? screen->mMode : 0,
+                (mFlag & FLAG_OPEN) == 0);
+}
+
+void uSysMsgGUI::closePreview() {
+    if (cSaveLoadSlot* panel = previewPanel()) panel->close();
+}
+
+void uSysMsgGUI::hidePreview() {
+    if (mSlotPanelBound) mSlotPanel.setVisible(false);
+    if (mAutoSlotPanelBound) mAutoSlotPanel.setVisible(false);
 }
 
 void uSysMsgGUI::bindTexts() {

@@ -132,6 +132,12 @@ s32 uSysMsgGUI::effectiveKind() const {
 void uSysMsgGUI::reloadLanguage() {
     loadMessages();
     bindTexts();
+    // The panels' place and title names are of the language too.
+    if (mSlotPanelBound) {
+        mSlotPanel.loadMessages();
+        mSlotPanel.writeSlotNumber();
+    }
+    if (mAutoSlotPanelBound) mAutoSlotPanel.loadMessages();
     if (!isBusy()) return;
     takeText();
     writeTexts();

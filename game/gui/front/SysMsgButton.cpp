@@ -6,7 +6,7 @@
 #include "game/gui/front/uSysMsgGUI.h"
 #include "gui/instance/cGUIInstAnimation.h"
 
-KX_DEFINE_CLASS(cSysMsgButton, KxObject, 0);
+KX_DEFINE_CLASS_NAMED(cSysMsgButton, "uSysMsgGUI::cButton", KxObject, 0);
 
 void cSysMsgButton::bind(uSysMsgGUI* owner, cGUIInstAnimation* panel, cGUIObject* label, s32 position) {
     mpOwner = owner;

@@ -13,8 +13,6 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
-#include "game/app/sOption.h"
-#include "game/sound/sAppSound.h"
 #include "game/resource/sAppResource.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
 #include "gui/message/rGUIMessage.h"
@@ -29,10 +27,6 @@ bool triggered(u32 button) {
 }
 
 constexpr u32 tagCode(const char* name) { return cGUIMessageAnalyzer::tagCode(name); }
-
-void playSe(s32 number) {
-    if (sAppSound* sound = sAppSound::getInstance()) sound->playSystemSe(number);
-}
 
 // A message file of the text language, or null (also for a resource of
 // another class).
@@ -214,7 +208,6 @@ void uSysMsgGUI::decide(s32 answer) {
     if (mCursor != ANSWER_NONE && mCursor != answer && mCursor >= 0 && mCursor < POS_NUM) buttonOf(mCursor).setFocus(false);
     if (answer == ANSWER_NONE) return;
     mFlag |= FLAG_DECIDED;
-    playDecideSound(answer);
     if (answer >= 0 && answer < POS_NUM) buttonOf(answer).decide();
     mCursor = answer;
     // A message that asks by its tags keeps its window after the answer
@@ -315,7 +308,6 @@ void uSysMsgGUI::openWindow() {
     showWindowGroup(true);
     if (!wasOpen) setWindowSequence(nTitleGUI::SEQ_ENTRANCE);
     if ((mFlag & FLAG_BACK) == 0) showBack(true);
-    if (mPlayOpenSound) playSe(SOUND_OPEN);
     hidePreview();
     clearTexts();
     hideButtons(false);
@@ -349,7 +341,6 @@ void uSysMsgGUI::presentButtons() {
 void uSysMsgGUI::moveCursor(s32 answer) {
     if (mCursor >= 0 && mCursor < POS_NUM) buttonOf(mCursor).setFocus(false);
     if (answer == ANSWER_NONE) return;
-    if (answer != mCursor) playSe(SOUND_CURSOR);
     if (answer >= 0 && answer < POS_NUM) buttonOf(answer).setFocus(true);
     mCursor = answer;
 }
@@ -361,14 +352,6 @@ void uSysMsgGUI::hideButtons(bool animated) {
         if (animated && inUse) button.hide(true);
         else if (!animated) button.hide(false);
     }
-}
-
-// The cancel answer has its own sound; none while the options silence the
-// sound effects, unless the player is in the special contents.
-void uSysMsgGUI::playDecideSound(s32 answer) {
-    const sOption* option = sOption::getInstance();
-    const bool soundOn = option == nullptr || option->mSeSetting == 0 || option->mInSpecialContents;
-    if (soundOn) playSe(answer == mCancelAnswer ? SOUND_CANCEL : mDecideSound);
 }
 
 void uSysMsgGUI::onTagNode(const cSysMsgTagNode& node) {

@@ -94,8 +94,9 @@ public:
     void init() override;
     void move() override;
 
-    // The decide sound is the system sound of a decided answer other than
-    // the cancel answer (which plays SOUND_CANCEL).
+    // The play-open-sound flag and the decide sound are kept for the
+    // dialog's sounds (SOUND_OPEN, SOUND_CURSOR, SOUND_CANCEL and the decide
+    // sound), which it does not request yet.
     void open(s32 message, s32 answerMode, s32 windowSize, bool playOpenSound, s32 decideSound) override;
     s32 getResult() const override { return mCursor; }
     // At once (idle, hidden, text emptied) or through the one-frame closing.
@@ -194,7 +195,7 @@ private:
     void presentButtons();
     void moveCursor(s32 answer);
     void hideButtons(bool animated);
-    void playDecideSound(s32 answer);
+
     void takeText();
     // The message's tags run as its text is taken, typed at once.
     void runTextTags();

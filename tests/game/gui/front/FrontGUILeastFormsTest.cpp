@@ -18,7 +18,6 @@
 #include "game/gui/front/uStartupGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/screen/sAppFade.h"
-#include "game/sound/sAppSound.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
@@ -317,26 +316,23 @@ TEST_F(FrontGUILeastFormsTest, TheDialogAnswersAsItsMessagesTagsSay) {
     }
 }
 
-// What a two-answer question sounds like: the cursor's move (0), the
-// cancel answer (2) and any other answer (the decide sound the caller
-// passed); the buttons of the window size carry the kind's labels and
-// follow the cursor.
-TEST_F(FrontGUILeastFormsTest, TheDialogsAnswerButtonsAndSoundsFollowTheCursor) {
-    std::unique_ptr<sAppSound, void (*)(sAppSound*)> sound{kxNew<sAppSound>(), [](sAppSound* s) { kxDelete(s); }};
+// The buttons of the window size carry the answer kind's labels and follow
+// the cursor; a closed window hides all twelve.
+TEST_F(FrontGUILeastFormsTest, TheDialogsAnswerButtonsFollowTheCursor) {
     addSystemMessageTexts({"<CHOI 2 1 1>Skip?", "<CHOI 2 0 1>Quit?", "<CHOI 3 0 1>Save?", "<CHOI 1 0 0>Saved."});
     using D = uSysMsgGUI;
     struct Case {
         const char* name;
         s32 message;
         std::vector<u32> presses;
-        s32 sound, result, labels[3];
+        s32 result, labels[3];
     };
     const Case cases[] = {
-        {"cancel on the cancel answer takes it", 0, {D::BUTTON_CANCEL}, D::SOUND_CANCEL, 1, {35, 36, -1}},
-        {"a first cancel only moves the cursor", 1, {D::BUTTON_CANCEL}, D::SOUND_CURSOR, D::ANSWER_NONE, {35, 36, -1}},
-        {"the second takes it", 1, {D::BUTTON_CANCEL, D::BUTTON_CANCEL}, D::SOUND_CANCEL, 1, {35, 36, -1}},
-        {"the first answer plays the decide sound", 2, {D::BUTTON_DECIDE}, D::SOUND_SAVE, 0, {40, 41, -1}},
-        {"the single answer", 3, {D::BUTTON_CANCEL}, D::SOUND_SAVE, D::ANSWER_SINGLE, {-1, -1, 39}},
+        {"cancel on the cancel answer takes it", 0, {D::BUTTON_CANCEL}, 1, {35, 36, -1}},
+        {"a first cancel only moves the cursor", 1, {D::BUTTON_CANCEL}, D::ANSWER_NONE, {35, 36, -1}},
+        {"the second takes it", 1, {D::BUTTON_CANCEL, D::BUTTON_CANCEL}, 1, {35, 36, -1}},
+        {"the other labels", 2, {D::BUTTON_DECIDE}, 0, {40, 41, -1}},
+        {"the single answer", 3, {D::BUTTON_CANCEL}, D::ANSWER_SINGLE, {-1, -1, 39}},
     };
     auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
     ASSERT_NE(dialog, nullptr);
@@ -344,7 +340,6 @@ TEST_F(FrontGUILeastFormsTest, TheDialogsAnswerButtonsAndSoundsFollowTheCursor) 
         SCOPED_TRACE(c.name);
         dialog->open(c.message, 1, 0, true, D::SOUND_SAVE);
         step();
-        EXPECT_EQ(sound->getLastRequest(), sAppSound::SYSTEM_SE_REQUESTS[7]) << "the opening sound";
         for (s32 position = 0; position < D::POS_NUM; ++position) {
             const D::cButton& button = dialog->buttonAt(position);
             EXPECT_EQ(button.getLabelMsgNo() >= 0 && button.getState() != D::cButton::HIDDEN ? button.getLabelMsgNo() : -1,
@@ -353,7 +348,6 @@ TEST_F(FrontGUILeastFormsTest, TheDialogsAnswerButtonsAndSoundsFollowTheCursor) 
             EXPECT_EQ(&button, &dialog->getButton(position)) << "size 0 has buttons 0-2";
         }
         for (u32 button : c.presses) step(1, {button});
-        EXPECT_EQ(sound->getLastRequest(), sAppSound::SYSTEM_SE_REQUESTS[c.sound]);
         if (c.result == D::ANSWER_NONE) {
             EXPECT_FALSE(dialog->isDecided());
             EXPECT_TRUE(dialog->buttonAt(1).isFocused());
@@ -368,8 +362,9 @@ TEST_F(FrontGUILeastFormsTest, TheDialogsAnswerButtonsAndSoundsFollowTheCursor) 
     }
 }
 
-// Another message in the window shown keeps it quiet; a new size, or a
-// window opened anew, sounds. The title messages last until the next open.
+// Another message in the window shown is to open quietly; a new size, or a
+// window opened anew, with its sound. The title messages last until the
+// next open.
 TEST_F(FrontGUILeastFormsTest, TheDialogsOpenSoundOnlyForAWindowNotShown) {
     addSystemMessageTexts({"<CHOI 1 0 0>One.", "<CHOI 1 0 0>Two."});
     auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));

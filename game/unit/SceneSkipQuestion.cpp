@@ -49,7 +49,7 @@ uSubPanelCtrlGUI* subPanel() {
 bool openQuestion() {
     uSysMsgGUI* question = dialog(true);
     if (question == nullptr) return false;
-    question->open(SKIP_MESSAGE, ANSWER_MODE, 1, true, true);
+    question->open(SKIP_MESSAGE, ANSWER_MODE, 1, true, uSysMsgGUI::SOUND_DECIDE);
     question->setDrawView(DIALOG_DRAW_VIEW);
     return true;
 }

@@ -848,11 +848,22 @@ void addTextPageFiles(Archive& archive, const std::string& language) {
         archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
 }
 
+// The questions the skip buttons of the movies and the scenes ask: the
+// messages 0-2 that the dialog's demo-skip file holds, worded as the system
+// file's.
+std::vector<std::pair<uint32_t, std::string>> demoSkipMessages(const std::string& language) {
+    std::vector<std::pair<uint32_t, std::string>> messages;
+    for (auto& message : screenSystemMessages(language))
+        if (message.first <= 2) messages.push_back(std::move(message));
+    return messages;
+}
+
 // The system messages of a language, numbered as the dialog asks for them,
-// and the text pages' files.
+// the demo-skip questions, and the text pages' files.
 Archive systemMessageArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(numberedMessageEntry("system", "SYSTEM", language, systemMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("text_window", "TEXT_WINDOW", language, demoSkipMessages(language)));
     addTextPageFiles(archive, language);
     return archive;
 }

@@ -41,7 +41,11 @@ protected:
 
 class cSysMsgControl {
 public:
-    virtual void open(s32 message, s32 answerMode, s32 windowSize, bool first, bool second) = 0;
+    // The system sound of a decided answer, as most questions have it.
+    static constexpr s32 SOUND_DECIDE = 1;
+    // The display mode and window size say which window and text show the
+    // message; the decide sound is the system sound of an answer decided.
+    virtual void open(s32 message, s32 displayMode, s32 windowSize, bool playOpenSound, s32 decideSound) = 0;
     virtual s32 getResult() const = 0;
     // At once, or through its closing sequence.
     virtual void close(bool now) = 0;

@@ -22,6 +22,8 @@ enum Step : s32 {
 };
 enum Message : s32 { MESSAGE_CHECKING = 6, MESSAGE_NO_SPACE = 34, MESSAGE_DONE = 76, MESSAGE_FIRST = 83, MESSAGE_FIRST_ASK = 86 };
 constexpr s32 kAnswered = 2;
+// The follow-up messages shown in the window of the one before: no open sound.
+constexpr s32 kQuietMessages[2] = {26, 29};
 constexpr u32 kOverlayView = 1u << 8;
 constexpr u32 kDialogRoutineClosing = 2;
 
@@ -59,7 +61,8 @@ s32 aScrnLoading::dialogResult() const {
 void aScrnLoading::showMessage(s32 message, s32 answerMode, s32 windowSize) {
     if (mpDialog != nullptr) mpDialog->setDrawView(kOverlayView);
     if (cSysMsgControl* dialog = nAreaGUI::controlOf<cSysMsgControl>(mpDialog))
-        dialog->open(message, answerMode, windowSize, false, false);
+        dialog->open(message, answerMode, windowSize, message != kQuietMessages[0] && message != kQuietMessages[1],
+                     cSysMsgControl::SOUND_DECIDE);
 }
 
 void aScrnLoading::closeDialog() {

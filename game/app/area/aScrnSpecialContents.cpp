@@ -182,7 +182,7 @@ uSpecialContentsCreditGUI* aScrnSpecialContents::creditGUI() const {
 cSysMsgControl* aScrnSpecialContents::dialog() const { return nAreaGUI::controlOf<cSysMsgControl>(mpSysMsg.get()); }
 
 void aScrnSpecialContents::ask(s32 message, s32 answerMode, s32 windowSize) {
-    if (cSysMsgControl* question = dialog()) question->open(message, answerMode, windowSize, true, true);
+    if (cSysMsgControl* question = dialog()) question->open(message, answerMode, windowSize, true, cSysMsgControl::SOUND_DECIDE);
 }
 
 s32 aScrnSpecialContents::answer() const {

@@ -597,9 +597,9 @@ void aScrnTitleSelect::stepQuestion(uTitleScenarioGUI& episodes, uTitleChapterGU
     case CHAPTER_ASK:
         if (!chapters.isDecideDone()) break;
         if (question != nullptr) {
-            question->open(kStartQuestion, 4, japanese ? 2 : 3, false, true);
-            if (japanese) question->setAnswerLayout(-1, 2, 1);
-            else question->setAnswerLayout(3, 0, 1);
+            question->open(kStartQuestion, 4, japanese ? 2 : 3, false, uSysMsgGUI::SOUND_DECIDE);
+            if (japanese) question->setTitleMessages(-1, 2, 1);
+            else question->setTitleMessages(3, 0, 1);
         }
         removeGuide(&chapters);
         setStep(CHAPTER_ASKING);

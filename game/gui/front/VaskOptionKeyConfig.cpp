@@ -597,7 +597,7 @@ void cKeyConfig::stepScrolling() {
 bool cKeyConfig::ask(s32 message) {
     uSysMsgGUI* question = uVaskOptionGUI::dialog();
     if (question == nullptr) return false;
-    question->open(message, uVaskOptionGUI::YES_NO_MODE, 1, true, false);
+    question->open(message, uVaskOptionGUI::YES_NO_MODE, 1, uVaskOptionGUI::opensWithSound(message), uSysMsgGUI::SOUND_DECIDE);
     showButtonGuide(false);
     mDialogStep = 1;
     return true;

@@ -45,7 +45,7 @@ bool saveDataDialogOpen() {
 }
 
 void saveDataShow(s32 message, s32 answerMode, s32 windowSize, bool firstOption) {
-    if (uSysMsgGUI* box = saveDataDialog()) box->open(message, answerMode, windowSize, firstOption, true);
+    if (uSysMsgGUI* box = saveDataDialog()) box->open(message, answerMode, windowSize, firstOption, uSysMsgGUI::SOUND_DECIDE);
 }
 
 void saveDataCloseDialog() {

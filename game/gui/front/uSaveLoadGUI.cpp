@@ -429,8 +429,8 @@ void uSaveLoadGUI::stepDecided() {
     setRoutine(mMode == MODE_LOAD ? ROUTINE_LOAD : ROUTINE_SAVE);
 }
 
-void uSaveLoadGUI::openQuestion(s32 message, s32 answerMode, s32 windowSize, bool first, bool second) {
-    if (uSysMsgGUI* box = dialog()) box->open(message, answerMode, windowSize, first, second);
+void uSaveLoadGUI::openQuestion(s32 message, s32 answerMode, s32 windowSize, bool playOpenSound, s32 decideSound) {
+    if (uSysMsgGUI* box = dialog()) box->open(message, answerMode, windowSize, playOpenSound, decideSound);
 }
 
 // The dialog's answer once it is idle again; without a dialog, yes.
@@ -455,7 +455,7 @@ void uSaveLoadGUI::stepLoad() {
     s32 answer = 0;
     switch (getStep()) {
     case 0:
-        openQuestion(MESSAGE_LOAD, 0, windowSize23(), false, true);
+        openQuestion(MESSAGE_LOAD, 0, windowSize23(), false, uSysMsgGUI::SOUND_DECIDE);
         showGuideBar(false);
         return setStep(1);
     case 1:
@@ -498,7 +498,7 @@ void uSaveLoadGUI::stepSave() {
     switch (getStep()) {
     case 0: {
         const bool used = save != nullptr && save->isSlotUsed(u32(mCursor));
-        openQuestion(used ? MESSAGE_SAVE_OVER : MESSAGE_SAVE_EMPTY, 0, windowSize23(), false, true);
+        openQuestion(used ? MESSAGE_SAVE_OVER : MESSAGE_SAVE_EMPTY, 0, windowSize23(), false, uSysMsgGUI::SOUND_SAVE);
         showGuideBar(false);
         return setStep(1);
     }
@@ -560,7 +560,7 @@ void uSaveLoadGUI::saveWritten() {
         panelOf(mCursor).refresh(save->getSlotInfo(u32(mCursor)), getTitles(), getTexts());
     }
     mFlags |= FLAG_SAVED;
-    if ((mFlags & FLAG_SILENT) == 0) openQuestion(MESSAGE_SAVED, 0, windowSize23(), true, true);
+    if ((mFlags & FLAG_SILENT) == 0) openQuestion(MESSAGE_SAVED, 0, windowSize23(), true, uSysMsgGUI::SOUND_DECIDE);
     setStep(9);
 }
 
@@ -666,7 +666,7 @@ void uSaveLoadGUI::stepLeave() {
     switch (getStep()) {
     case 10: {
         const bool vxReturn = nAreaService::liveSet() == sLauncher::EPISODE_VX && specialReturnRequest();
-        openQuestion(vxReturn ? MESSAGE_LEAVE_SPECIAL : quitRequest() ? MESSAGE_QUIT : MESSAGE_LEAVE, 1, 1, true, true);
+        openQuestion(vxReturn ? MESSAGE_LEAVE_SPECIAL : quitRequest() ? MESSAGE_QUIT : MESSAGE_LEAVE, 1, 1, true, uSysMsgGUI::SOUND_DECIDE);
         showGuideBar(false);
         return setStep(11);
     }
@@ -695,7 +695,7 @@ void uSaveLoadGUI::stepQuit() {
     s32 answer = 0;
     switch (getStep()) {
     case 0:
-        openQuestion(MESSAGE_QUIT, 1, 1, true, true);
+        openQuestion(MESSAGE_QUIT, 1, 1, true, uSysMsgGUI::SOUND_DECIDE);
         showGuideBar(false);
         return setStep(1);
     case 1:

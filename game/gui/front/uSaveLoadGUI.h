@@ -194,7 +194,7 @@ private:
     // A file operation failed or was declined: back to the list.
     void backToList();
     bool lastAnswer(s32& answer) const;
-    void openQuestion(s32 message, s32 answerMode, s32 windowSize, bool first, bool second);
+    void openQuestion(s32 message, s32 answerMode, s32 windowSize, bool playOpenSound, s32 decideSound);
 
     // ---- The list (SaveLoadList.cpp) ----
     void bindList();

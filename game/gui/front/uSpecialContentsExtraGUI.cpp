@@ -324,7 +324,7 @@ void uSpecialContentsExtraGUI::confirm() {
     cSysMsgControl* box = nExtraList::dialog();
     switch (getStep()) {
     case 0:
-        if (box != nullptr) box->open(confirmMessageOf(mCursor), nExtraList::DIALOG_MODE, nExtraList::DIALOG_SIZE, false, true);
+        if (box != nullptr) box->open(confirmMessageOf(mCursor), nExtraList::DIALOG_MODE, nExtraList::DIALOG_SIZE, false, cSysMsgControl::SOUND_DECIDE);
         setGuideBarShown(false);
         setStep(1);
         break;

@@ -831,7 +831,7 @@ s32 uVaskOptionGUI::answerOf(uSysMsgGUI& question) {
 void uVaskOptionGUI::ask(s32 message, u32 next) {
     uSysMsgGUI* question = dialog();
     if (question == nullptr) return setRoutine(SHOWN);
-    question->open(message, YES_NO_MODE, 1, true, false);
+    question->open(message, YES_NO_MODE, 1, opensWithSound(message), uSysMsgGUI::SOUND_DECIDE);
     setRoutine(getRoutine(), next);
 }
 

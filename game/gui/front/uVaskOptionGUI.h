@@ -77,6 +77,8 @@ public:
     // The system dialog's mode with a yes and a no answer; every question
     // of this screen can be declined.
     static constexpr s32 YES_NO_MODE = 4;
+    // The questions that follow another in its window open without a sound.
+    static bool opensWithSound(s32 message) { return message != 50 && message != 54 && message != 77 && message != 78; }
     static constexpr const char* MESSAGES = "msgCommon\\Option_jpn";
     // Option messages the screen shows besides the items' own.
     enum Message : s32 {

@@ -495,8 +495,8 @@ void scenarioSelectRun(C& ctrl) {
         break;
     case 3:
         if (!episodes->isDecideDone() || dialog == nullptr) break;
-        dialog->open(61, 5, japanese ? 2 : 3, false, true);
-        dialog->setAnswerLayout(-1, 3, 0);
+        dialog->open(61, 5, japanese ? 2 : 3, false, uSysMsgGUI::SOUND_DECIDE);
+        dialog->setTitleMessages(-1, 3, 0);
         removeEpisodeGuide(*episodes);
         ctrl.mLocalRno = 4;
         break;
@@ -522,7 +522,7 @@ void scenarioSelectRun(C& ctrl) {
         break;
     case 8:
         if (dialog == nullptr) break;
-        dialog->open(47, 1, 1, false, true);
+        dialog->open(47, 1, 1, false, uSysMsgGUI::SOUND_DECIDE);
         if (back != nullptr) back->mMode = 0;
         removeEpisodeGuide(*episodes);
         ctrl.mLocalRno = 9;
@@ -537,7 +537,7 @@ void scenarioSelectRun(C& ctrl) {
             ctrl.mLocalRno = 11;
         } else {
             dialog->close(true);
-            dialog->open(48, 1, 1, true, true);
+            dialog->open(48, 1, 1, true, uSysMsgGUI::SOUND_DECIDE);
             ctrl.mLocalRno = 10;
         }
         break;

@@ -101,7 +101,7 @@ class uTestDialog : public cUnit, public cSysMsgControl {
 
 public:
     // Mode 2 waits to be closed; the other modes are answered at once.
-    void open(s32 message, s32 answerMode, s32, bool, bool) override {
+    void open(s32 message, s32 answerMode, s32, bool, s32) override {
         mMessages.push_back(message);
         mRno = answerMode == 2 ? 1 : 0;
     }

@@ -85,13 +85,16 @@ protected:
         set.name = "system";
         set.messages = texts;
         std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-        cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, uSysMsgGUI::MESSAGES, 0, 0);
-        ASSERT_NE(messages, nullptr);
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(messages->load(stream));
-        messages->addState(cResource::STATE_LOADED);
-        mHeld.push_back(messages);
+        // Display mode 8 reads the demo-skip file: it gets the same texts.
+        for (const char* path : {uSysMsgGUI::MESSAGES, uSysMsgGUI::DEMO_SKIP_MESSAGES}) {
+            cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, path, 0, 0);
+            ASSERT_NE(messages, nullptr);
+            KxMemoryStream stream;
+            stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+            ASSERT_TRUE(messages->load(stream));
+            messages->addState(cResource::STATE_LOADED);
+            mHeld.push_back(messages);
+        }
     }
 
     sAppUnit* mpUnits = nullptr;
@@ -311,6 +314,79 @@ TEST_F(FrontGUILeastFormsTest, TheDialogAnswersAsItsMessagesTagsSay) {
         }
         dialog->close(true);
     }
+}
+
+// The buttons of the window size carry the answer kind's labels and follow
+// the cursor; a closed window hides all twelve.
+TEST_F(FrontGUILeastFormsTest, TheDialogsAnswerButtonsFollowTheCursor) {
+    addSystemMessageTexts({"<CHOI 2 1 1>Skip?", "<CHOI 2 0 1>Quit?", "<CHOI 3 0 1>Save?", "<CHOI 1 0 0>Saved."});
+    using D = uSysMsgGUI;
+    struct Case {
+        const char* name;
+        s32 message;
+        std::vector<u32> presses;
+        s32 result, labels[3];
+    };
+    const Case cases[] = {
+        {"cancel on the cancel answer takes it", 0, {D::BUTTON_CANCEL}, 1, {35, 36, -1}},
+        {"a first cancel only moves the cursor", 1, {D::BUTTON_CANCEL}, D::ANSWER_NONE, {35, 36, -1}},
+        {"the second takes it", 1, {D::BUTTON_CANCEL, D::BUTTON_CANCEL}, 1, {35, 36, -1}},
+        {"the other labels", 2, {D::BUTTON_DECIDE}, 0, {40, 41, -1}},
+        {"the single answer", 3, {D::BUTTON_CANCEL}, D::ANSWER_SINGLE, {-1, -1, 39}},
+    };
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->open(c.message, 1, 0, true, D::SOUND_SAVE);
+        step();
+        for (s32 position = 0; position < D::POS_NUM; ++position) {
+            const D::cButton& button = dialog->buttonAt(position);
+            EXPECT_EQ(button.getLabelMsgNo() >= 0 && button.getState() != D::cButton::HIDDEN ? button.getLabelMsgNo() : -1,
+                      c.labels[position])
+                << position;
+            EXPECT_EQ(&button, &dialog->getButton(position)) << "size 0 has buttons 0-2";
+        }
+        for (u32 button : c.presses) step(1, {button});
+        if (c.result == D::ANSWER_NONE) {
+            EXPECT_FALSE(dialog->isDecided());
+            EXPECT_TRUE(dialog->buttonAt(1).isFocused());
+            EXPECT_FALSE(dialog->buttonAt(0).isFocused());
+        } else {
+            EXPECT_TRUE(dialog->isDecided());
+            EXPECT_EQ(dialog->getResult(), c.result);
+        }
+        dialog->close(true);
+        for (s32 index = 0; index < D::BUTTON_NUM; ++index)
+            EXPECT_EQ(dialog->getButton(index).getState(), D::cButton::HIDDEN) << index;
+    }
+}
+
+// Another message in the window shown is to open quietly; a new size, or a
+// window opened anew, with its sound. The title messages last until the
+// next open.
+TEST_F(FrontGUILeastFormsTest, TheDialogsOpenSoundOnlyForAWindowNotShown) {
+    addSystemMessageTexts({"<CHOI 1 0 0>One.", "<CHOI 1 0 0>Two."});
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    dialog->open(0, 1, 1, true, 1);
+    dialog->setTitleMessages(3, 0, 1);
+    EXPECT_TRUE(dialog->getPlayOpenSound());
+    EXPECT_EQ(dialog->mChpMsgNo, 0);
+    step();
+    ASSERT_TRUE(dialog->isBusy());
+    dialog->open(1, 1, 1, true, 1);
+    EXPECT_FALSE(dialog->getPlayOpenSound()) << "the same size";
+    EXPECT_EQ(dialog->mNumMsgNo, -1);
+    EXPECT_EQ(dialog->mChpMsgNo, -1);
+    EXPECT_EQ(dialog->mSceMsgNo, -1);
+    step();
+    dialog->open(0, 1, 0, true, 1);
+    EXPECT_TRUE(dialog->getPlayOpenSound()) << "another size";
+    dialog->close(true);
+    dialog->open(0, 1, 0, true, 1);
+    EXPECT_TRUE(dialog->getPlayOpenSound()) << "closed, then the same size";
+    dialog->close(true);
 }
 
 // The progress tags show the loading and saving indicators until the next

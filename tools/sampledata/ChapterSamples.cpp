@@ -181,8 +181,8 @@ std::string talkPassageStart(bool qk) {
 
 std::vector<std::string> talkLabelTexts(const std::string& language) {
     const bool japanese = language == "jpn";
-    // A topic's page is a conversation: the two portraits come in (637) and
-    // the speaker's lights up; read, they leave (638) as the talk comes back.
+    // A topic's page is a conversation: the two portraits come in (637);
+    // read, they leave (638) as the talk comes back.
     const auto page = [](const std::string& text) { return talkPartners() + "<S041 1 1>" + text + "<S196><PAGE>" + command(638, {}) + kOpenTalk; };
     std::vector<std::string> labels = {page(japanese ? "じけんのはなし。" : "About the incident."),
                                        page(japanese ? "ひがいしゃのはなし。" : "About the victim."),
@@ -256,8 +256,8 @@ std::string chapterPageText(bool qk, uint32_t index, const std::string& language
     // The evidence chapter too: only a stage camera shows the game's viewports.
     if (index == evidenceChapter(qk)) fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kEvidenceChapterPlace) + ">");
     if (index == (qk ? kMovieChapterQK : kMovieChapter)) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
-    // The detective chapter's page is spoken with the talk portraits shown,
-    // the speaker's lit; they leave as the talk opens.
+    // The detective chapter's page is spoken with the talk portraits shown;
+    // they leave as the talk opens.
     if (index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), talkPartners());
     // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.

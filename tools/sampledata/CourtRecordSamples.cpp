@@ -236,8 +236,11 @@ Animation portraitAnimation(uint32_t id, const std::string& picture, uint32_t en
     Object frame = colouredPolygon(2, "pg_highlight", kTalkHighlightSize, kTalkHighlightSize, -kTalkHighlightSize / 2,
                                    -kTalkHighlightSize / 2, kTalkHighlightColour, sets);
     showIn(frame, [&](size_t i) { return sequences[i] == 1000000 || sequences[i] == 1000008; });
-    portrait.objects = {root, frame,
-                        textureOf(1, picture, entry, kTalkPictureSize, -kTalkPictureSize / 2, -kTalkPictureSize / 2, sets)};
+    // The root's look does not reach its children: the picture hides itself,
+    // or it would draw once its entry holds a loaded texture.
+    Object face = textureOf(1, picture, entry, kTalkPictureSize, -kTalkPictureSize / 2, -kTalkPictureSize / 2, sets);
+    showIn(face, [&](size_t i) { return sequences[i] != 10012; });
+    portrait.objects = {root, frame, face};
     linkUnderRoot(portrait.objects);
     return portrait;
 }
@@ -249,7 +252,9 @@ Layout talkLayout() {
     Animation background = animationOf(3, "bg", backgroundSequences, kTalkSequenceFrames);
     Object backgroundRoot = objectOf(0, "root", "cGUIObjRoot", backgroundSequences.size());
     showIn(backgroundRoot, [&](size_t i) { return backgroundSequences[i] != 10012; });
-    background.objects = {backgroundRoot, colouredPolygon(1, "pg_bg", 1920, 400, -960, -200, 0xFF202830, backgroundSequences.size())};
+    Object face = colouredPolygon(1, "pg_bg", 1920, 400, -960, -200, 0xFF202830, backgroundSequences.size());
+    showIn(face, [&](size_t i) { return backgroundSequences[i] != 10012; });
+    background.objects = {backgroundRoot, face};
     linkUnderRoot(background.objects);
     Layout layout = screenOf({portraitAnimation(1, "pg_chr_L", kTalkLeftEntry), portraitAnimation(2, "pg_chr_R", kTalkRightEntry),
                               background},
@@ -445,8 +450,7 @@ std::vector<TalkPortrait> talkPortraits(const std::string& set) {
             std::snprintf(path, sizeof path, "UI\\1_ig\\%s\\tex\\dtc_chr%s%02u_00_BM_NOMIP_HQ", qk ? "13_dtc_QK" : "13_dtc",
                           right ? "R" : "L", row);
             const uint32_t red = right ? 0x30u + row * 0x40u : 0xE0u, green = right ? 0xC0u : 0x30u + row * 0x40u;
-            const uint32_t character = !right ? row : row == 1 ? kTalkSecondSpeaker : 10 + row;
-            portraits.push_back({right, row, character, {path, 0xFF000000u | blue << 16 | green << 8 | red}});
+            portraits.push_back({right, row, (right ? 10 : 0) + row, {path, 0xFF000000u | blue << 16 | green << 8 | red}});
         }
     }
     return portraits;

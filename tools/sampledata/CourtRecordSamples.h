@@ -56,8 +56,8 @@ nGuiLayoutFixture::Layout thumbnailLayout();
 // "pg_chr_R" show texture entries kTalkLeftEntry and kTalkRightEntry (each
 // kTalkPictureSize square about (kTalkLeftX or kTalkRightX, kTalkY), both
 // entries starting on the default portrait), the speaker's on its
-// highlight frame; each sequence lasts
-// kTalkSequenceFrames and the hidden one shows nothing, the background too.
+// highlight frame; each sequence lasts kTalkSequenceFrames and the hidden
+// one shows nothing, the background's too.
 inline constexpr const char* kTalkLayout = "UI\\1_ig\\13_dtc\\dtc_sub";
 inline constexpr uint32_t kTalkSequenceFrames = 6, kTalkLeftEntry = 1, kTalkRightEntry = 2;
 // The layout draws one unit a window pixel: the portraits stand above the
@@ -122,11 +122,9 @@ std::vector<CourtRecordPicture> courtRecordPictures(const std::string& set);
 // those: its picture's, or the placeholder's for an entry without one.
 uint32_t courtRecordPictureColour(const std::string& set, uint32_t tab, uint32_t id);
 // The talk portraits of a set: rows 1-3 of each side's table with a
-// flat-coloured picture each (left characters 1-3, right
-// kTalkSecondSpeaker, 12 and 13; the sample chapters speak as characters 1
-// and 2), and the portraits' default picture (row 0). Each set's pictures
-// lie in a folder of its own under the common "UI\" folder.
-inline constexpr uint32_t kTalkSecondSpeaker = 2;
+// flat-coloured picture each (left characters 1-3, right 11-13), and the
+// portraits' default picture (row 0). Each set's pictures lie in a folder
+// of its own under the common "UI\" folder.
 struct TalkPortrait {
     bool right;
     uint32_t row;

@@ -183,7 +183,9 @@ std::vector<std::string> talkLabelTexts(const std::string& language) {
     const bool japanese = language == "jpn";
     // A topic's page is a conversation: the two portraits come in (637);
     // read, they leave (638) as the talk comes back.
-    const auto page = [](const std::string& text) { return talkPartners() + "<S041 1 1>" + text + "<S196><PAGE>" + command(638, {}) + kOpenTalk; };
+    const auto page = [](const std::string& text) {
+        return talkPartners() + "<S041 1 1>" + text + "<S196><PAGE>" + command(638, {}) + kOpenTalk;
+    };
     std::vector<std::string> labels = {page(japanese ? "じけんのはなし。" : "About the incident."),
                                        page(japanese ? "ひがいしゃのはなし。" : "About the victim."),
                                        // Topic 3 gains its follow-up (378) and a new topic joins (377).

@@ -177,7 +177,8 @@ std::string chapterPageText(bool qk, uint32_t index, const std::string& language
 // talk's back leads to the index menu, all four panels offered, whose move
 // panel opens the move screen over the set's move destinations
 // (MoveScreenSamples.h; set nQK's scenario 0 has no move map, so there
-// the move panel stays disabled).
+// the move panel stays disabled: the set's chapter plays in scenario
+// kMoveScenarioQK).
 std::string talkPassageStart(bool qk);
 // The talk's and the examination's label pages of the movie chapter, from
 // kTalkLabelFirst on.

@@ -1937,9 +1937,9 @@ u32 portraitColour(const std::string& set, bool right, u32 row) {
 // The detective chapter's pages show both portraits of rows kTalkPartnerRows
 // (set nVX keeps the layout's own left picture, the default) while they are
 // read, and the portraits leave with the page: the frames of `pages` show
-// both, those of `after` neither.
+// both, those of `others` neither.
 template <class Shot>
-void expectTheTalkPortraits(const std::string& set, const Shot& shot, std::initializer_list<u32> pages, std::initializer_list<u32> after) {
+void expectTheTalkPortraits(const std::string& set, const Shot& shot, std::initializer_list<u32> pages, std::initializer_list<u32> others) {
     const bool qk = set == "QK";
     const u32 left = portraitColour(set, false, qk ? nSampleData::kTalkPartnerRows[0] : 0);
     const u32 right = portraitColour(set, true, nSampleData::kTalkPartnerRows[1]);
@@ -1948,9 +1948,9 @@ void expectTheTalkPortraits(const std::string& set, const Shot& shot, std::initi
         EXPECT_TRUE(portraitShows(pixels, false, left)) << "the left portrait at " << frameName(frame);
         EXPECT_TRUE(portraitShows(pixels, true, right)) << "the right portrait at " << frameName(frame);
     }
-    for (const u32 frame : after) {
+    for (const u32 frame : others) {
         const std::vector<unsigned char> pixels = shot(frame);
-        EXPECT_FALSE(portraitShows(pixels, false, left)) << "the portraits leave with the page, " << frameName(frame);
+        EXPECT_FALSE(portraitShows(pixels, false, left)) << "no portraits outside the pages, " << frameName(frame);
         EXPECT_FALSE(portraitShows(pixels, true, right)) << frameName(frame);
     }
 }
@@ -1958,8 +1958,9 @@ void expectTheTalkPortraits(const std::string& set, const Shot& shot, std::initi
 TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move.input", kMoveFrames));
     const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
-    // The chapter's page, read at 1260, and the first topic's, read at 1380.
-    expectTheTalkPortraits("VX", shot, {1259, 1379}, {kMoveScreenFrom - 1});
+    // The first topic's page, read at 1380 (the chapter's page, read at 1260,
+    // plays the movie and shows none).
+    expectTheTalkPortraits("VX", shot, {1379}, {1259, kMoveScreenFrom - 1});
     keepFrame(1379, "talk_portraits.png");
 
     // List panel p's face, its name's box aside, in the look of `sequence`.

@@ -258,9 +258,10 @@ std::string chapterPageText(bool qk, uint32_t index, const std::string& language
     // The evidence chapter too: only a stage camera shows the game's viewports.
     if (index == evidenceChapter(qk)) fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kEvidenceChapterPlace) + ">");
     if (index == (qk ? kMovieChapterQK : kMovieChapter)) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
-    // The detective chapter's page is spoken with the talk portraits shown;
-    // they leave as the talk opens.
-    if (index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), talkPartners());
+    // Set nQK's detective chapter's page is spoken with the talk portraits
+    // shown; they leave as the talk opens. Set nVX's page plays the movie,
+    // which nothing may cover.
+    if (qk && index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), talkPartners());
     // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
     if (index == kTrialChapter) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");

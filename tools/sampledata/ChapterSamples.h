@@ -79,9 +79,10 @@ inline constexpr const char* kDetectiveScriptQK = "detective_qk_s01";
 inline constexpr uint32_t kTalkPlace = 2;
 inline constexpr uint32_t kTalkTopics[] = {1, 2, 3};
 inline constexpr uint32_t kTalkFollowedTopic = 3, kTalkFollowUpTopic = 6, kTalkNewTopic = 4;
-// The chapter's page and each topic's page show the talk portraits of rows
-// kTalkPartnerRows (left, right; CourtRecordSamples.h) while they are read,
-// and they leave as the talk comes.
+// Each topic's page and set nQK's chapter page (set nVX's plays the movie)
+// show the talk portraits of rows kTalkPartnerRows (left, right;
+// CourtRecordSamples.h) while they are read, and they leave as the talk
+// comes.
 inline constexpr uint32_t kTalkPartnerRows[2] = {1, 1};
 // The labels lie past the back log's system texts (messages 7-29).
 enum TalkLabel : uint32_t {

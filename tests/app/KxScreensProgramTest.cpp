@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -2198,9 +2199,53 @@ constexpr Region kMovePicturePanel = designRegion(100.0f + kMoveInset, 120.0f + 
 constexpr Region kMoveTextPanel = designRegion(100.0f + kMoveInset, 820.0f + kMoveInset, 1000.0f - 2 * kMoveInset, 200.0f - 2 * kMoveInset);
 constexpr Region kMoveTextBox = designRegion(140.0f, 860.0f, 900.0f, 120.0f);
 
+// The talk portraits as the sample layout draws them, one unit a window
+// pixel: each picture kTalkPictureSize square. Whether side `right` shows
+// the picture of `colour` (4 pixels inside its edges).
+bool portraitShows(const std::vector<unsigned char>& pixels, bool right, u32 colour) {
+    using namespace nSampleData;
+    constexpr u32 kInset = 4;
+    const u32 x = u32(right ? kTalkRightX : kTalkLeftX), y = u32(kTalkY), half = u32(kTalkPictureSize) / 2;
+    const Region picture{x - half + kInset, y - half + kInset, 2 * (half - kInset), 2 * (half - kInset)};
+    return countAgainstFace(pixels, picture, rgbOf(colour), nullptr).mDiffering == 0;
+}
+
+// Row `row` of set `set`'s left or right portrait table; the default picture for row 0.
+u32 portraitColour(const std::string& set, bool right, u32 row) {
+    for (const nSampleData::TalkPortrait& portrait : nSampleData::talkPortraits(set))
+        if ((portrait.row == 0 && row == 0) || (portrait.row == row && portrait.right == right)) return portrait.picture.colour;
+    return 0;
+}
+
+// The detective chapter's pages show both portraits of rows kTalkPartnerRows
+// (set nVX keeps the layout's own left picture, the default) while they are
+// read, and the portraits leave with the page: the frames of `pages` show
+// both, those of `others` neither.
+template <class Shot>
+void expectTheTalkPortraits(const std::string& set, const Shot& shot, std::initializer_list<u32> pages, std::initializer_list<u32> others) {
+    const bool qk = set == "QK";
+    const u32 left = portraitColour(set, false, qk ? nSampleData::kTalkPartnerRows[0] : 0);
+    const u32 right = portraitColour(set, true, nSampleData::kTalkPartnerRows[1]);
+    for (const u32 frame : pages) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        EXPECT_TRUE(portraitShows(pixels, false, left)) << "the left portrait at " << frameName(frame);
+        EXPECT_TRUE(portraitShows(pixels, true, right)) << "the right portrait at " << frameName(frame);
+    }
+    for (const u32 frame : others) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        EXPECT_FALSE(portraitShows(pixels, false, left)) << "no portraits outside the pages, " << frameName(frame);
+        EXPECT_FALSE(portraitShows(pixels, true, right)) << frameName(frame);
+    }
+}
+
 TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move.input", kMoveFrames));
     const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    // The first topic's page, read at 1380 (the chapter's page, read at 1260,
+    // plays the movie and shows none).
+    expectTheTalkPortraits("VX", shot, {1379}, {1259, kMoveScreenFrom - 1});
+    keepFrame(1379, "talk_portraits.png");
+
     // List panel p's face, its name's box aside, in the look of `sequence`.
     const auto panelIn = [](const std::vector<unsigned char>& pixels, u32 p, u32 sequence) {
         const Region name = designRegion(960.0f + nSampleData::kMoveListX - 260.0f, movePanelY(p) - 20.0f, 400.0f, 40.0f);
@@ -2258,9 +2303,9 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTr
     const auto pinned = [&](u32 frame) { return countAgainstFace(shot(frame), thumbnail, evidence, nullptr).mDiffering == 0; };
     u32 thumbnailShown = gone;
     while (thumbnailShown < kArrivalReadAt && !pinned(thumbnailShown)) ++thumbnailShown;
+    keepFrame(kArrivalReadAt - 1, "move_arrival_thumbnail.png");
     ASSERT_LT(thumbnailShown, kArrivalReadAt) << "the arrival's thumbnail";
     EXPECT_TRUE(pinned(kArrivalReadAt - 1)) << "the thumbnail stays while the page waits";
-    keepFrame(kArrivalReadAt - 1, "move_arrival_thumbnail.png");
     const auto menuShown = [&](u32 frame) {
         const std::vector<unsigned char> pixels = shot(frame);
         for (u32 i = 0; i < 4; ++i) {
@@ -2276,6 +2321,69 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTr
     ASSERT_LT(menu, kMoveFrames) << "the index menu comes back at the destination";
     keepFrame(menu, "move_arrived.png");
     EXPECT_FALSE(pinned(menu)) << "the read page takes the thumbnail off";
+}
+
+// The QK set's detective chapter (tests/app/data/screens_chapter_move_qk.input)
+// jumps to scenario 1, whose move map lists the set's destinations: back
+// from the talk the index menu's move panel opens the move screen with a
+// destination selected (list panels as in the VX run), the cursor steps on
+// and the travel is confirmed; the arrival page pins its thumbnail and,
+// read, brings the index menu back with the move panel selected.
+constexpr u32 kMoveQKFrames = 1870;
+constexpr u32 kMoveQKScreenFrom = 1480, kMoveQKCursorAt = 1560, kMoveQKConfirmAt = 1620, kMoveQKArrivalReadAt = 1750;
+
+TEST_P(KxScreensProgramOneLanguageTest, TheQKMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move_qk.input", kMoveQKFrames));
+    const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    // The chapter's page, read at 1310; the talk, left at 1390.
+    expectTheTalkPortraits("QK", shot, {1309}, {1389, kMoveQKScreenFrom - 1});
+    keepFrame(1309, "talk_portraits_qk.png");
+    // The list's selected panel: the row (0-8) whose face is in look 5, or -1.
+    const auto selectedRow = [](const std::vector<unsigned char>& pixels) {
+        for (u32 p = 0; p < 9; ++p) {
+            const Region name = designRegion(960.0f + nSampleData::kMoveListX - 260.0f, movePanelY(p) - 20.0f, 400.0f, 40.0f);
+            const Region face = faceRegion(960.0f + nSampleData::kMoveListX, movePanelY(p), nSampleData::kMovePanelWidth,
+                                           nSampleData::kMovePanelHeight, kMoveInset);
+            if (countAgainstFace(pixels, face, moveFace(1, 5), &name).mDiffering == 0) return s32(p);
+        }
+        return -1;
+    };
+    u32 opened = kMoveQKScreenFrom;
+    while (opened < kMoveQKCursorAt && selectedRow(shot(opened)) < 0) ++opened;
+    ASSERT_LT(opened + 10, kMoveQKCursorAt) << "the move screen opens on a destination";
+    const s32 first = selectedRow(shot(kMoveQKCursorAt - 1));
+    keepFrame(kMoveQKCursorAt - 1, "move_qk_screen_here.png");
+    u32 moved = kMoveQKCursorAt;
+    while (moved < kMoveQKConfirmAt && selectedRow(shot(moved)) == first) ++moved;
+    ASSERT_LT(moved, kMoveQKConfirmAt) << "the cursor moves down";
+    EXPECT_GE(selectedRow(shot(kMoveQKConfirmAt - 1)), 0) << "onto the next destination";
+    keepFrame(kMoveQKConfirmAt - 1, "move_qk_screen_there.png");
+    u32 gone = kMoveQKConfirmAt;
+    while (gone < kMoveQKArrivalReadAt && selectedRow(shot(gone)) >= 0) ++gone;
+    EXPECT_LT(gone, kMoveQKArrivalReadAt) << "the move screen closes";
+    constexpr u32 kThumbnailInset = 4;
+    constexpr u32 kThumbnailSide = u32(nSampleData::kThumbnailPictureSize) - 2 * kThumbnailInset;
+    constexpr Region thumbnail{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset,
+                               u32(nSampleData::kThumbnailY - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset, kThumbnailSide,
+                               kThumbnailSide};
+    const Rgb evidence = rgbOf(nSampleData::courtRecordPictureColour("QK", 0, nSampleData::kArrivalEvidence));
+    EXPECT_EQ(countAgainstFace(shot(kMoveQKArrivalReadAt - 1), thumbnail, evidence, nullptr).mDiffering, 0u)
+        << "the arrival's thumbnail at " << frameName(kMoveQKArrivalReadAt - 1);
+    keepFrame(kMoveQKArrivalReadAt - 1, "move_qk_arrival.png");
+    const auto menuShown = [&](u32 frame) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        for (u32 i = 0; i < 4; ++i) {
+            const float x = 960.0f + (float(i) - 1.5f) * nSampleData::kIndexPanelPitch;
+            const Region caption = designRegion(x - 140.0f, 640.0f, 280.0f, 40.0f);
+            const Region face = faceRegion(x, 540.0f, nSampleData::kIndexPanelSize, nSampleData::kIndexPanelSize, kMoveInset);
+            if (countAgainstFace(pixels, face, moveFace(5, i == 2 ? 5 : 1), &caption).mDiffering != 0) return false;
+        }
+        return true;
+    };
+    u32 menu = kMoveQKArrivalReadAt;
+    while (menu < kMoveQKFrames && !menuShown(menu)) ++menu;
+    ASSERT_LT(menu, kMoveQKFrames) << "the index menu comes back at the destination";
+    keepFrame(menu, "move_qk_arrived.png");
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {

@@ -69,7 +69,10 @@ constexpr uint32_t kMoveShown = 2;
 // Sets the talk's result value and opens it (376, 371).
 const char* const kOpenTalk = "<S376><S371>";
 
-std::string talkStart(bool qk) { return "<S196><PAGE>" + talkPassageStart(qk); }
+std::string talkStart(bool qk) { return "<S196><PAGE>" + command(638, {}) + talkPassageStart(qk); }
+
+// The talk portraits come in (637): left row kTalkPartnerRows[0], right row kTalkPartnerRows[1].
+std::string talkPartners() { return command(637, {kTalkPartnerRows[0], kTalkPartnerRows[1]}); }
 
 // The examination's set-up, then the examination (324); `subView` starts
 // it in the sub-view of cut 2 from cut 0. The page that leads into it is
@@ -178,7 +181,11 @@ std::string talkPassageStart(bool qk) {
 
 std::vector<std::string> talkLabelTexts(const std::string& language) {
     const bool japanese = language == "jpn";
-    const auto page = [](const std::string& text) { return "<S041 1 1>" + text + "<S196><PAGE>" + kOpenTalk; };
+    // A topic's page is a conversation: the two portraits come in (637);
+    // read, they leave (638) as the talk comes back.
+    const auto page = [](const std::string& text) {
+        return talkPartners() + "<S041 1 1>" + text + "<S196><PAGE>" + command(638, {}) + kOpenTalk;
+    };
     std::vector<std::string> labels = {page(japanese ? "じけんのはなし。" : "About the incident."),
                                        page(japanese ? "ひがいしゃのはなし。" : "About the victim."),
                                        // Topic 3 gains its follow-up (378) and a new topic joins (377).
@@ -218,6 +225,11 @@ std::string chapterScriptName(bool qk, uint32_t index) {
 }
 
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language) {
+    if (qk && index == kMovieChapter) return command(31, {kMoveScenarioQK, kDetectiveRowQK});
+    return chapterPageText(qk, index, language);
+}
+
+std::string chapterPageText(bool qk, uint32_t index, const std::string& language) {
     const std::vector<ChapterStartRow> starts = episodeZeroStarts(qk);
     const ChapterStartRow start = index < starts.size() ? starts[index] : ChapterStartRow{0, 0};
     const std::string chapter = std::to_string(start.chapter), scene = std::to_string(start.scene);
@@ -246,6 +258,10 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     // The evidence chapter too: only a stage camera shows the game's viewports.
     if (index == evidenceChapter(qk)) fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kEvidenceChapterPlace) + ">");
     if (index == (qk ? kMovieChapterQK : kMovieChapter)) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
+    // Set nQK's detective chapter's page is spoken with the talk portraits
+    // shown; they leave as the talk opens. Set nVX's page plays the movie,
+    // which nothing may cover.
+    if (qk && index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), talkPartners());
     // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
     if (index == kTrialChapter) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");
@@ -282,7 +298,7 @@ std::vector<std::string> chapterScriptTexts(const std::string& language) {
     std::vector<std::string> texts;
     for (const bool qk : {false, true}) {
         for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
-            texts.push_back(chapterScriptText(qk, index, language));
+            texts.push_back(chapterPageText(qk, index, language));
     }
     for (const std::string& label : talkLabelTexts(language)) texts.push_back(label);
     for (const std::string& label : pairLabelTexts(language)) texts.push_back(label);
@@ -294,6 +310,8 @@ std::vector<std::string> chapterScriptTexts(const std::string& language) {
 }
 
 std::vector<nTableWriter::Row> withChapterStartRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    if (tableClass == "nQK::APP_TABLE_ID_SCENARIO_0" + std::to_string(kMoveScenarioQK))
+        return nTableWriter::withRows(std::move(rows), {{kDetectiveRowQK, {{"chapter", "0"}, {"scene", "0"}, {"script", kDetectiveScriptQK}}}});
     const bool qk = tableClass == "nQK::APP_TABLE_ID_SCENARIO_00";
     if (!qk && tableClass != "nVX::APP_TABLE_ID_SCENARIO_00") return rows;
     std::vector<nTableWriter::Row> starts;
@@ -309,7 +327,11 @@ std::vector<nTableWriter::Row> withChapterStartRows(const std::string& tableClas
 
 std::vector<std::string> episodeZeroArchives(bool qk) {
     const std::string folder = std::string("archive\\") + setName(qk) + "\\";
-    return {folder + "sce00_jpn", folder + "snd_script_1", folder + "UI_thum_1", folder + "hit_1"};
+    std::vector<std::string> archives = {folder + "sce00_jpn", folder + "snd_script_1", folder + "UI_thum_1", folder + "hit_1"};
+    // The scenario the QK detective chapter jumps to adds its own.
+    if (qk)
+        for (const char* name : {"sce01_jpn", "UI_thum_2", "hit_2"}) archives.push_back(folder + name);
+    return archives;
 }
 
 nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, const std::string& language) {
@@ -325,6 +347,10 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
             if (index == kMovieChapter)
                 for (std::string& label : detectivePassageTexts(qk, language)) labels.push_back(std::move(label));
             archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language, labels));
+            // The start script of set nQK's detective chapter jumps to the chapter's own.
+            if (qk && index == kMovieChapter)
+                archive.entries.push_back(messageEntry(scriptFilePath(qk, kDetectiveScriptQK, language),
+                                                       chapterPageText(qk, index, language), language, labels));
         }
     // The move destinations' arrival scripts.
     for (const MovePlace& place : movePlaces(qk))

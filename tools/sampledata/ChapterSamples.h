@@ -61,6 +61,15 @@ inline constexpr uint32_t kMovieChapterRow = 1;
 // The QK set plays that movie in a chapter of its own: the command closes
 // its sub-panel first, so the page after it is never read on.
 inline constexpr uint32_t kMovieChapterQK = 9;
+// Set nQK's detective chapter (kMovieChapter) plays in scenario
+// kMoveScenarioQK (MoveScreenSamples.h), whose move map gives the set's
+// move destinations their entries: its start script only jumps (31) to row
+// kDetectiveRowQK of that scenario's table, which names the chapter's script
+// kDetectiveScriptQK. The script lies in the episode's scenario archive,
+// which the scenario's archives include; the archives the scenario adds
+// are empty.
+inline constexpr uint32_t kDetectiveRowQK = 0;
+inline constexpr const char* kDetectiveScriptQK = "detective_qk_s01";
 // Once the movie is over and the page read, the chapter talks at place
 // kTalkPlace: topics 1-3 (the incident, the victim, that night) lead to
 // labels kTalkLabelFirst + topic - 1; each label's page, read, opens the
@@ -70,6 +79,11 @@ inline constexpr uint32_t kMovieChapterQK = 9;
 inline constexpr uint32_t kTalkPlace = 2;
 inline constexpr uint32_t kTalkTopics[] = {1, 2, 3};
 inline constexpr uint32_t kTalkFollowedTopic = 3, kTalkFollowUpTopic = 6, kTalkNewTopic = 4;
+// Each topic's page and set nQK's chapter page (set nVX's plays the movie)
+// show the talk portraits of rows kTalkPartnerRows (left, right;
+// CourtRecordSamples.h) while they are read, and they leave as the talk
+// comes.
+inline constexpr uint32_t kTalkPartnerRows[2] = {1, 1};
 // The labels lie past the back log's system texts (messages 7-29).
 enum TalkLabel : uint32_t {
     kTalkLabelFirst = 30,
@@ -157,11 +171,15 @@ std::vector<std::string> pairLabelTexts(const std::string& language);
 std::string scriptCommand(uint32_t code, std::initializer_list<uint32_t> words);
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
+// The chapter's own page, which its script shows (set nQK's detective
+// chapter's from the script it jumps to).
+std::string chapterPageText(bool qk, uint32_t index, const std::string& language);
 // The commands of the movie chapter's second page, which open the talk; the
 // talk's back leads to the index menu, all four panels offered, whose move
 // panel opens the move screen over the set's move destinations
 // (MoveScreenSamples.h; set nQK's scenario 0 has no move map, so there
-// the move panel stays disabled).
+// the move panel stays disabled: the set's chapter plays in scenario
+// kMoveScenarioQK).
 std::string talkPassageStart(bool qk);
 // The talk's and the examination's label pages of the movie chapter, from
 // kTalkLabelFirst on.

@@ -225,14 +225,22 @@ Layout thumbnailLayout() {
 namespace {
 
 // One portrait: its picture on the side's texture entry, shown in every
-// sequence but the hidden one.
+// sequence but the hidden one, over a frame that shows while the portrait
+// lights up or is lit as the speaker's.
 Animation portraitAnimation(uint32_t id, const std::string& picture, uint32_t entry) {
     const std::vector<uint32_t> sequences = {1, 2, 3, 10012, 1000000, 1000001, 1000008, 1000009};
     Animation portrait = animationOf(id, picture, sequences, kTalkSequenceFrames);
     const size_t sets = sequences.size();
     Object root = objectOf(0, "root", "cGUIObjRoot", sets);
     showIn(root, [&](size_t i) { return sequences[i] != 10012; });
-    portrait.objects = {root, textureOf(1, picture, entry, kTalkPictureSize, -kTalkPictureSize / 2, -kTalkPictureSize / 2, sets)};
+    Object frame = colouredPolygon(2, "pg_highlight", kTalkHighlightSize, kTalkHighlightSize, -kTalkHighlightSize / 2,
+                                   -kTalkHighlightSize / 2, kTalkHighlightColour, sets);
+    showIn(frame, [&](size_t i) { return sequences[i] == 1000000 || sequences[i] == 1000008; });
+    // The root's look does not reach its children: the picture hides itself,
+    // or it would draw once its entry holds a loaded texture.
+    Object face = textureOf(1, picture, entry, kTalkPictureSize, -kTalkPictureSize / 2, -kTalkPictureSize / 2, sets);
+    showIn(face, [&](size_t i) { return sequences[i] != 10012; });
+    portrait.objects = {root, frame, face};
     linkUnderRoot(portrait.objects);
     return portrait;
 }
@@ -240,16 +248,25 @@ Animation portraitAnimation(uint32_t id, const std::string& picture, uint32_t en
 }  // namespace
 
 Layout talkLayout() {
-    Animation background = animationOf(3, "bg", {1, 10012}, kTalkSequenceFrames);
-    background.objects = {objectOf(0, "root", "cGUIObjRoot", 2),
-                          colouredPolygon(1, "pg_bg", 1920, 400, -960, -200, 0xFF202830, 2)};
+    const std::vector<uint32_t> backgroundSequences = {1, 10012};
+    Animation background = animationOf(3, "bg", backgroundSequences, kTalkSequenceFrames);
+    Object backgroundRoot = objectOf(0, "root", "cGUIObjRoot", backgroundSequences.size());
+    showIn(backgroundRoot, [&](size_t i) { return backgroundSequences[i] != 10012; });
+    Object face = colouredPolygon(1, "pg_bg", 1920, 400, -960, -200, 0xFF202830, backgroundSequences.size());
+    showIn(face, [&](size_t i) { return backgroundSequences[i] != 10012; });
+    background.objects = {backgroundRoot, face};
     linkUnderRoot(background.objects);
-    return screenOf({portraitAnimation(1, "pg_chr_L", kTalkLeftEntry), portraitAnimation(2, "pg_chr_R", kTalkRightEntry), background},
-                    {Instance{2, "Null", "cGUIInstNull", NONE, 1, {}, {}},
-                     animationInstance(3, "i_BG", 3, 2, 10012, 960, 880),
-                     animationInstance(4, "i_L", 1, 3, 10012, kTalkLeftX, kTalkY),
-                     animationInstance(5, "i_R", 2, NONE, 10012, kTalkRightX, kTalkY)},
-                    {kTalkLeftEntry, kTalkRightEntry});
+    Layout layout = screenOf({portraitAnimation(1, "pg_chr_L", kTalkLeftEntry), portraitAnimation(2, "pg_chr_R", kTalkRightEntry),
+                              background},
+                             {Instance{2, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                              animationInstance(3, "i_BG", 3, 2, 10012, 960, 880),
+                              animationInstance(4, "i_L", 1, 3, 10012, kTalkLeftX, kTalkY),
+                              animationInstance(5, "i_R", 2, NONE, 10012, kTalkRightX, kTalkY)},
+                             {kTalkLeftEntry, kTalkRightEntry});
+    // Both entries start on the default portrait: set nVX never changes the
+    // left one, which shows the player's partner of the layout itself.
+    for (Texture& entry : layout.textures) entry.path = kTalkDefaultPicture;
+    return layout;
 }
 
 Layout demoPlateLayout() {
@@ -422,12 +439,16 @@ uint32_t courtRecordPictureColour(const std::string& set, uint32_t tab, uint32_t
 }
 
 std::vector<TalkPortrait> talkPortraits(const std::string& set) {
-    std::vector<TalkPortrait> portraits = {{false, 0, 0, {"UI\\1_ig\\13_dtc\\tex\\dtc_chr000_00_BM_NOMIP_HQ", 0xFF808080u}}};
-    const uint32_t blue = set == "QK" ? 0x40u : 0xC0u;
+    std::vector<TalkPortrait> portraits = {{false, 0, 0, {kTalkDefaultPicture, kTalkDefaultColour}}};
+    const bool qk = set == "QK";
+    const uint32_t blue = qk ? 0x40u : 0xC0u;
     for (bool right : {false, true}) {
         for (uint32_t row = 1; row <= 3; ++row) {
+            // "UI\\" paths are common to the sets, so each set's portraits
+            // lie in a folder of its own there.
             char path[96];
-            std::snprintf(path, sizeof path, "UI\\1_ig\\13_dtc\\tex\\dtc_chr%s%02u_00_BM_NOMIP_HQ", right ? "R" : "L", row);
+            std::snprintf(path, sizeof path, "UI\\1_ig\\%s\\tex\\dtc_chr%s%02u_00_BM_NOMIP_HQ", qk ? "13_dtc_QK" : "13_dtc",
+                          right ? "R" : "L", row);
             const uint32_t red = right ? 0x30u + row * 0x40u : 0xE0u, green = right ? 0xC0u : 0x30u + row * 0x40u;
             portraits.push_back({right, row, (right ? 10 : 0) + row, {path, 0xFF000000u | blue << 16 | green << 8 | red}});
         }

@@ -53,11 +53,21 @@ inline constexpr float kThumbnailX = 320.0f, kThumbnailY = 200.0f, kThumbnailPic
 nGuiLayoutFixture::Layout thumbnailLayout();
 // The talk portraits "UI\1_ig\13_dtc\dtc_sub": "Null" over the background
 // "i_BG" and the portraits "i_L" and "i_R", whose pictures "pg_chr_L" and
-// "pg_chr_R" show texture entries kTalkLeftEntry and kTalkRightEntry; each
-// sequence lasts kTalkSequenceFrames and the hidden one shows nothing.
+// "pg_chr_R" show texture entries kTalkLeftEntry and kTalkRightEntry (each
+// kTalkPictureSize square about (kTalkLeftX or kTalkRightX, kTalkY), both
+// entries starting on the default portrait), the speaker's on its
+// highlight frame; each sequence lasts kTalkSequenceFrames and the hidden
+// one shows nothing, the background's too.
 inline constexpr const char* kTalkLayout = "UI\\1_ig\\13_dtc\\dtc_sub";
 inline constexpr uint32_t kTalkSequenceFrames = 6, kTalkLeftEntry = 1, kTalkRightEntry = 2;
-inline constexpr float kTalkLeftX = 400.0f, kTalkRightX = 1520.0f, kTalkY = 620.0f, kTalkPictureSize = 360.0f;
+// The layout draws one unit a window pixel: the portraits stand above the
+// message window, clear of the started chapter's square.
+inline constexpr float kTalkLeftX = 180.0f, kTalkRightX = 1080.0f, kTalkY = 280.0f, kTalkPictureSize = 240.0f;
+inline constexpr const char* kTalkDefaultPicture = "UI\\1_ig\\13_dtc\\tex\\dtc_chr000_00_BM_NOMIP_HQ";
+inline constexpr uint32_t kTalkDefaultColour = 0xFF808080u;
+// The speaker's portrait stands on a frame kTalkHighlightSize square.
+inline constexpr float kTalkHighlightSize = kTalkPictureSize + 24.0f;
+inline constexpr uint32_t kTalkHighlightColour = 0xFF30E0F0u;
 nGuiLayoutFixture::Layout talkLayout();
 nGuiLayoutFixture::Layout demoPlateLayout();
 
@@ -113,7 +123,8 @@ std::vector<CourtRecordPicture> courtRecordPictures(const std::string& set);
 uint32_t courtRecordPictureColour(const std::string& set, uint32_t tab, uint32_t id);
 // The talk portraits of a set: rows 1-3 of each side's table with a
 // flat-coloured picture each (left characters 1-3, right 11-13), and the
-// portraits' default picture (row 0).
+// portraits' default picture (row 0). Each set's pictures lie in a folder
+// of its own under the common "UI\" folder.
 struct TalkPortrait {
     bool right;
     uint32_t row;

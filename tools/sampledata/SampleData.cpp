@@ -1581,8 +1581,7 @@ Archive overlayArchive(const std::string&) {
     archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI",
                                       bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(demoPlateLayout())).bytes)));
     archive.entries.push_back(entryOf(kThumbnailLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(thumbnailLayout()).bytes)));
-    // The talk portraits' layout joins the set with the detective chapter's run that shows them: until
-    // then the portraits GUI would draw its empty frame over every chapter's message window.
+    archive.entries.push_back(entryOf(kTalkLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(talkLayout()).bytes)));
     archive.entries.push_back(entryOf(kSampleSheetLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(sampleSheetLayout()).bytes)));
     // The trial-start title and the game-over list are laid out on the
     // design screen as well.
@@ -2112,7 +2111,7 @@ bool writeMovePictures(const std::string& dataDir, std::string& error) {
 // The court record's pictures of the sample lists, where the game reads
 // them: "UI\\" paths are common to the sets, so the data root holds them
 // (the sets' paths differ but for the placeholder's, which both write
-// alike). The talk portraits in each set's folder.
+// alike). The talk portraits too: their table rows name "UI\\" paths.
 bool writeCourtRecordPictures(const std::string& dataDir, std::string& error) {
     const uint16_t version = rTexture::expectedVersion();
     for (const char* set : {"QK", "VX"}) {
@@ -2122,7 +2121,7 @@ bool writeCourtRecordPictures(const std::string& dataDir, std::string& error) {
         }
         for (const TalkPortrait& portrait : talkPortraits(set)) {
             const std::vector<uint8_t> bytes = eventcutFlatTexture(portrait.picture.colour, 64, 64, version);
-            if (!writeLooseFile(nativeFile(dataDir, std::string(set) + "\\" + portrait.picture.path, ".tex"), bytes, error))
+            if (!writeLooseFile(nativeFile(dataDir, portrait.picture.path, ".tex"), bytes, error))
                 return false;
         }
     }

@@ -93,11 +93,15 @@ void uTalkCharGUI::init() {
     if (mpLeftPicture == nullptr) return;
     mpBackground = kxCast<cGUIInstAnimation>(findInstance("i_BG"));
     if (mpBackground != nullptr) mpBackground->setSequenceId(LOOK_HIDDEN);
-    play(SIDE_LEFT, LOOK_HIDDEN);
-    play(SIDE_RIGHT, LOOK_HIDDEN);
+    // A script opens the portraits and shows them in one command, before the
+    // unit's first frame sets it up: what it asked for is played now (both
+    // hidden when nothing was).
+    play(SIDE_LEFT, mLeftLook);
+    play(SIDE_RIGHT, mRightLook);
+    if (talkRowInRange(mLeftRow)) putPicture(mpLeftPicture, talkRow(false, mLeftRow).mPath);
+    if (talkRowInRange(mRightRow)) putPicture(mpRightPicture, talkRow(true, mRightRow).mPath);
     setDrawView(1);
     setShown(true);
-    mSpeaker = NONE;
 }
 
 void uTalkCharGUI::play(s32 side, s32 look) {

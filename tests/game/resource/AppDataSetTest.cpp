@@ -563,7 +563,8 @@ TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
 
 // The chapters the menus start: in each set every chapter start of episode
 // 0 finds its row of scenario table 0, whose script the episode's scenario
-// archive holds in both languages, naming its scenario, chapter and scene.
+// archive holds in both languages, naming its scenario, chapter and scene
+// (set nQK's detective chapter by the script it jumps to).
 TEST_F(AppDataSetGUITest, EveryChapterStartOfEpisodeZeroFindsItsScriptInBothLanguages) {
     withEachSetsScenarioArchives([&](bool qk, auto* qkTables, auto* vxTables, const char* language) {
         const s32 count = appTitleChapterCount(qk ? 1 : 0, 0);
@@ -582,15 +583,28 @@ TEST_F(AppDataSetGUITest, EveryChapterStartOfEpisodeZeroFindsItsScriptInBothLang
             }
             ASSERT_NE(script, nullptr) << "no row for chapter index " << index;
             EXPECT_EQ(std::string(script->text()), nSampleData::chapterScriptName(qk, u32(index)));
-            char path[cScriptFileName::PATH_SIZE];
-            ASSERT_TRUE(cScriptFileName::makeDataPathStatic(script->text(), path));
-            auto* messages = static_cast<rGUIMessage*>(
-                mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
-            ASSERT_NE(messages, nullptr) << path;
-            const std::string page = messages->getMessage(0);
-            EXPECT_NE(page.find(std::to_string(start.mChapter)), std::string::npos) << page;
+            const auto pageOf = [&](const char* name) {
+                char path[cScriptFileName::PATH_SIZE];
+                if (!cScriptFileName::makeDataPathStatic(name, path)) return std::string("no path");
+                auto* messages = static_cast<rGUIMessage*>(
+                    mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
+                if (messages == nullptr) return std::string("no file ") + path;
+                const std::string page = messages->getMessage(0);
+                mpResource->release(messages);
+                return page;
+            };
+            std::string page = pageOf(script->text());
             EXPECT_EQ(page, nSampleData::chapterScriptText(qk, u32(index), language));
-            mpResource->release(messages);
+            // Set nQK's detective chapter jumps to its row of the scenario
+            // with moves, whose script the same archive holds.
+            if (qk && u32(index) == nSampleData::kMovieChapter) {
+                const auto* jumped = qkTables->mIdScenario.set(s32(qkTables->findScriptNumber(nSampleData::kMoveScenarioQK, 0, 0)));
+                ASSERT_NE(jumped, nullptr);
+                EXPECT_STREQ(jumped->mScript.text(), nSampleData::kDetectiveScriptQK);
+                page = pageOf(jumped->mScript.text());
+            }
+            EXPECT_NE(page.find(std::to_string(start.mChapter)), std::string::npos) << page;
+            EXPECT_EQ(page, nSampleData::chapterPageText(qk, u32(index), language));
         }
     });
 }

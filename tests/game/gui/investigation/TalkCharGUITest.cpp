@@ -149,6 +149,33 @@ TEST_F(TalkCharGUITest, EachSetShowsByItsRuleAndEntrancesSettleToShown) {
     }
 }
 
+// A script opens the portraits and shows them in the same command, before
+// the unit's first frame sets it up: the entrances and pictures asked for
+// are what the set-up plays, not two hidden portraits.
+TEST_F(TalkCharGUITest, AShowBeforeTheFirstFrameEntersOnceSetUp) {
+    for (bool qk : {false, true}) {
+        SCOPED_TRACE(qk ? "nQK" : "nVX");
+        useScenarioOf(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
+        if (qk) mpQK = std::make_unique<TalkTables<nQK::sAppTable>>();
+        else mpVX = std::make_unique<TalkTables<nVX::sAppTable>>();
+        Talk& talk = *kxCast<Talk>(gui().getGUI(46));
+        mpTalk = &talk;
+        cResource* leftBefore = leftPicture();
+        talk.show(2, 3);
+        playFrame();
+        EXPECT_EQ(sequence(talk.mpLeft), u32(Talk::LOOK_ENTRANCE));
+        EXPECT_EQ(sequence(talk.mpRight), u32(Talk::LOOK_ENTRANCE));
+        EXPECT_EQ(rightPicture(), picture(3));
+        EXPECT_EQ(leftPicture(), qk ? picture(2) : leftBefore);
+        frames(kTalkFrames);
+        EXPECT_EQ(sequence(talk.mpRight), u32(Talk::LOOK_SHOWN));
+        gui().close(46);
+        playFrame();
+        mpQK.reset();
+        mpVX.reset();
+    }
+}
+
 TEST_F(TalkCharGUITest, SetNQKEntersASideOnlyWhenItsPictureIsSet) {
     Talk& talk = open(true);
     talk.show(0, 40);

@@ -29,6 +29,7 @@
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
 #include "sampledata/KeyIconSheets.h"
+#include "sampledata/MenuPlaces.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/CreditLayouts.h"
@@ -1895,6 +1896,36 @@ void KxScreensProgramTest::expectMovieOneFrameAStep(u32 from, u32 to) {
     }
 }
 
+// A text box of the options screen's sample layout, in screen pixels.
+struct TextBox {
+    const char* mName;
+    f32 mX, mY, mWidth, mHeight;
+};
+// The boxes the sound page shows texts in, the collection's seven menu
+// entries among them.
+std::vector<TextBox> soundPageTextBoxes() {
+    using namespace nSampleData;
+    std::vector<TextBox> boxes = {{"title", 40, 32, 240, 40}, {"description", 56, 656, 1060, 32}};
+    const char* const entries[] = {"menu 0", "menu 1", "menu 2", "menu 3", "menu 4", "menu 5", "menu 6"};
+    for (u32 k = 0; k < 7; ++k) boxes.push_back({entries[k], kOptionMenuX + 16, kOptionMenuY + kOptionMenuPitch * f32(k) + 12, 200, 32});
+    const char* const rows[] = {"BGM row", "SE row", "voice row", "default button"};
+    for (u32 k = 0; k < 4; ++k) boxes.push_back({rows[k], kOptionPageX + 16, kOptionPageY + kOptionRowPitch * f32(k) + 20, 360, 32});
+    return boxes;
+}
+
+// Pixels of the texts' white (every channel at 0xC0 or more: no face of
+// the layout is that light) inside a box of a captured frame.
+u32 litPixels(const std::vector<unsigned char>& shot, const TextBox& box) {
+    u32 lit = 0;
+    for (u32 y = u32(box.mY); y < u32(box.mY + box.mHeight) && y < kHeight; ++y) {
+        for (u32 x = u32(box.mX); x < u32(box.mX + box.mWidth) && x < kWidth; ++x) {
+            const unsigned char* p = &shot[(size_t(y) * kWidth + x) * 4];
+            lit += p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
 // The launcher's options screen: it fades in on its menu, the items take
 // the focus and give it back, and closing writes the changed values into
 // the system file.
@@ -1913,6 +1944,26 @@ TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChange
     ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
     EXPECT_EQ(system[kSystemBgm], 1) << "the BGM off";
     EXPECT_EQ(system[kSystemTransparency], 2) << "one step more than the default";
+    // The texts show in their boxes, and the place's backdrop, right of
+    // the menu, gives way to the screen while it shows and comes back after.
+    const std::vector<unsigned char> sound = nProgramRun::pngPixels(mShots + "/" + frameName(kEnterSoundPage + 10));
+    ASSERT_EQ(sound.size(), size_t(kWidth) * kHeight * 4);
+    for (const TextBox& box : soundPageTextBoxes()) EXPECT_GT(litPixels(sound, box), 20u) << box.mName;
+    const u32 backdropX = u32(nSampleData::kPlaceBackdropX) + nSampleData::kPlaceBackdropWidth / 2;
+    const u32 backdropY = u32(nSampleData::kOptionPageY + nSampleData::kOptionRowPitch + nSampleData::kOptionRowHeight / 2);
+    const auto pixelAt = [&](const std::vector<unsigned char>& shot) {
+        const size_t at = (size_t(backdropY) * kWidth + backdropX) * 4;
+        return Rgb{shot[at], shot[at + 1], shot[at + 2]};
+    };
+    const u32 plainRow = nSampleData::optionPanelColour(1);
+    EXPECT_TRUE(near(pixelAt(sound), {int(plainRow & 0xFF), int(plainRow >> 8 & 0xFF), int(plainRow >> 16 & 0xFF)}))
+        << "the second sound row, not the backdrop: " << text(pixelAt(sound));
+    const std::vector<unsigned char> before = nProgramRun::pngPixels(mShots + "/" + frameName(kChooseOptions));
+    const std::vector<unsigned char> after = nProgramRun::pngPixels(mShots + "/" + frameName(kOptionsFrames));
+    ASSERT_EQ(before.size(), sound.size());
+    ASSERT_EQ(after.size(), sound.size());
+    EXPECT_FALSE(black(pixelAt(before))) << "the backdrop before the screen";
+    EXPECT_TRUE(near(pixelAt(after), pixelAt(before))) << "the backdrop back: " << text(pixelAt(after));
 }
 
 // Texels of a key row's icon in a captured frame that are not within 2 per

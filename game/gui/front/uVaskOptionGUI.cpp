@@ -397,6 +397,8 @@ void uVaskOptionGUI::open() {
         if (mpMenuPanels[entry] != nullptr) mpMenuPanels[entry]->setActive(entry < mMenuNum);
     }
     if (mpWallpaper != nullptr) mpWallpaper->setActive(true);
+    // The title and the description box draw only in a sequence of their own.
+    nTitleGUI::setSequence(*this, mpWallpaper, SEQ_PLAIN);
     selectPage(pageOfMenuEntry(0, mCollection, isSpecialContents()));
     relabel();
     setWindowAlpha(mValues[PAGE_GAME][4]);

@@ -51,6 +51,7 @@
 #include "gui/object/cGUIObjPolygon.h"
 #include "gui_text/GuiTextFixture.h"
 #include "render/device/sAppRender.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "sampledata/KeyIconSheets.h"
 #include "sampledata/OptionLayouts.h"
 #include "game/app/AppKeyTable.h"
@@ -1206,3 +1207,22 @@ TEST_F(OptionsSampleScreenTest, TheKeyRowsShowTheirKeysCapsFromTheSheets) {
 }
 
 }  // namespace
+// On opening, the title, the description and every label hold a text:
+// the title's instance is the layout's own, not the GUI's root, and the
+// title is written at once, not only after a language change.
+TEST_F(OptionsSampleScreenTest, OpeningWritesTheTitleTheDescriptionAndTheLabels) {
+    Options* options = open(sLauncher::EPISODE_VX);
+    ASSERT_NE(options, nullptr);
+    cGUIInstance* wallpaper = options->findInstance("i_wallpaper");
+    ASSERT_NE(wallpaper, nullptr);
+    ASSERT_TRUE(wallpaper->isKindOf(&cGUIInstAnimation::DTI));
+    const auto holdsText = [&](cGUIInstance* instance, const char* name) {
+        cGUIObject* text = options->findChild(instance, name);
+        return text != nullptr && text->hasFlag(cGUIObject::FLAG_DRAWABLE);
+    };
+    EXPECT_TRUE(holdsText(wallpaper, "m_option"));
+    EXPECT_TRUE(holdsText(wallpaper, "m_desctiption"));
+    EXPECT_TRUE(holdsText(options->findInstance("i_main_panel0"), "m_main_settingName"));
+    EXPECT_TRUE(holdsText(options->findInstance("i_panel0s"), "m_settingName"));
+    EXPECT_TRUE(holdsText(options->findInstance("i_panel0s"), "m_value")) << "the value lies in the row's frame";
+}

@@ -1226,3 +1226,19 @@ TEST_F(OptionsSampleScreenTest, OpeningWritesTheTitleTheDescriptionAndTheLabels)
     EXPECT_TRUE(holdsText(options->findInstance("i_panel0s"), "m_settingName"));
     EXPECT_TRUE(holdsText(options->findInstance("i_panel0s"), "m_value")) << "the value lies in the row's frame";
 }
+// The game page's preview shows its windows at their layout size and
+// colour, and its scroll bar's instance is live.
+TEST_F(OptionsSampleScreenTest, TheGamePageShowsThePreviewsWindowsAndItsBar) {
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    presses(Options::BUTTON_DOWN, 2);
+    ASSERT_EQ(options->getPage(), Options::PAGE_GAME);
+    cGUIObject* panel = options->findChild(options->findInstance("i_msg_window"), "window_panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isKindOf(&cGUIObjPolygon::DTI));
+    EXPECT_EQ(static_cast<cGUIObjPolygon*>(panel)->getSize().x, nSampleData::kOptionRowWidth);
+    EXPECT_EQ(static_cast<cGUIObjPolygon*>(panel)->getVertexColor() & 0xFFFFFFu, 0x604020u);
+    cGUIInstance* bar = options->findInstance("i_scroll");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isPresent());
+}

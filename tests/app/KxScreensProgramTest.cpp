@@ -1926,6 +1926,45 @@ u32 litPixels(const std::vector<unsigned char>& shot, const TextBox& box) {
     return lit;
 }
 
+// The game page's frame as the options screen's sample layout computes it,
+// in screen pixels: the description box, the menu panels (entry 1 the
+// items' owner), rows 0-4 with their marks and ends, row 0 under the
+// cursor. Texts (two pixels round), the window preview, the scroll bar and
+// whatever the screen leaves uncovered (the launcher under it) are not
+// computed, nor is the button-guide bar's corner.
+std::vector<s32> gamePagePicture() {
+    using namespace nSampleData;
+    std::vector<s32> looks(size_t(kWidth) * kHeight, kAnyLook);
+    const auto paint = [&](f32 x, f32 y, f32 width, f32 height, s32 look, s32 margin = 0) {
+        for (s32 py = std::max(s32(y) - margin, 0); py < std::min(s32(y + height) + margin, s32(kHeight)); ++py)
+            for (s32 px = std::max(s32(x) - margin, 0); px < std::min(s32(x + width) + margin, s32(kWidth)); ++px)
+                looks[size_t(py) * kWidth + size_t(px)] = look;
+    };
+    paint(40, 640, 1100, 64, lookOf(0xFF303840u));
+    for (u32 k = 0; k < 7; ++k) {
+        const f32 y = kOptionMenuY + kOptionMenuPitch * f32(k);
+        paint(kOptionMenuX, y, kOptionMenuWidth, kOptionMenuHeight, lookOf(optionMenuColour(k == 1 ? 4 : 1)));
+        paint(kOptionMenuX + 16, y + 12, 200, 32, kAnyLook, 2);
+    }
+    for (u32 row = 0; row < 5; ++row) {
+        const f32 x = kOptionPageX, y = kOptionPageY + kOptionRowPitch * f32(row);
+        paint(x, y, kOptionRowWidth, kOptionRowHeight, lookOf(optionPanelColour(row == 0 ? 5 : 1)));
+        paint(x + 16, y + 20, 360, 32, kAnyLook, 2);
+        paint(x, y + 16, 8, 40, lookOf(0xFFFFFFFFu));
+        paint(x + 752, y + 16, 8, 40, lookOf(0xFFFFFFFFu));
+        for (const f32 mark : {0.0f, kOptionUpMarkX})
+            paint(x + kOptionFrameX + mark, y + kOptionMarkY, kOptionMarkSize, kOptionMarkSize, lookOf(0xFF40A0FFu));
+        paint(x + kOptionFrameX + 56, y + 20, 230, 32, kAnyLook, 2);
+    }
+    // The preview over the description box and row 5, and the bar's column.
+    paint(kOptionPageX, kOptionPageY + 539, kOptionRowWidth, 720, kAnyLook, 2);
+    paint(kOptionScrollX - 40, 0, 80, f32(kHeight), kAnyLook);
+    paint(56, 656, 1060, 32, kAnyLook, 2);
+    // The button-guide bar's corner over the description box.
+    paint(1100, 640, 180, 80, kAnyLook);
+    return looks;
+}
+
 // The launcher's options screen: it fades in on its menu, the items take
 // the focus and give it back, and closing writes the changed values into
 // the system file.
@@ -1964,6 +2003,33 @@ TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChange
     ASSERT_EQ(after.size(), sound.size());
     EXPECT_FALSE(black(pixelAt(before))) << "the backdrop before the screen";
     EXPECT_TRUE(near(pixelAt(after), pixelAt(before))) << "the backdrop back: " << text(pixelAt(after));
+    // The game page against its computed picture, within 2 per channel,
+    // where a pixel and its neighbours share their look (the frame's
+    // anti-aliasing softens the edges).
+    keepFrame(kEnterGamePage + 10, "options_game_page.png");
+    const std::vector<s32> looks = gamePagePicture();
+    const std::vector<unsigned char> game = nProgramRun::pngPixels(mShots + "/" + frameName(kEnterGamePage + 10));
+    ASSERT_EQ(game.size(), sound.size());
+    u32 differing = 0, compared = 0;
+    for (u32 y = 1; y + 1 < kHeight; ++y) {
+        for (u32 x = 1; x + 1 < kWidth; ++x) {
+            const s32 look = looks[size_t(y) * kWidth + x];
+            bool flat = look != kAnyLook;
+            for (u32 ny = y - 1; ny <= y + 1 && flat; ++ny)
+                for (u32 nx = x - 1; nx <= x + 1 && flat; ++nx) flat = looks[size_t(ny) * kWidth + nx] == look;
+            if (!flat) continue;
+            ++compared;
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            const Rgb expected{look & 0xFF, look >> 8 & 0xFF, look >> 16 & 0xFF};
+            const bool same = near(Rgb{game[at], game[at + 1], game[at + 2]}, expected);
+            if (!same && differing < 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") " << text(Rgb{game[at], game[at + 1], game[at + 2]})
+                              << " computed " << text(expected);
+            differing += same ? 0 : 1;
+        }
+    }
+    EXPECT_GT(compared, 150000u) << "the rows and the panels";
+    EXPECT_EQ(differing, 0u) << "of " << compared << " computed pixels of the game page";
 }
 
 // Texels of a key row's icon in a captured frame that are not within 2 per

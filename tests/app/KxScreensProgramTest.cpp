@@ -1929,9 +1929,9 @@ u32 litPixels(const std::vector<unsigned char>& shot, const TextBox& box) {
 // The game page's frame as the options screen's sample layout computes it,
 // in screen pixels: the description box, the menu panels (entry 1 the
 // items' owner), rows 0-4 with their marks and ends, row 0 under the
-// cursor. Texts (two pixels round), the window preview, the scroll bar and
-// whatever the screen leaves uncovered (the launcher under it) are not
-// computed, nor is the button-guide bar's corner.
+// cursor, the scroll bar's knob. Texts (two pixels round), the window
+// preview, the knob's ends and whatever the screen leaves uncovered (the
+// launcher under it) are not computed, nor is the button-guide bar's corner.
 std::vector<s32> gamePagePicture() {
     using namespace nSampleData;
     std::vector<s32> looks(size_t(kWidth) * kHeight, kAnyLook);
@@ -1959,6 +1959,10 @@ std::vector<s32> gamePagePicture() {
     // The preview over the description box and row 5, and the bar's column.
     paint(kOptionPageX, kOptionPageY + 539, kOptionRowWidth, 720, kAnyLook, 2);
     paint(kOptionScrollX - 40, 0, 80, f32(kHeight), kAnyLook);
+    // The bar's knob at the top of its travel: six of seven rows in view
+    // along a track 260 each way, 10 past it at either end.
+    const f32 knobHalf = 260.0f * 6.0f / 7.0f, knobCentre = kOptionPageY + 240.0f - (270.0f - knobHalf);
+    paint(kOptionScrollX - 12, knobCentre - knobHalf + 2, 24, 2 * knobHalf - 4, lookOf(0xFFC0C0C0u));
     paint(56, 656, 1060, 32, kAnyLook, 2);
     // The button-guide bar's corner over the description box.
     paint(1100, 640, 180, 80, kAnyLook);

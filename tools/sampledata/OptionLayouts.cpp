@@ -165,12 +165,13 @@ Animation scrollAnimation() {
     Object track = objectOf(3, "Null_empty", "cGUIObjNull", sets);
     track.statics = {floatParam("SclY", 260.0f)};
     Object knob = objectOf(4, "nob", "cGUIObjNull", sets);
-    knob.statics = {floatParam("SclY", 100.0f)};
+    knob.statics = {floatParam("SclY", 1.0f)};
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
                          objectOf(2, "Null", "cGUIObjNull", sets),
                          track,
                          knob,
-                         plainQuad(5, "pg_knob", 24, 96, -12, -48, 0xFFC0C0C0u, sets),
+                         // Two units tall: the knob's null scales it to the knob's length.
+                         plainQuad(5, "pg_knob", 24, 2, -12, -1, 0xFFC0C0C0u, sets),
                          hitOf(6, "pg_hit_size", 40, 400, -20, -200, sets),
                          hitOf(7, "pg_hit_old", 40, 400, -20, -200, sets),
                          hitOf(8, "pg_hit_new", 40, 400, -20, -200, sets)};

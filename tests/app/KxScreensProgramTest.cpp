@@ -30,6 +30,7 @@
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
 #include "sampledata/KeyIconSheets.h"
+#include "sampledata/MenuPlaces.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/CreditLayouts.h"
@@ -1941,6 +1942,79 @@ void KxScreensProgramTest::expectMovieOneFrameAStep(u32 from, u32 to) {
     }
 }
 
+// A text box of the options screen's sample layout, in screen pixels.
+struct TextBox {
+    const char* mName;
+    f32 mX, mY, mWidth, mHeight;
+};
+// The boxes the sound page shows texts in, the collection's seven menu
+// entries among them.
+std::vector<TextBox> soundPageTextBoxes() {
+    using namespace nSampleData;
+    std::vector<TextBox> boxes = {{"title", 40, 32, 240, 40}, {"description", 56, 656, 1060, 32}};
+    const char* const entries[] = {"menu 0", "menu 1", "menu 2", "menu 3", "menu 4", "menu 5", "menu 6"};
+    for (u32 k = 0; k < 7; ++k) boxes.push_back({entries[k], kOptionMenuX + 16, kOptionMenuY + kOptionMenuPitch * f32(k) + 12, 200, 32});
+    const char* const rows[] = {"BGM row", "SE row", "voice row", "default button"};
+    for (u32 k = 0; k < 4; ++k) boxes.push_back({rows[k], kOptionPageX + 16, kOptionPageY + kOptionRowPitch * f32(k) + 20, 360, 32});
+    return boxes;
+}
+
+// Pixels of the texts' white (every channel at 0xC0 or more: no face of
+// the layout is that light) inside a box of a captured frame.
+u32 litPixels(const std::vector<unsigned char>& shot, const TextBox& box) {
+    u32 lit = 0;
+    for (u32 y = u32(box.mY); y < u32(box.mY + box.mHeight) && y < kHeight; ++y) {
+        for (u32 x = u32(box.mX); x < u32(box.mX + box.mWidth) && x < kWidth; ++x) {
+            const unsigned char* p = &shot[(size_t(y) * kWidth + x) * 4];
+            lit += p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+// The game page's frame as the options screen's sample layout computes it,
+// in screen pixels: the description box, the menu panels (entry 1 the
+// items' owner), rows 0-4 with their marks and ends, row 0 under the
+// cursor, the scroll bar's knob. Texts (two pixels round), the window
+// preview, the knob's ends and whatever the screen leaves uncovered (the
+// launcher under it) are not computed, nor is the button-guide bar's corner.
+std::vector<s32> gamePagePicture() {
+    using namespace nSampleData;
+    std::vector<s32> looks(size_t(kWidth) * kHeight, kAnyLook);
+    const auto paint = [&](f32 x, f32 y, f32 width, f32 height, s32 look, s32 margin = 0) {
+        for (s32 py = std::max(s32(y) - margin, 0); py < std::min(s32(y + height) + margin, s32(kHeight)); ++py)
+            for (s32 px = std::max(s32(x) - margin, 0); px < std::min(s32(x + width) + margin, s32(kWidth)); ++px)
+                looks[size_t(py) * kWidth + size_t(px)] = look;
+    };
+    paint(40, 640, 1100, 64, lookOf(0xFF303840u));
+    for (u32 k = 0; k < 7; ++k) {
+        const f32 y = kOptionMenuY + kOptionMenuPitch * f32(k);
+        paint(kOptionMenuX, y, kOptionMenuWidth, kOptionMenuHeight, lookOf(optionMenuColour(k == 1 ? 4 : 1)));
+        paint(kOptionMenuX + 16, y + 12, 200, 32, kAnyLook, 2);
+    }
+    for (u32 row = 0; row < 5; ++row) {
+        const f32 x = kOptionPageX, y = kOptionPageY + kOptionRowPitch * f32(row);
+        paint(x, y, kOptionRowWidth, kOptionRowHeight, lookOf(optionPanelColour(row == 0 ? 5 : 1)));
+        paint(x + 16, y + 20, 360, 32, kAnyLook, 2);
+        paint(x, y + 16, 8, 40, lookOf(0xFFFFFFFFu));
+        paint(x + 752, y + 16, 8, 40, lookOf(0xFFFFFFFFu));
+        for (const f32 mark : {0.0f, kOptionUpMarkX})
+            paint(x + kOptionFrameX + mark, y + kOptionMarkY, kOptionMarkSize, kOptionMarkSize, lookOf(0xFF40A0FFu));
+        paint(x + kOptionFrameX + 56, y + 20, 230, 32, kAnyLook, 2);
+    }
+    // The preview over the description box and row 5, and the bar's column.
+    paint(kOptionPageX, kOptionPageY + 539, kOptionRowWidth, 720, kAnyLook, 2);
+    paint(kOptionScrollX - 40, 0, 80, f32(kHeight), kAnyLook);
+    // The bar's knob at the top of its travel: six of seven rows in view
+    // along a track 260 each way, 10 past it at either end.
+    const f32 knobHalf = 260.0f * 6.0f / 7.0f, knobCentre = kOptionPageY + 240.0f - (270.0f - knobHalf);
+    paint(kOptionScrollX - 12, knobCentre - knobHalf + 2, 24, 2 * knobHalf - 4, lookOf(0xFFC0C0C0u));
+    paint(56, 656, 1060, 32, kAnyLook, 2);
+    // The button-guide bar's corner over the description box.
+    paint(1100, 640, 180, 80, kAnyLook);
+    return looks;
+}
+
 // The launcher's options screen: it fades in on its menu, the items take
 // the focus and give it back, and closing writes the changed values into
 // the system file.
@@ -1959,6 +2033,53 @@ TEST_P(KxScreensProgramOneLanguageTest, TheLaunchersOptionsScreenWritesItsChange
     ASSERT_EQ(system.size(), size_t(nSaveBlock::writer::SYSTEM_BYTES));
     EXPECT_EQ(system[kSystemBgm], 1) << "the BGM off";
     EXPECT_EQ(system[kSystemTransparency], 2) << "one step more than the default";
+    // The texts show in their boxes, and the place's backdrop, right of
+    // the menu, gives way to the screen while it shows and comes back after.
+    const std::vector<unsigned char> sound = nProgramRun::pngPixels(mShots + "/" + frameName(kEnterSoundPage + 10));
+    ASSERT_EQ(sound.size(), size_t(kWidth) * kHeight * 4);
+    for (const TextBox& box : soundPageTextBoxes()) EXPECT_GT(litPixels(sound, box), 20u) << box.mName;
+    const u32 backdropX = u32(nSampleData::kPlaceBackdropX) + nSampleData::kPlaceBackdropWidth / 2;
+    const u32 backdropY = u32(nSampleData::kOptionPageY + nSampleData::kOptionRowPitch + nSampleData::kOptionRowHeight / 2);
+    const auto pixelAt = [&](const std::vector<unsigned char>& shot) {
+        const size_t at = (size_t(backdropY) * kWidth + backdropX) * 4;
+        return Rgb{shot[at], shot[at + 1], shot[at + 2]};
+    };
+    const u32 plainRow = nSampleData::optionPanelColour(1);
+    EXPECT_TRUE(near(pixelAt(sound), {int(plainRow & 0xFF), int(plainRow >> 8 & 0xFF), int(plainRow >> 16 & 0xFF)}))
+        << "the second sound row, not the backdrop: " << text(pixelAt(sound));
+    const std::vector<unsigned char> before = nProgramRun::pngPixels(mShots + "/" + frameName(kChooseOptions));
+    const std::vector<unsigned char> after = nProgramRun::pngPixels(mShots + "/" + frameName(kOptionsFrames));
+    ASSERT_EQ(before.size(), sound.size());
+    ASSERT_EQ(after.size(), sound.size());
+    EXPECT_FALSE(black(pixelAt(before))) << "the backdrop before the screen";
+    EXPECT_TRUE(near(pixelAt(after), pixelAt(before))) << "the backdrop back: " << text(pixelAt(after));
+    // The game page against its computed picture, within 2 per channel,
+    // where a pixel and its neighbours share their look (the frame's
+    // anti-aliasing softens the edges).
+    keepFrame(kEnterGamePage + 10, "options_game_page.png");
+    const std::vector<s32> looks = gamePagePicture();
+    const std::vector<unsigned char> game = nProgramRun::pngPixels(mShots + "/" + frameName(kEnterGamePage + 10));
+    ASSERT_EQ(game.size(), sound.size());
+    u32 differing = 0, compared = 0;
+    for (u32 y = 1; y + 1 < kHeight; ++y) {
+        for (u32 x = 1; x + 1 < kWidth; ++x) {
+            const s32 look = looks[size_t(y) * kWidth + x];
+            bool flat = look != kAnyLook;
+            for (u32 ny = y - 1; ny <= y + 1 && flat; ++ny)
+                for (u32 nx = x - 1; nx <= x + 1 && flat; ++nx) flat = looks[size_t(ny) * kWidth + nx] == look;
+            if (!flat) continue;
+            ++compared;
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            const Rgb expected{look & 0xFF, look >> 8 & 0xFF, look >> 16 & 0xFF};
+            const bool same = near(Rgb{game[at], game[at + 1], game[at + 2]}, expected);
+            if (!same && differing < 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") " << text(Rgb{game[at], game[at + 1], game[at + 2]})
+                              << " computed " << text(expected);
+            differing += same ? 0 : 1;
+        }
+    }
+    EXPECT_GT(compared, 150000u) << "the rows and the panels";
+    EXPECT_EQ(differing, 0u) << "of " << compared << " computed pixels of the game page";
 }
 
 // Texels of a key row's icon in a captured frame that are not within 2 per

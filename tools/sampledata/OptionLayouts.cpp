@@ -32,6 +32,8 @@ const std::vector<uint32_t> kPanelSequences = {1,       4,       5,       10009,
                                                1000015, 1000016, 1000017, 1000018, 1000024, 1000025};
 const std::vector<uint32_t> kMenuSequences = {1, 4, 5, 10009};
 constexpr float kTextSize = 24.0f;
+// The texts draw with the main font, which the layout names as its font 0.
+constexpr const char* kOptionFont = "UI\\0_system\\00_font\\font00_jpn";
 
 // A quad coloured by sequence, each set saying its colour.
 Object faceOf(uint32_t id, const std::string& name, float width, float height, float x, float y,
@@ -163,12 +165,13 @@ Animation scrollAnimation() {
     Object track = objectOf(3, "Null_empty", "cGUIObjNull", sets);
     track.statics = {floatParam("SclY", 260.0f)};
     Object knob = objectOf(4, "nob", "cGUIObjNull", sets);
-    knob.statics = {floatParam("SclY", 100.0f)};
+    knob.statics = {floatParam("SclY", 1.0f)};
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
                          objectOf(2, "Null", "cGUIObjNull", sets),
                          track,
                          knob,
-                         plainQuad(5, "pg_knob", 24, 96, -12, -48, 0xFFC0C0C0u, sets),
+                         // Two units tall: the knob's null scales it to the knob's length.
+                         plainQuad(5, "pg_knob", 24, 2, -12, -1, 0xFFC0C0C0u, sets),
                          hitOf(6, "pg_hit_size", 40, 400, -20, -200, sets),
                          hitOf(7, "pg_hit_old", 40, 400, -20, -200, sets),
                          hitOf(8, "pg_hit_new", 40, 400, -20, -200, sets)};
@@ -223,7 +226,9 @@ public:
 
 private:
     Layout& mLayout;
-    uint32_t mId = 1;
+    // Id 1 is the GUI's own root instance: a layout instance with it would
+    // be found as the root, its animation never drawn.
+    uint32_t mId = 2;
 };
 
 std::string numbered(const char* pattern, uint32_t k) {
@@ -277,6 +282,7 @@ Layout optionLayout() {
     Layout layout;
     layout.animations = {panelAnimation(),  menuAnimation(),   wallpaperAnimation(), okunoteAnimation(),
                          windowAnimation(), scrollAnimation(), frameAnimation(), keyFrameAnimation()};
+    layout.fonts = {{0, kOptionFont}};
     for (uint32_t sheet = 0; sheet < kKeyIconSheetNum; ++sheet)
         layout.textures.push_back(Texture{kOptionKeySheetTextures[sheet], 0, float(kKeyIconSheetSide), float(kKeyIconSheetSide),
                                           keyIconSheetPath(sheet), {}});
@@ -307,7 +313,7 @@ Layout optionLayout() {
     top.push_back(okunote);
     top.push_back(list.add("i_scroll", ANIM_SCROLL, kOptionScrollX, kOptionPageY + 240));
     list.link(NONE, top);
-    layout.nextInstanceId = uint32_t(layout.instances.size() + 1);
+    layout.nextInstanceId = uint32_t(layout.instances.size() + 2);
     return layout;
 }
 

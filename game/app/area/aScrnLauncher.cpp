@@ -418,6 +418,7 @@ void aScrnLauncher::stepOptions(uTitleLauncherGUI& gui) {
     switch (getStep()) {
     case OPTION_START:
         if (options != nullptr) options->setRoutine(uVaskOptionGUI::OPEN);
+        showBackgroundSprites(false);
         setStep(OPTION_SHOWN);
         break;
     case OPTION_SHOWN:
@@ -433,6 +434,7 @@ void aScrnLauncher::stepOptions(uTitleLauncherGUI& gui) {
         if (isFading()) return;
         setSkipTitle(true);
         setOptionOpen(false);
+        showBackgroundSprites(true);
         if (options != nullptr && options->isPageChanged(kCollectionPage)) {
             quitToLauncher();
             return;

@@ -57,6 +57,9 @@ private:
     void showVXPlace(u32 place);
     void showQKPlace(u32 place);
     void deleteBackgrounds();
+    // The background's screen sprites draw over every GUI: the options
+    // screen, which has no backdrop of its own, hides them while it shows.
+    void showBackgroundSprites(bool on);
 
     // ---- Routines ----
     void stepMenu(uTitleLauncherGUI& gui);

@@ -4,12 +4,14 @@
 // the VX path.
 #include <iterator>
 
+#include "app/unit/uScheduler.h"
 #include "game/app/area/AreaCamera.h"
 #include "game/app/area/aScrnLauncher.h"
 #include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
+#include "game/screen/Sprites.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
@@ -54,6 +56,17 @@ void aScrnLauncher::deleteBackgrounds() {
     for (cUnitRef* background : {&mpVXBackground, &mpQKBackground}) {
         if (cUnit* unit = background->get()) unit->requestDelete();
         background->set(nullptr);
+    }
+}
+
+void aScrnLauncher::showBackgroundSprites(bool on) {
+    for (cUnitRef* background : {&mpVXBackground, &mpQKBackground}) {
+        auto* scheduler = kxCast<uScheduler>(background->get());
+        if (scheduler == nullptr) continue;
+        for (u32 track = 0; track < scheduler->getUnitNum(); ++track) {
+            auto* sprite = kxCast<uIdSprite>(scheduler->getUnit(track));
+            if (sprite != nullptr && !sprite->mSprite3D) sprite->setDraw(on);
+        }
     }
 }
 

@@ -143,15 +143,15 @@ void uVaskOptionGUI::relabel() {
     labelPage(PAGE_SAVE_LOAD);
     for (s32 page : {PAGE_SOUND, PAGE_GAME, PAGE_LANGUAGE, PAGE_DISPLAY}) labelPage(page);
     if (mCollection) labelPage(PAGE_OKUNOTE);
+    showMessage(mpTitle, MSG_TITLE);
+    showMessage(mpScript, MSG_SCRIPT);
+    showMessage(mpOkunoteText, MSG_OKUNOTE_TEXT);
     mMenuNum = mCollection ? 7 : 8;
 }
 
 void uVaskOptionGUI::relabelAfterLanguage() {
     relabel();
     labelPage(PAGE_OKUNOTE);
-    showMessage(mpTitle, MSG_TITLE);
-    showMessage(mpScript, MSG_SCRIPT);
-    showMessage(mpOkunoteText, MSG_OKUNOTE_TEXT);
     for (s32 page = PAGE_SOUND; page < PAGE_NUM; ++page) {
         for (u32 item = 0; item < itemCount(page); ++item) writeValueText(page, item);
     }

@@ -183,6 +183,8 @@ void uVaskOptionGUI::bindLayout() {
 void uVaskOptionGUI::bindScrollBar() {
     cGUIInstance* bar = findInstance("i_scroll");
     if (bar == nullptr || !bar->isKindOf(&cGUIInstAnimation::DTI)) return;
+    // The bar's own sequences show and hide it; its instance stays live.
+    bar->setActive(true);
     mScroll.bind(static_cast<cGUIInstAnimation*>(bar));
     mScroll.setDragCallbacks(this, &onScrollGrab, &onScrollRelease, false);
     mScroll.setRange(kBarTrack, kBarContent, kBarView);
@@ -397,6 +399,8 @@ void uVaskOptionGUI::open() {
         if (mpMenuPanels[entry] != nullptr) mpMenuPanels[entry]->setActive(entry < mMenuNum);
     }
     if (mpWallpaper != nullptr) mpWallpaper->setActive(true);
+    // The title and the description box draw only in a sequence of their own.
+    nTitleGUI::setSequence(*this, mpWallpaper, SEQ_PLAIN);
     selectPage(pageOfMenuEntry(0, mCollection, isSpecialContents()));
     relabel();
     setWindowAlpha(mValues[PAGE_GAME][4]);
@@ -462,6 +466,8 @@ void uVaskOptionGUI::placeGameRows() {
     setPanelY(mpRows[PAGE_GAME][GAME_ROWS_SHOWN - 1], kBelowViewY);
     setPanelY(mpRows[PAGE_GAME][GAME_ROWS_SHOWN], kGameDefaultY);
     setPanelY(mpPreview, kPreviewY);
+    // Without a sequence of its own the preview's windows keep no size nor colour.
+    nTitleGUI::setSequence(*this, mpPreview, SEQ_PLAIN);
     showObject(mpWindowNames[0], true);
     showObject(mpWindowNames[1], false);
     if (mpScript != nullptr && mpScript->isKindOf(&cGUIObj2D::DTI))

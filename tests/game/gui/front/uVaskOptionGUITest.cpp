@@ -51,6 +51,7 @@
 #include "gui/object/cGUIObjPolygon.h"
 #include "gui_text/GuiTextFixture.h"
 #include "render/device/sAppRender.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "sampledata/KeyIconSheets.h"
 #include "sampledata/OptionLayouts.h"
 #include "game/app/AppKeyTable.h"
@@ -1257,3 +1258,38 @@ TEST_F(OptionsSampleScreenTest, TheKeyRowsShowTheirKeysCapsFromTheSheets) {
 }
 
 }  // namespace
+// On opening, the title, the description and every label hold a text:
+// the title's instance is the layout's own, not the GUI's root, and the
+// title is written at once, not only after a language change.
+TEST_F(OptionsSampleScreenTest, OpeningWritesTheTitleTheDescriptionAndTheLabels) {
+    Options* options = open(sLauncher::EPISODE_VX);
+    ASSERT_NE(options, nullptr);
+    cGUIInstance* wallpaper = options->findInstance("i_wallpaper");
+    ASSERT_NE(wallpaper, nullptr);
+    ASSERT_TRUE(wallpaper->isKindOf(&cGUIInstAnimation::DTI));
+    const auto holdsText = [&](cGUIInstance* instance, const char* name) {
+        cGUIObject* text = options->findChild(instance, name);
+        return text != nullptr && text->hasFlag(cGUIObject::FLAG_DRAWABLE);
+    };
+    EXPECT_TRUE(holdsText(wallpaper, "m_option"));
+    EXPECT_TRUE(holdsText(wallpaper, "m_desctiption"));
+    EXPECT_TRUE(holdsText(options->findInstance("i_main_panel0"), "m_main_settingName"));
+    EXPECT_TRUE(holdsText(options->findInstance("i_panel0s"), "m_settingName"));
+    EXPECT_TRUE(holdsText(options->findInstance("i_panel0s"), "m_value")) << "the value lies in the row's frame";
+}
+// The game page's preview shows its windows at their layout size and
+// colour, and its scroll bar's instance is live.
+TEST_F(OptionsSampleScreenTest, TheGamePageShowsThePreviewsWindowsAndItsBar) {
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    presses(Options::BUTTON_DOWN, 2);
+    ASSERT_EQ(options->getPage(), Options::PAGE_GAME);
+    cGUIObject* panel = options->findChild(options->findInstance("i_msg_window"), "window_panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isKindOf(&cGUIObjPolygon::DTI));
+    EXPECT_EQ(static_cast<cGUIObjPolygon*>(panel)->getSize().x, nSampleData::kOptionRowWidth);
+    EXPECT_EQ(static_cast<cGUIObjPolygon*>(panel)->getVertexColor() & 0xFFFFFFu, 0x604020u);
+    cGUIInstance* bar = options->findInstance("i_scroll");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isPresent());
+}

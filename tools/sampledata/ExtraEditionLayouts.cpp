@@ -42,7 +42,9 @@ Animation entryAnimation(uint32_t id, const std::string& name, bool outer) {
     Object face = polygonOf(3, "pg_face", kEditionRowWidth, kEditionRowHeight, 0, 0, sets);
     for (size_t set = 0; set < sets; ++set) face.sets[set].statics = {colourParam(editionRowColour(kEntrySequences[set]))};
     Object mark = objectOf(24, "a_new", "cGUIObjChildAnimationRoot", sets);
-    mark.statics = {floatParam("PosX", kEditionMarkX), floatParam("PosY", (kEditionRowHeight - kEditionMarkSize) / 2)};
+    mark.statics = {floatParam("PosX", kEditionMarkX), floatParam("PosY", (kEditionRowHeight - kEditionMarkSize) / 2),
+                    // its own animation starts on its one sequence, which gives its quad colour and size
+                    wordParam("ChildSequenceId", 1)};
     mark.extra = childRootExtra(-1, ANIM_MARK);
     Object hit = polygonOf(5, "pg_hit", kEditionRowWidth, kEditionRowHeight, 0, 0, sets);
     hit.statics.push_back(colourParam(0));

@@ -78,7 +78,9 @@ Animation iconAnimation() {
     frame.sets[0].statics = {colourParam(kMedalFramePlain)};
     frame.sets[1].statics = {colourParam(kMedalFrameCursor)};
     Object mark = objectOf(6, "a_mark", "cGUIObjChildAnimationRoot", sets);
-    mark.statics = {floatParam("PosX", kMedalMarkX), floatParam("PosY", kMedalMarkY)};
+    mark.statics = {floatParam("PosX", kMedalMarkX), floatParam("PosY", kMedalMarkY),
+                    // its own animation starts on its one sequence, which gives its quad colour and size
+                    wordParam("ChildSequenceId", 1)};
     mark.extra = childRootExtra(-1, ANIM_MARK);
     Object hit = polygonOf(7, "pg_hit", kMedalIconSize, kMedalIconSize, 0, 0, sets);
     hit.statics.push_back(colourParam(0));

@@ -20,6 +20,8 @@
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
+#include "gui/object/cGUIObjPolygon.h"
+#include "gui/object/cGUIObjRoot.h"
 #include "gui/object/cGUIObjTexture.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "gui_text/GuiTextFixture.h"
@@ -257,6 +259,15 @@ TEST_F(ExtraEditionSampleTest, TheEntriesShowTheirMarksAndTheCursorEntryItsPictu
         ASSERT_NE(panel.mpName, nullptr) << entry;
         ASSERT_NE(panel.mpNewMark, nullptr) << entry << ": object 24";
         EXPECT_EQ(panel.mpNewMark->getVisible(), entry != 3) << entry;
+        // The mark's own animation starts on its sequence, so its quad takes
+        // its colour and size rather than a polygon's white 32 x 32.
+        EXPECT_EQ(panel.mpNewMark->getChildSequenceId(), 1u) << entry;
+        cGUIObjRoot* mark = panel.mpNewMark->getChildRoot();
+        ASSERT_NE(mark, nullptr) << entry;
+        const cGUIObjPolygon* quad = kxCast<cGUIObjPolygon>(mark->getObject(1));
+        ASSERT_NE(quad, nullptr) << entry;
+        EXPECT_EQ(quad->getVertexColor(), nSampleData::kEditionMarkColour) << entry;
+        EXPECT_FLOAT_EQ(quad->getSize().x, nSampleData::kEditionMarkSize) << entry;
         EXPECT_EQ(panel.mpInstance->getSequenceId(), entry == 1 ? 5u : 1u) << entry;
     }
     const Extra::cThumbnail& thumbnail = extra->getThumbnail();

@@ -18,6 +18,8 @@
 #include "gui/object/cGUIObjChildAnimationRoot.h"
 #include "gui/object/cGUIObjColorAdjust.h"
 #include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjPolygon.h"
+#include "gui/object/cGUIObjRoot.h"
 #include "gui/object/cGUIObjTexture.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "gui_text/GuiTextFixture.h"
@@ -280,6 +282,13 @@ TEST_F(MedalSampleScreenTest, EarnedLockedAndNewMedalsShowTheirLooks) {
         EXPECT_FLOAT_EQ(scaleOf(icon.mpIconColour), scale) << medal;
         EXPECT_FLOAT_EQ(scaleOf(icon.mpFrameColour), scale) << medal;
         EXPECT_EQ(icon.mpNewMark->getVisible(), medal == 1) << medal;
+        // The mark's quad in its own colour and size, not a polygon's white.
+        cGUIObjRoot* mark = icon.mpNewMark->getChildRoot();
+        ASSERT_NE(mark, nullptr) << medal;
+        const cGUIObjPolygon* quad = kxCast<cGUIObjPolygon>(mark->getObject(1));
+        ASSERT_NE(quad, nullptr) << medal;
+        EXPECT_EQ(quad->getVertexColor(), nSampleData::kMedalMarkColour) << medal;
+        EXPECT_FLOAT_EQ(quad->getSize().x, nSampleData::kMedalMarkSize) << medal;
     }
     EXPECT_EQ(screen->getIcon(0).mpInstance->getSequenceId(), 5u) << "the cursor medal";
     EXPECT_EQ(screen->getIcon(1).mpInstance->getSequenceId(), 1u);

@@ -11,14 +11,18 @@ namespace {
 using View = uSpecialContentsArtViewGUI;
 constexpr uint32_t kArtViewTexels = 4;
 
-std::vector<uint8_t> flatPicture(uint32_t colour) {
+// The picture's colour, its left column of texels in the darker edge
+// colour: the edge between them shows where zoom and pan put the picture.
+std::vector<uint8_t> edgedPicture(uint32_t colour, uint16_t texVersion) {
     nTextureFixture::Tex tex;
-    tex.version = nTextureFixture::kVersionLinear;
+    tex.version = texVersion;
     tex.width = tex.height = kArtViewTexels;
     tex.format = 7;
     std::vector<uint8_t> level;
-    for (uint32_t texel = 0; texel < kArtViewTexels * kArtViewTexels; ++texel)
-        for (uint32_t channel = 0; channel < 4; ++channel) level.push_back(uint8_t(colour >> (8 * channel)));
+    for (uint32_t texel = 0; texel < kArtViewTexels * kArtViewTexels; ++texel) {
+        const uint32_t texelColour = texel % kArtViewTexels == 0 ? artViewEdgeColour(colour) : colour;
+        for (uint32_t channel = 0; channel < 4; ++channel) level.push_back(uint8_t(texelColour >> (8 * channel)));
+    }
     tex.faces = {{level}};
     return nTextureFixture::writeTex(tex);
 }
@@ -188,9 +192,8 @@ std::vector<std::pair<uint32_t, std::string>> artViewMessages(const std::string&
     return messages;
 }
 
-uint32_t artViewPictureColour(uint32_t n) { return 0xFF000000u | (0x30u + 0x14u * n) << 16 | (0xC0u - 0x10u * n) << 8 | 0x60u; }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> artViewPictures() {
+std::vector<std::pair<std::string, std::vector<uint8_t>>> artViewPictures(uint16_t texVersion) {
     std::vector<std::string> paths;
     for (int group = 0; group < View::GROUP_NUM; ++group) {
         char path[View::PATH_LIMIT + 1];
@@ -200,7 +203,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> artViewPictures() {
         }
     }
     std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures;
-    for (uint32_t n = 0; n < paths.size(); ++n) pictures.push_back({paths[n], flatPicture(artViewPictureColour(n))});
+    for (uint32_t n = 0; n < paths.size(); ++n) pictures.push_back({paths[n], edgedPicture(artViewPictureColour(n), texVersion)});
     return pictures;
 }
 

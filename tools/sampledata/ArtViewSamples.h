@@ -26,9 +26,15 @@ nGuiLayoutFixture::Layout artViewLayout();
 std::string artViewPageText(int group, int index, int page, const std::string& language);
 // The numbered messages of the base file and of the add-on file.
 std::vector<std::pair<uint32_t, std::string>> artViewMessages(const std::string& language, bool addOn);
-// Engine paths (without extension) and bytes of the sample pictures; each
-// picture is one flat colour, artViewPictureColour of its place in the list.
-std::vector<std::pair<std::string, std::vector<uint8_t>>> artViewPictures();
-uint32_t artViewPictureColour(uint32_t n);
+// Engine paths (without extension) and bytes of the sample pictures (4 x 4
+// texels); each picture is one flat colour, artViewPictureColour of its
+// place in the list, but for its left column of texels, which is in
+// artViewEdgeColour of it (each channel halved); written in the texture
+// version the engine reads.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> artViewPictures(uint16_t texVersion);
+constexpr uint32_t artViewPictureColour(uint32_t n) {
+    return 0xFF000000u | (0x30u + 0x14u * n) << 16 | (0xC0u - 0x10u * n) << 8 | 0x60u;
+}
+constexpr uint32_t artViewEdgeColour(uint32_t colour) { return 0xFF000000u | (colour >> 1 & 0x7F7F7Fu); }
 
 }  // namespace nSampleData

@@ -2275,7 +2275,7 @@ bool writeGalleryMovieSamples(const std::string& dataDir, std::string& error) {
     for (const auto& [path, bytes] : creditPictures(rTexture::expectedVersion()))
         if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;
     // The art viewer's pictures lie loose beside the extras' textures.
-    for (const auto& [path, bytes] : artViewPictures())
+    for (const auto& [path, bytes] : artViewPictures(rTexture::expectedVersion()))
         if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;
     return true;
 }

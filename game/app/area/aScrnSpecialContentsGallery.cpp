@@ -453,7 +453,8 @@ void aScrnSpecialContents::stepViewerMoves(uSpecialContentsArtViewGUI& view) {
     const s32 speed = s32(View::STICK_PAN_SPEED);
     const s32 push = View::STICK_DEAD_ZONE + 1;
     const s32 x = (isOn(BUTTON_MOVE_RIGHT) ? push : 0) - (isOn(BUTTON_MOVE_LEFT) ? push : 0);
-    const s32 y = (isOn(BUTTON_MOVE_DOWN) ? push : 0) - (isOn(BUTTON_MOVE_UP) || isOn(BUTTON_MOVE) ? push : 0);
+    // The pan takes y as a stick gives it, up positive.
+    const s32 y = (isOn(BUTTON_MOVE_UP) || isOn(BUTTON_MOVE) ? push : 0) - (isOn(BUTTON_MOVE_DOWN) ? push : 0);
     if (x != 0 || y != 0) view.pan(x, y, speed, View::STICK_DEAD_ZONE, View::STICK_DEAD_ZONE);
     const bool drag = isOn(BUTTON_POINTER) && pointer != nullptr && !view.mPointerOnText;
     const f32 px = pointer != nullptr ? pointer->getTouchPosX() : 0.0f;

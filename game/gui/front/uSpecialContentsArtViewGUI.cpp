@@ -16,6 +16,7 @@
 #include "gui/object/cGUIObjChildAnimationRoot.h"
 #include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObjRoot.h"
+#include "gui/object/cGUIObjTexture.h"
 #include "gui/system/sGUI.h"
 #include "render/texture/rTexture.h"
 
@@ -292,6 +293,12 @@ void uSpecialContentsArtViewGUI::loadPictureTexture() {
         return;
     rTexture* previous = replaceTexture(PICTURE_TEXTURE, path);
     if (previous != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(previous);
+    // A texture object binds its entry only while the entry holds a loaded
+    // texture: the first picture would otherwise never be drawn.
+    const cGUIInstAnimation* animation = kxCast<cGUIInstAnimation>(mpPicture);
+    const cGUIObjRoot* root = animation != nullptr ? animation->getRootObject() : nullptr;
+    for (u32 k = 0; root != nullptr && k < root->getObjectCount(); ++k)
+        if (cGUIObjTexture* textured = kxCast<cGUIObjTexture>(root->getObject(k))) textured->refreshTexture();
 }
 
 // ---- Pages ----

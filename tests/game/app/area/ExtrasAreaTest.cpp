@@ -34,8 +34,8 @@ using nMenuTest::MenuSystems;
 using Area = aScrnSpecialContents;
 
 enum Button : u32 {
-    DECIDE = 0, BACK = 1, UP = 10, RIGHT = 11, DOWN = 12, LEFT = 13, NEXT = 35, PREVIOUS = 36, PAUSE = 43, PLAY = 50,
-    PREVIOUS_ALT = 57, NEXT_ALT = 58
+    DECIDE = 0, BACK = 1, UP = 10, RIGHT = 11, DOWN = 12, LEFT = 13, NEXT = 35, PREVIOUS = 36, ZOOM_IN = 39, PAUSE = 43,
+    PLAY = 50, PREVIOUS_ALT = 57, NEXT_ALT = 58
 };
 
 class ExtrasAreaTest : public ::testing::Test {
@@ -422,6 +422,30 @@ TEST_F(ExtrasGalleryTest, TheViewerSkipsPicturesThatMayNotBeOpenedAndGoesBackToT
     mSystems.press(BACK);
     ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 20));
     EXPECT_EQ(mpArt->mScroll, 18 - 8) << "a next move into a later page scrolls the list";
+}
+
+// The second direction set (21-24: up, right, down, left) pans the zoomed
+// picture that way: right shows more of its right side (PosX falls), down
+// more of its bottom (PosY falls).
+TEST_F(ExtrasGalleryTest, TheViewersMoveButtonsPanTheZoomedPictureTheirWay) {
+    Area* area = openGrid(0, 1);
+    ASSERT_NE(area, nullptr);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 24));
+    mSystems.press(ZOOM_IN, 40);
+    ASSERT_EQ(mpView->mSclX, 1.5f);
+    const struct {
+        u32 button;
+        f32 dx, dy;  // the sign of the move of PosX and PosY
+    } cases[] = {{21, 0, 1}, {22, -1, 0}, {23, 0, -1}, {24, 1, 0}};
+    for (const auto& c : cases) {
+        mpView->mPanX = mpView->mPanY = 0.0f;
+        mSystems.frame();
+        const f32 x = mpView->mPosX, y = mpView->mPosY;
+        mSystems.press(c.button, 3);
+        EXPECT_EQ(mpView->mPosX < x ? -1.0f : mpView->mPosX > x ? 1.0f : 0.0f, c.dx) << "button " << c.button;
+        EXPECT_EQ(mpView->mPosY < y ? -1.0f : mpView->mPosY > y ? 1.0f : 0.0f, c.dy) << "button " << c.button;
+    }
 }
 
 TEST_F(ExtrasGalleryTest, AMoviePausesOnAMinimiseAndResumesOnContinue) {

@@ -2319,6 +2319,24 @@ constexpr Region kMovePicturePanel = designRegion(100.0f + kMoveInset, 120.0f + 
 // The explanation panel, and its support text's box.
 constexpr Region kMoveTextPanel = designRegion(100.0f + kMoveInset, 820.0f + kMoveInset, 1000.0f - 2 * kMoveInset, 200.0f - 2 * kMoveInset);
 constexpr Region kMoveTextBox = designRegion(140.0f, 860.0f, 900.0f, 120.0f);
+// The arrival page's thumbnail in the first slot (the sample layout, one unit
+// a window pixel, has it kThumbnailPictureSize square), 4 pixels inside.
+constexpr u32 kThumbnailInset = 4;
+constexpr u32 kThumbnailSide = u32(nSampleData::kThumbnailPictureSize) - 2 * kThumbnailInset;
+constexpr Region kArrivalThumbnail{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset,
+                                   u32(nSampleData::kThumbnailY - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset,
+                                   kThumbnailSide, kThumbnailSide};
+// The detective index menu's four panels in their faces, the move panel
+// (panel 2) selected, their captions aside.
+bool indexMenuOnMovePanel(const std::vector<unsigned char>& pixels) {
+    for (u32 i = 0; i < 4; ++i) {
+        const float x = 960.0f + (float(i) - 1.5f) * nSampleData::kIndexPanelPitch;
+        const Region caption = designRegion(x - 140.0f, 640.0f, 280.0f, 40.0f);
+        const Region face = faceRegion(x, 540.0f, nSampleData::kIndexPanelSize, nSampleData::kIndexPanelSize, kMoveInset);
+        if (countAgainstFace(pixels, face, moveFace(5, i == 2 ? 5 : 1), &caption).mDiffering != 0) return false;
+    }
+    return true;
+}
 
 // The talk portraits as the sample layout draws them, one unit a window
 // pixel: each picture kTalkPictureSize square. Whether side `right` shows
@@ -2415,11 +2433,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTr
     // slot while it waits (the sample layout, one unit a window pixel, has
     // it 160 square about (320, 200), in the picture's flat colour), and
     // takes it off once read.
-    constexpr u32 kThumbnailInset = 4;
-    constexpr u32 kThumbnailSide = u32(nSampleData::kThumbnailPictureSize) - 2 * kThumbnailInset;
-    constexpr Region thumbnail{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset,
-                               u32(nSampleData::kThumbnailY - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset, kThumbnailSide,
-                               kThumbnailSide};
+    constexpr Region thumbnail = kArrivalThumbnail;
     const Rgb evidence = rgbOf(nSampleData::courtRecordPictureColour("VX", 0, nSampleData::kArrivalEvidence));
     const auto pinned = [&](u32 frame) { return countAgainstFace(shot(frame), thumbnail, evidence, nullptr).mDiffering == 0; };
     u32 thumbnailShown = gone;
@@ -2427,16 +2441,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTr
     keepFrame(kArrivalReadAt - 1, "move_arrival_thumbnail.png");
     ASSERT_LT(thumbnailShown, kArrivalReadAt) << "the arrival's thumbnail";
     EXPECT_TRUE(pinned(kArrivalReadAt - 1)) << "the thumbnail stays while the page waits";
-    const auto menuShown = [&](u32 frame) {
-        const std::vector<unsigned char> pixels = shot(frame);
-        for (u32 i = 0; i < 4; ++i) {
-            const float x = 960.0f + (float(i) - 1.5f) * nSampleData::kIndexPanelPitch;
-            const Region caption = designRegion(x - 140.0f, 640.0f, 280.0f, 40.0f);
-            const Region face = faceRegion(x, 540.0f, nSampleData::kIndexPanelSize, nSampleData::kIndexPanelSize, kMoveInset);
-            if (countAgainstFace(pixels, face, moveFace(5, i == 2 ? 5 : 1), &caption).mDiffering != 0) return false;
-        }
-        return true;
-    };
+    const auto menuShown = [&](u32 frame) { return indexMenuOnMovePanel(shot(frame)); };
     u32 menu = kArrivalReadAt;
     while (menu < kMoveFrames && !menuShown(menu)) ++menu;
     ASSERT_LT(menu, kMoveFrames) << "the index menu comes back at the destination";
@@ -2482,25 +2487,12 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKMoveScreenListsTheDestinationsAndTr
     u32 gone = kMoveQKConfirmAt;
     while (gone < kMoveQKArrivalReadAt && selectedRow(shot(gone)) >= 0) ++gone;
     EXPECT_LT(gone, kMoveQKArrivalReadAt) << "the move screen closes";
-    constexpr u32 kThumbnailInset = 4;
-    constexpr u32 kThumbnailSide = u32(nSampleData::kThumbnailPictureSize) - 2 * kThumbnailInset;
-    constexpr Region thumbnail{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset,
-                               u32(nSampleData::kThumbnailY - nSampleData::kThumbnailPictureSize / 2) + kThumbnailInset, kThumbnailSide,
-                               kThumbnailSide};
+    constexpr Region thumbnail = kArrivalThumbnail;
     const Rgb evidence = rgbOf(nSampleData::courtRecordPictureColour("QK", 0, nSampleData::kArrivalEvidence));
     EXPECT_EQ(countAgainstFace(shot(kMoveQKArrivalReadAt - 1), thumbnail, evidence, nullptr).mDiffering, 0u)
         << "the arrival's thumbnail at " << frameName(kMoveQKArrivalReadAt - 1);
     keepFrame(kMoveQKArrivalReadAt - 1, "move_qk_arrival.png");
-    const auto menuShown = [&](u32 frame) {
-        const std::vector<unsigned char> pixels = shot(frame);
-        for (u32 i = 0; i < 4; ++i) {
-            const float x = 960.0f + (float(i) - 1.5f) * nSampleData::kIndexPanelPitch;
-            const Region caption = designRegion(x - 140.0f, 640.0f, 280.0f, 40.0f);
-            const Region face = faceRegion(x, 540.0f, nSampleData::kIndexPanelSize, nSampleData::kIndexPanelSize, kMoveInset);
-            if (countAgainstFace(pixels, face, moveFace(5, i == 2 ? 5 : 1), &caption).mDiffering != 0) return false;
-        }
-        return true;
-    };
+    const auto menuShown = [&](u32 frame) { return indexMenuOnMovePanel(shot(frame)); };
     u32 menu = kMoveQKArrivalReadAt;
     while (menu < kMoveQKFrames && !menuShown(menu)) ++menu;
     ASSERT_LT(menu, kMoveQKFrames) << "the index menu comes back at the destination";

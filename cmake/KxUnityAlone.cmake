@@ -129,6 +129,7 @@ set(KX_UNITY_ALONE
   tests/game/gui/framework/uMsgWndGUIStyleTest.cpp
   tests/game/gui/framework/uMsgWndGUITest.cpp
   tests/game/gui/front/uButtonGuideGUITest.cpp
+  tests/game/gui/front/uSaveLoadGUIDrawTest.cpp
   tests/game/gui/story/uEventcutGUIDrawTest.cpp
   tests/game/gui/story/uTextcutGUITest.cpp
   tests/game/gui/subpanel/uSubPanelChoiceGUITest.cpp

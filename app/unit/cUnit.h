@@ -85,6 +85,8 @@ public:
     u32 mRno = 0;
     // The routine number (the low byte of mRno) is 1.
     bool isRno1() const { return (mRno & 0xFFu) == 1; }
+    // Routine 2 with every step byte 0: the leave many units start this way.
+    void setRno2() { mRno = 2; }
     u32 mUnitParam = 0;
     f32 mDeltaTime = 1.0f;
     u64 mUnitGroup = 0;

@@ -46,6 +46,7 @@
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/SaveLoadSamples.h"
+#include "sampledata/StartupLayouts.h"
 #include "sampledata/TextcutSamples.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
@@ -1079,6 +1080,11 @@ protected:
     }
 
     void expectFirstStart();
+    // A frame of the start-up title or the maker logo against the picture
+    // their generated layout computes: black with its flat parts painted in
+    // drawing order, every pixel within 2 per channel. The computed picture
+    // is kept beside the frame, for a person.
+    void expectStartupPicture(u32 frame, std::initializer_list<nSampleData::StartupRect> parts, const std::string& name) const;
     void expectTheJuryAndTheVerdict();
     void expectTheTrialChapter(u32 shift, u32 restart = 0);
     void expectTheLostTrial(u32 shift);
@@ -1119,6 +1125,44 @@ protected:
 // The runs whose checks read no text of the language.
 class KxScreensProgramOneLanguageTest : public KxScreensProgramTest {};
 
+void KxScreensProgramTest::expectStartupPicture(u32 frame, std::initializer_list<nSampleData::StartupRect> parts,
+                                                const std::string& name) const {
+    // A part without colour is a text's box: not computed, two pixels round
+    // included (the kept picture shows it transparent).
+    std::vector<unsigned char> expected(size_t(kWidth) * kHeight * 4, 0);
+    for (size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;
+    for (const nSampleData::StartupRect& part : parts) {
+        const bool text = part.colour == 0;
+        const s32 margin = text ? 2 : 0;
+        const Rgb look = rgbOf(part.colour);
+        for (s32 y = std::max(s32(part.y) - margin, 0); y < std::min(s32(part.y + part.height) + margin, s32(kHeight)); ++y) {
+            for (s32 x = std::max(s32(part.x) - margin, 0); x < std::min(s32(part.x + part.width) + margin, s32(kWidth)); ++x) {
+                unsigned char* pixel = &expected[(size_t(y) * kWidth + size_t(x)) * 4];
+                for (u32 c = 0; c < 3; ++c) pixel[c] = (unsigned char)look[c];
+                pixel[3] = text ? 0 : 255;
+            }
+        }
+    }
+    keepFrame(frame, name);
+    const char* folder = std::getenv("KX_TEST_TMP");
+    nProgramRun::writePngPixels(std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + GetParam()[0] +
+                                    GetParam()[1] + "_computed_" + name,
+                                expected, kWidth, kHeight);
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+    ASSERT_EQ(shot.size(), expected.size()) << frameName(frame);
+    u32 differing = 0;
+    for (size_t i = 0; i < shot.size(); i += 4) {
+        if (expected[i + 3] == 0) continue;
+        const Rgb got{shot[i], shot[i + 1], shot[i + 2]}, want{expected[i], expected[i + 1], expected[i + 2]};
+        if (near(got, want)) continue;
+        if (++differing <= 8) {
+            ADD_FAILURE() << frameName(frame) << ": pixel " << (i / 4) % kWidth << "," << (i / 4) / kWidth << " is " << text(got)
+                          << ", the layout says " << text(want);
+        }
+    }
+    EXPECT_EQ(differing, 0u) << frameName(frame) << " against its computed " << name;
+}
+
 // The first start, from the check area to the launcher's host: every run
 // begins with it; the menus' run checks it.
 void KxScreensProgramTest::expectFirstStart() {
@@ -1130,12 +1174,16 @@ void KxScreensProgramTest::expectFirstStart() {
     }
     // The start-up title fades in, stays, fades out; then the maker logo.
     ASSERT_EQ(expectFadeIn(kTitle, nullptr, 1), title);
-    expectReference(title + 30, "screens_title.png");
+    expectStartupPicture(title + 30,
+                         {nSampleData::kStartupMarker, nSampleData::kStartupPlate, nSampleData::kStartupBand,
+                          nSampleData::kStartupText},
+                         "screens_title.png");
     const u32 titleOut = expectFadeOut(kTitle, nullptr, title + kFadeFrames);
     ASSERT_GT(titleOut, 0u);
     const u32 logo = expectFadeIn(kLogo, &kLogoPicture, titleOut);
     ASSERT_GT(logo, titleOut + kFadeFrames - 2);
-    expectReference(logo + 30, "screens_logo.png");
+    expectStartupPicture(logo + 30, {nSampleData::kLogoMarker, nSampleData::kLogoSquare, nSampleData::kLogoBar},
+                         "screens_logo.png");
     // The logo plays 45 frames, then fades out.
     const u32 logoOut = expectFadeOut(kLogo, &kLogoPicture, logo + kFadeFrames);
     EXPECT_GE(logoOut, logo + 45);

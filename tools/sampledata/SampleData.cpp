@@ -15,6 +15,7 @@
 #include "sampledata/ExtrasScreenSamples.h"
 #include "sampledata/CreditLayouts.h"
 #include "sampledata/MedalLayouts.h"
+#include "sampledata/StartupLayouts.h"
 #include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
@@ -515,8 +516,6 @@ const ScreenMarker kChapterMarker = {kScriptPlayerLayout, 316, 344, 0xFF40C0FFu}
 
 // The screens' marker quads (32 x 32), colours as KxColor words.
 const ScreenMarker kScreenMarkers[] = {
-    {"UI\\4_menu\\40_title\\title_startup", 8, 8, 0xFF0000FFu},
-    {"UI\\4_menu\\40_title\\juxlogo", 1240, 8, 0xFF00FF00u},
     {"UI\\4_menu\\40_title\\dialog", 8, 680, 0xFFFF0000u},
     {"UI\\4_menu\\40_title\\title_top_quendarils_jpn", 624, 8, 0xFF00FFFFu},
     {"UI\\4_menu\\40_title\\title_top_main_jpn", 1240, 680, 0xFFFFFF00u},
@@ -740,7 +739,10 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
 }
 
 Archive systemLayoutArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\40_title\\title_panel"}, language);
+    Archive archive;
+    archive.entries.push_back(entryOf(kBackButtonLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(backButtonLayout()).bytes)));
+    for (const auto& [path, bytes] : startupMessageFiles(language))
+        if (path.find("back_button") != std::string::npos) archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(bytes)));
     archive.entries.push_back(markerLayoutEntry(kDialogLayout, kDialogLayout));
     archive.entries.push_back(loadingLayoutEntry("UI\\4_menu\\40_title\\loading_main"));
     return archive;
@@ -1956,15 +1958,15 @@ const char* const kCourtSoundSets[] = {"QK", "VX"};
 constexpr const char* kLogoArchive = "archive\\logo";
 // The add-on screen's archive (no language token).
 constexpr const char* kExtraArchive = "archive\\extra";
-// Each shows its marker through instance 2; the maker logo's instance 3
-// plays its picture, a grey quad in the middle.
+// Each shows its marker through instance 2 and its picture through 3.
 Archive logoArchive() {
-    const std::string title = "UI\\4_menu\\40_title\\title_startup";
-    const std::string logo = "UI\\4_menu\\40_title\\juxlogo";
     Archive archive;
-    archive.entries.push_back(markerLayoutEntry(title, title));
-    archive.entries.push_back(quadLayoutEntry(
-        logo, {{2, "marker", markerQuad(logo)}, {3, "logo", {576, 296, 128, 0xFF808080u}}}));
+    archive.entries.push_back(entryOf(kStartupTitleLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(startupTitleLayout()).bytes)));
+    archive.entries.push_back(entryOf(kMakerLogoLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(makerLogoLayout()).bytes)));
+    // The title's text in both languages (the archive has no language token).
+    for (const char* language : {"jpn", "eng"})
+        for (const auto& [path, bytes] : startupMessageFiles(language))
+            if (path.find("startup") != std::string::npos) archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(bytes)));
     return archive;
 }
 

@@ -411,7 +411,7 @@ void cScenarioArea::runLoadSequence() {
         if (result == uSaveLoadGUI::RESULT_LOADED) {
             const sAppGUI* gui = sAppGUI::getInstance();
             if (uBackBtnGUI* back = kxCast<uBackBtnGUI>(gui != nullptr ? gui->peekGUI(38) : nullptr))
-                back->mState |= uBackBtnGUI::STATE_AFTER_LOAD;
+                back->mStatus |= uBackBtnGUI::STATUS_DISABLED;
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             if (cJumpRequest* request = sAppArea::getJumpRequest()) request->mContinuedFromLoad = 1;
             if (options != nullptr) options->setRoutine(uVaskOptionGUI::AFTER_LOAD, 0);

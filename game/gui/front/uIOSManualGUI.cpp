@@ -17,7 +17,6 @@ KX_DEFINE_CLASS(cIOSManualParam, KxObject, 0);
 namespace nIOSManual {
 
 constexpr u32 BACK_BUTTON_GUI = 38;
-constexpr u32 CLOSE_ROUTINE = 2;
 
 // The texture object of id `id` in the first animation instance of the
 // layout that has one (depth first).
@@ -72,7 +71,7 @@ void uIOSManualGUI::move() {
 void uIOSManualGUI::requestDelete() {
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* back = gui != nullptr ? gui->peekGUI(nIOSManual::BACK_BUTTON_GUI) : nullptr;
-    if (back != nullptr && (back->mRno & 0xFFu) != 0) back->mRno = nIOSManual::CLOSE_ROUTINE;
+    if (back != nullptr && (back->mRno & 0xFFu) != 0) back->setRno2();
     uAppGUI::requestDelete();
 }
 

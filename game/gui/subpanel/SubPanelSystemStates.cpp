@@ -96,10 +96,6 @@ bool systemFadeRuns() {
     return fade != nullptr && fade->isFading();
 }
 
-void setRoutineTwo(cUnit* unit) {
-    if (unit != nullptr) unit->mRno = (unit->mRno & ~0xFFu) | 2u;
-}
-
 // Back to the state the back log was opened from (from the menu: the one
 // before the menu).
 void returnFromBackLog(C& ctrl) {
@@ -171,9 +167,10 @@ void reopenRestoredBackLog() {
 void backLogRun(C& ctrl) {
     reopenRestoredBackLog();
     uBackBtnGUI* back = systemBackButton();
-    if (back == nullptr || !back->mPressed) return;
-    back->mPressed = false;
-    setRoutineTwo(back);
+    if (back == nullptr || !back->isPressed()) return;
+    // Handled once: the next show clears it too.
+    back->mStatus &= ~uBackBtnGUI::STATUS_PRESSED;
+    back->setRno2();
     returnFromBackLog(ctrl);
 }
 
@@ -358,7 +355,7 @@ bool isPointerOnEpisodeArrow(uTitleScenarioGUI& episodes, const char* name) {
 }
 
 void pressBack(uBackBtnGUI* back) {
-    if (back != nullptr) back->mState |= uBackBtnGUI::STATE_AFTER_LOAD;
+    if (back != nullptr) back->mStatus |= uBackBtnGUI::STATUS_DISABLED;
 }
 
 void movedByPointer(C& ctrl) {
@@ -427,7 +424,7 @@ void selectStep(C& ctrl, uTitleScenarioGUI& episodes, uBackBtnGUI* back) {
         selectByPointer(ctrl, episodes, *pad);
         return;
     }
-    if (back != nullptr) back->mState &= ~uBackBtnGUI::STATE_POINTER;
+    if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_OWNER_POINTER;
     if (gSystemRowMarked) episodes.beginDrag(false);
     gSystemRowMarked = false;
 }
@@ -486,7 +483,7 @@ void scenarioSelectRun(C& ctrl) {
     }
     case 1:
         if (episodes->isFlowBusy()) break;
-        if (back != nullptr) back->mState &= ~uBackBtnGUI::STATE_AFTER_LOAD;
+        if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_DISABLED;
         ctrl.mTouch.clear();
         ctrl.mLocalRno = 2;
         break;
@@ -507,14 +504,14 @@ void scenarioSelectRun(C& ctrl) {
         if (dialog != nullptr && dialog->isBusy()) break;
         pressBack(back);
         ctrl.mLocalRno = 2;
-        if (back != nullptr) back->mState &= ~uBackBtnGUI::STATE_POINTER;
+        if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_OWNER_POINTER;
         break;
     case 6:
     case 11:
         if (dialog != nullptr && dialog->isBusy()) break;
         if (sAppFade* fade = sAppFade::getInstance()) fade->fadeOutMaster(kSystemSaveFade);
         episodes->closeList();
-        setRoutineTwo(back);
+        if (back != nullptr) back->setRno2();
         ctrl.mLocalRno = ctrl.mLocalRno == 6 ? 7 : 12;
         break;
     case 7:

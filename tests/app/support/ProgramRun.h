@@ -105,4 +105,15 @@ inline std::vector<unsigned char> pngPixels(const std::string& path, u32* width 
     return pixels;
 }
 
+// Writes `width` x `height` RGBA pixels as a PNG file; false when it cannot.
+inline bool writePngPixels(const std::string& path, const std::vector<unsigned char>& pixels, u32 width, u32 height) {
+    if (pixels.size() != size_t(width) * height * 4) return false;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = width;
+    png.height = height;
+    png.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
 }  // namespace nProgramRun

@@ -740,9 +740,10 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
 
 Archive systemLayoutArchive(const std::string& language) {
     Archive archive;
-    archive.entries.push_back(entryOf(kBackButtonLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(backButtonLayout()).bytes)));
+    // The button's text before its layout, which binds it.
     for (const auto& [path, bytes] : startupMessageFiles(language))
         if (path.find("back_button") != std::string::npos) archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(bytes)));
+    archive.entries.push_back(entryOf(kBackButtonLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(backButtonLayout()).bytes)));
     archive.entries.push_back(markerLayoutEntry(kDialogLayout, kDialogLayout));
     archive.entries.push_back(loadingLayoutEntry("UI\\4_menu\\40_title\\loading_main"));
     return archive;
@@ -1958,15 +1959,16 @@ const char* const kCourtSoundSets[] = {"QK", "VX"};
 constexpr const char* kLogoArchive = "archive\\logo";
 // The add-on screen's archive (no language token).
 constexpr const char* kExtraArchive = "archive\\extra";
-// Each shows its marker through instance 2 and its picture through 3.
+// Each shows its marker through instance 2 and its picture through 3. The
+// title's text comes first, in both languages (the archive has no language
+// token): a layout binds only the message files loaded before it.
 Archive logoArchive() {
     Archive archive;
-    archive.entries.push_back(entryOf(kStartupTitleLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(startupTitleLayout()).bytes)));
-    archive.entries.push_back(entryOf(kMakerLogoLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(makerLogoLayout()).bytes)));
-    // The title's text in both languages (the archive has no language token).
     for (const char* language : {"jpn", "eng"})
         for (const auto& [path, bytes] : startupMessageFiles(language))
             if (path.find("startup") != std::string::npos) archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(bytes)));
+    archive.entries.push_back(entryOf(kStartupTitleLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(startupTitleLayout()).bytes)));
+    archive.entries.push_back(entryOf(kMakerLogoLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(makerLogoLayout()).bytes)));
     return archive;
 }
 

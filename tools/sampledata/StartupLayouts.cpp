@@ -134,8 +134,9 @@ Layout backButtonLayout() {
 std::vector<std::pair<std::string, std::vector<uint8_t>>> startupMessageFiles(const std::string& language) {
     const bool japanese = language == "jpn";
     const std::string title = inLanguage(kStartupMessages, language), back = inLanguage(kBackButtonMessages, language);
-    // Basic characters only, which every sample font has.
-    return {{title, labelledMessage(title, "TITLE", japanese ? "Houtei to Tantei" : "Court and Detective")},
+    // Basic characters only, which every sample font has, and no more than
+    // the box holds (about 12 pixels a character).
+    return {{title, labelledMessage(title, "TITLE", japanese ? "Houtei to Tantei" : "Courtroom Files")},
             {back, labelledMessage(back, "BACK", japanese ? "Modoru" : "Back")}};
 }
 

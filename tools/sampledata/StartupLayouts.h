@@ -28,7 +28,7 @@ inline constexpr StartupRect kStartupPlate{376, 160, 224, 120, 0xFF602010u};
 inline constexpr StartupRect kStartupBand{376, 208, 224, 24, 0xFF40C0F0u};
 // The title's text over the plate, above the band: the message labelled
 // "TITLE" of kStartupMessages, bound by the layout.
-inline constexpr StartupRect kStartupText{392, 168, 192, 32, 0};
+inline constexpr StartupRect kStartupText{384, 168, 208, 32, 0};
 inline constexpr const char* kStartupMessages = "msgCommon\\startup_jpn";
 nGuiLayoutFixture::Layout startupTitleLayout();
 

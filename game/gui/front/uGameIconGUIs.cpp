@@ -4,7 +4,5 @@
 #include "game/gui/framework/GameGUILayouts.h"
 
 KX_DEFINE_CLASS(uBackBtnGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uTutorialButtonIconGUI, uAppGUI, 0);
 
 uBackBtnGUI::uBackBtnGUI() : uAppGUI(nGameGUILayout::BACK_BUTTON) {}
-uTutorialButtonIconGUI::uTutorialButtonIconGUI() : uAppGUI(nGameGUILayout::TUTORIAL_ICON) {}

@@ -162,6 +162,8 @@ void uTutorialButtonIconGUI::applyGlyph(Parts& part) {
         part.mTextureKind = TEXTURE_PAD;
     } else {
         part.mIconKind = ICON_KEYBOARD;
+        // The first key sheet holds entries 0-62, as the bar and the key
+        // table's cells have it: the glyph's sheet and cell must agree.
         const s32 key = nAppKeyTable::getButtonIconIndex(part.mButton, nAppKeyTable::LAYOUT_KEYBOARD);
         part.mTextureKind = key <= nAppKeyTable::KEYBOARD_FIRST_SHEET_LAST ? TEXTURE_KEYS_FIRST : TEXTURE_KEYS_SECOND;
     }

@@ -24,6 +24,7 @@ set(KX_UNITY_ALONE
   game/gui/framework/uSubTitlesWindowGUI.cpp
   game/gui/framework/uSwitchMedalGUI.cpp
   game/gui/front/uSysMsgGUI.cpp
+  game/gui/front/uTutorialButtonIconGUI.cpp
   game/gui/message/uMsgCaptionGUI.cpp
   game/gui/message/uNameTagGUI.cpp
   game/gui/message/uNextIconGUI.cpp
@@ -130,6 +131,8 @@ set(KX_UNITY_ALONE
   tests/game/gui/framework/uMsgWndGUITest.cpp
   tests/game/gui/front/uButtonGuideGUITest.cpp
   tests/game/gui/front/uSaveLoadGUIDrawTest.cpp
+  tests/game/gui/front/cTouchBufferTest.cpp
+  tests/game/gui/front/uTutorialButtonIconGUITest.cpp
   tests/game/gui/story/uEventcutGUIDrawTest.cpp
   tests/game/gui/story/uTextcutGUITest.cpp
   tests/game/gui/subpanel/uSubPanelChoiceGUITest.cpp

@@ -8,7 +8,8 @@
 #include "core/property/KxPropertyList.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/front/uButtonGuideGUI.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uBackBtnGUI.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
 
 KX_DEFINE_CLASS(sAppGUI, sGUI, 0);
 
@@ -270,47 +271,45 @@ uTutorialButtonIconGUI* sAppGUI::openTutorialIcons() const {
     return kxCast<uTutorialButtonIconGUI>(unit);
 }
 
-void sAppGUI::setTutorialButtonIcons(const s32* list, s32 kind) {
+void sAppGUI::setTutorialButtonIcons(cTutorialButtonIconList& list, s32 kind) {
     uTutorialButtonIconGUI* icons = openTutorialIcons();
     if (icons == nullptr) return;
-    if (kind == 1) icons->setIconRow(list);
-    if (kind == 2) icons->setPlacedIcons(list);
-}
-
-void sAppGUI::setTutorialButtonIcons(const cTutorialButtonIconList& list, s32 kind) {
-    if (kind != 1 && kind != 2) return;
-    if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->addRecordedList(list, kind);
+    if (kind == 1) icons->addIcon(list);
+    if (kind == 2) icons->setIconList(list);
 }
 
 void sAppGUI::setTutorialIconMode(s32 mode) {
-    if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->setMode(mode);
+    if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->selectList(mode);
+}
+
+// The row's and the placed icons' operations act only while their list is
+// the one shown.
+uTutorialButtonIconGUI* sAppGUI::tutorialIconsShowing(s32 kind) const {
+    uTutorialButtonIconGUI* icons = openTutorialIcons();
+    return icons != nullptr && icons->getCurrentListKind() == kind ? icons : nullptr;
 }
 
 void sAppGUI::clearTutorialIconRow() {
-    uTutorialButtonIconGUI* icons = openTutorialIcons();
-    if (icons != nullptr && icons->getMode() == 1) icons->clearIcons(1);
+    if (uTutorialButtonIconGUI* icons = tutorialIconsShowing(1)) icons->clearList(1);
 }
 
 void sAppGUI::clearTutorialPlacedIcons() {
-    uTutorialButtonIconGUI* icons = openTutorialIcons();
-    if (icons != nullptr && icons->getMode() == 2) icons->clearIcons(2);
+    if (uTutorialButtonIconGUI* icons = tutorialIconsShowing(2)) icons->clearList(2);
 }
 
 void sAppGUI::hideTutorialIconRow() {
-    uTutorialButtonIconGUI* icons = openTutorialIcons();
-    if (icons != nullptr && icons->getMode() == 1) icons->hideIcons(1);
+    if (uTutorialButtonIconGUI* icons = tutorialIconsShowing(1)) icons->hide(1);
 }
 
 void sAppGUI::refreshTutorialIconRow() {
-    uTutorialButtonIconGUI* icons = openTutorialIcons();
-    if (icons != nullptr && icons->getMode() == 1) icons->refreshIcons();
+    if (uTutorialButtonIconGUI* icons = tutorialIconsShowing(1)) icons->refreshIcons();
 }
 
 void sAppGUI::refreshTutorialIcons() {
-    uTutorialButtonIconGUI* icons = openTutorialIcons();
-    if (icons != nullptr && (icons->getMode() == 1 || icons->getMode() == 2)) icons->refreshIcons();
+    if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->refreshIcons();
 }
 
 void sAppGUI::setTutorialIconPosition(s32 index, const KxVector2& position) {
-    if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->setIconPosition(index, position);
+    if (uTutorialButtonIconGUI* icons = openTutorialIcons(); icons != nullptr && index >= 0)
+        icons->moveIcon(u32(index), position.x, position.y);
 }

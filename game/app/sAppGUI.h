@@ -265,9 +265,9 @@ public:
     static void* allocateNodeData(u32 size, u32 tag);
 
     // ---- Tutorial icons (GUI 73; nothing while it is closed) ----
-    void setTutorialButtonIcons(const s32* list, s32 kind);
-    // A list of icons with glyph sets and positions (kind 1 or 2).
-    void setTutorialButtonIcons(const cTutorialButtonIconList& list, s32 kind);
+    // Kind 1 adds the list's first icon to the row, kind 2 makes the list
+    // the placed icons; the icon kinds are written back into the list.
+    void setTutorialButtonIcons(cTutorialButtonIconList& list, s32 kind);
     void setTutorialIconMode(s32 mode);
     void clearTutorialIconRow();
     void clearTutorialPlacedIcons();
@@ -282,6 +282,8 @@ private:
     // text inserted while another is being inserted is dropped.
     void insertText(cGUIMessageAnalyzer& analyzer, const char* text);
     uTutorialButtonIconGUI* openTutorialIcons() const;
+    // The tutorial icons while list `kind` is the one they show, else null.
+    uTutorialButtonIconGUI* tutorialIconsShowing(s32 kind) const;
     bool mInserting = false;
     bool mGUIRequestActive[GUI_REQUEST_NUM] = {};
     struct GuideEntry {

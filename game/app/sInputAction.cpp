@@ -72,14 +72,14 @@ sInputAction::MouseFrame sInputAction::readMouse() {
     return frame;
 }
 
-void sInputAction::captureMouse() {
-    kxTraceCall("sInputAction", "captureMouse");
-    captureMouse(readMouse());
+void sInputAction::updatePointer() {
+    kxTraceCall("sInputAction", "updatePointer");
+    updatePointer(readMouse());
 }
 
 // A position is taken only while the first button is down, pressed or
 // released, so a moving mouse without a button leaves the pointer where it was.
-void sInputAction::captureMouse(const MouseFrame& mouse) {
+void sInputAction::updatePointer(const MouseFrame& mouse) {
     cTouchBuffer::State& next = mpTouchNext->mState;
     next.mOn = bit0(mouse.mOn);
     next.mOld = bit0(mouse.mOld);
@@ -136,6 +136,11 @@ void sInputAction::copyTouchState(cTouchBuffer& to, const cTouchBuffer& from) { 
 void sInputAction::resetTouch() {
     mpTouchNow->reset();
     mpTouchOld->reset();
+}
+
+void sInputAction::resetFlick() {
+    mpTouchNow->resetFlick();
+    mpTouchOld->resetFlick();
 }
 
 // ---- Queries ----

@@ -4,7 +4,8 @@
 // mouse at the end of a frame, this frame's (every query reads it) and the
 // previous frame's. The per-frame update decides the input mode from this
 // frame's buffer, the wheel, the pad and the keyboard, then moves the
-// captured state forward.
+// captured state forward: the previous buffer takes this frame's values and
+// this frame's the captured ones.
 #include "app/unit/cSystem.h"
 #include "core/math/KxVector.h"
 
@@ -43,16 +44,22 @@ public:
     void activate();
     void setup() { activate(); }
 
-    // Fills the capture buffer from the mouse (at the end of a frame).
-    void captureMouse();
-    void captureMouse(const MouseFrame& mouse);
-    void postUpdate() { captureMouse(); }
+    // Fills the capture buffer from the mouse and runs its gestures (the
+    // main frame step, at the end of a frame).
+    void updatePointer();
+    void updatePointer(const MouseFrame& mouse);
+    // The scripted mouse of the tests.
+    void captureMouse(const MouseFrame& mouse) { updatePointer(mouse); }
+    void postUpdate() { updatePointer(); }
     // The per-frame step over the mouse, pad and keyboard systems.
     void update() override;
     // The same step over the given devices.
     void step(const MouseFrame& mouse, bool padTriggered, bool keyDown);
     // This frame's and the previous frame's buffers back to untouched.
     void resetTouch();
+    // No flick pending in this frame's and the previous frame's buffers, and
+    // their flick distance measured anew (when the game area starts).
+    void resetFlick();
     // The state of `from` into `to`; the buffers themselves stay.
     static void copyTouchState(cTouchBuffer& to, const cTouchBuffer& from);
 

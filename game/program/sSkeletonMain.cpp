@@ -311,7 +311,7 @@ void sSkeletonMain::stepUpdates() {
     mpBenchmark->update();
     mpGrass->update();
     mpScene->update();
-    mpInputAction->captureMouse();
+    mpInputAction->updatePointer();
     mpShadow->update();
     mpTool->update();
     mpPrimitive->update();

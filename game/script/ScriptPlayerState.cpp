@@ -5,6 +5,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/cTutorialButtonIconList.h"
 #include "game/script/ScriptPlayerCore.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
 
@@ -164,9 +165,9 @@ void showRestoredIcon(s32 icon, const KxVector2& position) {
     const sInputAction* input = sInputAction::getInstance();
     const s32 mode = input != nullptr ? input->getInputMode() : sInputAction::MODE_PAD;
     const s32 kind = mode == sInputAction::MODE_POINTER || mode == sInputAction::MODE_KEYBOARD ? kIconKindKeys : kIconKindPad;
-    const s32 list[] = {icon, kind, -1};
+    cTutorialButtonIconList list;
+    list.add(u32(icon), u32(kind), position.x, position.y);
     gui->setTutorialButtonIcons(list, 1);
-    gui->setTutorialIconPosition(0, position);
 }
 
 }  // namespace nScriptPlayerState

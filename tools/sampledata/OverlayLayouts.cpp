@@ -71,6 +71,23 @@ uint32_t guideIconColour(uint32_t texture, uint32_t column, uint32_t row) {
     return 0xFF000000u | b << 16 | g << 8 | r;
 }
 
+// The tutorial icons' template: the glyph object 5 of kTutorialGlyphSize
+// with its top left at the instance's place, shown (1) or put away (7).
+namespace {
+
+Animation tutorialIconAnimation() {
+    const std::vector<uint32_t> sequences = {1, 7};
+    Animation icon = animationOf(2, "tutorial_icon", sequences, kOverlaySequenceFrames);
+    Object glyph = objectOf(5, "t_glyph", "cGUIObjTexture", sequences.size());
+    glyph.statics = {vectorParam("Size", {kTutorialGlyphSize, kTutorialGlyphSize, 0, 0}), wordParam("Texture", 18),
+                     wordParam("SamplerState", 2), vectorParam("mTextureRect", {0, 0, 64, 64})};
+    icon.objects = {rootOf(sequences.size()), glyph};
+    linkUnderRoot(icon.objects);
+    return icon;
+}
+
+}  // namespace
+
 Layout buttonGuideLayout() {
     const std::vector<uint32_t> sequences = {1, 2, 3};
     Animation item = animationOf(1, "guide_item", sequences, kOverlaySequenceFrames);
@@ -85,9 +102,11 @@ Layout buttonGuideLayout() {
     hit.statics.push_back(wordParam("ControlPoint", 8));
     item.objects = {rootOf(sets), icon, caption, hit};
     linkUnderRoot(item.objects);
-    Layout layout = screenLayout({item}, {nullInstance(2, "Null_button", 2, 1), animationInstance(19, "i_guide_item", 1, NONE),
-                                          nullInstance(23, "Null_guide_back", 3, NONE), nullInstance(25, "Null_guide_a", 4, NONE),
-                                          nullInstance(26, "Null_guide_b", NONE, NONE)});
+    Layout layout = screenLayout({item, tutorialIconAnimation()},
+                                 {nullInstance(2, "Null_button", 2, 1), animationInstance(19, "i_guide_item", 1, NONE),
+                                  nullInstance(23, "Null_guide_back", 3, NONE),
+                                  animationInstance(25, "i_tutorial_icon_set", 2, 4, 1),
+                                  animationInstance(26, "i_tutorial_icon_add", 2, NONE, 1)});
     for (uint32_t texture : kGuideIconTextures)
         layout.textures.push_back(Texture{texture, 0, 64.0f * kGuideGridCells, 64.0f * kGuideGridCells,
                                           guideIconTexturePath(texture), {}});

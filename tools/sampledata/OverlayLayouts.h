@@ -21,13 +21,16 @@ inline constexpr uint32_t kOverlaySequenceFrames = 3;
 // "Null_button" (instance 2) over the item template (instance 19: the icon
 // texture object 5 of kGuideIconSize at the item's place, the caption
 // message object 3 right of it in font 0 at kGuideFontSize, the hit polygon
-// 7 standing on its bottom edge), instances 23, 25 and 26; the icon
+// 7 standing on its bottom edge), instance 23, and the tutorial icons'
+// templates 25 (placed list) and 26 (typed row): animation 2 with the glyph
+// texture object 5 of kTutorialGlyphSize, sequences 1 and 7; the icon
 // textures 17-21, each a file of its own: grids of 64-pixel cells,
 // kGuideGridCells a side (the icon rule picks 18 for pads, 20 and 21 for
 // keys); flow 1.
 inline constexpr const char* kButtonGuideLayout = "UI\\0_system\\02_common\\button_guide";
 inline constexpr float kGuideIconSize = 32.0f;
 inline constexpr float kGuideFontSize = 20.0f;
+inline constexpr float kTutorialGlyphSize = 48.0f;
 inline constexpr uint32_t kGuideGridCells = 8;
 inline constexpr uint32_t kGuideIconTextures[5] = {17, 19, 18, 20, 21};
 std::string guideIconTexturePath(uint32_t texture);

@@ -1898,7 +1898,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
         {"archive\\UI_cmn_jpn",
-         joined(layouts({"UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
+         joined(layouts({"UI\\7_mp\\72_auto\\auto_icon"}),
                 joined(soundObjectsArchive,
                        joined(subPanelArchive, joined(msgWndArchive, joined(overlayArchive, scriptPlayerArchive)))))},
         {"archive\\msg_cmn_jpn", joined(commonMessageArchive, overlayMessageArchive)},

@@ -124,7 +124,7 @@ void aGame::start() {
     if (sAutoSave* autoSave = sAutoSave::getInstance()) autoSave->reset();
     if (sAppFilter* filter = sAppFilter::getInstance()) filter->setup();
     if (fade != nullptr) fade->runPendingStep();
-    if (sInputAction* input = sInputAction::getInstance()) input->resetTouch();
+    if (sInputAction* input = sInputAction::getInstance()) input->resetFlick();
     if (sApp* app = sApp::getInstance()) app->setRunInBackground(true);
 }
 

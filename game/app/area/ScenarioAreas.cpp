@@ -16,7 +16,7 @@
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uBackBtnGUI.h"
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"

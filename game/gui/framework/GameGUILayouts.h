@@ -14,7 +14,6 @@ constexpr const char* BACK_BUTTON = "UI\\4_menu\\40_title\\title_panel";
 constexpr const char* BUTTON_GUIDE = "UI\\1_common\\button_guide";
 constexpr const char* SAVE_ICON = "UI\\4_menu\\40_title\\save_icon";
 constexpr const char* AUTO_PLAY_ICON = "UI\\7_mp\\72_auto\\auto_icon";
-constexpr const char* TUTORIAL_ICON = "UI\\1_common\\tutorial_icon";
 constexpr const char* EXTRA_MENU = "UI\\4_menu\\43_extra\\extra_menu";
 constexpr const char* EXTRA_MEDAL = "UI\\4_menu\\43_extra\\extra_medal";
 constexpr const char* EXTRA_MUSIC = "UI\\4_menu\\43_extra\\extra_music";

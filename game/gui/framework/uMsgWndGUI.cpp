@@ -15,7 +15,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
 #include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/message/MessageWindowServices.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
@@ -469,7 +469,8 @@ void uMsgWndGUI::close(bool instant) {
     } else {
         setRoutine(RNO_CLOSING);
     }
-    if (uTutorialButtonIconGUI* icons = tutorialIcons(); icons != nullptr && icons->getIconState() == 1) icons->close();
+    // The typed text's icons leave with the window.
+    if (uTutorialButtonIconGUI* icons = tutorialIcons(); icons != nullptr && icons->getCurrentListKind() == 1) icons->hide(1);
     if (mVariant == 1) {
         if (uTalkCharGUI* talk = guiOf<uTalkCharGUI>(TALK_CHAR_GUI)) talk->clearHighlight();
     }
@@ -541,7 +542,7 @@ void uMsgWndGUI::stepRoutine() {
                 setRoutine(RNO_IDLE);
             } else if (mAlphaScale > 0.5f) {
                 mTextShown = 1;
-                if (uTutorialButtonIconGUI* icons = tutorialIcons()) icons->requestShow();
+                if (uTutorialButtonIconGUI* icons = tutorialIcons()) icons->selectList(1);
             }
             break;
         case RNO_CLOSING:

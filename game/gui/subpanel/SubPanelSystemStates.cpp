@@ -13,7 +13,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uBackLogGUICtrl.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uBackBtnGUI.h"
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"

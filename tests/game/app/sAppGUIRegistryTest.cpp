@@ -11,7 +11,8 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/message/uNameTagGUI.h"
 #include "game/gui/message/uNextIconGUI.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
+#include "game/support/TutorialIconsSupport.h"
 #include "game/unit/sAppUnit.h"
 #include "game/unit/uAppUnit.h"
 
@@ -166,41 +167,50 @@ TEST(AppGUILanguageTest, StoredLanguagesOutsideTheCodesAreKeptButNeverApplied) {
 }
 
 // The tutorial-icon operations reach GUI 73 only while it is open, and the
-// clearing, hiding and refreshing ones only in their icon mode.
+// row's and the placed icons' clearing, hiding and refreshing only while
+// their list is shown.
 TEST_F(AppGUIRegistryTest, TutorialIconOperationsForwardToTheOpenIconGUIInItsMode) {
-    const s32 row[] = {3, 4, -1};
-    const s32 placed[] = {7, -1};
+    using nTutorialIconsTest::iconsOf;
+    cTutorialButtonIconList row;
+    row.add(3, 3, 10.0f, 20.0f);
+    cTutorialButtonIconList placed;
+    placed.add(7, 3, 1.0f, 1.0f);
+    placed.add(8, 3, 2.0f, 2.0f);
     mGUI.setTutorialButtonIcons(row, 1);
     mGUI.setTutorialIconMode(1);
     mGUI.clearTutorialIconRow();
     mGUI.setTutorialIconPosition(0, {1.0f, 2.0f});
 
+    nTutorialIconsTest::HeldLayout layout;
     auto* icons = kxNew<uTutorialButtonIconGUI>();
+    icons->init();
     mGUI.setGUI(73, icons);
     mGUI.setTutorialButtonIcons(row, 1);
     mGUI.setTutorialButtonIcons(placed, 2);
     mGUI.setTutorialButtonIcons(placed, 3);
-    EXPECT_EQ(icons->mIconRow, (std::vector<s32>{3, 4}));
-    EXPECT_EQ(icons->mPlacedIcons, (std::vector<s32>{7}));
-    mGUI.setTutorialIconMode(2);
+    ASSERT_EQ(iconsOf(*icons, 1).size(), 1u);
+    EXPECT_EQ(iconsOf(*icons, 1)[0].mButton, 3);
+    EXPECT_EQ(iconsOf(*icons, 1)[0].mX, 10.0f);
+    ASSERT_EQ(iconsOf(*icons, 2).size(), 2u) << "kind 3 is nothing";
+    EXPECT_EQ(icons->getCurrentListKind(), 2);
     mGUI.clearTutorialIconRow();
     mGUI.hideTutorialIconRow();
-    mGUI.refreshTutorialIconRow();
-    EXPECT_EQ(icons->mIconRow.size(), 2u) << "the row's operations wait for mode 1";
-    EXPECT_EQ(icons->mHiddenList, 0);
-    EXPECT_EQ(icons->mRefreshes, 0u);
+    EXPECT_EQ(icons->getListCount(1), 1u) << "the row's operations wait for its list";
+    mGUI.setTutorialIconPosition(1, {5.0f, 6.0f});
+    EXPECT_EQ(iconsOf(*icons, 2)[1].mY, 6.0f);
+    mGUI.setTutorialIconPosition(-1, {5.0f, 6.0f});
     mGUI.clearTutorialPlacedIcons();
-    EXPECT_TRUE(icons->mPlacedIcons.empty());
+    EXPECT_EQ(icons->getListCount(2), 0u);
     mGUI.setTutorialIconMode(1);
+    const cGUIInstAnimation* first = icons->getParts(1, 0)->mpInstance;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->getVisible());
+    mGUI.setTutorialIconPosition(0, {50.0f, 60.0f});
+    EXPECT_EQ(iconsOf(*icons, 1)[0].mX, 10.0f) << "only the placed icons move";
     mGUI.hideTutorialIconRow();
-    mGUI.refreshTutorialIconRow();
+    EXPECT_FALSE(first->getVisible());
     mGUI.clearTutorialIconRow();
-    EXPECT_EQ(icons->mHiddenList, 1);
-    EXPECT_EQ(icons->mRefreshes, 1u);
-    EXPECT_TRUE(icons->mIconRow.empty());
-    mGUI.setTutorialIconPosition(2, {5.0f, 6.0f});
-    EXPECT_EQ(icons->mPositionIndex, 2);
-    EXPECT_EQ(icons->mPosition.y, 6.0f);
+    EXPECT_EQ(icons->getListCount(1), 0u);
     mGUI.setGUI(73, nullptr);
     kxDelete(icons);
 }

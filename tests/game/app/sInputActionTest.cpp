@@ -189,40 +189,39 @@ TEST_F(InputActionTest, ResetClearsThisAndThePreviousFrameButNotTheCapture) {
     frame(held(12, 20));
     mInput->resetTouch();
     EXPECT_FALSE(mInput->isTouchOn());
-    EXPECT_EQ(mInput->getTouchX(), 0);
+    EXPECT_EQ(mInput->getTouchX(), 10) << "the pointer stays where it was";
+    EXPECT_EQ(mInput->mpTouchNow->mState.mPressPos.x, cTouchBuffer::NO_POSITION);
     EXPECT_EQ(mInput->mpTouchOld->mState.mOn, 0);
     EXPECT_EQ(mInput->mpTouchNext->mState.mOn, 1);
 }
 
-TEST_F(InputActionTest, CopyingABufferCopiesItsStateAndNotItsSettings) {
-    cTouchBuffer& from = *mInput->mpTouchNext;
-    cTouchBuffer& to = *mInput->mpTouchOld;
-    from.mState.mNow = KxVector2{4.0f, 5.0f};
-    from.mState.mTap = 1;
-    from.mState.mHeldFrames = 9;
-    from.mHoldFrames = 99;
-    sInputAction::copyTouchState(to, from);
-    EXPECT_FLOAT_EQ(to.mState.mNow.y, 5.0f);
-    EXPECT_EQ(to.mState.mTap, 1);
-    EXPECT_EQ(to.mState.mHeldFrames, 9u);
-    EXPECT_EQ(to.mHoldFrames, 30u) << "the settings stay";
+TEST_F(InputActionTest, EachFrameThePreviousBufferTakesThisFramesValuesAndThisFrameTheCaptured) {
+    cTouchBuffer& next = *mInput->mpTouchNext;
+    next.mState.mNow = KxVector2{4.0f, 5.0f};
+    next.mState.mTap = 1;
+    next.mState.mHoldTime = 99.0f;
+    mInput->step(Mouse{}, false, false);
+    EXPECT_FLOAT_EQ(mInput->mpTouchNow->mState.mNow.y, 5.0f);
+    EXPECT_EQ(mInput->mpTouchNow->mState.mHoldTime, 99.0f) << "settings travel with the values";
+    next.mState.mTap = 0;
+    mInput->step(Mouse{}, false, false);
+    EXPECT_EQ(mInput->mpTouchOld->mState.mTap, 1);
+    EXPECT_FALSE(mInput->isTap());
 }
 
-TEST_F(InputActionTest, TheBufferNamesItsFieldsByTheirProperties) {
-    KxPropertyList list;
-    mInput->mpTouchNow->buildPropertyList(list);
-    // "現在", "押した瞬間", "1フレーム中", "移動量平均" in Shift-JIS, then the words.
-    for (const char* name : {"\x8c\xbb\x8d\xdd", "\x89\x9f\x82\xb5\x82\xbd\x8f\x75\x8a\xd4",
-                             "1\x83\x74\x83\x8c\x81\x5b\x83\x80\x92\x86", "\x88\xda\x93\xae\x97\xca\x95\xbd\x8b\xcf",
-                             "on", "old", "trigger", "reelase", "change", "repeat", "hold", "tap", "up", "down",
-                             "left", "right"})
-        EXPECT_NE(list.findByName(name), nullptr) << name;
+TEST_F(InputActionTest, ResetFlickClearsTheFlicksOfThisAndThePreviousFrame) {
+    for (cTouchBuffer* buffer : {mInput->mpTouchNow, mInput->mpTouchOld, mInput->mpTouchNext}) buffer->mState.mLeft = 1;
+    mInput->resetFlick();
+    EXPECT_FALSE(mInput->isFlickLeft());
+    EXPECT_EQ(mInput->mpTouchOld->mState.mLeft, 0);
+    EXPECT_EQ(mInput->mpTouchNext->mState.mLeft, 1) << "the capture is next frame's";
 }
+
 
 TEST_F(InputActionTest, GesturesTapHoldRepeatAndFlick) {
     // A short still press is a tap.
     frame(held(100, 100, true));
-    frame(held(101, 100));
+    frame(held(100, 100));
     frame(released(101, 100));
     mInput->step(Mouse{}, false, false);
     EXPECT_TRUE(mInput->isTap());
@@ -240,7 +239,9 @@ TEST_F(InputActionTest, GesturesTapHoldRepeatAndFlick) {
     frame(released(100, 100));
     mInput->step(Mouse{}, false, false);
     EXPECT_FALSE(mInput->isTap());
-    // A fast stroke to the left flicks left when it lifts.
+    // A fast stroke to the left, a frame after, flicks left when it lifts:
+    // the frame up starts the gesture clocks again.
+    frame(movedTo(0, 0));
     frame(held(400, 100, true));
     for (s32 x = 370; x >= 250; x -= 30) frame(held(x, 100));
     frame(released(220, 100));
@@ -248,7 +249,7 @@ TEST_F(InputActionTest, GesturesTapHoldRepeatAndFlick) {
     EXPECT_TRUE(mInput->isFlick());
     EXPECT_TRUE(mInput->isFlickLeft());
     EXPECT_FALSE(mInput->isFlickRight());
-    EXPECT_FALSE(mInput->isTap());
+    EXPECT_TRUE(mInput->isTap()) << "quick too";
 }
 
 TEST_F(InputActionTest, TheFrameReadsTheKeyboardThroughTheAppKeyTable) {

@@ -135,7 +135,7 @@ Calls frameTable(bool renderThread, bool tables) {
     if (tables) calls.emplace_back("sAppTable", "update");                                      // 20
     calls = calls + each({"sLauncher", "sAutoSave"}, "update") + Calls{{"sAppVibration", "step"}};
     calls = calls + each({"sAppResource", "sRemoteProcedure", "sAppGuide", "sNetwork", "sBenchmark"}, "update");
-    calls = calls + Calls{{"sGrass", "update"}, {"sScene", "update"}, {"sInputAction", "captureMouse"}};
+    calls = calls + Calls{{"sGrass", "update"}, {"sScene", "update"}, {"sInputAction", "updatePointer"}};
     calls = calls + each({"sShadow", "sAppTool", "sPrimitive", "sCoprocessor"}, "update");      // 27
     calls = calls + Calls{{"sCollision", "postUpdate"},                                          // 28
                           {"sRender", "drawFrame"},                                              // 29

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/script/commands/CommandTestSupport.h"
+#include "game/support/TutorialIconsSupport.h"
 
 namespace {
 
@@ -78,13 +79,24 @@ struct IconCase {
     s32 icon;
 };
 
+// The button and icon kind of the row's icon a restored command gives.
 template <class Fixture>
 std::vector<s32> restoredIcons(Fixture& f, u32 code) {
-    auto* icons = static_cast<uTutorialButtonIconGUI*>(f.mSystems.mpGUI->getGUI(73));
+    auto* icons = kxCast<uTutorialButtonIconGUI>(f.mSystems.mpGUI->getGUI(73));
     if (icons == nullptr) return {};
-    icons->mIconRow.clear();
+    f.mSystems.step();
+    icons->clearList(1);
     if (!f.player().restoreTutorialIcons(code)) return {};
-    return icons->mIconRow;
+    const std::vector<nTutorialIconsTest::Icon> row = nTutorialIconsTest::iconsOf(*icons, 1);
+    if (row.size() != 1) return {-1};
+    return {row[0].mButton, row[0].mIconKind};
+}
+
+// The icons let their layout go before the test's hold on it ends.
+template <class Fixture>
+void closeIcons(Fixture& f) {
+    f.mSystems.mpGUI->close(73);
+    f.mSystems.step(2);
 }
 
 // The restore tables, where they differ from the typed icons and around them.
@@ -92,11 +104,14 @@ constexpr IconCase kQKIcons[] = {{708, 23}, {712, 52}, {709, 21}, {711, 54}, {68
 constexpr IconCase kVXIcons[] = {{707, 54}, {708, 52}, {683, 7}, {686, 0}, {694, 60}, {706, 59}};
 
 TEST_F(QKCommandTest, RestoredTutorialIconsOfTheSet) {
+    nTutorialIconsTest::HeldLayout layout;
     for (const IconCase& c : kQKIcons) EXPECT_EQ(restoredIcons(*this, c.code), (std::vector<s32>{c.icon, 3})) << c.code;
     for (u32 code : {686u, 692u, 713u, 0u}) EXPECT_TRUE(restoredIcons(*this, code).empty()) << code;
+    closeIcons(*this);
 }
 
 TEST_F(VXCommandTest, RestoredTutorialIconsOfTheSet) {
+    nTutorialIconsTest::HeldLayout layout;
     for (const IconCase& c : kVXIcons) EXPECT_EQ(restoredIcons(*this, c.code), (std::vector<s32>{c.icon, 3})) << c.code;
     for (u32 code : {682u, 688u, 709u, 712u}) EXPECT_TRUE(restoredIcons(*this, code).empty()) << code;
     scenario().mScenarioNo = 1;
@@ -104,6 +119,7 @@ TEST_F(VXCommandTest, RestoredTutorialIconsOfTheSet) {
     scenario().mSceneNo = 5;
     EXPECT_EQ(restoredIcons(*this, 694), (std::vector<s32>{55, 3}));
     EXPECT_EQ(restoredIcons(*this, 706), (std::vector<s32>{53, 3}));
+    closeIcons(*this);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/framework/uInterMissionGUI.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
+#include "game/support/TutorialIconsSupport.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/scenario/ScenarioSaveOwners.h"
@@ -739,7 +740,9 @@ void expectIconsRestoredAfterALoad(ScriptSampleTestAccess& f, std::initializer_l
     }
     Scenario* scenario = nullptr;
     Player* player = f.start<Scenario, Player>(scenario);
+    nTutorialIconsTest::HeldLayout layout;
     nScreenTest::Owned<uTutorialButtonIconGUI> icons{kxNew<uTutorialButtonIconGUI>()};
+    icons->init();
     f.app().setGUI(kTutorialIconsGUI, icons.get());
     nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
     cGUIObjScript& text = *player->mpScriptObj;
@@ -747,21 +750,24 @@ void expectIconsRestoredAfterALoad(ScriptSampleTestAccess& f, std::initializer_l
     std::vector<KxVector2> places;
     for (const RestoredIconCase& c : cases) {
         SCOPED_TRACE(c.code);
-        icons->mRecordedLists.clear();
+        icons->clearList(1);
         ASSERT_TRUE(player->loadMessage(kSampleFile, s32(label++), false));
         f.runUntil(*player, 400, [&] { return text.getShownChars() >= c.before + 2; });
-        ASSERT_EQ(icons->mRecordedLists.size(), 1u) << "the typed command showed its icon";
-        EXPECT_EQ(cTutorialButtonIconList::iconOf(icons->mRecordedLists[0].mEntries[0]), c.typed);
+        std::vector<nTutorialIconsTest::Icon> row = nTutorialIconsTest::iconsOf(*icons, 1);
+        ASSERT_EQ(row.size(), 1u) << "the typed command showed its icon";
+        EXPECT_EQ(row[0].mButton, s32(c.typed));
         std::vector<u8> body(nSaveBlock::GAME_BYTES);
         scenario->storeToSave(body.data());
         player->clear();
-        icons->mIconRow.clear();
+        icons->clearList(1);
         scenario->loadFromSave(body.data());
         EXPECT_TRUE(player->isRunning());
-        EXPECT_EQ(icons->mIconRow, (std::vector<s32>{c.restored, 3})) << "the restore table's icon";
-        EXPECT_EQ(icons->mRecordedLists.size(), 1u) << "the command does not run again";
-        EXPECT_GT(icons->mPosition.y, text.getPosY()) << "moved down into the text";
-        places.push_back(icons->mPosition);
+        row = nTutorialIconsTest::iconsOf(*icons, 1);
+        ASSERT_EQ(row.size(), 1u) << "the restore gives one icon and the command does not run again";
+        EXPECT_EQ(row[0].mButton, c.restored) << "the restore table's icon";
+        EXPECT_EQ(row[0].mIconKind, 3);
+        EXPECT_GT(row[0].mY, text.getPosY()) << "moved down into the text";
+        places.push_back(KxVector2{row[0].mX, row[0].mY});
     }
     ASSERT_EQ(places.size(), 2u);
     EXPECT_GT(places[1].x, places[0].x) << "two more characters before it";

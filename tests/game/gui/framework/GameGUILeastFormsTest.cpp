@@ -14,7 +14,6 @@
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"

@@ -24,7 +24,7 @@
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
 #include "game/gui/investigation/uTalkCharGUI.h"
 #include "game/gui/message/MessageWindowServices.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
@@ -269,9 +269,8 @@ TEST_F(MsgWndGUIFamilyTest, ThePropertiesFlashMoveTheBaseAndReadTheVisibleBit) {
         EXPECT_NE(list.findByName(name), nullptr) << name;
 }
 
-// Opening past half asks the tutorial icons to show; closing closes them in
-// their state 1, and the second window's close clears the talk partner's
-// highlight. The window's deletion takes its children along.
+// Opening past half shows the tutorial icons' row, and the second window's
+// close clears the talk partner's highlight. The window's deletion takes its children along.
 TEST_F(MsgWndGUIFamilyTest, CloseTellsTheNeighboursAndDeletionTakesTheChildren) {
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
     auto* icons = static_cast<uTutorialButtonIconGUI*>(app().getGUI(73));
@@ -280,18 +279,12 @@ TEST_F(MsgWndGUIFamilyTest, CloseTellsTheNeighboursAndDeletionTakesTheChildren) 
     ASSERT_NE(talk, nullptr);
     uMsgWndGUI* w = window(0);
     ASSERT_NE(w, nullptr);
+    icons->selectList(2);
     w->open(false);
     for (u32 frame = 0; frame < 2; ++frame) w->move();
-    EXPECT_FALSE(icons->isShowRequested()) << "at half";
+    EXPECT_EQ(icons->getCurrentListKind(), 2) << "at half";
     w->move();
-    EXPECT_TRUE(icons->isShowRequested()) << "past half";
-    icons->mIconState = 2;
-    w->close(false);
-    EXPECT_EQ(icons->mCloses, 0u) << "only in its state 1";
-    icons->mIconState = 1;
-    w->close(false);
-    EXPECT_EQ(icons->mCloses, 1u);
-    EXPECT_EQ(icons->getIconState(), 0);
+    EXPECT_EQ(icons->getCurrentListKind(), 1) << "past half";
 
     uMsgWndGUI* second = window(37);
     ASSERT_NE(second, nullptr);

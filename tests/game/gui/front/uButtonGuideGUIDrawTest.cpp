@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
 #include "game/gui/front/uButtonGuideGUI.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
@@ -29,6 +31,7 @@
 #include "gui/support/TextPicture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "platform/gpu/SwapChain.h"
+#include "platform/win/WindowSystem.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 #include "render/device/cDraw.h"
@@ -246,6 +249,36 @@ TEST_F(ButtonGuideDrawTest, TheTrialStatesRequestsShowTheirIconCellsAndCaptions)
         EXPECT_EQ(nTextPicture::countDifferences(picture, barPicture(), name), 0u);
     }
     mpGUI->removeButtonGuide(ctrl);
+}
+
+// A tutorial icon over the same layout: under keyboard input the typed
+// row's glyph at its typing position is the key sheet's cell of the key its
+// button is bound to (cancel's Z, entry 29: column 5, row 3 of texture 20),
+// and nothing else of the layout shows.
+TEST_F(ButtonGuideDrawTest, ATutorialIconDrawsTheKeyCellOfItsButtonAtItsPlace) {
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Scripted;
+    const std::unique_ptr<nWin::System> windows = nWin::System::create(config);
+    sAppPad* pads = kxNew<sAppPad>();
+    mpInput->mInputMode = mpInput->mInputModeOld = sInputAction::MODE_KEYBOARD;
+    auto* icons = kxNew<uTutorialButtonIconGUI>();
+    mpOwner = icons;
+    icons->init();
+    ASSERT_NE(icons->getLayout(), nullptr);
+    cTutorialButtonIconList row;
+    row.add(1, 0, 400.0f, 300.0f);
+    icons->addIcon(row);
+    icons->move();
+    icons->update();
+    icons->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
+    const std::vector<u8> picture = draw(*icons);
+    kxDelete(pads);
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+    EXPECT_TRUE(nGpu::writePng(scratchPath("tutorial-icon.png"), nGpu::Image{kWidth, kHeight, picture}));
+    nTextPicture::Picture expected(kWidth, kHeight, 0xFF000000);
+    const s32 size = s32(sample::kTutorialGlyphSize);
+    paintFace(expected, 400, 300, size, size, sample::guideIconColour(20, 5, 3));
+    EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "tutorial-icon.png"), 0u);
 }
 
 TEST(ButtonGuideSampleCaptions, EveryPadButtonFindsAWrittenCaptionInBothLanguages) {

@@ -26,7 +26,8 @@
 #include "game/app/sAppSystems.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
+#include "game/support/TutorialIconsSupport.h"
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
@@ -867,9 +868,16 @@ TEST_F(OptionsKeyListTest, ClosingAfterAcceptedKeysWritesThemIntoTheSystemFile) 
     save->setup();
     gui().getGUI(19);
     mpUnits->update();
-    auto* icons = static_cast<uTutorialButtonIconGUI*>(gui().getGUI(73));
+    nTutorialIconsTest::HeldLayout iconLayout;
+    auto* icons = kxCast<uTutorialButtonIconGUI>(gui().getGUI(73));
     ASSERT_NE(icons, nullptr);
-    icons->setMode(1);
+    mpUnits->update();
+    cTutorialButtonIconList row;
+    row.add(0, 3, 0.0f, 0.0f);
+    icons->addIcon(row);
+    ASSERT_EQ(icons->getListCount(1), 1u);
+    // A rectangle no glyph has: only a refresh puts the button's back.
+    icons->mList[0][0].mGlyphRect[0] = -1.0f;
     KeyList* list = openList();
     ASSERT_NE(list, nullptr);
     frame({Options::BUTTON_DECIDE});
@@ -885,7 +893,7 @@ TEST_F(OptionsKeyListTest, ClosingAfterAcceptedKeysWritesThemIntoTheSystemFile) 
     ASSERT_EQ(mpOptions->getRoutine(), Options::FINISHED);
     EXPECT_TRUE(storage.exists("gear_sys.dat"));
     EXPECT_EQ(save->getSystem()[nSaveBlock::sys::OPTION_KEY_ASSIGN], 'P');
-    EXPECT_EQ(icons->mRefreshes, 1u) << "the tutorial icons show the new key";
+    EXPECT_NE(icons->mList[0][0].mGlyphRect[0], -1.0f) << "the tutorial icons show the new key";
     gui().closeAll();
     mpUnits->update();
     mpUnits->update();

@@ -13,10 +13,11 @@
 #include <type_traits>
 
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
+#include "game/support/TutorialIconsSupport.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
 
@@ -60,6 +61,7 @@ protected:
         gui.setFontSlot(f->mFont.resource, 0);
         gui.setLanguage(1, false);
         gui.getSubPanelCtrlGUI();
+        nTutorialIconsTest::HeldLayout iconLayout;
         gui.open(73);
         loadLayoutAndPictures();
         if (HasFatalFailure()) return;
@@ -102,15 +104,15 @@ protected:
         cUnit* iconsUnit = gui.peekGUI(73);
         ASSERT_TRUE(iconsUnit != nullptr && iconsUnit->isKindOf(&uTutorialButtonIconGUI::DTI));
         const auto& icons = *static_cast<uTutorialButtonIconGUI*>(iconsUnit);
-        ASSERT_EQ(icons.mRecordedLists.size(), 1u);
-        const cTutorialButtonIconList& list = icons.mRecordedLists[0];
+        const std::vector<nTutorialIconsTest::Icon> row = nTutorialIconsTest::iconsOf(icons, 1);
+        ASSERT_EQ(row.size(), 1u);
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
-        EXPECT_EQ(cTutorialButtonIconList::iconOf(list.mEntries[0]), qk ? 60u : 21u);
+        EXPECT_EQ(row[0].mButton, qk ? 60 : 21);
         // "AB" typed: the icon stands two below the third character of line 0.
         f32 cx = 0.0f, cy = 0.0f;
         text->getCharPosition(2, 0, 0, true, cx, cy);
-        EXPECT_EQ(list.mPositions[0].x, std::nearbyint(cx)) << "the text object stands at 0, 0";
-        EXPECT_EQ(list.mPositions[0].y, std::nearbyint(cy) + 2.0f);
+        EXPECT_EQ(row[0].mX, std::nearbyint(cx)) << "the text object stands at 0, 0";
+        EXPECT_EQ(row[0].mY, std::nearbyint(cy) + 2.0f);
         cUnit* unit = gui.peekGUI(4);
         ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI));
         auto& eventcut = *static_cast<uEventcutGUI*>(unit);

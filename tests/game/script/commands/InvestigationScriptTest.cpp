@@ -8,12 +8,13 @@
 #include <string>
 
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/EventcutRows.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
+#include "game/support/TutorialIconsSupport.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
 
@@ -43,6 +44,7 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     // text-page table.
     nEventcutRows::EventcutRows<Tables> pictures;
     fresh.getSubPanelCtrlGUI();
+    nTutorialIconsTest::HeldLayout iconLayout;
     fresh.open(73);
     p.mFlag[0] = 1;
     t.setText(kScript);
@@ -86,14 +88,14 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     cUnit* iconsUnit = fresh.peekGUI(73);
     ASSERT_TRUE(iconsUnit != nullptr && iconsUnit->isKindOf(&uTutorialButtonIconGUI::DTI));
     const uTutorialButtonIconGUI& icons = *static_cast<uTutorialButtonIconGUI*>(iconsUnit);
-    ASSERT_EQ(icons.mRecordedLists.size(), 1u);
-    const cTutorialButtonIconList& list = icons.mRecordedLists[0];
-    EXPECT_EQ(cTutorialButtonIconList::iconOf(list.mEntries[0]), qk ? 60u : 21u);
+    const std::vector<nTutorialIconsTest::Icon> row = nTutorialIconsTest::iconsOf(icons, 1);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].mButton, qk ? 60 : 21);
     // "AB" typed: the icon stands at the third character of line 0.
     f32 cx = 0.0f, cy = 0.0f;
     t.getCharPosition(2, 0, 0, true, cx, cy);
-    EXPECT_EQ(list.mPositions[0].x, std::nearbyint(cx)) << "the text object stands at 0, 0";
-    EXPECT_EQ(list.mPositions[0].y, std::nearbyint(cy) + 2.0f);
+    EXPECT_EQ(row[0].mX, std::nearbyint(cx)) << "the text object stands at 0, 0";
+    EXPECT_EQ(row[0].mY, std::nearbyint(cy) + 2.0f);
 
     // The examined point's jump, typed on the next text.
     inv->mPickedSpot = 4;

@@ -11,9 +11,10 @@
 #include "game/app/sInputAction.h"
 #include "game/gui/framework/uSystemTutorialCtrl.h"
 #include "game/gui/front/uCreditGUIs.h"
-#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uTutorialButtonIconGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/support/DialLockSupport.h"
+#include "game/support/TutorialIconsSupport.h"
 #include "render/camera/uFreeCamera.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/script/commands/InvestigationTestSupport.h"
@@ -48,32 +49,31 @@ uTutorialButtonIconGUI* tutorialIcons(Fixture& f) {
     return f.template gui<uTutorialButtonIconGUI>(73);
 }
 
-// Two icon commands pass two lists of one icon each, in order; the glyph
-// set follows the input mode at the moment each runs.
+// Two icon commands add two icons to the row, in order; the glyph kind
+// follows the input mode at the moment each runs.
 template <class Fixture>
-void runTwoIcons(Fixture& f, u32 first, u32 second, u32 firstIcon, u32 secondIcon) {
+void runTwoIcons(Fixture& f, u32 first, u32 second, s32 firstIcon, s32 secondIcon) {
     nAreaTest::Owned<sInputAction> input{kxNew<sInputAction>()};
+    nTutorialIconsTest::HeldLayout layout;
     f.mSystems.mpGUI->open(73);
+    f.mSystems.step();
     input->mInputMode = sInputAction::MODE_PAD;
     f.run(("S" + std::to_string(first)).c_str());
     input->mInputMode = sInputAction::MODE_POINTER;
     f.run(("S" + std::to_string(second)).c_str());
     uTutorialButtonIconGUI* icons = tutorialIcons(f);
     ASSERT_NE(icons, nullptr);
-    ASSERT_EQ(icons->mRecordedLists.size(), 2u);
-    const u32 expected[2][2] = {{firstIcon, 3}, {secondIcon, 4}};
-    for (u32 n = 0; n < 2; ++n) {
-        const List& list = icons->mRecordedLists[n];
-        EXPECT_EQ(list.mEntryCount, 1u);
-        EXPECT_EQ(list.mPositionCount, 1u);
-        EXPECT_EQ(List::iconOf(list.mEntries[0]), expected[n][0]);
-        EXPECT_EQ(List::glyphSetOf(list.mEntries[0]), expected[n][1]);
-        EXPECT_EQ(icons->mRecordedKinds[n], 1);
-    }
+    const std::vector<nTutorialIconsTest::Icon> row = nTutorialIconsTest::iconsOf(*icons, 1);
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[0].mButton, firstIcon);
+    EXPECT_EQ(row[0].mIconKind, 3);
+    EXPECT_EQ(row[1].mButton, secondIcon);
+    EXPECT_EQ(row[1].mIconKind, 4);
+    EXPECT_EQ(icons->getCurrentListKind(), 1);
     EXPECT_EQ(f.player().mTutorialIcons.mEntryCount, 0u) << "emptied after each pass";
 }
-TEST_F(QKGuiTest, TwoIconCommandsPassTwoListsOfOne) { runTwoIcons(*this, 698, 687, 60, 7); }
-TEST_F(VXGuiTest, TwoIconCommandsPassTwoListsOfOne) {
+TEST_F(QKGuiTest, TwoIconCommandsAddTwoIconsToTheRow) { runTwoIcons(*this, 698, 687, 60, 7); }
+TEST_F(VXGuiTest, TwoIconCommandsAddTwoIconsToTheRow) {
     scenario().mScenarioNo = 1;
     scenario().mChapterNo = 0;
     scenario().mSceneNo = 5;
@@ -83,7 +83,7 @@ TEST_F(VXGuiTest, TwoIconCommandsPassTwoListsOfOne) {
 TEST_F(QKGuiTest, IconsOfNoneDoNothing) {
     for (const char* code : {"S686", "S692", "S694", "S699"}) run(code);
     uTutorialButtonIconGUI* icons = tutorialIcons(*this);
-    EXPECT_TRUE(icons == nullptr || icons->mRecordedLists.empty());
+    EXPECT_TRUE(icons == nullptr || icons->getListCount(1) == 0);
 }
 
 // The icon stands at the character typed last, two below it, rounded.

@@ -27,6 +27,9 @@
 #include "core/math/KxMatrix44.h"
 #include "sampledata/DialPicture.h"
 #include "platform/ScratchDir.h"
+#include "sampledata/ArtViewSamples.h"
+#include "sampledata/GalleryMovieLayouts.h"
+#include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
 #include "sampledata/KeyIconSheets.h"
@@ -2840,6 +2843,226 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePortCreditsRunTheirWholeShowFromTheEx
     ASSERT_TRUE(read(start + scrollEnd + 2 * kFramesPerSecond));
     EXPECT_FALSE(black(frame.at(kPortMakerBody))) << "maker logo";
 }
+
+// ---- The art viewer ----
+
+// The art viewer's run (tests/app/data/screens_art_viewer.input): the
+// gallery's first picture opened at 850, its two Japanese pages paged
+// forward at 930 and 960 (wrapping) and back at 990, the zoom held from
+// 1020 to 1049, the pan right from 1080 to 1109 and left from 1140 to
+// 1189, the zoom out from 1220 to 1249, the viewer closed at 1290.
+constexpr u32 kArtViewerFrames = 1320;
+constexpr u32 kOpenArtPicture = 850;
+constexpr u32 kArtPageForward = 930, kArtPageWrap = 960, kArtPageBack = 990;
+constexpr u32 kArtZoomIn = 1020, kArtZoomInEnd = 1049;
+constexpr u32 kArtPanRightEnd = 1109, kArtPanLeftEnd = 1189, kArtZoomOutEnd = 1249;
+// The picture's row probed, above the text window; the window's first text
+// line (the text window stands in window pixels).
+constexpr u32 kArtRow = 300;
+constexpr PixelBox kArtTextBox = {u32(nSampleData::kArtViewTextX) + 24, u32(nSampleData::kArtViewTextY) + 20, 900, 40};
+
+Rgb artColour(u32 word) { return {int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF)}; }
+
+// Where the picture's edge column meets the rest at zoom `scale` with the
+// picture's left side at `left` (window pixels): the picture fills the
+// layout's 1280 x 720 (the window's size), and its object samples from the
+// first texel's centre to the last one's, so the boundary after the first
+// texel lies half a texel of the three between those centres in.
+constexpr int artEdgeAt(f32 scale, f32 left) {
+    constexpr f32 texels = f32(nSampleData::kArtViewPictureTexels);
+    return int(std::floor(left + scale * nSampleData::kArtViewPictureWidth * 0.5f / (texels - 1.0f) + 0.5f));
+}
+// The filtered gradient's middle colour stands a few pixels off the
+// boundary: the filter blends the two colours in linear light.
+constexpr int kArtEdgeSlack = 6;
+
+// The gallery's first picture in the viewer: its colour with its darker
+// left column (of four); the edge between them moves with the zoom and the
+// pan. The zoom keeps the picture's middle in place, so at 1.5 the picture
+// starts -(0.25 w) left of the screen; the pan ranges from -(0.5 w), where
+// the column is out of sight, to 0; the zoom stops at 1.5 while still held
+// and at 1.0 with the picture where it started.
+TEST_P(KxScreensProgramOneLanguageTest, TheArtViewerPagesZoomsAndPansAPictureFromTheExtrasMenu) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_art_viewer.input", kArtViewerFrames));
+    const Rgb picture = artColour(nSampleData::artViewPictureColour(0));
+    const Rgb edgeColour = artColour(nSampleData::artViewEdgeColour(nSampleData::artViewPictureColour(0)));
+    FramePixels frame;
+    auto read = [&](u32 at) {
+        nProgramRun::readPngPixels(mShots + "/" + frameName(at), frame.mPixels);
+        return frame.mPixels.size() == size_t(kWidth) * kHeight * 4;
+    };
+    auto near = [](const Rgb& a, const Rgb& b) {
+        return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+    };
+    // The first pixel of the row past the middle between the two colours.
+    auto edgeAt = [&](u32 at) {
+        EXPECT_TRUE(read(at)) << frameName(at);
+        for (u32 x = 0; x < kWidth && !frame.mPixels.empty(); ++x)
+            if (frame.at(x, kArtRow)[1] > (picture[1] + edgeColour[1]) / 2) return int(x);
+        return -1;
+    };
+    auto textAt = [&](u32 at) {
+        EXPECT_TRUE(read(at)) << frameName(at);
+        std::vector<Rgb> text;
+        for (u32 y = kArtTextBox.mY; y < kArtTextBox.mY + kArtTextBox.mHeight && !frame.mPixels.empty(); ++y)
+            for (u32 x = kArtTextBox.mX; x < kArtTextBox.mX + kArtTextBox.mWidth; ++x) text.push_back(frame.at(x, y));
+        return text;
+    };
+
+    u32 shown = 0;
+    for (u32 at = kOpenArtPicture; at < kOpenArtPicture + 60 && shown == 0; ++at)
+        if (read(at) && near(frame.at(kWidth / 2, kArtRow), picture)) shown = at;
+    ASSERT_GT(shown, kOpenArtPicture) << "the picture shows";
+    EXPECT_TRUE(near(frame.at(2, kArtRow), edgeColour)) << "its left column";
+    constexpr f32 width = nSampleData::kArtViewPictureWidth;
+    constexpr f32 zoomMax = nSampleData::kArtViewZoomMax;
+    const int unzoomed = artEdgeAt(1.0f, 0.0f);
+    EXPECT_NEAR(edgeAt(kArtPageForward - 5), unzoomed, kArtEdgeSlack) << "unzoomed";
+
+    // The pages: forward shows the second, forward again wraps to the first,
+    // back shows the second again.
+    const std::vector<Rgb> first = textAt(kArtPageForward - 5);
+    const std::vector<Rgb> second = textAt(kArtPageForward + 10);
+    EXPECT_NE(first, second) << "page 2";
+    EXPECT_GT(frame.lit(kArtTextBox, 200), 100u) << "its text";
+    EXPECT_EQ(textAt(kArtPageWrap + 10), first) << "wrapped to page 1";
+    EXPECT_EQ(textAt(kArtPageBack + 10), second) << "back to page 2";
+
+    // The zoom moves the edge left on its way and stops at 1.5 before the
+    // hold ends; the picture stays there after the hold.
+    const int zoomed = artEdgeAt(zoomMax, -(zoomMax - 1.0f) * width / 2.0f);
+    const int before = edgeAt(kArtPageForward - 5);
+    bool between = false;
+    for (u32 at = kArtZoomIn; at < kArtZoomInEnd && !between; ++at) {
+        const int zooming = edgeAt(at);
+        between = zooming < before - kArtEdgeSlack && zooming > zoomed + kArtEdgeSlack;
+    }
+    EXPECT_TRUE(between) << "the zoom moves in steps";
+    EXPECT_NEAR(edgeAt(kArtZoomInEnd - 3), zoomed, kArtEdgeSlack) << "stopped at 1.5";
+    EXPECT_EQ(edgeAt(kArtZoomInEnd + 20), edgeAt(kArtZoomInEnd - 3));
+    // Panned right to the end (-(0.5 w)): the left column is out of sight.
+    ASSERT_TRUE(read(kArtPanRightEnd + 5));
+    EXPECT_TRUE(near(frame.at(0, kArtRow), picture)) << "panned right";
+    EXPECT_LT(artEdgeAt(zoomMax, -(zoomMax - 1.0f) * width), 0);
+    // Panned left to the end (0): the picture's left side at the screen's.
+    EXPECT_NEAR(edgeAt(kArtPanLeftEnd + 5), artEdgeAt(zoomMax, 0.0f), kArtEdgeSlack) << "panned left";
+    // Zoomed out, the edge is back where it started.
+    EXPECT_EQ(edgeAt(kArtZoomOutEnd + 5), edgeAt(kArtPageForward - 5)) << "zoomed out to 1.0";
+    EXPECT_EQ(edgeAt(kArtZoomOutEnd + 20), edgeAt(kArtZoomOutEnd + 5));
+}
+
+// ---- The gallery's clip ----
+
+// The gallery clip's run (tests/app/data/screens_gallery_movie.input): the
+// theater's first clip decided at 860, the pause asked at 900 and resumed
+// at 940; the clip then plays to its end and the list comes back.
+constexpr u32 kGalleryClipFrames = 1080;
+constexpr u32 kDecideGalleryClip = 860;
+constexpr u32 kPauseGalleryClip = 900, kResumeGalleryClip = 940;
+// The picture is probed clear of the windows and the pause dialog.
+constexpr PixelBox kGalleryClipProbe = {80, 300, 1, 1};
+// The decoder's drift from a flat colour, per channel.
+constexpr int kGalleryClipTolerance = 12;
+
+PixelBox galleryBox(const nSampleData::GalleryTextBox& box) {
+    return {u32(box.x), u32(box.y), u32(box.width), u32(box.height)};
+}
+
+// What the movie's program draws for a flat (Y, U, V): BT.601 limited range.
+Rgb galleryClipColour(const std::array<uint8_t, 3>& yuv) {
+    const double y = 1.164383 * (yuv[0] - 16.0), u = yuv[1] - 128.0, v = yuv[2] - 128.0;
+    auto channel = [](double value) { return int(std::lround(std::clamp(value, 0.0, 255.0))); };
+    return {channel(y + 1.596027 * v), channel(y - 0.391762 * u - 0.812968 * v), channel(y + 2.017232 * u)};
+}
+
+// One language: subtitles show only when the text is not Japanese.
+class KxScreensProgramEnglishTest : public KxScreensProgramTest {};
+
+// The first clip in the gallery: its flat colours in the generator's order,
+// each for its 15 frames but the one a pause holds; the subtitle window with
+// the name plate and the first line, then the second line without the plate
+// and the special window over the picture, then the empty line of number 999
+// in the window that stays; after the end the movie screen is gone.
+TEST_P(KxScreensProgramEnglishTest, TheGalleryPlaysAClipWithItsSubtitlesPausesAndResumesItAndEnds) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_gallery_movie.input", kGalleryClipFrames));
+    FramePixels frame;
+    auto read = [&](u32 at) {
+        nProgramRun::readPngPixels(mShots + "/" + frameName(at), frame.mPixels);
+        return frame.mPixels.size() == size_t(kWidth) * kHeight * 4;
+    };
+    auto colourIndex = [&](const Rgb& pixel) {
+        for (u32 k = 0; k < nSampleData::kGalleryClipColourCount; ++k) {
+            const Rgb want = galleryClipColour(nSampleData::galleryClipColour(0, k));
+            if (std::abs(pixel[0] - want[0]) <= kGalleryClipTolerance && std::abs(pixel[1] - want[1]) <= kGalleryClipTolerance &&
+                std::abs(pixel[2] - want[2]) <= kGalleryClipTolerance)
+                return int(k);
+        }
+        return -1;
+    };
+    struct ColourRun {
+        int mColour;
+        u32 mFirst;
+        u32 mFrames;
+    };
+    std::vector<ColourRun> runs;
+    std::string seen;
+    for (u32 at = kDecideGalleryClip; at <= mFrames; ++at) {
+        ASSERT_TRUE(read(at)) << frameName(at);
+        const Rgb pixel = frame.at(kGalleryClipProbe);
+        const int colour = colourIndex(pixel);
+        seen += " " + std::to_string(at) + ":" + std::to_string(colour) + text(pixel);
+        if (colour < 0) continue;
+        if (!runs.empty() && runs.back().mColour == colour && runs.back().mFirst + runs.back().mFrames == at) ++runs.back().mFrames;
+        else runs.push_back({colour, at, 1});
+    }
+    ASSERT_EQ(runs.size(), nSampleData::kGalleryClipColourCount) << seen;
+    u32 played = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].mColour, int(k)) << "in the generator's order";
+        const bool paused = runs[k].mFirst <= kResumeGalleryClip && kResumeGalleryClip < runs[k].mFirst + runs[k].mFrames;
+        if (paused) EXPECT_GE(runs[k].mFrames, u32(nSampleData::kGalleryColourFrames) + (kResumeGalleryClip - kPauseGalleryClip) - 10) << "held";
+        else EXPECT_NEAR(f32(runs[k].mFrames), f32(nSampleData::kGalleryColourFrames), 1.0f) << "colour " << k;
+        played += runs[k].mFrames;
+    }
+    EXPECT_GT(played, u32(nSampleData::kGalleryMovieFrames)) << "the pause held the picture";
+
+    // The windows at play frames 5, 23 and 50 between the schedule's keys
+    // (colour k starts at play frame 15 k): the second line from 20, the
+    // special window from 30, no line from 40.
+    const PixelBox line = galleryBox(nSampleData::kGallerySubtitleLine);
+    const PixelBox plate = galleryBox(nSampleData::kGalleryNamePlate);
+    const PixelBox special = galleryBox(nSampleData::kGallerySpecialLine);
+    auto glyphs = [&](const PixelBox& box) { return frame.lit(box, 200); };
+    // A window's panel shows just left of its text.
+    const Rgb window = artColour(nSampleData::kGalleryWindowColour);
+    auto panelShown = [&](const PixelBox& box) {
+        const Rgb p = frame.at(box.mX - 4, box.mY + box.mHeight / 2);
+        return std::abs(p[0] - window[0]) <= 3 && std::abs(p[1] - window[1]) <= 3 && std::abs(p[2] - window[2]) <= 3;
+    };
+    ASSERT_TRUE(read(runs[0].mFirst + 5));
+    EXPECT_GT(glyphs(line), 50u) << "the first line";
+    EXPECT_GT(glyphs(plate), 20u) << "the speaker's name";
+    EXPECT_FALSE(panelShown(special)) << "no special window yet";
+    const std::vector<int> first = frame.rowProfile(line);
+    ASSERT_TRUE(read(runs[1].mFirst + 8));
+    EXPECT_GT(glyphs(line), 50u) << "the second line";
+    EXPECT_NE(frame.rowProfile(line), first);
+    EXPECT_FALSE(panelShown(plate)) << "no name plate";
+    EXPECT_FALSE(panelShown(special));
+    ASSERT_TRUE(read(runs[3].mFirst + 5));
+    EXPECT_EQ(glyphs(line), 0u) << "line 999";
+    EXPECT_TRUE(panelShown(line)) << "in the window that stays";
+    EXPECT_TRUE(panelShown(special));
+    EXPECT_GT(glyphs(special), 50u) << "the special line";
+
+    // Once the clip has ended the movie screen goes.
+    ASSERT_TRUE(read(mFrames));
+    EXPECT_LT(colourIndex(frame.at(kGalleryClipProbe)), 0);
+    EXPECT_FALSE(panelShown(line));
+}
+
+INSTANTIATE_TEST_SUITE_P(Language, KxScreensProgramEnglishTest, ::testing::Values("en_US.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>&) { return std::string("English"); });
 
 // The stand-in names its language from LANG: "japanese" for ja, else "english".
 // The lost trial's run (tests/app/data/screens_trial_lost.input): the trial

@@ -9,7 +9,9 @@ namespace nSampleData {
 namespace {
 
 using View = uSpecialContentsArtViewGUI;
-constexpr uint32_t kArtViewTexels = 4;
+constexpr uint32_t kArtViewTexels = kArtViewPictureTexels;
+static_assert(kArtViewPictureWidth == View::DEFAULT_WIDTH && kArtViewPictureHeight == View::DEFAULT_HEIGHT);
+static_assert(kArtViewZoomMax == View::SCALE_MAX);
 
 // The picture's colour, its left column of texels in the darker edge
 // colour: the edge between them shows where zoom and pan put the picture.

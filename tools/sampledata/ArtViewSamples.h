@@ -20,6 +20,12 @@ namespace nSampleData {
 inline constexpr const char* kArtViewLayout = "UI\\4_menu\\43_extra\\extra_art_view";
 inline constexpr uint32_t kArtViewPictureFrames = 20;
 inline constexpr float kArtViewTextX = 120.0f, kArtViewTextY = 560.0f;
+// The picture's size in the layout and the viewer's greatest zoom, for the
+// pictures a run expects.
+inline constexpr float kArtViewPictureWidth = 1280.0f, kArtViewPictureHeight = 720.0f;
+inline constexpr float kArtViewZoomMax = 1.5f;
+// The sample pictures' texels a side.
+inline constexpr uint32_t kArtViewPictureTexels = 4;
 nGuiLayoutFixture::Layout artViewLayout();
 
 // "Art <group>-<index> page <page>" (with "JP " before it in Japanese).

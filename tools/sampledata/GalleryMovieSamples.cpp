@@ -12,17 +12,6 @@ constexpr uint8_t kKindUnit = 2;
 constexpr uint8_t kKindObject = 5;
 constexpr uint8_t kKindInt = 6;
 constexpr uint8_t kKindBool = 11;
-// Flat colours (Y, U, V) far apart from each other, so a decoded frame
-// tells which one it shows.
-constexpr std::array<std::array<uint8_t, 3>, 6> kColours{{
-    {82, 90, 240},    // red
-    {145, 54, 34},    // green
-    {41, 240, 110},   // blue
-    {210, 16, 146},   // yellow
-    {170, 166, 16},   // cyan
-    {107, 202, 222},  // magenta
-}};
-
 ScheduleTrack keyedTrack(uint8_t kind, uint32_t parent, const char* name, std::vector<ScheduleKey> keys) {
     ScheduleTrack track;
     track.mKind = kind;
@@ -48,7 +37,7 @@ nMovieWriter::MovieSpec galleryMovieSpec(uint32_t row) {
     spec.mColourFrames = kGalleryColourFrames;
     spec.mToneHz = 440 + 110 * int(row);
     // Each clip starts at a colour of its own.
-    for (size_t i = 0; i < 4; ++i) spec.mFlatColours.push_back(kColours[(row + i) % kColours.size()]);
+    for (uint32_t i = 0; i < kGalleryClipColourCount; ++i) spec.mFlatColours.push_back(galleryClipColour(row, i));
     return spec;
 }
 

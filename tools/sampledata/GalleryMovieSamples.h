@@ -26,6 +26,22 @@ inline constexpr uint32_t kGallerySecondLineFrame = 20;
 inline constexpr uint32_t kGalleryNoLineFrame = 40;
 inline constexpr uint32_t kGallerySpecialFrame = 30;
 
+// Flat colours (Y, U, V) far apart from each other, so a decoded frame
+// tells which one it shows; a clip shows kGalleryClipColourCount of them in
+// turn, from a colour of its own.
+inline constexpr std::array<std::array<uint8_t, 3>, 6> kGalleryClipColours{{
+    {82, 90, 240},    // red
+    {145, 54, 34},    // green
+    {41, 240, 110},   // blue
+    {210, 16, 146},   // yellow
+    {170, 166, 16},   // cyan
+    {107, 202, 222},  // magenta
+}};
+inline constexpr uint32_t kGalleryClipColourCount = 4;
+constexpr std::array<uint8_t, 3> galleryClipColour(uint32_t row, uint32_t k) {
+    return kGalleryClipColours[(row + k) % kGalleryClipColours.size()];
+}
+
 // "movie\special\movie_<row + 1>", the row's path of both the clip and its schedule.
 std::string galleryMoviePath(uint32_t row);
 nMovieWriter::MovieSpec galleryMovieSpec(uint32_t row);

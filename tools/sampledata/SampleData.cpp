@@ -18,6 +18,7 @@
 #include "sampledata/StartupLayouts.h"
 #include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/CreditSamples.h"
+#include "sampledata/GalleryMovieLayouts.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
 #include "sampledata/SkySamples.h"
@@ -995,8 +996,8 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
 // The extras' archive: their layouts (the menu and the changing room show
 // their markers) and their messages.
 Archive specialArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art"},
-                                    language);
+    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music"}, language);
+    archive.entries.push_back(entryOf("UI\\4_menu\\43_extra\\extra_art", "rGUI", bytesOf(nGuiLayoutFixture::build(galleryLayout()).bytes)));
     archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
     archive.entries.push_back(
         entryOf("UI\\4_menu\\43_extra\\extra_e_edition", "rGUI", bytesOf(nGuiLayoutFixture::build(extraEditionLayout()).bytes)));
@@ -2270,8 +2271,8 @@ bool writeGalleryMovieSamples(const std::string& dataDir, std::string& error) {
             return false;
     }
     nTextureFixture::Rtex target;
-    target.width = 320;
-    target.height = 240;
+    target.width = kGalleryMovieTargetWidth;
+    target.height = kGalleryMovieTargetHeight;
     if (!writeLooseFile(nativeFile(dataDir, uSpecialContentsArtMovieGUI::RENDER_TARGET, ".rtex"),
                         nTextureFixture::writeRtex(target), error))
         return false;

@@ -41,6 +41,7 @@ uSpecialContentsArtGUI::uSpecialContentsArtGUI() : cSpecialContentsGUI(nGameGUIL
 }
 
 uSpecialContentsArtGUI::~uSpecialContentsArtGUI() {
+    unbindMovieTarget();
     cUnit* player = mPlayer.get();
     mPlayer.set(nullptr);
     if (player == nullptr) return;
@@ -55,6 +56,7 @@ void uSpecialContentsArtGUI::init() {
     cSpecialContentsGUI::init();
     loadNewFlags();
     checkAddOn();
+    bindMovieScreen();
     // The curtain's variant changes from visit to visit.
     if (const sMain* main = sMain::getInstance()) seedCurtain(main->mFrameTimer);
 }
@@ -69,6 +71,7 @@ void uSpecialContentsArtGUI::move() {
     tick(mDecideTimer);
     tick(mPrepareTimer);
     tick(mSequenceTimer);
+    refreshMovieScreen();
 }
 
 void uSpecialContentsArtGUI::rebuildCategoryScreen() {

@@ -13,6 +13,8 @@
 #include "game/gui/front/uSpecialContentsArtViewGUI.h"
 #include "game/table/AppTables.h"
 
+class cGUIInstance;
+class cGUIObjMessage;
 class uSpecialContentsArtMovieGUI;
 
 class uSpecialContentsArtGUI : public cSpecialContentsGUI {
@@ -35,6 +37,17 @@ public:
     // The subtitle window's sequences with and without the name plate.
     static constexpr u32 SEQ_SUBTITLE_NAME = 1;
     static constexpr u32 SEQ_SUBTITLE_PLAIN = 1000026;
+    // The movie screen of the layout: the player's picture (its texture
+    // entry takes the player's render target), the subtitle window with its
+    // line and name plate, and the special window.
+    static constexpr u32 MOVIE_SCREEN_TEXTURE = 60;
+    static constexpr const char* MOVIE_SCREEN_INSTANCE = "i_movie_screen";
+    static constexpr const char* MOVIE_SCREEN_OBJECT = "t_movie";
+    static constexpr const char* SUBTITLE_INSTANCE = "i_movie_subtitle";
+    static constexpr const char* SUBTITLE_TEXT_OBJECT = "m_subtitle_text";
+    static constexpr const char* SUBTITLE_NAME_OBJECT = "m_subtitle_name";
+    static constexpr const char* SPECIAL_INSTANCE = "i_movie_special";
+    static constexpr const char* SPECIAL_TEXT_OBJECT = "m_special_text";
 
     uSpecialContentsArtGUI();
     ~uSpecialContentsArtGUI() override;
@@ -99,6 +112,9 @@ public:
     u32 getSubtitleSequence() const { return mSubtitleSequence; }
     void setSubtitles(bool on) { mSubtitles = on; }
     bool isSubtitlesOn() const { return mSubtitles; }
+    // What the movie screen shows this frame: the picture while a movie is
+    // active, each window while it is visible, with the texts last given.
+    bool isMovieScreenShown() const;
     void enterSequence(u32 sequence);
     bool isSequenceShown(u32 sequence) const { return mSequence == sequence && !(mSequenceTimer > 0.0f); }
 
@@ -241,6 +257,27 @@ public:
     bool mEnteredFromMenu = false;
 
 private:
+    // The movie screen's parts of the layout (none without them).
+    struct MovieScreen {
+        cGUIInstance* mpPicture = nullptr;
+        cGUIInstance* mpSubtitle = nullptr;
+        cGUIObjMessage* mpLine = nullptr;
+        cGUIObjMessage* mpName = nullptr;
+        cGUIInstance* mpSpecial = nullptr;
+        cGUIObjMessage* mpSpecialLine = nullptr;
+        // The texts the objects show, so a text is laid out only when it changes.
+        std::string mLine;
+        std::string mName;
+        std::string mSpecialLine;
+        bool mTargetBound = false;
+    };
+    void bindMovieScreen();
+    void bindMovieTarget();
+    // Empties the entry again: the layout may outlive the gallery (it stays
+    // with its archive) but the target must not outlive the render device.
+    void unbindMovieTarget();
+    void refreshMovieScreen();
+
     void fillRow(s32 row, s32 item);
     void applyLockedRule();
 
@@ -270,4 +307,5 @@ private:
     bool mSubtitles = true;
     u32 mSequence = 0;
     f32 mSequenceTimer = 0.0f;
+    MovieScreen mScreen;
 };

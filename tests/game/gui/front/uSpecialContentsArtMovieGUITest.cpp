@@ -19,9 +19,13 @@
 #include "game/support/TestTableLink.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjMessage.h"
 #include "platform/win/WindowSystem.h"
 #include "render/device/sRender.h"
+#include "render/texture/rRenderTargetTexture.h"
 #include "sampledata/GalleryMovieSamples.h"
 
 namespace {
@@ -34,6 +38,8 @@ constexpr s32 kArtMovieEntry = 3;
 constexpr u32 kArtMovieRow = kArtMovieEntry - 1;
 
 using ArtMoviePlayer = uSpecialContentsArtMovieGUI;
+using Art = uSpecialContentsArtGUI;
+
 
 class ArtMovieTest : public AppSoundFixture {
 protected:
@@ -194,6 +200,56 @@ TEST_F(ArtMovieTest, ARowPlaysWithItsSubtitlesAndItsEndGivesTheScreenBack) {
     mpOption->mAntiAliasSetting = 0;
     mpPlayer->setAntiAlias(true);
     EXPECT_EQ(antiAlias(), 2u);
+}
+
+// The gallery's movie screen on its sample layout: out of sight without a
+// movie; while one plays the picture shows the player's render target and
+// the windows what the subtitle unit hands over, the name plate leaving
+// with the line that has no speaker and the special window coming at its
+// key; all of it gone once the movie has been left.
+TEST_F(ArtMovieTest, TheMovieScreenShowsThePictureAndTheWindowsOnlyWhileAMovieIsActive) {
+    cGUIInstance* picture = mpGallery->findInstance(Art::MOVIE_SCREEN_INSTANCE);
+    cGUIInstance* subtitle = mpGallery->findInstance(Art::SUBTITLE_INSTANCE);
+    cGUIInstance* special = mpGallery->findInstance(Art::SPECIAL_INSTANCE);
+    ASSERT_TRUE(picture != nullptr && subtitle != nullptr && special != nullptr) << "the sample layout's movie screen";
+    // Whether a window's text object holds a text (the glyphs are the run's).
+    auto hasText = [&](cGUIInstance* instance, const char* name) {
+        const auto* object = kxCast<cGUIObjMessage>(mpGallery->findChild(instance, name));
+        return object != nullptr && object->hasText();
+    };
+    auto anyShown = [&] { return picture->getVisible() || subtitle->getVisible() || special->getVisible(); };
+    frame();
+    EXPECT_FALSE(anyShown()) << "before a movie";
+
+    start();
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleText() == "First line of movie 3"; }));
+    frame();
+    EXPECT_TRUE(picture->getVisible());
+    EXPECT_TRUE(subtitle->getVisible());
+    EXPECT_FALSE(special->getVisible());
+    EXPECT_TRUE(hasText(subtitle, Art::SUBTITLE_TEXT_OBJECT));
+    EXPECT_TRUE(hasText(subtitle, Art::SUBTITLE_NAME_OBJECT)) << "the speaker";
+    const nGUI::Texture* entry = mpGallery->getLayout()->findTexture(Art::MOVIE_SCREEN_TEXTURE);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mpTexture, static_cast<cResource*>(mpPlayer->getRenderTarget())) << "the picture is the player's target";
+    auto* window = kxCast<cGUIInstAnimation>(subtitle);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getSequenceId(), Art::SEQ_SUBTITLE_NAME);
+
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleText() == "Second line of movie 3"; }));
+    ASSERT_TRUE(frameUntil([&] { return window->getSequenceId() == Art::SEQ_SUBTITLE_PLAIN; }, 3)) << "the plate leaves";
+    ASSERT_TRUE(frameUntil([&] { return special->getVisible(); }));
+    EXPECT_TRUE(hasText(special, Art::SPECIAL_TEXT_OBJECT));
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleText().empty(); })) << "line 999";
+    frame();
+    EXPECT_FALSE(hasText(subtitle, Art::SUBTITLE_TEXT_OBJECT));
+    EXPECT_TRUE(subtitle->getVisible()) << "an empty line keeps the window";
+
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->isMovieFinished(); }));
+    EXPECT_TRUE(picture->getVisible()) << "the last picture stays until the movie is left";
+    mpGallery->enterSequence(Art::SEQ_MOVIE_OUT);
+    frame();
+    EXPECT_FALSE(anyShown()) << "after the movie";
 }
 
 // A pause keeps the timeline frame however long it lasts; resuming goes on

@@ -239,6 +239,25 @@ TEST_F(TitleListDragTest, HalfASlotCommitsAStepAndTheCursorTurnsOnceAtRest) {
     }
 }
 
+// Past half a slot one way commits that step; back past it the other way
+// commits the other step. Once the offset has eased off the cursor moves
+// one episode the way of the last committed step.
+TEST_F(TitleListDragTest, ADragPastHalfASlotAndBackCommitsAStepEachWay) {
+    ASSERT_NE(mpEpisodes, nullptr);
+    cGUIInstance* left = mpEpisodes->findInstance("i_arrow_L");
+    cGUIInstance* right = mpEpisodes->findInstance("i_arrow_R");
+    dragTo(600);
+    EXPECT_EQ(nTitleGUI::sequenceOf(left), nTitleGUI::SEQ_DECIDED) << "the left step";
+    EXPECT_NE(nTitleGUI::sequenceOf(right), nTitleGUI::SEQ_DECIDED);
+    for (s32 to = 500; to >= 0; to -= 100) frame(pointer(to, true));
+    EXPECT_EQ(nTitleGUI::sequenceOf(right), nTitleGUI::SEQ_DECIDED) << "the right step on the way back";
+    for (s32 episode : {0, 1, 4}) EXPECT_FLOAT_EQ(x(episode), kHome[episode]) << "back under the pointer: " << episode;
+    for (s32 i = 0; i < 16 && mpEpisodes->isDragging(); ++i) frame(pointer(0, false));
+    ASSERT_FALSE(mpEpisodes->isDragging());
+    EXPECT_EQ(mpEpisodes->mCursor, 4) << "the right step came last";
+    EXPECT_EQ(mpEpisodes->getSlotOf(4), uTitleScenarioGUI::MIDDLE_SLOT);
+}
+
 TEST_F(TitleListDragTest, AShortDragEasesBackWithoutAStep) {
     ASSERT_NE(mpEpisodes, nullptr);
     dragTo(-400);
@@ -379,6 +398,26 @@ TEST_F(TitleListDragTest, RowsFollowThePointerAndWholeRowsMoveTheWindow) {
     EXPECT_FALSE(chapters->isDragging());
     EXPECT_EQ(chapters->mFirst, 2);
     for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot) EXPECT_FLOAT_EQ(rowX(chapters, slot), chapters->rowPlace(slot));
+}
+
+// However far the pointer pulls, the list stops at its last window (the
+// Japanese rows run right to left: pulling right brings later chapters)
+// and, pulled back, at its first.
+TEST_F(TitleListDragTest, ADragStopsAtTheLastWindowAndAtTheFirst) {
+    uTitleChapterGUI* chapters = openChapters(16);
+    ASSERT_NE(chapters, nullptr);
+    frame(pointer(0, true, true));
+    chapters->beginDrag();
+    for (s32 to = 100; to <= 3000; to += 100) frame(pointer(to, true));
+    EXPECT_EQ(chapters->mFirst, 10) << "chapters 10-16 shown";
+    EXPECT_GE(chapters->mCursor, 10) << "the cursor pulled into the window";
+    EXPECT_LE(chapters->mCursor, 16);
+    for (s32 to = 2900; to >= -3000; to -= 100) frame(pointer(to, true));
+    EXPECT_EQ(chapters->mFirst, 0);
+    EXPECT_LE(chapters->mCursor, 6);
+    chapters->releasePointer();
+    for (s32 i = 0; i < 16 && chapters->isDragging(); ++i) frame(pointer(-3000, false));
+    EXPECT_FALSE(chapters->isDragging());
 }
 
 TEST_F(TitleListDragTest, AListThatFitsStaysWhereItIs) {

@@ -500,11 +500,17 @@ std::vector<QuadInstance> episodeRecordQuads() {
     std::vector<QuadSequence> sequences = {{1, 0xFF606060u},       {5, 0xFFFFFFFFu},       {10006, 0xFFC0C0C0u},
                                            {10009, 0xFF00FF00u},   {10012, 0x00000000u},   {1000000, 0xFF606060u},
                                            {1000002, 0xFF606060u}, {1000005, 0xFF606060u}, {1000006, 0xFF606060u}};
+    static const std::vector<nSampleData::EpisodePicture> pictures = nSampleData::episodePictures();
     std::vector<QuadInstance> quads;
     for (uint32_t record = 0; record < 5; ++record) {
         const float x = 640.0f + 40.0f * (2.0f - float(record)) - kChapterRowSize / 2.0f;
+        // The record's picture above its square; the list picks its texture.
+        Decoration picture{Decoration::Kind::Picture, "t_episode", -6.0f, -56.0f, float(nSampleData::kEpisodePictureWidth),
+                           float(nSampleData::kEpisodePictureHeight), 2 + record,
+                           pictures[record].path.c_str()};
+        picture.id = nSampleData::kEpisodePictureObject;
         quads.push_back({kEpisodeRecordIds[record], kEpisodeRecordNames[record], {x, 628.0f, kChapterRowSize, 0},
-                         sequences, kSelectSequenceFrames, true});
+                         sequences, kSelectSequenceFrames, true, {picture}});
     }
     return quads;
 }
@@ -749,6 +755,16 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
         for (const QuadInstance& quad : selectQuads()) quads.push_back(quad);
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_scenario") {
         for (const QuadInstance& quad : episodeRecordQuads()) quads.push_back(quad);
+        // Every picture of the records' table, whichever set is shown.
+        return quadLayoutEntry(path, quads, flowPlanOf(markerLayout), [](nGuiLayoutFixture::Layout& layout) {
+            for (const nSampleData::EpisodePicture& picture : nSampleData::episodePictures()) {
+                const bool known = std::any_of(layout.textures.begin(), layout.textures.end(),
+                                               [&](const nGuiLayoutFixture::Texture& texture) { return texture.id == picture.texture; });
+                if (!known)
+                    layout.textures.push_back({picture.texture, 0, float(nSampleData::kEpisodePictureWidth),
+                                               float(nSampleData::kEpisodePictureHeight), picture.path, {}});
+            }
+        });
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_chapter_jpn") {
         const bool english = path.find("_eng") != std::string::npos;
         for (const QuadInstance& quad : chapterRowQuads(english)) quads.push_back(quad);
@@ -2063,6 +2079,12 @@ bool writeMenuPictures(const std::string& dataDir, std::string& error) {
                                   ? namedPlate(picture->width, picture->height, picture->style, "    QK + VX   Sample Collection")
                                   : panelPicture(picture->width, picture->height, picture->style);
         if (!writeLooseFile(nativeFile(dataDir, picture->path, ".tex"), textureOf(drawn, rTexture::expectedVersion()), error))
+            return false;
+    }
+    for (const nSampleData::EpisodePicture& picture : nSampleData::episodePictures()) {
+        const PanelStyle style{picture.top, picture.bottom, 0xFFFFFFFFu, 6, 2};
+        const Picture drawn = namedPlate(nSampleData::kEpisodePictureWidth, nSampleData::kEpisodePictureHeight, style, picture.text);
+        if (!writeLooseFile(nativeFile(dataDir, picture.path, ".tex"), textureOf(drawn, rTexture::expectedVersion()), error))
             return false;
     }
     return true;

@@ -4,6 +4,19 @@
 
 namespace nSampleData {
 
+std::vector<EpisodePicture> episodePictures() {
+    std::vector<EpisodePicture> pictures;
+    auto add = [&](uint32_t texture, uint32_t episode, uint32_t top, uint32_t bottom) {
+        pictures.push_back({texture, std::string("UI\\4_menu\\40_title\\tex\\sample_episode_") + std::to_string(texture),
+                            std::to_string(episode + 1), top, bottom});
+    };
+    for (uint32_t episode = 0; episode < 5; ++episode) add(2 + episode, episode, 0xFF6080E0u, 0xFF203070u);
+    for (uint32_t episode = 0; episode < 5; ++episode) add(8 + episode, episode, 0xFFE06040u, 0xFF702010u);
+    add(14, 0, 0xFF4060A0u, 0xFF102040u);
+    add(15, 4, 0xFF4060A0u, 0xFF102040u);
+    return pictures;
+}
+
 void hangInstancesUnder(nGuiLayoutFixture::Layout& layout, size_t first, size_t count, const std::string& name, uint32_t id,
                         float x, float y, float scale) {
     using namespace nGuiLayoutFixture;

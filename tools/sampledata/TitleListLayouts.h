@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui_layout/GuiLayoutFixture.h"
 
@@ -26,6 +27,20 @@ inline const ChapterRowFrame& chapterRowFrame(bool english) { return english ? k
 inline constexpr uint32_t kChapterTitleJapanese = 5;
 inline constexpr uint32_t kChapterTitleEnglish = 17;
 inline constexpr uint32_t kChapterNumber = 16;
+
+// The episode carousel's pictures: one plate per texture number of the
+// records' picture table (VX 2-6 and its English 14 and 15, QK 8-12),
+// numbered with its episode and coloured by set, the English ones darker.
+struct EpisodePicture {
+    uint32_t texture;
+    std::string path;
+    std::string text;
+    uint32_t top, bottom;
+};
+inline constexpr uint32_t kEpisodePictureObject = 14;
+inline constexpr uint32_t kEpisodePictureWidth = 36;
+inline constexpr uint32_t kEpisodePictureHeight = 48;
+std::vector<EpisodePicture> episodePictures();
 
 // Puts the `count` top-level instances from index `first` (siblings in
 // order) under a new null instance `name` of id `id` at (x, y) scaled by

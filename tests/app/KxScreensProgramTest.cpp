@@ -75,6 +75,11 @@ constexpr u32 kFirstStartFrames = 670;
 constexpr u32 kMenusFrames = 1290;
 // The chapter choice's run: the VX chapter plays from about frame 1180.
 constexpr u32 kChapterChoiceFrames = 1410;
+// The title lists' run (tests/app/data/screens_title_lists.input): the
+// episode list after two moves, the chapter list after its one scroll.
+constexpr u32 kTitleListsFrames = 1170;
+constexpr u32 kEpisodesMoved = 915;
+constexpr u32 kChaptersScrolled = 1160;
 // Frames from a started chapter's first frame to its page typed out.
 constexpr u32 kChapterTyped = 40;
 constexpr u32 kJumpFadeFrames = 8;
@@ -312,15 +317,17 @@ constexpr Square kSetLogo{"shown set's logo", 1240, 616, kMarkerSize, {128, 64, 
 constexpr Rgb kQKLogo{255, 64, 0};
 constexpr Square kArrows[2] = {{"left arrow", 1112, 616, kMarkerSize, {64, 64, 160}},
                                {"right arrow", 1176, 616, kMarkerSize, {64, 64, 160}}};
-// The chapter list's rows by row slot (chapter c in slot c + 1 while the
-// list starts at chapter 0), white under the cursor: the Japanese list right
-// to left, the English one top to bottom.
+// The chapter list's rows by row slot, white under the cursor: the
+// Japanese list right to left, its laid-out rows centred (the six chapters
+// of VX episode 0 in slots 1-6, 40 pixels apart around x = 640); the
+// English one top to bottom, 36 apart around row 4 at y = 464, chapter c
+// in slot c + 2 while the list starts at chapter 0.
 constexpr u32 kRowSize = 24;
-constexpr Square kRowsJa[9] = {{"row 0", 788, 458, kRowSize, {255, 255, 255}}, {"row 1", 748, 458, kRowSize, {255, 255, 255}},
-                               {"row 2", 708, 458, kRowSize, {255, 255, 255}}, {"row 3", 668, 458, kRowSize, {255, 255, 255}},
-                               {"row 4", 628, 458, kRowSize, {255, 255, 255}}, {"row 5", 588, 458, kRowSize, {255, 255, 255}},
-                               {"row 6", 548, 458, kRowSize, {255, 255, 255}}, {"row 7", 508, 458, kRowSize, {255, 255, 255}},
-                               {"row 8", 468, 458, kRowSize, {255, 255, 255}}};
+constexpr Square kRowsJa[9] = {{"row 0", 788, 458, kRowSize, {255, 255, 255}}, {"row 1", 728, 458, kRowSize, {255, 255, 255}},
+                               {"row 2", 688, 458, kRowSize, {255, 255, 255}}, {"row 3", 648, 458, kRowSize, {255, 255, 255}},
+                               {"row 4", 608, 458, kRowSize, {255, 255, 255}}, {"row 5", 568, 458, kRowSize, {255, 255, 255}},
+                               {"row 6", 528, 458, kRowSize, {255, 255, 255}}, {"row 7", 488, 458, kRowSize, {255, 255, 255}},
+                               {"row 8", 448, 458, kRowSize, {255, 255, 255}}};
 constexpr Square kRowsEn[9] = {{"row 0", 628, 308, kRowSize, {255, 255, 255}}, {"row 1", 628, 344, kRowSize, {255, 255, 255}},
                                {"row 2", 628, 380, kRowSize, {255, 255, 255}}, {"row 3", 628, 416, kRowSize, {255, 255, 255}},
                                {"row 4", 628, 452, kRowSize, {255, 255, 255}}, {"row 5", 628, 488, kRowSize, {255, 255, 255}},
@@ -1012,14 +1019,18 @@ protected:
 
     // The rows of the run's language.
     const Square* rows() const { return GetParam()[0] == 'j' ? kRowsJa : kRowsEn; }
-    // The chapter list from chapter 0: rows 1-5 show chapters 0-4, grey but
-    // the cursor's; the edge rows are not drawn.
+    // The row slot of chapter `chapter` while the list starts at chapter 0.
+    u32 rowOf(u32 chapter) const { return chapter + (GetParam()[0] == 'j' ? 1 : 2); }
+    // The six chapters of VX episode 0 from chapter 0, grey but the
+    // cursor's; the rows around them are not drawn.
     void expectChapterCursor(u32 frame, u32 chapter) {
-        for (u32 slot = 1; slot <= 5; ++slot) {
-            EXPECT_TRUE(near(centre(frame, rows()[slot]), slot == chapter + 1 ? Rgb{255, 255, 255} : kPanelGrey))
+        for (u32 shown = 0; shown < 6; ++shown) {
+            const u32 slot = rowOf(shown);
+            EXPECT_TRUE(near(centre(frame, rows()[slot]), shown == chapter ? Rgb{255, 255, 255} : kPanelGrey))
                 << rows()[slot].mName << " at " << frameName(frame);
         }
-        for (u32 slot : {0u, 8u}) EXPECT_TRUE(black(centre(frame, rows()[slot]))) << rows()[slot].mName;
+        for (u32 slot = 0; slot < 9; ++slot)
+            if (slot < rowOf(0) || slot > rowOf(5)) EXPECT_TRUE(black(centre(frame, rows()[slot]))) << rows()[slot].mName;
     }
 
     // The set select at rest: the shown set's logo, the cursor's panel white,
@@ -1492,7 +1503,7 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     expectReference(kMoveToChapter4 - 5, inLanguage("screens_chapter_list"));
     expectChapterCursor(kAskQuestion - 5, 4);
     expectReference(kAskQuestion - 5, inLanguage("screens_chapter_list_4"));
-    EXPECT_EQ(centre(kAskQuestion + 5, rows()[5]), (Rgb{0, 255, 0})) << "the decided row";
+    EXPECT_EQ(centre(kAskQuestion + 5, rows()[rowOf(4)]), (Rgb{0, 255, 0})) << "the decided row";
     const auto question = shownBetween(kDialog, select, mFrames + 1);
     EXPECT_GT(question.first, kAskQuestion);
     EXPECT_LE(question.first, kAskQuestion + 25) << "after the decided row's sequence";
@@ -1722,6 +1733,18 @@ void KxScreensProgramTest::expectTheTrialChapter(u32 shift, u32 restart) {
         SCOPED_TRACE("the jury and the verdict");
         expectTheJuryAndTheVerdict();
     }
+}
+
+// Two moves turn the carousel to the third episode from the start (the
+// Japanese list counts back, the English one on) with its record in the
+// middle; the chapter list of that episode, moved past its window, shows
+// the window one chapter on.
+TEST_P(KxScreensProgramTest, TheEpisodeCarouselAfterTwoMovesAndAChapterListScrolledOnce) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_title_lists.input", kTitleListsFrames));
+    EXPECT_TRUE(near(centre(kEpisodesMoved, kRecords[2]), kRecords[2].mColour)) << "the cursor's record in the middle";
+    expectReference(kEpisodesMoved, inLanguage("screens_episodes_moved"));
+    EXPECT_EQ(centre(kChaptersScrolled, kChapters), kChapters.mColour) << "the chapter list";
+    expectReference(kChaptersScrolled, inLanguage("screens_chapter_list_scrolled"));
 }
 
 TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandAndEndsInTheJuryAndTheVerdict) {

@@ -80,6 +80,7 @@
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/VXCourtSamples.h"
 #include "table_writer/TableWriter.h"
+#include "sampledata/TitleListLayouts.h"
 
 namespace nSampleData {
 
@@ -171,6 +172,9 @@ struct Decoration {
     const char* path = nullptr;
     // A label written top to bottom.
     bool vertical = false;
+    // The object's layout id (0: the next free one) and a label's font size.
+    uint32_t id = 0;
+    float fontSize = 20.0f;
 };
 
 // An animation instance `instanceId` playing a looping animation of one
@@ -196,7 +200,7 @@ std::vector<nGuiLayoutFixture::Object> decorationObjects(const std::vector<Decor
     for (const Decoration& decoration : decorations) {
         if (decoration.kind != kind) continue;
         Object object;
-        object.id = nextId++;
+        object.id = decoration.id != 0 ? decoration.id : nextId++;
         object.name = decoration.name;
         const bool picture = kind == Decoration::Kind::Picture;
         object.className = picture ? "cGUIObjTexture" : "cGUIObjMessage";
@@ -206,7 +210,7 @@ std::vector<nGuiLayoutFixture::Object> decorationObjects(const std::vector<Decor
             object.statics.push_back(uintParam("SamplerState", 2));
             object.statics.push_back(vectorParam("mTextureRect", {0, 0, decoration.width, decoration.height}));
         } else {
-            object.statics.push_back(vectorParam("FontSize", {20, 20, 0, 0}));
+            object.statics.push_back(vectorParam("FontSize", {decoration.fontSize, decoration.fontSize, 0, 0}));
             object.statics.push_back(uintParam("Font", 0));
             if (decoration.vertical) object.statics.push_back(uintParam("TextDirection", 1));
         }
@@ -335,8 +339,8 @@ void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstan
 // A layout whose instances each play one quad; screens mark themselves with
 // a quad of their own colour in a corner no other screen uses, so a test
 // reads the screen shown from a few pixels.
-Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& quads,
-                      const FlowPlan& plan = {}) {
+Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& quads, const FlowPlan& plan = {},
+                      const std::function<void(nGuiLayoutFixture::Layout&)>& arrange = nullptr) {
     using namespace nGuiLayoutFixture;
     Layout layout;
     layout.rootFirstChild = 0;
@@ -368,6 +372,7 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
                            [](const Decoration& decoration) { return decoration.kind == Decoration::Kind::Label; });
     });
     if (labelled) layout.fonts = {{0, std::string(kMainFontPath)}};
+    if (arrange) arrange(layout);
     addShowFlow(layout, quads, plan);
     return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
 }
@@ -443,9 +448,10 @@ const std::vector<QuadSequence> kArrowSequences = {
 
 // The chapter list's nine rows (instance ids by row slot), 24 x 24 squares
 // by sequence: grey, white under the cursor, green once decided, not drawn
-// while hidden. The Japanese list lays its rows out right to left, the
-// English one top to bottom; the rows do not move (the list's scroll
-// animation is the screen's own work).
+// while hidden. The rows hang under a null (TitleListLayouts.h) and the
+// list places them: the Japanese list right to left, the English one top
+// to bottom. Each row shows its chapter's name (under the Japanese rows,
+// left of the English ones) and its number (above, or right of it).
 constexpr uint32_t kChapterRowIds[9] = {26, 21, 15, 9, 3, 16, 17, 20, 25};
 constexpr float kChapterRowSize = 24.0f;
 const char* const kChapterRowNames[9] = {"i_row0", "i_row1", "i_row2", "i_row3", "i_row4",
@@ -456,23 +462,33 @@ std::vector<QuadSequence> chapterRowSequences() {
     for (uint32_t scroll = 1000000; scroll <= 1000013; ++scroll) sequences.push_back({scroll, 0xFF606060u});
     return sequences;
 }
-Quad chapterRowQuad(uint32_t slot, bool english) {
-    const float half = kChapterRowSize / 2.0f;
-    if (english) return Quad{640.0f - half, 320.0f + 36.0f * float(slot) - half, kChapterRowSize, 0};
-    return Quad{800.0f - 40.0f * float(slot) - half, 470.0f - half, kChapterRowSize, 0};
+// A row's quad in the units of the rows' null, centred on the row's place.
+Quad chapterRowQuad(bool english) {
+    const float size = kChapterRowSize / nSampleData::chapterRowFrame(english).scale;
+    return Quad{-size / 2.0f, -size / 2.0f, size, 0};
 }
-// Each row's chapter name: left of the English rows, under the Japanese ones.
-Decoration chapterRowLabel(const Quad& row, bool english) {
-    if (english) return {Decoration::Kind::Label, "m_chapter", row.x - 260.0f, row.y + 2.0f, 240.0f, 24.0f};
-    return {Decoration::Kind::Label, "m_chapter", row.x + 2.0f, row.y + 30.0f, 24.0f, 100.0f, 0, nullptr, true};
+// A label `dx`, `dy` pixels from the row's centre, `width` x `height` pixels.
+Decoration chapterRowText(bool english, const char* name, uint32_t id, float dx, float dy, float width, float height,
+                          bool vertical) {
+    const float units = 1.0f / nSampleData::chapterRowFrame(english).scale;
+    Decoration label{Decoration::Kind::Label, name, dx * units, dy * units, width * units, height * units, 0, nullptr, vertical};
+    label.id = id;
+    label.fontSize = 20.0f * units;
+    return label;
+}
+std::vector<Decoration> chapterRowLabels(bool english) {
+    using namespace nSampleData;
+    if (english)
+        return {chapterRowText(true, "m_chapter", kChapterTitleEnglish, -272.0f, -10.0f, 240.0f, 24.0f, false),
+                chapterRowText(true, "m_number", kChapterNumber, 20.0f, -10.0f, 40.0f, 24.0f, false)};
+    return {chapterRowText(false, "m_chapter", kChapterTitleJapanese, -10.0f, 18.0f, 24.0f, 100.0f, true),
+            chapterRowText(false, "m_number", kChapterNumber, -12.0f, -44.0f, 28.0f, 24.0f, false)};
 }
 std::vector<QuadInstance> chapterRowQuads(bool english) {
     std::vector<QuadInstance> quads;
-    for (uint32_t slot = 0; slot < 9; ++slot) {
-        const Quad row = chapterRowQuad(slot, english);
-        quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], row, chapterRowSequences(), kSelectSequenceFrames,
-                         false, {chapterRowLabel(row, english)}});
-    }
+    for (uint32_t slot = 0; slot < 9; ++slot)
+        quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], chapterRowQuad(english), chapterRowSequences(),
+                         kSelectSequenceFrames, false, chapterRowLabels(english)});
     return quads;
 }
 
@@ -486,11 +502,17 @@ std::vector<QuadInstance> episodeRecordQuads() {
     std::vector<QuadSequence> sequences = {{1, 0xFF606060u},       {5, 0xFFFFFFFFu},       {10006, 0xFFC0C0C0u},
                                            {10009, 0xFF00FF00u},   {10012, 0x00000000u},   {1000000, 0xFF606060u},
                                            {1000002, 0xFF606060u}, {1000005, 0xFF606060u}, {1000006, 0xFF606060u}};
+    static const std::vector<nSampleData::EpisodePicture> pictures = nSampleData::episodePictures();
     std::vector<QuadInstance> quads;
     for (uint32_t record = 0; record < 5; ++record) {
         const float x = 640.0f + 40.0f * (2.0f - float(record)) - kChapterRowSize / 2.0f;
+        // The record's picture above its square; the list picks its texture.
+        Decoration picture{Decoration::Kind::Picture, "t_episode", -6.0f, -56.0f, float(nSampleData::kEpisodePictureWidth),
+                           float(nSampleData::kEpisodePictureHeight), 2 + record,
+                           pictures[record].path.c_str()};
+        picture.id = nSampleData::kEpisodePictureObject;
         quads.push_back({kEpisodeRecordIds[record], kEpisodeRecordNames[record], {x, 628.0f, kChapterRowSize, 0},
-                         sequences, kSelectSequenceFrames, true, {labelAt("m_record", 7.0f, -28.0f, kChapterRowSize)}});
+                         sequences, kSelectSequenceFrames, true, {picture}});
     }
     return quads;
 }
@@ -733,8 +755,23 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
         for (const QuadInstance& quad : selectQuads()) quads.push_back(quad);
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_scenario") {
         for (const QuadInstance& quad : episodeRecordQuads()) quads.push_back(quad);
+        // Every picture of the records' table, whichever set is shown.
+        return quadLayoutEntry(path, quads, flowPlanOf(markerLayout), [](nGuiLayoutFixture::Layout& layout) {
+            for (const nSampleData::EpisodePicture& picture : nSampleData::episodePictures()) {
+                const bool known = std::any_of(layout.textures.begin(), layout.textures.end(),
+                                               [&](const nGuiLayoutFixture::Texture& texture) { return texture.id == picture.texture; });
+                if (!known)
+                    layout.textures.push_back({picture.texture, 0, float(nSampleData::kEpisodePictureWidth),
+                                               float(nSampleData::kEpisodePictureHeight), picture.path, {}});
+            }
+        });
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_chapter_jpn") {
-        for (const QuadInstance& quad : chapterRowQuads(path.find("_eng") != std::string::npos)) quads.push_back(quad);
+        const bool english = path.find("_eng") != std::string::npos;
+        for (const QuadInstance& quad : chapterRowQuads(english)) quads.push_back(quad);
+        const nSampleData::ChapterRowFrame& frame = nSampleData::chapterRowFrame(english);
+        return quadLayoutEntry(path, quads, flowPlanOf(markerLayout), [&](nGuiLayoutFixture::Layout& layout) {
+            nSampleData::hangInstancesUnder(layout, 1, 9, "Null_chapter_rows", 40, frame.x, frame.y, frame.scale);
+        });
     }
     return quadLayoutEntry(path, quads, flowPlanOf(markerLayout));
 }
@@ -2047,6 +2084,12 @@ bool writeMenuPictures(const std::string& dataDir, std::string& error) {
                                   ? namedPlate(picture->width, picture->height, picture->style, "    QK + VX   Sample Collection")
                                   : panelPicture(picture->width, picture->height, picture->style);
         if (!writeLooseFile(nativeFile(dataDir, picture->path, ".tex"), textureOf(drawn, rTexture::expectedVersion()), error))
+            return false;
+    }
+    for (const nSampleData::EpisodePicture& picture : nSampleData::episodePictures()) {
+        const PanelStyle style{picture.top, picture.bottom, 0xFFFFFFFFu, 6, 2};
+        const Picture drawn = namedPlate(nSampleData::kEpisodePictureWidth, nSampleData::kEpisodePictureHeight, style, picture.text);
+        if (!writeLooseFile(nativeFile(dataDir, picture.path, ".tex"), textureOf(drawn, rTexture::expectedVersion()), error))
             return false;
     }
     return true;

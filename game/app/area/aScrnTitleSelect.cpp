@@ -288,7 +288,7 @@ void aScrnTitleSelect::stepSetSelect(uTitleSelectGUI& select) {
     case SET_OPEN_EPISODES:
         if (select.isLeaveFinished()) {
             if (uTitleScenarioGUI* episodes = guiOf<uTitleScenarioGUI>(mpEpisodeGUI))
-                episodes->openList(getProgress(select.mSetIndex), 0);
+                episodes->open(getProgress(select.mSetIndex), 0);
             setRoutine(3);
         }
         break;
@@ -417,7 +417,7 @@ void aScrnTitleSelect::stepBackground(uTitleSelectGUI& select) {
 void aScrnTitleSelect::stepEpisode(uTitleSelectGUI& select, uTitleScenarioGUI& episodes) {
     switch (getStep()) {
     case EPISODE_GUIDE:
-        if (!episodes.isFlowBusy()) {
+        if (!episodes.isBusy()) {
             mTouch.clear();
             episodes.pushButtonGuide();
             setStep(EPISODE_INPUT);
@@ -427,29 +427,29 @@ void aScrnTitleSelect::stepEpisode(uTitleSelectGUI& select, uTitleScenarioGUI& e
         stepEpisodeInput(episodes);
         break;
     case EPISODE_DECIDED:
-        if (episodes.isDecideDone()) {
-            episodes.closeList();
+        if (episodes.areRecordsFinished()) {
+            episodes.close();
             setStep(EPISODE_OPEN_CHAPTERS);
         }
         break;
     case EPISODE_OPEN_CHAPTERS:
-        if (!episodes.isFlowBusy()) {
+        if (!episodes.isBusy()) {
             if (uTitleChapterGUI* chapters = guiOf<uTitleChapterGUI>(mpChapterGUI)) {
                 chapters->setSet(select.mSetIndex);
-                chapters->openList(episodes.mCursor, appTitleChapterCount(select.mSetIndex, episodes.mCursor) - 1);
+                chapters->open(episodes.mCursor, appTitleChapterCount(select.mSetIndex, episodes.mCursor) - 1);
             }
             setRoutine(5);
         }
         break;
     case EPISODE_BACK:
         fadeMaster(0.0f, 1.0f, kFadeFrames);
-        episodes.closeList();
+        episodes.close();
         setStep(EPISODE_BACK_DONE);
         break;
     case EPISODE_BACK_DONE:
-        if (!episodes.isFlowBusy() && !isFading()) {
+        if (!episodes.isBusy() && !isFading()) {
             fadeMaster(1.0f, 0.0f, kFadeFrames);
-            episodes.reset();
+            episodes.resetSlots();
             select.reenter();
             setRoutine(1);
         }
@@ -471,9 +471,9 @@ void aScrnTitleSelect::stepEpisodeInput(uTitleScenarioGUI& episodes) {
             setStep(EPISODE_BACK);
         }
     } else if (isKeyHeld(BUTTON_LEFT)) {
-        moved = episodes.previousEpisode();
+        moved = episodes.moveLeft();
     } else if (isKeyHeld(BUTTON_RIGHT)) {
-        moved = episodes.nextEpisode();
+        moved = episodes.moveRight();
     } else if (episodes.getRoutine() == uTitleScenarioGUI::IDLE &&
                (isTrigger(BUTTON_DECIDE) || (mTouch.isClicked(0) && !episodes.isDragged() &&
                                              episodes.isPointerOnRecord(episodes.mCursor)))) {
@@ -529,7 +529,7 @@ void aScrnTitleSelect::stepChapter(uTitleScenarioGUI& episodes, uTitleChapterGUI
             chapters.mCursor = 0;
             chapters.mFirst = 0;
             const uTitleSelectGUI* select = guiOf<uTitleSelectGUI>(mpSelectGUI);
-            episodes.openList(getProgress(select != nullptr ? select->mSetIndex : 0), 0);
+            episodes.open(getProgress(select != nullptr ? select->mSetIndex : 0), 0);
             setRoutine(3);
         }
         break;
@@ -545,9 +545,9 @@ void aScrnTitleSelect::stepChapterInput(uTitleChapterGUI& chapters) {
     const u32 previousKey = japanese ? BUTTON_RIGHT : BUTTON_UP;
     bool moved = false;
     if (!chapters.mLocked && isKeyHeld(nextKey)) {
-        moved = chapters.next(!isTrigger(nextKey));
+        moved = chapters.selectNext(!isTrigger(nextKey));
     } else if (isKeyHeld(previousKey)) {
-        moved = chapters.previous(!isTrigger(previousKey));
+        moved = chapters.selectPrev(!isTrigger(previousKey));
     } else if (isTrigger(BUTTON_DECIDE) && chapters.getRoutine() == uTitleChapterGUI::IDLE && !chapters.mLocked) {
         decideChapter(chapters);
     } else if (isOn(BUTTON_BACK) && !chapters.mLocked) {
@@ -595,7 +595,7 @@ void aScrnTitleSelect::stepQuestion(uTitleScenarioGUI& episodes, uTitleChapterGU
     const bool japanese = isJapanese();
     switch (getStep()) {
     case CHAPTER_ASK:
-        if (!chapters.isDecideDone()) break;
+        if (!chapters.areRowsFinished()) break;
         if (question != nullptr) {
             question->open(kStartQuestion, 4, japanese ? 2 : 3, false, uSysMsgGUI::SOUND_DECIDE);
             if (japanese) question->setTitleMessages(-1, 2, 1);

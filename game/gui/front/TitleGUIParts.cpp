@@ -1,6 +1,9 @@
 #include "game/gui/front/TitleGUIParts.h"
 
+#include <cstring>
+
 #include "app/resource/sResource.h"
+#include "game/camera/sAppCamera.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/resource/sAppResource.h"
@@ -9,6 +12,37 @@
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObjRoot.h"
+
+// ---- Shared helpers ----
+
+bool nTitleGUI::isJapaneseText() {
+    const sGUI* gui = sGUI::getInstance();
+    return gui == nullptr || gui->getLanguage(0) == 0;
+}
+
+cGUIObject* nTitleGUI::objectOf(cGUIInstance* instance, u32 id) {
+    const cGUIInstAnimation* animation = kxCast<cGUIInstAnimation>(instance);
+    cGUIObjRoot* root = animation != nullptr ? animation->getRootObject() : nullptr;
+    return root != nullptr ? root->findById(id) : nullptr;
+}
+
+f32 nTitleGUI::pointerScale() {
+    const sAppCamera* camera = sAppCamera::getInstance();
+    const f32 scale = camera != nullptr ? camera->getScreenScaleX() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+// A cut inside a multi-byte character would leave a broken character that
+// the font shows as garbage: the cut backs off to the character's lead byte.
+void nTitleGUI::copyTextCut(char* out, u32 size, const char* text) {
+    if (out == nullptr || size == 0) return;
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    size_t keep = length < size ? length : size - 1;
+    if (keep < length)
+        while (keep > 0 && (u8(text[keep]) & 0xC0u) == 0x80u) --keep;
+    if (keep > 0) std::memcpy(out, text, keep);
+    out[keep] = '\0';
+}
 
 // ---- cGUIMessageFile ----
 

@@ -66,6 +66,25 @@ bool isPointOnHit(uAppGUI& gui, cGUIInstance* instance, const KxVector2& point);
 
 }  // namespace nTitleGUI
 
+namespace nTitleGUI {
+// The GUI system's text language is Japanese (also without a GUI system).
+bool isJapaneseText();
+// Set index 0 or 1 as launcher value 1 or 2; 0 for any other.
+inline s32 setOfIndex(s32 index) { return index == 0 ? 1 : index == 1 ? 2 : 0; }
+inline s32 wrapEpisode(s32 episode) { return (episode % 5 + 5) % 5; }
+// The object of layout id `id` in the instance's animation, or null.
+cGUIObject* objectOf(cGUIInstance* instance, u32 id);
+// Pointer pixels per layout unit; 1 without a camera system.
+f32 pointerScale();
+// `text` copied into `out`, cut on a UTF-8 character boundary to fit with
+// its terminating zero.
+void copyTextCut(char* out, u32 size, const char* text);
+template <u32 N>
+void copyTextCut(char (&out)[N], const char* text) {
+    copyTextCut(out, N, text);
+}
+}  // namespace nTitleGUI
+
 // The GUI's current flow step is 4 or 5.
 bool appGuiIsFlowBusy(uGUI* gui);
 

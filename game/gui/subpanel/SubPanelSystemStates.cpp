@@ -378,9 +378,9 @@ void selectByPointer(C& ctrl, uTitleScenarioGUI& episodes, const sAppPad::cPad& 
     if (gSystemRowMarked) episodes.beginDrag(false);
     gSystemRowMarked = false;
     if (!pressed) return;
-    if (isPointerOnEpisodeArrow(episodes, "i_arrow_L") && episodes.nextEpisode()) {
+    if (isPointerOnEpisodeArrow(episodes, "i_arrow_L") && episodes.moveRight()) {
         movedByPointer(ctrl);
-    } else if (isPointerOnEpisodeArrow(episodes, "i_arrow_R") && episodes.previousEpisode()) {
+    } else if (isPointerOnEpisodeArrow(episodes, "i_arrow_R") && episodes.moveLeft()) {
         movedByPointer(ctrl);
     }
 }
@@ -389,10 +389,10 @@ void selectStep(C& ctrl, uTitleScenarioGUI& episodes, uBackBtnGUI* back) {
     bool moved = false;
     if (ctrl.isRepeatButton(13)) {
         pressBack(back);
-        moved = episodes.nextEpisode();
+        moved = episodes.moveRight();
     } else if (ctrl.isRepeatButton(11)) {
         pressBack(back);
-        moved = episodes.previousEpisode();
+        moved = episodes.moveLeft();
     }
     if (moved) {
         nSubPanel::playSe(17, &ctrl);
@@ -402,7 +402,7 @@ void selectStep(C& ctrl, uTitleScenarioGUI& episodes, uBackBtnGUI* back) {
         return;
     }
     const sAppPad::cPad* pad = sAppPad::getReader();
-    if (episodes.getRoutine() != uTitleScenarioGUI::MOVING && !episodes.isFlowBusy()) {
+    if (episodes.getRoutine() != uTitleScenarioGUI::MOVING && !episodes.isBusy()) {
         const bool releasedOnRow = gSystemRowMarked && pad != nullptr && pad->isRelease(kSystemPointerButton) &&
                                    episodes.isPointerOnRecord(episodes.mCursor);
         if (nSubPanel::trigger(0) || releasedOnRow) {
@@ -476,13 +476,13 @@ void scenarioSelectRun(C& ctrl) {
         const s32 highest = highestReachedEpisode();
         episodes->mCursor = current < 0 ? 0 : current;
         gSystemRowMarked = false;
-        episodes->openList(u32(current > highest ? current : highest), 0);
+        episodes->open(u32(current > highest ? current : highest), 0);
         if (back != nullptr) back->mMode = 2;
         ctrl.mLocalRno = 1;
         break;
     }
     case 1:
-        if (episodes->isFlowBusy()) break;
+        if (episodes->isBusy()) break;
         if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_DISABLED;
         ctrl.mTouch.clear();
         ctrl.mLocalRno = 2;
@@ -491,7 +491,7 @@ void scenarioSelectRun(C& ctrl) {
         if (back == nullptr || back->isInputOpen()) selectStep(ctrl, *episodes, back);
         break;
     case 3:
-        if (!episodes->isDecideDone() || dialog == nullptr) break;
+        if (!episodes->areRecordsFinished() || dialog == nullptr) break;
         dialog->open(61, 5, japanese ? 2 : 3, false, uSysMsgGUI::SOUND_DECIDE);
         dialog->setTitleMessages(-1, 3, 0);
         removeEpisodeGuide(*episodes);
@@ -510,12 +510,12 @@ void scenarioSelectRun(C& ctrl) {
     case 11:
         if (dialog != nullptr && dialog->isBusy()) break;
         if (sAppFade* fade = sAppFade::getInstance()) fade->fadeOutMaster(kSystemSaveFade);
-        episodes->closeList();
+        episodes->close();
         if (back != nullptr) back->setRno2();
         ctrl.mLocalRno = ctrl.mLocalRno == 6 ? 7 : 12;
         break;
     case 7:
-        if (!episodes->isFlowBusy() && !systemFadeRuns()) confirmEpisode(ctrl, *episodes);
+        if (!episodes->isBusy() && !systemFadeRuns()) confirmEpisode(ctrl, *episodes);
         break;
     case 8:
         if (dialog == nullptr) break;
@@ -543,7 +543,7 @@ void scenarioSelectRun(C& ctrl) {
         if (dialog != nullptr) answerStep(ctrl, *dialog, *episodes, 11);
         break;
     case 12:
-        if (episodes->isFlowBusy() || systemFadeRuns()) break;
+        if (episodes->isBusy() || systemFadeRuns()) break;
         if (sAppArea* areas = sAppArea::getInstance()) areas->quitToLauncher();
         ctrl.mLocalRno = 14;
         break;

@@ -167,9 +167,9 @@ TEST_F(MenuAreasTest, ANewSaveOffersEpisodeZeroAndAClearedSetAllFive) {
     EXPECT_EQ(select->getProgress(1), aScrnTitleSelect::CLEARED_PROGRESS);
     uTitleScenarioGUI* episodes = gui<uTitleScenarioGUI>(23);
     ASSERT_NE(episodes, nullptr);
-    episodes->openList(select->getProgress(1), 0);
+    episodes->open(select->getProgress(1), 0);
     EXPECT_EQ(episodes->mHighestUnlocked, 4u);
-    episodes->openList(select->getProgress(0), 0);
+    episodes->open(select->getProgress(0), 0);
     EXPECT_EQ(episodes->mHighestUnlocked, 0u);
 }
 

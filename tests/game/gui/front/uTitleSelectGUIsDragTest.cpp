@@ -150,7 +150,7 @@ public:
         // start at their layout places.
         episodes->setPlay(true);
         mpUnits->update();
-        episodes->openList(4, 0);
+        episodes->open(4, 0);
         mpUnits->update();
         return episodes;
     }
@@ -168,7 +168,7 @@ public:
             row->setActive(true);
             static_cast<cGUIInstNull*>(row)->setPosX(100.0f * f32(slot));
         }
-        chapters->openList(4, last);
+        chapters->open(4, last);
         mpUnits->update();
         return chapters;
     }
@@ -215,7 +215,7 @@ TEST_F(TitleListDragTest, ADragCarriesTheCursorAndItsNeighboursAndDimsThem) {
     EXPECT_NEAR(shade(0), 1.0f - 0.3f * 300.0f / 1066.0f, 1e-4f);
     EXPECT_NEAR(shade(1), 1.0f - 0.3f * (1.0f - 300.0f / 1066.0f), 1e-4f);
     // Keys do not turn the carousel under a drag.
-    EXPECT_FALSE(mpEpisodes->nextEpisode());
+    EXPECT_FALSE(mpEpisodes->moveRight());
     EXPECT_EQ(mpEpisodes->mCursor, 0);
 }
 
@@ -237,6 +237,25 @@ TEST_F(TitleListDragTest, HalfASlotCommitsAStepAndTheCursorTurnsOnceAtRest) {
         EXPECT_FLOAT_EQ(x(episode), homeOf(episode, 1)) << episode;
         EXPECT_FLOAT_EQ(shade(episode), 1.0f) << episode;
     }
+}
+
+// Past half a slot one way commits that step; back past it the other way
+// commits the other step. Once the offset has eased off the cursor moves
+// one episode the way of the last committed step.
+TEST_F(TitleListDragTest, ADragPastHalfASlotAndBackCommitsAStepEachWay) {
+    ASSERT_NE(mpEpisodes, nullptr);
+    cGUIInstance* left = mpEpisodes->findInstance("i_arrow_L");
+    cGUIInstance* right = mpEpisodes->findInstance("i_arrow_R");
+    dragTo(600);
+    EXPECT_EQ(nTitleGUI::sequenceOf(left), nTitleGUI::SEQ_DECIDED) << "the left step";
+    EXPECT_NE(nTitleGUI::sequenceOf(right), nTitleGUI::SEQ_DECIDED);
+    for (s32 to = 500; to >= 0; to -= 100) frame(pointer(to, true));
+    EXPECT_EQ(nTitleGUI::sequenceOf(right), nTitleGUI::SEQ_DECIDED) << "the right step on the way back";
+    for (s32 episode : {0, 1, 4}) EXPECT_FLOAT_EQ(x(episode), kHome[episode]) << "back under the pointer: " << episode;
+    for (s32 i = 0; i < 16 && mpEpisodes->isDragging(); ++i) frame(pointer(0, false));
+    ASSERT_FALSE(mpEpisodes->isDragging());
+    EXPECT_EQ(mpEpisodes->mCursor, 4) << "the right step came last";
+    EXPECT_EQ(mpEpisodes->getSlotOf(4), uTitleScenarioGUI::MIDDLE_SLOT);
 }
 
 TEST_F(TitleListDragTest, AShortDragEasesBackWithoutAStep) {
@@ -267,7 +286,7 @@ TEST_F(TitleListDragTest, WhichPressesStartADrag) {
     EXPECT_EQ(sequence(0), nTitleGUI::SEQ_DECIDED);
     EXPECT_FLOAT_EQ(shade(0), 1.0f);
     // While the carousel turns no press drags.
-    ASSERT_TRUE(mpEpisodes->nextEpisode());
+    ASSERT_TRUE(mpEpisodes->moveRight());
     ASSERT_EQ(mpEpisodes->getRoutine(), uTitleScenarioGUI::MOVING);
     mpEpisodes->beginDrag(true);
     mpEpisodes->beginDragAside();
@@ -300,7 +319,7 @@ TEST_F(TitleListDragTest, EachMoveTurnsTheCarouselOneSlotAndFiveMovesComeBack) {
     };
     for (s32 move = 1; move <= 5; ++move) {
         SCOPED_TRACE(move);
-        ASSERT_TRUE(mpEpisodes->previousEpisode());
+        ASSERT_TRUE(mpEpisodes->moveLeft());
         const s32 cursor = move % 5;
         EXPECT_EQ(mpEpisodes->mCursor, cursor);
         for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode) {
@@ -308,7 +327,7 @@ TEST_F(TitleListDragTest, EachMoveTurnsTheCarouselOneSlotAndFiveMovesComeBack) {
                 << episode;
         }
         EXPECT_EQ(nTitleGUI::sequenceOf(left), nTitleGUI::SEQ_DECIDED);
-        EXPECT_FALSE(mpEpisodes->nextEpisode()) << "no move while the carousel moves";
+        EXPECT_FALSE(mpEpisodes->moveRight()) << "no move while the carousel moves";
         // The right arrow runs ahead: at rest it idles on the left's frame.
         static_cast<cGUIInstAnimation*>(right)->setFrame(3.0f, false);
         settle();
@@ -325,7 +344,7 @@ TEST_F(TitleListDragTest, EachMoveTurnsTheCarouselOneSlotAndFiveMovesComeBack) {
     for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode)
         EXPECT_EQ(mpEpisodes->getSlotOf(episode), (episode + 2) % 5) << "back in the slots it started in: " << episode;
     // A right move turns the other way: the previous episode, 4, comes in.
-    ASSERT_TRUE(mpEpisodes->nextEpisode());
+    ASSERT_TRUE(mpEpisodes->moveRight());
     EXPECT_EQ(sequence(4), uTitleScenarioGUI::SEQ_RIGHT_IN);
     EXPECT_EQ(sequence(0), uTitleScenarioGUI::SEQ_RIGHT_OTHERS);
     EXPECT_EQ(nTitleGUI::sequenceOf(right), nTitleGUI::SEQ_DECIDED);
@@ -333,8 +352,8 @@ TEST_F(TitleListDragTest, EachMoveTurnsTheCarouselOneSlotAndFiveMovesComeBack) {
     EXPECT_EQ(mpEpisodes->getSlotOf(4), uTitleScenarioGUI::MIDDLE_SLOT);
     EXPECT_FLOAT_EQ(x(0), homeOf(0, 4));
     // Closing puts the slots back; the next opening arranges them around the cursor.
-    mpEpisodes->closeList();
-    mpEpisodes->openList(4, 0);
+    mpEpisodes->close();
+    mpEpisodes->open(4, 0);
     mpUnits->update();
     for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode)
         EXPECT_FLOAT_EQ(x(episode), homeOf(episode, 4)) << episode;
@@ -349,8 +368,8 @@ TEST_F(TitleListDragTest, AnEpisodeWithoutChaptersOpensAnEmptyList) {
     ASSERT_NE(chapters, nullptr);
     for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot)
         EXPECT_EQ(nTitleGUI::sequenceOf(chapters->findInstance(kRowIds[slot])), nTitleGUI::SEQ_HIDDEN) << slot;
-    EXPECT_FALSE(chapters->next());
-    EXPECT_FALSE(chapters->previous());
+    EXPECT_FALSE(chapters->selectNext());
+    EXPECT_FALSE(chapters->selectPrev());
     EXPECT_EQ(chapters->mCursor, 0);
     frame(pointer(0, true, true));
     for (s32 row = 0; row < chapters->window(); ++row) EXPECT_FALSE(chapters->isPointerOnRow(row)) << row;
@@ -365,19 +384,40 @@ TEST_F(TitleListDragTest, RowsFollowThePointerAndWholeRowsMoveTheWindow) {
     chapters->beginDrag();
     frame(pointer(100, true));
     ASSERT_TRUE(chapters->isDragging());
-    for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot) EXPECT_FLOAT_EQ(rowX(chapters, slot), 100.0f * f32(slot) + 100.0f);
+    for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot)
+        EXPECT_FLOAT_EQ(rowX(chapters, slot), chapters->rowPlace(slot) + 100.0f);
     // Two spacings of 160 and a rest: chapters 2-8 shown, the cursor pulled in.
     frame(pointer(330, true));
     EXPECT_EQ(chapters->mFirst, 2);
     EXPECT_EQ(chapters->mCursor, 2);
-    EXPECT_FLOAT_EQ(rowX(chapters, 3), 310.0f);
+    EXPECT_FLOAT_EQ(rowX(chapters, 3), 160.0f + 10.0f);
     EXPECT_EQ(nTitleGUI::sequenceOf(chapters->findInstance(kRowIds[1])), nTitleGUI::SEQ_CURSOR);
     // Released: the rows ease back to their places and the window stays.
     chapters->releasePointer();
     for (s32 i = 0; i < 16 && chapters->isDragging(); ++i) frame(pointer(330, false));
     EXPECT_FALSE(chapters->isDragging());
     EXPECT_EQ(chapters->mFirst, 2);
-    for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot) EXPECT_FLOAT_EQ(rowX(chapters, slot), 100.0f * f32(slot));
+    for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot) EXPECT_FLOAT_EQ(rowX(chapters, slot), chapters->rowPlace(slot));
+}
+
+// However far the pointer pulls, the list stops at its last window (the
+// Japanese rows run right to left: pulling right brings later chapters)
+// and, pulled back, at its first.
+TEST_F(TitleListDragTest, ADragStopsAtTheLastWindowAndAtTheFirst) {
+    uTitleChapterGUI* chapters = openChapters(16);
+    ASSERT_NE(chapters, nullptr);
+    frame(pointer(0, true, true));
+    chapters->beginDrag();
+    for (s32 to = 100; to <= 3000; to += 100) frame(pointer(to, true));
+    EXPECT_EQ(chapters->mFirst, 10) << "chapters 10-16 shown";
+    EXPECT_GE(chapters->mCursor, 10) << "the cursor pulled into the window";
+    EXPECT_LE(chapters->mCursor, 16);
+    for (s32 to = 2900; to >= -3000; to -= 100) frame(pointer(to, true));
+    EXPECT_EQ(chapters->mFirst, 0);
+    EXPECT_LE(chapters->mCursor, 6);
+    chapters->releasePointer();
+    for (s32 i = 0; i < 16 && chapters->isDragging(); ++i) frame(pointer(-3000, false));
+    EXPECT_FALSE(chapters->isDragging());
 }
 
 TEST_F(TitleListDragTest, AListThatFitsStaysWhereItIs) {
@@ -389,7 +429,7 @@ TEST_F(TitleListDragTest, AListThatFitsStaysWhereItIs) {
     frame(pointer(900, true));
     EXPECT_FALSE(chapters->isDragging());
     EXPECT_EQ(chapters->mFirst, 0);
-    for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot) EXPECT_FLOAT_EQ(rowX(chapters, slot), 100.0f * f32(slot));
+    for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot) EXPECT_FLOAT_EQ(rowX(chapters, slot), chapters->rowPlace(slot));
 }
 
 TEST_F(TitleListDragTest, SelectRowMovesTheCursorThenPressesIt) {

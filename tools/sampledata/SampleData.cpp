@@ -16,6 +16,7 @@
 #include "sampledata/CreditLayouts.h"
 #include "sampledata/MedalLayouts.h"
 #include "sampledata/ExtraEditionLayouts.h"
+#include "sampledata/MusicLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -992,8 +993,8 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
 // The extras' archive: their layouts (the menu and the changing room show
 // their markers) and their messages.
 Archive specialArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art"},
-                                    language);
+    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_art"}, language);
+    archive.entries.push_back(entryOf(kMusicLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(musicLayout()).bytes)));
     archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
     archive.entries.push_back(
         entryOf("UI\\4_menu\\43_extra\\extra_e_edition", "rGUI", bytesOf(nGuiLayoutFixture::build(extraEditionLayout()).bytes)));

@@ -37,45 +37,13 @@ Animation ribbonAnimation() {
     return animation;
 }
 
-// A mark's own one-sequence animation: a square of its colour.
-Animation markAnimation(uint32_t id, const std::string& name, uint32_t colour) {
-    Animation animation = animationOf(id, name, {1}, 30);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1),
-                         plainQuad(2, "pg_mark", kMusicMarkSize, kMusicMarkSize, 0, 0, colour, 1)};
-    linkUnderRoot(animation.objects);
-    return animation;
-}
-
-Object markOf(uint32_t id, const std::string& name, float x, uint32_t animation, size_t sets) {
-    Object mark = objectOf(id, name, "cGUIObjChildAnimationRoot", sets);
-    mark.statics = {floatParam("PosX", x), floatParam("PosY", (kMusicRowHeight - kMusicMarkSize) / 2),
-                    wordParam("ChildSequenceId", 1)};
-    mark.extra = childRootExtra(-1, animation);
-    return mark;
-}
-
 // A song or voice row (and a menu entry): its face in the sequence's
 // colour, name and number, the new mark (object 24), the playing mark
 // (object 25) and the hit quad.
 Animation rowAnimation(uint32_t id, const std::string& name) {
-    Animation animation = animationOf(id, name, kRowSequences, kMusicRowFrames);
-    const size_t sets = kRowSequences.size();
-    Object face = polygonOf(2, "pg_face", kMusicRowWidth, kMusicRowHeight, 0, 0, sets);
-    for (size_t set = 0; set < sets; ++set) {
-        const uint32_t colour = musicRowColour(kRowSequences[set]);
-        face.sets[set].statics = {colourParam(colour), visibleParam(colour != 0)};
-    }
-    Object hit = polygonOf(7, "pg_hit", kMusicRowWidth, kMusicRowHeight, 0, 0, sets);
-    hit.statics.push_back(colourParam(0));
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
-                         face,
-                         messageOf(3, "m_number", 12, 10, 40, 32, 24, sets),
-                         messageOf(4, "m_name", 60, 10, 380, 32, 24, sets),
-                         markOf(24, "a_new", kMusicNewMarkX, ANIM_NEW_MARK, sets),
-                         markOf(25, "a_playing", kMusicPlayingMarkX, ANIM_PLAYING_MARK, sets),
-                         hit};
-    linkUnderRoot(animation.objects);
-    return animation;
+    return listRowAnimation(id, name, kRowSequences, kMusicRowFrames, kMusicRowWidth, kMusicRowHeight, "m_name",
+                            {{24, "a_new", kMusicNewMarkX, ANIM_NEW_MARK}, {25, "a_playing", kMusicPlayingMarkX, ANIM_PLAYING_MARK}},
+                            kMusicMarkSize);
 }
 
 // A menu entry keeps its kind's picture and icon beside the row's parts.
@@ -183,18 +151,7 @@ void addInstances(Layout& layout) {
 
 }  // namespace
 
-uint32_t musicRowColour(uint32_t sequence) {
-    switch (sequence) {
-    case 5:
-        return 0xFF3080C0u;
-    case 10009:
-        return 0xFF50B0F0u;
-    case 10012:
-        return 0;
-    default:
-        return 0xFF403428u;
-    }
-}
+uint32_t musicRowColour(uint32_t sequence) { return listRowColour(sequence); }
 
 Layout musicLayout() {
     Layout layout;
@@ -202,8 +159,8 @@ Layout musicLayout() {
                          ribbonAnimation(),
                          entryAnimation(),
                          rowAnimation(ANIM_ROW, "music_list_row"),
-                         markAnimation(ANIM_NEW_MARK, "music_new_mark", kMusicNewMarkColour),
-                         markAnimation(ANIM_PLAYING_MARK, "music_playing_mark", kMusicPlayingMarkColour),
+                         markSquareAnimation(ANIM_NEW_MARK, "music_new_mark", kMusicMarkSize, kMusicNewMarkColour),
+                         markSquareAnimation(ANIM_PLAYING_MARK, "music_playing_mark", kMusicMarkSize, kMusicPlayingMarkColour),
                          songPanelAnimation(),
                          voicePanelAnimation(),
                          plateAnimation(),

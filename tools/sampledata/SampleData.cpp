@@ -17,6 +17,7 @@
 #include "sampledata/MedalLayouts.h"
 #include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/MusicLayouts.h"
+#include "sampledata/ArtLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -993,7 +994,8 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
 // The extras' archive: their layouts (the menu and the changing room show
 // their markers) and their messages.
 Archive specialArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_art"}, language);
+    Archive archive;
+    archive.entries.push_back(entryOf(kArtLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artLayout()).bytes)));
     archive.entries.push_back(entryOf(kMusicLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(musicLayout()).bytes)));
     archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
     archive.entries.push_back(

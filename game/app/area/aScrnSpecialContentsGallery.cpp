@@ -340,10 +340,17 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
         art.stepGrid();
         countDownTimers();
         const s32 category = art.mPictureCategory;
-        // A one-row scroll has carried the rows on: they take their new items.
-        if (art.mScrolling) art.refreshRows();
+        // The opened rows take their rest and cursor looks once they have
+        // played their opening.
+        if (art.arePictureRowsInSequence(uSpecialContentsArtGUI::SEQ_PART_OPEN)) art.resetRowSequences();
+        // A one-row scroll has carried the rows on: once it has run they
+        // take their new items, and only then the next step.
+        if (art.mScrolling && art.arePictureRowsIdle()) art.refreshRows();
         bool moved = false;
-        if (keyHeld(BUTTON_UP)) {
+        const bool keysWait = art.mScrolling;
+        if (keysWait) {
+            // The keys wait for the scroll's refill.
+        } else if (keyHeld(BUTTON_UP)) {
             moved = art.moveUp(isOn(BUTTON_UP) && !isTrigger(BUTTON_UP), false);
         } else if (keyHeld(BUTTON_DOWN)) {
             moved = art.moveDown(isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN), false);

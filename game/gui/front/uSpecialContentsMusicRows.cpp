@@ -117,7 +117,9 @@ void uSpecialContentsMusicGUI::showSongRowParts() {
         cRowParts& parts = mSongRowParts[row];
         const s32 number = mSongRowNumbers[row];
         const bool hasSong = number >= 1 && number <= count;
-        if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(hasSong || row == 0 || row == 8);
+        // Rows 0 and 8 lie out of sight but while a scroll carries them.
+        const bool inView = row >= 1 && row <= SONG_ROWS;
+        if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(hasSong && (inView || mSongScrolling));
         char digits[8] = "";
         if (hasSong) std::snprintf(digits, sizeof digits, "%02d", int(number));
         showMessageText(parts.mpNumber, digits);

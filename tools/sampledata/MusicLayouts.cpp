@@ -70,8 +70,8 @@ Animation voicePanelAnimation() {
     Animation animation = animationOf(ANIM_VOICE_PANEL, "music_voice_panel", kPartSequences, kMusicRowFrames);
     const size_t sets = kPartSequences.size();
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
-                         pictureOf(2, "t_preview", kMusicPreviewWidth, kMusicPreviewHeight, 0, 0, 0, kMusicPreviewWidth,
-                                   kMusicPreviewHeight, sets)};
+                         pictureOf(2, "t_preview", kMusicPreviewWidth, kMusicPreviewHeight, 0, 0, kMusicPreviewTexture,
+                                   kMusicPreviewWidth, kMusicPreviewHeight, sets)};
     linkUnderRoot(animation.objects);
     return animation;
 }
@@ -170,6 +170,8 @@ Layout musicLayout() {
     addInstances(layout);
     activateAll(layout);
     addOpenCloseFlows(layout, kMusicRowFrames);
+    layout.textures.push_back(
+        Texture{kMusicPreviewTexture, 1, kMusicPreviewWidth, kMusicPreviewHeight, std::string(kMusicPreviewTarget), {}});
     layout.fonts = {{0, kMainFont}};
     return layout;
 }

@@ -18,6 +18,7 @@
 #include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/MusicLayouts.h"
 #include "sampledata/ArtLayouts.h"
+#include "sampledata/DressingLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -1000,8 +1001,8 @@ Archive specialArchive(const std::string& language) {
     archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
     archive.entries.push_back(
         entryOf("UI\\4_menu\\43_extra\\extra_e_edition", "rGUI", bytesOf(nGuiLayoutFixture::build(extraEditionLayout()).bytes)));
-    for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout})
-        archive.entries.push_back(markerLayoutEntry(layout, layout));
+    archive.entries.push_back(markerLayoutEntry(kExtrasMenuLayout, kExtrasMenuLayout));
+    archive.entries.push_back(entryOf(kExtrasDressingLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(dressingLayout()).bytes)));
     archive.entries.push_back(entryOf(kExtrasCreditLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(portCreditLayout()).bytes)));
     archive.entries.push_back(entryOf(kExtrasMedalLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(medalLayout()).bytes)));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
@@ -1937,6 +1938,8 @@ std::vector<LocalisedArchive> localisedArchives() {
              Archive archive;
              archive.entries.push_back(entryOf(inLanguage(kQKCreditFirstLayout, language), "rGUI",
                                                bytesOf(nGuiLayoutFixture::build(qkCreditFirstLayout()).bytes)));
+             archive.entries.push_back(entryOf(inLanguage(kVXCreditFirstLayout, language), "rGUI",
+                                               bytesOf(nGuiLayoutFixture::build(vxCreditFirstLayout()).bytes)));
              return archive;
          }},
         {kQKCreditSecondArchive,
@@ -1944,6 +1947,10 @@ std::vector<LocalisedArchive> localisedArchives() {
              Archive archive;
              archive.entries.push_back(entryOf(inLanguage(kQKCreditSecondLayout, language), "rGUI",
                                                bytesOf(nGuiLayoutFixture::build(qkCreditSecondLayout(language == "jpn")).bytes)));
+             archive.entries.push_back(entryOf(inLanguage(kVXCreditSecondLayout, language), "rGUI",
+                                               bytesOf(nGuiLayoutFixture::build(vxCreditSecondLayout(language == "jpn")).bytes)));
+             archive.entries.push_back(entryOf(kCreditBackgroundLayout, "rGUI",
+                                               bytesOf(nGuiLayoutFixture::build(creditBackgroundLayout()).bytes)));
              return archive;
          }},
         {"archive\\special_voice_jpn", emptyArchive},
@@ -2274,6 +2281,8 @@ bool writeGalleryMovieSamples(const std::string& dataDir, std::string& error) {
     if (!writeLooseFile(nativeFile(dataDir, uSpecialContentsArtMovieGUI::RENDER_TARGET, ".rtex"),
                         nTextureFixture::writeRtex(target), error))
         return false;
+    for (const auto& [path, bytes] : extrasPreviewTargets())
+        if (!writeLooseFile(nativeFile(dataDir, path, ".rtex"), bytes, error)) return false;
     // The credits' pictures lie loose beside their layouts' folders.
     for (const auto& [path, bytes] : creditPictures(rTexture::expectedVersion()))
         if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;

@@ -19,6 +19,7 @@
 #include "sampledata/MusicLayouts.h"
 #include "sampledata/ArtLayouts.h"
 #include "sampledata/DressingLayouts.h"
+#include "sampledata/TouchPortLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
 #include "sampledata/MovieSamples.h"
@@ -745,6 +746,10 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
 Archive systemLayoutArchive(const std::string& language) {
     Archive archive = layoutArchive({"UI\\4_menu\\40_title\\title_panel"}, language);
     archive.entries.push_back(markerLayoutEntry(kDialogLayout, kDialogLayout));
+    // The touch edition's screens, which no screen of the game opens.
+    for (const auto& [path, layout] : {std::pair{kTouchTitleLayout, touchTitleLayout()}, std::pair{kTouchTitleMainLayout, touchTitleMainLayout()},
+                                       std::pair{kTouchManualLayout, touchManualLayout()}, std::pair{kTouchEvtcutLayout, touchEvtcutLayout()}})
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     archive.entries.push_back(loadingLayoutEntry("UI\\4_menu\\40_title\\loading_main"));
     return archive;
 }

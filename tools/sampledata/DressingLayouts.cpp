@@ -146,9 +146,10 @@ Layout dressingLayout() {
     addInstances(layout);
     activateAll(layout);
     addOpenCloseFlows(layout, kDressingSequenceFrames);
-    // The preview draws the render target the character is drawn into.
-    layout.textures.push_back(
-        Texture{kDressingPreviewTexture, 1, kDressingPreviewWidth, kDressingPreviewHeight, std::string(kDressingPreviewTarget), {}});
+    // The preview's entry starts empty: the render target the character is
+    // drawn into is the screen's to give (a layout naming it would hold the
+    // target as long as the extras' archive stays loaded).
+    layout.textures.push_back(Texture{kDressingPreviewTexture, 0, kDressingPreviewWidth, kDressingPreviewHeight, {}, {}});
     layout.fonts = {{0, kMainFont}};
     return layout;
 }

@@ -3,8 +3,9 @@
 // the backdrop, the top ribbon, the three costume panels (each with its
 // name, its costume child animation of two sequences carrying texts 5 and 6,
 // and its hit quad), the three name lists, the character plate with its
-// three mark icons and the preview picture that shows the render target the
-// character is drawn into, the help text, and the screen's marker corner,
+// three mark icons and the preview picture (its texture entry empty: the
+// render target the character is drawn into is the screen's to give), the
+// help text, and the screen's marker corner,
 // under "Null_changingRoom", with the open and close flows. Also the two
 // preview render targets of the extras (the music player's voice preview
 // and the changing room's).
@@ -29,7 +30,7 @@ inline constexpr uint32_t kDressingSequenceFrames = 6;
 inline constexpr float kDressingPlateX = 640.0f, kDressingPlateY = 120.0f;
 inline constexpr float kDressingPreviewX = 672.0f, kDressingPreviewY = 168.0f;
 inline constexpr float kDressingPreviewWidth = 512.0f, kDressingPreviewHeight = 288.0f;
-// The layouts' texture entries of the two render targets.
+// The preview picture's texture entry.
 inline constexpr uint32_t kDressingPreviewTexture = 61;
 inline constexpr const char* kDressingPreviewTarget = "UI\\4_menu\\43_extra\\tex\\extra_preview_changing";
 // The face's colour of a panel by its sequence (1, 2, 3, 5, 10009).

@@ -170,8 +170,8 @@ Layout musicLayout() {
     addInstances(layout);
     activateAll(layout);
     addOpenCloseFlows(layout, kMusicRowFrames);
-    layout.textures.push_back(
-        Texture{kMusicPreviewTexture, 1, kMusicPreviewWidth, kMusicPreviewHeight, std::string(kMusicPreviewTarget), {}});
+    // The preview's entry starts empty, as the changing room's does.
+    layout.textures.push_back(Texture{kMusicPreviewTexture, 0, kMusicPreviewWidth, kMusicPreviewHeight, {}, {}});
     layout.fonts = {{0, kMainFont}};
     return layout;
 }

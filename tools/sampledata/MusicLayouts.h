@@ -29,8 +29,8 @@ inline constexpr uint32_t kMusicRowFrames = 8;
 // The face's colour by the row's sequence: 1 plain, 5 under the cursor,
 // 10009 decided, the scroll sequences plain; 0 (hidden) for 10012.
 uint32_t musicRowColour(uint32_t sequence);
-// The voice panel's preview picture draws texture 60, the render target the
-// character is drawn into.
+// The voice panel's preview picture draws texture 60, left empty for the
+// render target the character is drawn into.
 inline constexpr uint32_t kMusicPreviewTexture = 60;
 inline constexpr const char* kMusicPreviewTarget = "UI\\4_menu\\43_extra\\tex\\extra_preview";
 inline constexpr float kMusicPreviewX = 680.0f, kMusicPreviewY = 168.0f, kMusicPreviewWidth = 512.0f,

@@ -1,9 +1,7 @@
 #include "sampledata/DressingLayouts.h"
 
 #include "sampledata/ExtrasLayoutParts.h"
-#include "sampledata/MusicLayouts.h"
 #include "sampledata/SampleData.h"
-#include "texture/TextureWriter.h"
 
 namespace nSampleData {
 
@@ -152,14 +150,6 @@ Layout dressingLayout() {
     layout.textures.push_back(Texture{kDressingPreviewTexture, 0, kDressingPreviewWidth, kDressingPreviewHeight, {}, {}});
     layout.fonts = {{0, kMainFont}};
     return layout;
-}
-
-std::vector<std::pair<std::string, std::vector<uint8_t>>> extrasPreviewTargets() {
-    nTextureFixture::Rtex target;
-    target.width = uint32_t(kDressingPreviewWidth);
-    target.height = uint32_t(kDressingPreviewHeight);
-    const std::vector<uint8_t> bytes = nTextureFixture::writeRtex(target);
-    return {{kMusicPreviewTarget, bytes}, {kDressingPreviewTarget, bytes}};
 }
 
 }  // namespace nSampleData

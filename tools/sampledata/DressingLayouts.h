@@ -6,9 +6,7 @@
 // three mark icons and the preview picture (its texture entry empty: the
 // render target the character is drawn into is the screen's to give), the
 // help text, and the screen's marker corner,
-// under "Null_changingRoom", with the open and close flows. Also the two
-// preview render targets of the extras (the music player's voice preview
-// and the changing room's).
+// under "Null_changingRoom", with the open and close flows.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -32,12 +30,9 @@ inline constexpr float kDressingPreviewX = 672.0f, kDressingPreviewY = 168.0f;
 inline constexpr float kDressingPreviewWidth = 512.0f, kDressingPreviewHeight = 288.0f;
 // The preview picture's texture entry.
 inline constexpr uint32_t kDressingPreviewTexture = 61;
-inline constexpr const char* kDressingPreviewTarget = "UI\\4_menu\\43_extra\\tex\\extra_preview_changing";
 // The face's colour of a panel by its sequence (1, 2, 3, 5, 10009).
 uint32_t dressingPanelColour(uint32_t sequence);
 
 nGuiLayoutFixture::Layout dressingLayout();
-// The two render targets as loose "rtex" files: engine path and bytes.
-std::vector<std::pair<std::string, std::vector<uint8_t>>> extrasPreviewTargets();
 
 }  // namespace nSampleData

@@ -32,7 +32,6 @@ uint32_t musicRowColour(uint32_t sequence);
 // The voice panel's preview picture draws texture 60, left empty for the
 // render target the character is drawn into.
 inline constexpr uint32_t kMusicPreviewTexture = 60;
-inline constexpr const char* kMusicPreviewTarget = "UI\\4_menu\\43_extra\\tex\\extra_preview";
 inline constexpr float kMusicPreviewX = 680.0f, kMusicPreviewY = 168.0f, kMusicPreviewWidth = 512.0f,
                        kMusicPreviewHeight = 288.0f;
 

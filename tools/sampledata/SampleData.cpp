@@ -18,7 +18,6 @@
 #include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/MusicLayouts.h"
 #include "sampledata/ArtLayouts.h"
-#include "sampledata/DressingLayouts.h"
 #include "sampledata/TouchPortLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieSamples.h"
@@ -1006,8 +1005,8 @@ Archive specialArchive(const std::string& language) {
     archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
     archive.entries.push_back(
         entryOf("UI\\4_menu\\43_extra\\extra_e_edition", "rGUI", bytesOf(nGuiLayoutFixture::build(extraEditionLayout()).bytes)));
-    archive.entries.push_back(markerLayoutEntry(kExtrasMenuLayout, kExtrasMenuLayout));
-    archive.entries.push_back(entryOf(kExtrasDressingLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(dressingLayout()).bytes)));
+    for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout})
+        archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(entryOf(kExtrasCreditLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(portCreditLayout()).bytes)));
     archive.entries.push_back(entryOf(kExtrasMedalLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(medalLayout()).bytes)));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
@@ -2286,8 +2285,6 @@ bool writeGalleryMovieSamples(const std::string& dataDir, std::string& error) {
     if (!writeLooseFile(nativeFile(dataDir, uSpecialContentsArtMovieGUI::RENDER_TARGET, ".rtex"),
                         nTextureFixture::writeRtex(target), error))
         return false;
-    for (const auto& [path, bytes] : extrasPreviewTargets())
-        if (!writeLooseFile(nativeFile(dataDir, path, ".rtex"), bytes, error)) return false;
     // The credits' pictures lie loose beside their layouts' folders.
     for (const auto& [path, bytes] : creditPictures(rTexture::expectedVersion()))
         if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;

@@ -267,6 +267,42 @@ std::vector<PictureSpec> qkRollPictures() {
 // plate waits at the layer's last stop.
 float rollStop(uint32_t k) { return k + 1 < kRollPlates ? kRollPitch * float(k) : kRollLastStop; }
 
+// ---- The nVX ending credits and the shared background ----
+
+constexpr const char* kVXFirstFolder = "UI\\4_menu\\45_credit";
+constexpr const char* kVXSecondFolder = "UI\\4_menu\\47_credit_text";
+constexpr const char* kBackgroundFolder = "UI\\4_menu\\46_credit_local";
+// The Japanese layer's plates stand kVXRollPitch apart along the layer;
+// plate k comes to the screen's middle at the layer's PosX of k x pitch.
+constexpr uint32_t kVXRollPlates = 12;
+constexpr float kVXRollPitch = 4000.0f;
+// The background's strips, one every kBackgroundPitch units of its scroll.
+constexpr uint32_t kBackgroundStrips = 6;
+
+// Page n (1-12) of the first part shows picture n.
+std::vector<PictureSpec> vxPagePictures() {
+    std::vector<PictureSpec> pictures;
+    for (uint32_t page = 1; page <= uCreditFirstGUI::PAGE_NUM; ++page)
+        pictures.push_back({page, 480, 120, 0xFF306080u + page * 0x00080810u});
+    return pictures;
+}
+
+std::vector<PictureSpec> vxStaffPictures() {
+    std::vector<PictureSpec> pictures;
+    for (u32 group = 0; group < uCreditSecondGUI::GROUP_NUM; ++group)
+        for (u32 page = 0; page < uCreditSecondGUI::GROUP_PAGES; ++page)
+            if (const s32 texture = uCreditSecondGUI::PAGE_TEXTURES[group][page]; texture >= 0)
+                pictures.push_back({uint32_t(texture), 480, 160, 0xFF507030u + group * 0x00100810u});
+    for (uint32_t k = 0; k < kVXRollPlates; ++k) pictures.push_back({kRollTextureBase + k, 480, 80, 0xFF304070u + k * 0x00060408u});
+    return pictures;
+}
+
+std::vector<PictureSpec> backgroundPictures() {
+    std::vector<PictureSpec> pictures;
+    for (uint32_t k = 0; k < kBackgroundStrips; ++k) pictures.push_back({1 + k, 320, 480, 0xFF402818u + k * 0x00080A0Cu});
+    return pictures;
+}
+
 }  // namespace
 
 // Logos brown, pictures blue-grey, each a little lighter than the one before.
@@ -378,6 +414,89 @@ Layout qkCreditSecondLayout(bool japanese) {
     return screenLayout({staff}, std::move(instances), qkPagePictures(), kQKSecondFolder);
 }
 
+std::string vxCreditPictureName(uint32_t part, uint32_t texture) {
+    if (part == 0) return texture >= 1 && texture <= uCreditFirstGUI::PAGE_NUM ? "Credit Page " + std::to_string(texture) : "";
+    if (part == 2) return texture >= 1 && texture <= kBackgroundStrips ? "Credit Background " + std::to_string(texture) : "";
+    if (texture >= kRollTextureBase && texture < kRollTextureBase + kVXRollPlates)
+        return "Staff Roll " + std::to_string(texture - kRollTextureBase + 1);
+    for (u32 group = 0; group < uCreditSecondGUI::GROUP_NUM; ++group)
+        for (u32 page = 0; page < uCreditSecondGUI::GROUP_PAGES; ++page)
+            if (uCreditSecondGUI::PAGE_TEXTURES[group][page] == s32(texture))
+                return "Staff Page " + std::to_string(group) + "-" + std::to_string(page);
+    return {};
+}
+
+Layout vxCreditFirstLayout() {
+    std::vector<std::pair<uint32_t, uint32_t>> sequences = {{nTitleGUI::SEQ_HIDDEN, 1}};
+    // Each page shows 3 seconds at the base rate, then hides itself.
+    for (uint32_t page = 0; page < uCreditFirstGUI::PAGE_NUM; ++page) sequences.push_back({uCreditFirstGUI::PAGE_SEQUENCES[page], 90});
+    Animation animation = animationWith(1, "credit_page", sequences);
+    const size_t sets = sequences.size();
+    Object picture = pictureOf(2, "t_page", 1, 480, 120, kVXPageX, kVXPageY, sets);
+    for (size_t i = 0; i < sets; ++i) {
+        picture.sets[i].statics = {visibleParam(i != 0)};
+        if (i != 0) picture.sets[i].statics.push_back(textureParam(uint32_t(i)));
+    }
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), picture};
+    linkUnderRoot(animation.objects);
+    Instance credit = instanceOf("i_credit", 1);
+    credit.start[1] = wordParam("SequenceId", nTitleGUI::SEQ_HIDDEN);
+    return screenLayout({animation}, {credit}, vxPagePictures(), kVXFirstFolder);
+}
+
+Layout vxCreditSecondLayout(bool japanese) {
+    if (japanese) {
+        std::vector<std::pair<uint32_t, uint32_t>> sequences;
+        for (uint32_t k = 0; k < kVXRollPlates; ++k) sequences.push_back({k + 1, 60});
+        Animation plate = animationWith(1, "credit_roll_plate", sequences);
+        Object picture = pictureOf(2, "t_roll", kRollTextureBase, 480, 80, 960 - 360, 540 - 60, kVXRollPlates);
+        for (uint32_t k = 0; k < kVXRollPlates; ++k) picture.sets[k].statics = {textureParam(kRollTextureBase + k)};
+        plate.objects = {objectOf(1, "root", "cGUIObjRoot", kVXRollPlates), picture};
+        linkUnderRoot(plate.objects);
+        std::vector<Instance> instances = {instanceOf("Null0", 0)};
+        for (uint32_t k = 0; k < kVXRollPlates; ++k) {
+            Instance instance = instanceOf("i_roll" + std::to_string(k), 1, -kVXRollPitch * float(k), 0);
+            instance.start[1] = wordParam("SequenceId", k + 1);
+            if (k + 1 < kVXRollPlates) instance.next = k + 2;
+            instances.push_back(instance);
+        }
+        instances[0].child = 1;
+        return screenLayout({plate}, std::move(instances), vxStaffPictures(), kVXSecondFolder);
+    }
+    Animation staff = animationWith(1, "credit_staff", {{nTitleGUI::SEQ_NORMAL, 60}, {nTitleGUI::SEQ_ENTRANCE, 10},
+                                                        {nTitleGUI::SEQ_LEAVE, 10}, {nTitleGUI::SEQ_HIDDEN, 1}});
+    Object page = pictureOf(2, "text00", uint32_t(uCreditSecondGUI::PAGE_TEXTURES[0][0]), 480, 160, 960 - 360, 540 - 120, 4);
+    showIn(page, staff, [](uint32_t sequence) { return sequence != nTitleGUI::SEQ_HIDDEN; });
+    staff.objects = {objectOf(1, "root", "cGUIObjRoot", 4), page};
+    linkUnderRoot(staff.objects);
+    std::vector<Instance> instances = {instanceOf("Null", 0), instanceOf("i_staff", 1)};
+    instances[0].child = 1;
+    return screenLayout({staff}, std::move(instances), vxStaffPictures(), kVXSecondFolder);
+}
+
+Layout creditBackgroundLayout() {
+    // The strips stand side by side to the left of the screen, so that the
+    // layer's growing PosX carries them in from the left.
+    Animation strip = animationWith(1, "credit_background_strip", {{1, 60}});
+    Object picture = pictureOf(2, "t_strip", 1, 320, 480, 0, kBackgroundY, 1);
+    strip.objects = {objectOf(1, "root", "cGUIObjRoot", 1), picture};
+    linkUnderRoot(strip.objects);
+    std::vector<Animation> animations = {strip};
+    std::vector<Instance> instances = {instanceOf("Null0", 0)};
+    for (uint32_t k = 0; k < kBackgroundStrips; ++k) {
+        Animation own = strip;
+        own.id = 1 + k;
+        own.objects[1].statics.push_back(textureParam(1 + k));
+        if (k > 0) animations.push_back(own);
+        else animations[0] = own;
+        Instance instance = instanceOf("i_strip" + std::to_string(k), 1 + k, -kBackgroundPitch * float(k + 1), 0);
+        if (k + 1 < kBackgroundStrips) instance.next = k + 2;
+        instances.push_back(instance);
+    }
+    instances[0].child = 1;
+    return screenLayout(std::move(animations), std::move(instances), backgroundPictures(), kBackgroundFolder);
+}
+
 std::vector<std::pair<std::string, std::vector<uint8_t>>> creditPictures(uint16_t texVersion) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     auto add = [&](const std::vector<PictureSpec>& pictures, const std::string& folder, auto nameOf) {
@@ -391,6 +510,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> creditPictures(uint16_
     std::vector<PictureSpec> second = qkPagePictures();
     for (const PictureSpec& picture : qkRollPictures()) second.push_back(picture);
     add(second, kQKSecondFolder, [](uint32_t texture) { return qkCreditPictureName(true, texture); });
+    add(vxPagePictures(), kVXFirstFolder, [](uint32_t texture) { return vxCreditPictureName(0, texture); });
+    add(vxStaffPictures(), kVXSecondFolder, [](uint32_t texture) { return vxCreditPictureName(1, texture); });
+    add(backgroundPictures(), kBackgroundFolder, [](uint32_t texture) { return vxCreditPictureName(2, texture); });
     return files;
 }
 

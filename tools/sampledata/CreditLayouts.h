@@ -52,6 +52,21 @@ nGuiLayoutFixture::Layout qkCreditFirstLayout();
 // staff pages of "i_staff".
 nGuiLayoutFixture::Layout qkCreditSecondLayout(bool japanese);
 
+// The nVX ending credits (the same archives as the nQK ones) and the
+// second part's background both sets share. The first part's pages stand
+// at (kVXPageX, kVXPageY) on the design screen; the background's strips are
+// kBackgroundPitch wide, strip k at -(k + 1) x pitch in the layer "Null0".
+inline constexpr const char* kVXCreditFirstLayout = "UI\\4_menu\\45_credit\\credit_first_part_jpn";
+inline constexpr const char* kVXCreditSecondLayout = "UI\\4_menu\\47_credit_text\\credit_second_part_jpn";
+inline constexpr const char* kCreditBackgroundLayout = "UI\\4_menu\\46_credit_local\\credit_second_part_bg";
+inline constexpr float kVXPageX = 600.0f, kVXPageY = 450.0f;
+inline constexpr float kBackgroundPitch = 480.0f, kBackgroundY = 180.0f;
+// Part 0 the first part, 1 the second, 2 the background.
+std::string vxCreditPictureName(uint32_t part, uint32_t texture);
+nGuiLayoutFixture::Layout vxCreditFirstLayout();
+nGuiLayoutFixture::Layout vxCreditSecondLayout(bool japanese);
+nGuiLayoutFixture::Layout creditBackgroundLayout();
+
 // The loose picture files of the three layouts: engine path (without the
 // extension) and "tex" bytes of the given version.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> creditPictures(uint16_t texVersion);

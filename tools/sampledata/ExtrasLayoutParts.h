@@ -50,7 +50,8 @@ inline std::string numbered(const char* pattern, uint32_t k) {
 
 class InstanceList {
 public:
-    explicit InstanceList(Layout& layout) : mLayout(layout) {}
+    // Numbering goes on after the instances the layout already has.
+    explicit InstanceList(Layout& layout) : mLayout(layout), mId(layout.nextInstanceId > 2 ? layout.nextInstanceId : 2) {}
     // An instance (a null for animation 0) at (x, y); returns its index.
     uint32_t add(const std::string& name, uint32_t animation, float x, float y, uint32_t sequence = 1) {
         std::vector<Param> start = {floatParam("PosX", x), floatParam("PosY", y)};
@@ -70,18 +71,29 @@ public:
         for (size_t i = 0; i < children.size(); ++i)
             mLayout.instances[children[i]].next = i + 1 < children.size() ? children[i + 1] : NONE;
     }
+    // Links `children` in order after the layout's last top-level instance.
+    void appendTop(const std::vector<uint32_t>& children) {
+        if (children.empty()) return;
+        uint32_t last = mLayout.rootFirstChild;
+        if (last == NONE) return link(NONE, children);
+        while (mLayout.instances[last].next != NONE) last = mLayout.instances[last].next;
+        mLayout.instances[last].next = children.front();
+        for (size_t i = 0; i + 1 < children.size(); ++i) mLayout.instances[children[i]].next = children[i + 1];
+        mLayout.instances[children.back()].next = NONE;
+    }
     void finish() { mLayout.nextInstanceId = mId; }
 
 private:
     Layout& mLayout;
     // Instance id 1 is the layout's own root.
-    uint32_t mId = 2;
+    uint32_t mId;
 };
 
-// Every instance made active at the start, as the game's layouts do
-// through their execute tracks.
-inline void activateAll(Layout& layout) {
-    for (const Instance& instance : layout.instances) {
+// Every instance (from index `first` on) made active at the start, as the
+// game's layouts do through their execute tracks.
+inline void activateAll(Layout& layout, size_t first = 0) {
+    for (size_t i = first; i < layout.instances.size(); ++i) {
+        const Instance& instance = layout.instances[i];
         Param execute = typedParam("Execute", 3);
         execute.keys = {Key{0, 0, {}}};
         execute.bools = {1};
@@ -104,6 +116,70 @@ inline void addOpenCloseFlows(Layout& layout, uint32_t frames) {
     layout.flows = {Flow{1, 0, "start", 1}, Flow{2, 2, "closed", 0}, Flow{3, 2, "shown", 0}, Flow{4, 2, "open", 1},
                     Flow{5, 2, "close", 2}};
     layout.states = {rest, open, close};
+}
+
+// The colour of a list row's face by its sequence: 1 and the scrolls plain,
+// 5 under the cursor, 10009 decided, 0 (hidden) for 10012.
+inline uint32_t listRowColour(uint32_t sequence) {
+    switch (sequence) {
+    case 5:
+        return 0xFF3080C0u;
+    case 10009:
+        return 0xFF50B0F0u;
+    case 10012:
+        return 0;
+    default:
+        return 0xFF403428u;
+    }
+}
+
+// A mark of a list row: a child animation root that plays `animation`
+// (its one sequence) at (x, y) of the row.
+inline Object listMarkOf(uint32_t id, const std::string& name, float x, float y, uint32_t animation, size_t sets) {
+    Object mark = objectOf(id, name, "cGUIObjChildAnimationRoot", sets);
+    mark.statics = {floatParam("PosX", x), floatParam("PosY", y), wordParam("ChildSequenceId", 1)};
+    mark.extra = childRootExtra(-1, animation);
+    return mark;
+}
+
+// The marks a list row carries: object id, name, x and the mark's own
+// animation.
+struct ListRowMark {
+    uint32_t id;
+    std::string name;
+    float x;
+    uint32_t animation;
+};
+
+// A list row: its face (`width` x `height`) in the sequence's colour, the
+// number and the name text (`nameText`), the marks and the hit quad.
+inline Animation listRowAnimation(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences,
+                                  uint32_t frames, float width, float height, const std::string& nameText,
+                                  const std::vector<ListRowMark>& marks, float markSize) {
+    Animation animation = animationOf(id, name, sequences, frames);
+    const size_t sets = sequences.size();
+    Object face = polygonOf(2, "pg_face", width, height, 0, 0, sets);
+    for (size_t set = 0; set < sets; ++set) {
+        const uint32_t colour = listRowColour(sequences[set]);
+        face.sets[set].statics = {colourParam(colour), visibleParam(colour != 0)};
+    }
+    Object hit = polygonOf(7, "pg_hit", width, height, 0, 0, sets);
+    hit.statics.push_back(colourParam(0));
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), face, messageOf(3, "m_number", 12, 10, 40, 32, 24, sets),
+                         messageOf(4, nameText, 60, 10, width - 180, 32, 24, sets)};
+    for (const ListRowMark& mark : marks)
+        animation.objects.push_back(listMarkOf(mark.id, mark.name, mark.x, (height - markSize) / 2, mark.animation, sets));
+    animation.objects.push_back(hit);
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// A mark's own one-sequence animation: a square of its colour.
+inline Animation markSquareAnimation(uint32_t id, const std::string& name, float size, uint32_t colour) {
+    Animation animation = animationOf(id, name, {1}, 30);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_mark", size, size, 0, 0, colour, 1)};
+    linkUnderRoot(animation.objects);
+    return animation;
 }
 
 }  // namespace nSampleData::nExtrasLayout

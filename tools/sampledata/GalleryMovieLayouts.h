@@ -1,6 +1,6 @@
 #pragma once
-// The gallery's sample layout "UI\4_menu\43_extra\extra_art" (1280 x 720)
-// with its movie screen: the player's picture over the whole screen, the
+// The gallery's sample layout "UI\4_menu\43_extra\extra_art" (1280 x 720):
+// the lists of ArtLayouts.h with the movie screen drawn over them: the player's picture over the whole screen, the
 // subtitle window with its name plate (sequence 1) or without it (1000026)
 // and the special window above it. The gallery shows them while a movie
 // plays and fills their texts.

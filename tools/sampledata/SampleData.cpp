@@ -17,6 +17,9 @@
 #include "sampledata/MedalLayouts.h"
 #include "sampledata/StartupLayouts.h"
 #include "sampledata/ExtraEditionLayouts.h"
+#include "sampledata/MusicLayouts.h"
+#include "sampledata/ArtLayouts.h"
+#include "sampledata/TouchPortLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieLayouts.h"
 #include "sampledata/GalleryMovieSamples.h"
@@ -783,6 +786,10 @@ Archive systemLayoutArchive(const std::string& language) {
         if (path.find("back_button") != std::string::npos) archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(bytes)));
     archive.entries.push_back(entryOf(kBackButtonLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(backButtonLayout()).bytes)));
     archive.entries.push_back(markerLayoutEntry(kDialogLayout, kDialogLayout));
+    // The touch edition's screens, which no screen of the game opens.
+    for (const auto& [path, layout] : {std::pair{kTouchTitleLayout, touchTitleLayout()}, std::pair{kTouchTitleMainLayout, touchTitleMainLayout()},
+                                       std::pair{kTouchManualLayout, touchManualLayout()}, std::pair{kTouchEvtcutLayout, touchEvtcutLayout()}})
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     archive.entries.push_back(loadingLayoutEntry("UI\\4_menu\\40_title\\loading_main"));
     return archive;
 }
@@ -1033,8 +1040,9 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
 // The extras' archive: their layouts (the menu and the changing room show
 // their markers) and their messages.
 Archive specialArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music"}, language);
-    archive.entries.push_back(entryOf("UI\\4_menu\\43_extra\\extra_art", "rGUI", bytesOf(nGuiLayoutFixture::build(galleryLayout()).bytes)));
+    Archive archive;
+    archive.entries.push_back(entryOf(kArtLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(galleryLayout()).bytes)));
+    archive.entries.push_back(entryOf(kMusicLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(musicLayout()).bytes)));
     archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
     archive.entries.push_back(
         entryOf("UI\\4_menu\\43_extra\\extra_e_edition", "rGUI", bytesOf(nGuiLayoutFixture::build(extraEditionLayout()).bytes)));
@@ -1975,6 +1983,8 @@ std::vector<LocalisedArchive> localisedArchives() {
              Archive archive;
              archive.entries.push_back(entryOf(inLanguage(kQKCreditFirstLayout, language), "rGUI",
                                                bytesOf(nGuiLayoutFixture::build(qkCreditFirstLayout()).bytes)));
+             archive.entries.push_back(entryOf(inLanguage(kVXCreditFirstLayout, language), "rGUI",
+                                               bytesOf(nGuiLayoutFixture::build(vxCreditFirstLayout()).bytes)));
              return archive;
          }},
         {kQKCreditSecondArchive,
@@ -1982,6 +1992,10 @@ std::vector<LocalisedArchive> localisedArchives() {
              Archive archive;
              archive.entries.push_back(entryOf(inLanguage(kQKCreditSecondLayout, language), "rGUI",
                                                bytesOf(nGuiLayoutFixture::build(qkCreditSecondLayout(language == "jpn")).bytes)));
+             archive.entries.push_back(entryOf(inLanguage(kVXCreditSecondLayout, language), "rGUI",
+                                               bytesOf(nGuiLayoutFixture::build(vxCreditSecondLayout(language == "jpn")).bytes)));
+             archive.entries.push_back(entryOf(kCreditBackgroundLayout, "rGUI",
+                                               bytesOf(nGuiLayoutFixture::build(creditBackgroundLayout()).bytes)));
              return archive;
          }},
         {"archive\\special_voice_jpn", emptyArchive},

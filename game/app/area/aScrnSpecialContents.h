@@ -144,6 +144,7 @@ private:
     void stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
     void stepSongInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
     void stepSongTrackKeys(uSpecialContentsMusicGUI& music);
+    void stepSongMoves(uSpecialContentsMusicGUI& music);
 
     cUnitRef mpMenuGUI;
     cUnitRef mpMedalGUI;

@@ -340,10 +340,17 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
         art.stepGrid();
         countDownTimers();
         const s32 category = art.mPictureCategory;
-        // A one-row scroll has carried the rows on: they take their new items.
-        if (art.mScrolling) art.refreshRows();
+        // The opened rows take their rest and cursor looks once they have
+        // played their opening.
+        if (art.arePictureRowsInSequence(uSpecialContentsArtGUI::SEQ_PART_OPEN)) art.resetRowSequences();
+        // A one-row scroll has carried the rows on: once it has run they
+        // take their new items, and only then the next step.
+        if (art.mScrolling && art.arePictureRowsIdle()) art.refreshRows();
         bool moved = false;
-        if (keyHeld(BUTTON_UP)) {
+        const bool keysWait = art.mScrolling;
+        if (keysWait) {
+            // The keys wait for the scroll's refill.
+        } else if (keyHeld(BUTTON_UP)) {
             moved = art.moveUp(isOn(BUTTON_UP) && !isTrigger(BUTTON_UP), false);
         } else if (keyHeld(BUTTON_DOWN)) {
             moved = art.moveDown(isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN), false);
@@ -646,6 +653,12 @@ void aScrnSpecialContents::stepTrackList(uSpecialContentsMusicGUI& music, const 
         mTouch.clear();
         setStep(steps.build);
     } else if (step == steps.build) {
+        // The song rows take their rest and cursor looks once their opening
+        // has run six frames.
+        if (music.getKind() == uSpecialContentsMusicGUI::KIND_TRACKS) {
+            if (!music.arePanelRowsSettled(uSpecialContentsMusicGUI::PANEL_SONGS)) return;
+            music.playSongRows(uSpecialContentsMusicGUI::SEQ_CURSOR, uSpecialContentsMusicGUI::SEQ_REST);
+        }
         music.buildTrackList();
         music.showTrackList();
         setStep(steps.list);
@@ -686,11 +699,7 @@ void aScrnSpecialContents::stepSongInput(uSpecialContentsMusicGUI& music, const 
     music.setScrollLock(anyOn({BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_DECIDE, BUTTON_PLAY, kStopButton,
                                BUTTON_BACK, BUTTON_NEXT, BUTTON_NEXT_ALT, BUTTON_PREVIOUS, BUTTON_PREVIOUS_ALT}));
     music.refreshSongRows();
-    const bool down = keyHeld(BUTTON_DOWN);
-    const bool up = !down && keyHeld(BUTTON_UP);
-    if ((down && music.moveSongDown(isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN), false)) ||
-        (up && music.moveSongUp(isOn(BUTTON_UP) && !isTrigger(BUTTON_UP), false)))
-        playSystemSe(SE_MOVE);
+    stepSongMoves(music);
     const bool left = keyHeld(BUTTON_LEFT);
     if (left || keyHeld(BUTTON_RIGHT)) {
         if (left) music.prevSongCategory(false);
@@ -708,8 +717,12 @@ void aScrnSpecialContents::stepSongInput(uSpecialContentsMusicGUI& music, const 
         setStep(steps.back);
         return;
     }
-    const bool play = anyTrigger({BUTTON_PLAY, kStopButton, BUTTON_DECIDE});
-    if (play && mMusicTimer < 0.0f && !music.isMenuMusicFading()) {
+    // The play and stop keys, or a click on the cursor row, once the rows
+    // have settled and the menu music has faded.
+    if (mTouch.updateHeld() && music.hitTestSongRow(music.mCursorRow)) mTouch.setBit(u32(music.mCursorRow));
+    const bool play = anyTrigger({BUTTON_PLAY, kStopButton}) || mTouch.isClicked(u32(music.mCursorRow));
+    if (play && mMusicTimer < 0.0f && !music.isMenuMusicFading() &&
+        music.arePanelRowsSettled(uSpecialContentsMusicGUI::PANEL_SONGS)) {
         mMusicTimer = mMusicRepeatInterval;
         playSystemSe(SE_DECIDE);
         music.decideSong();
@@ -725,7 +738,9 @@ void aScrnSpecialContents::stepSongInput(uSpecialContentsMusicGUI& music, const 
 void aScrnSpecialContents::stepSongTrackKeys(uSpecialContentsMusicGUI& music) {
     const bool next = anyTrigger({BUTTON_NEXT, BUTTON_NEXT_ALT});
     const bool previous = !next && anyTrigger({BUTTON_PREVIOUS, BUTTON_PREVIOUS_ALT});
-    if ((!next && !previous) || !music.mSongPlaying || music.mSongScrolling) return;
+    if ((!next && !previous) || !music.mSongPlaying || music.mSongScrolling ||
+        !music.arePanelRowsSettled(uSpecialContentsMusicGUI::PANEL_SONGS))
+        return;
     const s32 count = uSpecialContentsMusicGUI::songCount(music.mSongCategory);
     const bool onPlaying =
         music.mSongCategory == music.mPlayingCategory && music.mSelectedSong == music.mPlayingListNumber;
@@ -744,6 +759,19 @@ void aScrnSpecialContents::stepSongTrackKeys(uSpecialContentsMusicGUI& music) {
     }
     playSystemSe(SE_MOVE);
     music.playSelected();
+}
+
+// Up and down on their repeat pulse, while no scroll of the same direction
+// runs its first frames and, after a change of direction, once a row rests.
+void aScrnSpecialContents::stepSongMoves(uSpecialContentsMusicGUI& music) {
+    const bool down = keyHeld(BUTTON_DOWN);
+    const bool up = !down && keyHeld(BUTTON_UP);
+    if (!down && !up) return;
+    if (down ? music.isScrollingDown() : music.isScrollingUp()) return;
+    if (down != music.mSongMoveDown && !music.areRowsAtRest()) return;
+    if ((down && music.moveSongDown(isOn(BUTTON_DOWN) && !isTrigger(BUTTON_DOWN), false)) ||
+        (up && music.moveSongUp(isOn(BUTTON_UP) && !isTrigger(BUTTON_UP), false)))
+        playSystemSe(SE_MOVE);
 }
 
 void aScrnSpecialContents::stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {

@@ -54,6 +54,7 @@ uSpecialContentsArtGUI::~uSpecialContentsArtGUI() {
 
 void uSpecialContentsArtGUI::init() {
     cSpecialContentsGUI::init();
+    bindPictureRows();
     loadNewFlags();
     checkAddOn();
     bindMovieScreen();
@@ -61,9 +62,16 @@ void uSpecialContentsArtGUI::init() {
     if (const sMain* main = sMain::getInstance()) seedCurtain(main->mFrameTimer);
 }
 
+void uSpecialContentsArtGUI::openCategoryScreen() {
+    runFlow(FLOW_OPEN);
+    setShown(true);
+    showFace(FACE_MENU);
+}
+
 void uSpecialContentsArtGUI::closeScreen() {
     storeNewFlags();
     runFlow(FLOW_CLOSE);
+    if (mpFaceNulls[FACE_MENU] != nullptr) setShown(false);
 }
 
 void uSpecialContentsArtGUI::move() {
@@ -77,6 +85,7 @@ void uSpecialContentsArtGUI::move() {
 void uSpecialContentsArtGUI::rebuildCategoryScreen() {
     mCategoryListBuilt = true;
     runFlow(FLOW_OPEN);
+    showFace(FACE_MENU);
 }
 
 bool uSpecialContentsArtGUI::moveMenuTo(s32 category) {
@@ -171,11 +180,13 @@ void uSpecialContentsArtGUI::enterSequence(u32 sequence) {
 void uSpecialContentsArtGUI::showPictureList() {
     mPictureListShown = true;
     runFlow(FLOW_PICTURES);
+    showFace(FACE_PICTURES);
 }
 
 void uSpecialContentsArtGUI::closePictureList() {
     mPictureListShown = false;
     runFlow(FLOW_CLOSE);
+    playRows(SEQ_PART_CLOSE, SEQ_PART_CLOSE);
 }
 
 s32 uSpecialContentsArtGUI::pictureCount(s32 category) {

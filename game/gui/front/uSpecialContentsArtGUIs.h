@@ -13,7 +13,10 @@
 #include "game/gui/front/uSpecialContentsArtViewGUI.h"
 #include "game/table/AppTables.h"
 
+class cGUIInstAnimation;
 class cGUIInstance;
+class cGUIInstNull;
+class cGUIObjChildAnimationRoot;
 class cGUIObjMessage;
 class uSpecialContentsArtMovieGUI;
 
@@ -58,7 +61,7 @@ public:
     void move() override;
 
     // ---- Category screen ----
-    void openCategoryScreen() { runFlow(FLOW_OPEN); }
+    void openCategoryScreen();
     bool isCategoryListReady() const { return mCategoryListBuilt && !isFlowRunning(); }
     void buildCategoryList() { mCategoryListBuilt = true; }
     void rebuildCategoryScreen();
@@ -72,7 +75,10 @@ public:
     void closeScreen();
 
     // ---- Movies ----
-    void openMovieList() { runFlow(FLOW_OPEN); }
+    void openMovieList() {
+        runFlow(FLOW_OPEN);
+        showFace(FACE_MOVIES);
+    }
     void showMovieList() { runFlow(FLOW_MOVIES); }
     bool moveMovie(s32 step) { return selectMovie(mMovieCursor + step); }
     bool selectMovie(s32 entry);
@@ -192,6 +198,39 @@ public:
     s32 getRowItem(s32 row) const { return row >= 0 && row < ROW_NUM ? mRowItems[row] : 0; }
     bool isRowNewShown(s32 row) const { return row >= 0 && row < ROW_NUM && mRowNew[row]; }
     const std::string& getPreviewPath() const { return mPreviewPath; }
+
+    // ---- The picture list's layout parts (empty where the layout lacks them) ----
+    static constexpr const char* ART_MESSAGES = "msgCommon\\special_contents_art_jpn";
+    static constexpr u32 NEW_MARK_ID = 24;
+    enum PartSequence : u32 { SEQ_PART_REST = 1, SEQ_PART_OPEN = 2, SEQ_PART_CLOSE = 3, SEQ_PART_DECIDED = 10009 };
+    struct cPictureRow {
+        cGUIInstAnimation* mpInstance = nullptr;
+        cGUIObjMessage* mpName = nullptr;
+        cGUIObjMessage* mpNumber = nullptr;
+        cGUIObjChildAnimationRoot* mpNewMark = nullptr;
+    };
+    enum Face : s32 { FACE_MENU = 0, FACE_PICTURES = 1, FACE_MOVIES = 2 };
+    void bindPictureRows();
+    // The face's null in sight, the others out of it.
+    void showFace(s32 face);
+    // Row `row` plays `sequence` from its start; every new mark keeps to
+    // this row's child frame, so that all blink in step.
+    void setRowSequence(s32 row, u32 sequence);
+    // Every row plays `rest`, the cursor row `cursor`.
+    void playRows(u32 cursor, u32 rest);
+    // The one-row scroll down or up over rows 0-9.
+    void playRowScroll(bool down);
+    void resetRowSequences() { playRows(SEQ_ROW_CURSOR, SEQ_ROW_NORMAL); }
+    // Names, numbers and new marks of the rows as the list state has them.
+    void showRowParts();
+    // Every present row has finished its sequence.
+    bool arePictureRowsIdle();
+    // Every bound row plays `sequence` and has finished it.
+    bool arePictureRowsInSequence(u32 sequence);
+    const cPictureRow& pictureRow(s32 row) const { return mPictureRows[row >= 0 && row < ROW_NUM ? row : 0]; }
+    cPictureRow mPictureRows[ROW_NUM];
+    cGUIInstNull* mpFaceNulls[3] = {};
+    cGUIMessageFile mArtMessages;
 
     s32 mCursorRow = 1;
     s32 mTopItem = 1;

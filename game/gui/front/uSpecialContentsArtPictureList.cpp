@@ -134,6 +134,8 @@ void uSpecialContentsArtGUI::openPictureListRows() {
     }
     mBarPos = 0;
     showPicturePreview();
+    showRowParts();
+    playRows(SEQ_PART_OPEN, SEQ_PART_OPEN);
 }
 
 void uSpecialContentsArtGUI::selectCategory(s32 previous) {
@@ -149,6 +151,8 @@ void uSpecialContentsArtGUI::selectCategory(s32 previous) {
     showPicturePreview();
     applyLockedRule();
     refreshNewMarks();
+    showRowParts();
+    playRows(SEQ_ROW_CURSOR, SEQ_ROW_NORMAL);
 }
 
 void uSpecialContentsArtGUI::prevCategory() {
@@ -183,6 +187,8 @@ bool uSpecialContentsArtGUI::moveDown(bool holding, bool force) {
         mScrollDirection = false;
         ++mBarPos;
         showPicturePreview();
+        showRowParts();
+        playRowScroll(true);
         return true;
     }
     mPicture = 1;
@@ -194,6 +200,7 @@ bool uSpecialContentsArtGUI::moveDown(bool holding, bool force) {
         mScrolling = true;
         mScrollDirection = true;
         showPicturePreview();
+        playRows(SEQ_ROW_CURSOR, SEQ_ROW_NORMAL);
         return true;
     }
     mScrolling = false;
@@ -226,6 +233,7 @@ bool uSpecialContentsArtGUI::moveUp(bool holding, bool force) {
             mTopItem = items - VISIBLE_ROWS + 1;
             mBarPos = items - VISIBLE_ROWS;
             showPicturePreview();
+            playRows(SEQ_ROW_CURSOR, SEQ_ROW_NORMAL);
         }
     } else {
         mScrolling = true;
@@ -233,6 +241,8 @@ bool uSpecialContentsArtGUI::moveUp(bool holding, bool force) {
         --mBarPos;
         showPicturePreview();
         mTopItem = mPicture;
+        showRowParts();
+        playRowScroll(false);
     }
     return true;
 }
@@ -257,6 +267,8 @@ void uSpecialContentsArtGUI::refreshRows() {
     showPicturePreview();
     applyLockedRule();
     refreshNewMarks();
+    showRowParts();
+    playRows(SEQ_ROW_CURSOR, SEQ_ROW_NORMAL);
 }
 
 void uSpecialContentsArtGUI::refillRows() {
@@ -301,6 +313,8 @@ void uSpecialContentsArtGUI::markPictureSeen() {
     if (index < 0) return;
     mNewFlags[index] = 0;
     if (mCursorRow >= 0 && mCursorRow < ROW_NUM) mRowNew[mCursorRow] = false;
+    showRowParts();
+    setRowSequence(mCursorRow, SEQ_PART_DECIDED);
     if (index < ADD_ON_NEW_BASE)
         nSpecialContents::setSeen(nSpecialContents::WORD_ART, index, true);
     else

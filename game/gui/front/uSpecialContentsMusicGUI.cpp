@@ -9,6 +9,7 @@
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/resource/sAppResource.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/system/sGUI.h"
 #include "sound/bank/rSoundStreamRequest.h"
 
@@ -24,6 +25,7 @@ uSpecialContentsMusicGUI::~uSpecialContentsMusicGUI() {
 
 void uSpecialContentsMusicGUI::init() {
     cSpecialContentsGUI::init();
+    bindLayoutParts();
     loadSongNewFlags();
     fillButtonGuides();
     createPreviewRenderer();
@@ -79,24 +81,39 @@ void uSpecialContentsMusicGUI::releaseSoundResources() {
 void uSpecialContentsMusicGUI::leave() {
     storeSongNewFlags();
     runFlow(3);
+    if (mpPanelNulls[0] != nullptr) setShown(false);
 }
 
 void uSpecialContentsMusicGUI::showCategoryScreen() {
     mCategoryShown = true;
     mChosenKind = KIND_NONE;
     runFlow(2);
+    setShown(true);
+    showPanelNull(PANEL_MENU);
+    playMenuEntries();
+}
+
+void uSpecialContentsMusicGUI::playMenuEntries() {
+    for (s32 entry = 0; entry < 2; ++entry) {
+        cGUIInstAnimation* instance = mEntryParts[entry].mpInstance;
+        if (instance == nullptr) continue;
+        instance->setSequenceId(entry == mCursor ? SEQ_CURSOR : SEQ_REST);
+        instance->setFrame(0.0f, true);
+    }
 }
 
 bool uSpecialContentsMusicGUI::moveCursor(s32 step) {
     const s32 cursor = mCursor + step;
     if (cursor < 0 || cursor >= ENTRY_NUM || cursor == mCursor) return false;
     mCursor = cursor;
+    playMenuEntries();
     return true;
 }
 
 bool uSpecialContentsMusicGUI::selectEntry(s32 entry) {
     if (entry < 0 || entry > 1 || entry == mCursor) return false;
     mCursor = entry;
+    playMenuEntries();
     return true;
 }
 
@@ -117,6 +134,7 @@ void uSpecialContentsMusicGUI::openPages(s32 kind) {
     mListBuilt = false;
     // The character draws into the panel's texture only while the voices show.
     showPreview(mKind == KIND_VOICE);
+    showPanelNull(mKind == KIND_TRACKS ? PANEL_SONGS : mKind == KIND_VOICE ? PANEL_VOICES : PANEL_MENU);
     if (mKind != KIND_TRACKS) return;
     // The songs play under the menu music turned down.
     loadSoundResources();

@@ -9,6 +9,10 @@
 #include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/front/uSpecialContentsGUIs.h"
 
+class cGUIInstAnimation;
+class cGUIInstNull;
+class cGUIObjChildAnimationRoot;
+class cGUIObjMessage;
 class cResource;
 class rSoundStreamRequest;
 class uScreenSpace;
@@ -187,6 +191,51 @@ public:
     void closeSongs();
     void buildPropertyList(KxPropertyList& list) override;
 
+    // ---- The layout's parts (each slot empty where the layout lacks it) ----
+    static constexpr const char* MUSIC_MESSAGES = "msgCommon\\special_contents_music_jpn";
+    static constexpr u32 NEW_MARK_ID = 24;
+    static constexpr u32 PLAYING_MARK_ID = 25;
+    // A row takes the next key once it has played this many frames of its
+    // sequence, and a one-row scroll counts as running until then.
+    static constexpr f32 ROW_SETTLE_FRAMES = 6.0f;
+    enum RowSequence : u32 {
+        SEQ_REST = 1, SEQ_OPEN = 2, SEQ_CLOSE = 3, SEQ_CURSOR = 5, SEQ_DECIDED = 10009, SEQ_OFF = 10012,
+        SEQ_SCROLL_DOWN_FIRST = 1000008, SEQ_SCROLL_UP_LAST = 1000010, SEQ_SCROLL_DOWN = 1000012,
+        SEQ_SCROLL_UP = 1000013, SEQ_SCROLL_DOWN_BELOW = 1000014, SEQ_SCROLL_UP_ABOVE = 1000015
+    };
+    struct cRowParts {
+        cGUIInstAnimation* mpInstance = nullptr;
+        cGUIObjMessage* mpName = nullptr;
+        cGUIObjMessage* mpNumber = nullptr;
+        cGUIObjChildAnimationRoot* mpNewMark = nullptr;
+        cGUIObjChildAnimationRoot* mpPlayingMark = nullptr;
+    };
+    void bindLayoutParts();
+    // The cursor entry plays 5, the other 1.
+    void playMenuEntries();
+    // Shows the panel's null and hides the other two.
+    void showPanelNull(s32 panel);
+    // Song row `row` plays `sequence`; every mark of the list keeps to the
+    // child frame of this row's new mark, so that all blink in step.
+    void playSongRow(s32 row, u32 sequence);
+    // Every song row plays `rest`, the cursor row `cursor`.
+    void playSongRows(u32 cursor, u32 rest);
+    // The downward or upward one-row scroll over rows 0-8.
+    void playSongScroll(bool down);
+    // Names, numbers, new marks and playing marks of the rows as the list
+    // state has them.
+    void showSongRowParts();
+    // Panel 0, 1 or 2: every present row of it has played at least 6 frames
+    // of its sequence; 3: every entry and row has finished its sequence.
+    bool arePanelRowsSettled(s32 panel);
+    // Some song row 1-8 rests in sequence 1 or 5.
+    bool areRowsAtRest() const;
+    bool isScrollingDown() const;
+    bool isScrollingUp() const;
+    // The pointer on the "pg_hit" of song row `row` (1-7).
+    bool hitTestSongRow(s32 row);
+    const cRowParts& songRowParts(s32 row) const { return mSongRowParts[row >= 0 && row < SONG_ROW_RECORDS ? row : 0]; }
+
     // ---- Voice preview (six characters, six or seven items each) ----
     static constexpr s32 VOICE_CHARACTER_NUM = 6;
     static constexpr s32 CAMERA_ENTRY_NUM = 8;
@@ -280,6 +329,10 @@ public:
     cButtonGuideRequest mGuides[GUIDE_NUM];
     // The song stream requests: the base list's and the add-on's.
     rSoundStreamRequest* mpSongRequests[2] = {};
+    cRowParts mSongRowParts[SONG_ROW_RECORDS];
+    cRowParts mEntryParts[2];
+    cGUIInstNull* mpPanelNulls[3] = {};
+    cGUIMessageFile mMusicMessages;
     cUnitRef mPreviewRenderer;
     cResource* mpPreviewTexture = nullptr;
 

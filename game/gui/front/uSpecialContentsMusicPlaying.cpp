@@ -81,12 +81,14 @@ void uSpecialContentsMusicGUI::followPlayingStream(bool active) {
     mSongPlaying = false;
     if (mPlayingRow < 0 || mPlayingRow >= SONG_ROW_RECORDS) return;
     std::fill(std::begin(mSongPlayingMarks), std::end(mSongPlayingMarks), false);
+    showSongRowParts();
 }
 
 void uSpecialContentsMusicGUI::markPlayingRows() {
     const bool shownCategory = mSongCategory == mPlayingCategory;
     for (s32 row = 0; row < SONG_ROW_RECORDS; ++row)
         mSongPlayingMarks[row] = shownCategory && mSongRowNumbers[row] == mPlayingListNumber;
+    showSongRowParts();
 }
 
 void uSpecialContentsMusicGUI::fillButtonGuides() {
@@ -134,6 +136,8 @@ void uSpecialContentsMusicGUI::closeSongs() {
     const bool fromSongs = panel() == PANEL_SONGS;
     if (mSongPlaying) stopSong();
     std::fill(std::begin(mSongPlayingMarks), std::end(mSongPlayingMarks), false);
+    showSongRowParts();
+    playSongRows(SEQ_CLOSE, SEQ_CLOSE);
     if (sAppSound* sound = sAppSound::getInstance()) {
         sound->requestBgmCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER, 1.0f, false);
         sound->setBgmMasterVol(MENU_MUSIC_FLOOR, false);

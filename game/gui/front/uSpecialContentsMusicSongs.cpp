@@ -135,6 +135,7 @@ bool uSpecialContentsMusicGUI::startSong(rSoundStreamRequest* request, s32 categ
     mSongPlayingMarks[mCursorRow] = true;
     mPlayingListNumber = mSelectedSong;
     mSongPlaying = true;
+    showSongRowParts();
     return entry != nullptr;
 }
 
@@ -160,10 +161,14 @@ void uSpecialContentsMusicGUI::refillSongRows() {
     mPendingTopDelta = 0;
     // The rows show other songs now: the playing mark goes with its song.
     if (mSongPlaying) markPlayingRows();
+    showSongRowParts();
 }
 
 void uSpecialContentsMusicGUI::refreshSongRows() {
-    if (mSongScrolling) refillSongRows();
+    // A one-row scroll shows the old songs until its first frames have run.
+    if (!mSongScrolling || isScrollingDown() || isScrollingUp()) return;
+    refillSongRows();
+    playSongRows(SEQ_CURSOR, SEQ_REST);
 }
 
 void uSpecialContentsMusicGUI::openSongList() {
@@ -174,6 +179,7 @@ void uSpecialContentsMusicGUI::openSongList() {
     mSongBarPos = 0;
     mPendingTopDelta = 0;
     refillSongRows();
+    playSongRows(SEQ_OPEN, SEQ_OPEN);
 }
 
 bool uSpecialContentsMusicGUI::moveSongDown(bool holding, bool held) {
@@ -185,7 +191,7 @@ bool uSpecialContentsMusicGUI::moveSongDown(bool holding, bool held) {
         ++mSelectedSong;
         ++mCursorRow;
         mSongScrolling = false;
-        refreshSongRows();
+        playSongRows(SEQ_CURSOR, SEQ_REST);
     } else if (mSelectedSong == count) {
         mSelectedSong = 1;
         mCursorRow = 1;
@@ -193,6 +199,7 @@ bool uSpecialContentsMusicGUI::moveSongDown(bool holding, bool held) {
         mTopSong = 1;
         mSongScrolling = true;
         mSongBarPos = 0;
+        playSongRows(SEQ_CURSOR, SEQ_REST);
     } else {
         ++mSelectedSong;
         mSongScrolling = true;
@@ -200,6 +207,9 @@ bool uSpecialContentsMusicGUI::moveSongDown(bool holding, bool held) {
         ++mTopSong;
         ++mPendingTopDelta;
         mSongHeld = held;
+        // Row 8 brings the next song in with its mark.
+        showSongRowParts();
+        playSongScroll(true);
     }
     return true;
 }
@@ -213,7 +223,7 @@ bool uSpecialContentsMusicGUI::moveSongUp(bool holding, bool held) {
         --mSelectedSong;
         --mCursorRow;
         mSongScrolling = false;
-        refreshSongRows();
+        playSongRows(SEQ_CURSOR, SEQ_REST);
     } else if (mSelectedSong == 1) {
         mSelectedSong = count;
         mCursorRow = SONG_ROWS;
@@ -221,6 +231,7 @@ bool uSpecialContentsMusicGUI::moveSongUp(bool holding, bool held) {
         mTopSong = count - SONG_ROWS + 1;
         mSongScrolling = true;
         mSongBarPos = count - SONG_ROWS;
+        playSongRows(SEQ_CURSOR, SEQ_REST);
     } else {
         --mSelectedSong;
         mSongScrolling = true;
@@ -228,6 +239,7 @@ bool uSpecialContentsMusicGUI::moveSongUp(bool holding, bool held) {
         --mTopSong;
         --mPendingTopDelta;
         mSongHeld = held;
+        playSongScroll(false);
     }
     return true;
 }
@@ -248,9 +260,11 @@ void uSpecialContentsMusicGUI::decideSong() {
     const s32 index = mSelectedSong - 1;
     markSongSeen(mSongCategory, index);
     const SongRow row = songRow(mSongCategory, index);
+    playSongRow(mCursorRow, SEQ_DECIDED);
     if (mSongPlaying && row.mStream == mPlayingStream && mSongCategory == mPlayingCategory) {
         stopSong();
         mSongPlayingMarks[mCursorRow] = false;
+        showSongRowParts();
         return;
     }
     startSong(mpSongRequests[mSongCategory == 2 ? 1 : 0], mSongCategory, index);

@@ -35,7 +35,7 @@ using Area = aScrnSpecialContents;
 
 enum Button : u32 {
     DECIDE = 0, BACK = 1, UP = 10, RIGHT = 11, DOWN = 12, LEFT = 13, NEXT = 35, PREVIOUS = 36, ZOOM_IN = 39, PAUSE = 43,
-    PLAY = 50, PREVIOUS_ALT = 57, NEXT_ALT = 58
+    PLAY = 50, STOP = 51, PREVIOUS_ALT = 57, NEXT_ALT = 58
 };
 
 class ExtrasAreaTest : public ::testing::Test {
@@ -512,10 +512,13 @@ TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutT
     mSystems.press(DOWN);
     mSystems.frame(5);
     ASSERT_TRUE(music->isMenuMusicFading());
-    mSystems.press(DECIDE);
+    mSystems.press(PLAY);
     EXPECT_FALSE(music->mSongPlaying) << "nothing starts while the menu music fades down";
     ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isMenuMusicFading(); }));
     mSystems.press(DECIDE);
+    EXPECT_FALSE(music->mSongPlaying) << "only the play and stop keys play";
+    mSystems.frame(5);
+    mSystems.press(PLAY);
     EXPECT_EQ(music->mSelectedSong, 2);
     EXPECT_TRUE(music->mSongPlaying);
     EXPECT_EQ(music->mPlayingStream, 2);
@@ -529,8 +532,9 @@ TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutT
     EXPECT_EQ(music->mSongCategory, 0);
     EXPECT_EQ(area->getStep(), 16u);
     EXPECT_EQ(asked(92), 0u);
-    mSystems.press(DECIDE);
-    ASSERT_TRUE(music->mSongPlaying);
+    mSystems.frame(5);
+    mSystems.press(STOP);
+    ASSERT_TRUE(music->mSongPlaying) << "the stop key starts a song that is not playing";
     mSystems.press(BACK);
     EXPECT_FALSE(music->mSongPlaying) << "leaving the list stops the song";
     EXPECT_TRUE(music->isMenuMusicFading()) << "and the menu music rises again";

@@ -166,11 +166,77 @@ TEST_F(CreditSampleLayoutsTest, TheQKCardsRunToTheirEndsAndTheSecondPartBindsIts
     }
 }
 
+// The nVX staff roll on its generated layouts (the scripts of an ending
+// chapter drive the same calls): a first-part page shows its picture and
+// hides itself at its end, the second part binds its layer or its pages,
+// and the shared background carries its strips 2.42875 units a frame.
+TEST_F(CreditSampleLayoutsTest, TheVXStaffRollRunsItsPagesAndTheBackgroundCarriesItsStrips) {
+    for (const bool japanese : {true, false}) {
+        SCOPED_TRACE(japanese);
+        setLanguage(japanese ? 0 : 1);
+        for (std::string archive : {uCreditFirstGUI::ARCHIVE, uCreditSecondGUI::ARCHIVE}) {
+            if (!japanese) archive.replace(archive.rfind("_jpn"), 4, "_eng");
+            ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, archive.c_str(), false)) << archive;
+        }
+        ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+
+        uCreditFirstGUI first;
+        first.init();
+        ASSERT_NE(first.getCredit(), nullptr);
+        first.showPage(12);
+        EXPECT_FALSE(first.isPlayingPage()) << "past the table";
+        EXPECT_EQ(sequenceOf(first, "i_credit"), u32(nTitleGUI::SEQ_HIDDEN));
+        for (u32 page : {0u, 11u}) {
+            first.showPage(page);
+            EXPECT_EQ(sequenceOf(first, "i_credit"), uCreditFirstGUI::PAGE_SEQUENCES[page]);
+            oneFrame(first);
+            const auto* picture = partOf<cGUIObjTexture>(first, "i_credit", "t_page");
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->getTexture(), page + 1) << "page " << page << " shows its picture";
+            EXPECT_TRUE(picture->getVisible());
+            EXPECT_TRUE(moveUntil(first, [&] { return !first.isPlayingPage(); }, 200)) << "page " << page << " ends";
+            EXPECT_EQ(sequenceOf(first, "i_credit"), u32(nTitleGUI::SEQ_HIDDEN));
+        }
+
+        uCreditSecondGUI second;
+        second.init();
+        EXPECT_EQ(second.isPageMode(), !japanese);
+        if (japanese) {
+            ASSERT_NE(kxCast<cGUIInstNull>(second.findInstance("Null0")), nullptr);
+            ASSERT_NE(second.findInstance("i_roll11"), nullptr);
+        } else {
+            ASSERT_NE(partOf<cGUIObjTexture>(second, "i_staff", "text00"), nullptr);
+        }
+
+        uCreditSecondBgGUI background;
+        background.init();
+        auto* layer = kxCast<cGUIInstNull>(background.findInstance("Null0"));
+        ASSERT_NE(layer, nullptr);
+        background.startScroll();
+        for (u32 frame = 0; frame < 100; ++frame) oneFrame(background);
+        const f32 x = 100 * uCreditSecondBgGUI::SCROLL_SPEED;
+        EXPECT_NEAR(layer->getPosX(), x, 1e-2f) << "the layer itself moves";
+        // Strip k stands k + 1 pitches left of the layer: strip 0 has come
+        // x units in from the left of the screen.
+        auto* strip = kxCast<cGUIInstAnimation>(background.findInstance("i_strip0"));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_FLOAT_EQ(strip->getPosX(), -nSampleData::kBackgroundPitch);
+        EXPECT_NEAR(layer->getPosX() + strip->getPosX(), x - nSampleData::kBackgroundPitch, 1e-2f);
+        EXPECT_EQ(partOf<cGUIObjTexture>(background, "i_strip3", "t_strip")->getTexture(), 4u);
+
+        mpResource->releaseList(sAppResource::LIST_AREA);
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, "archive\\special_cmn_jpn", false));
+        ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+    }
+}
+
 // Every picture the layouts name is written, with a name a person reads.
 TEST(CreditSamplePictures, EveryLayoutTextureHasItsNamedPicture) {
     const auto pictures = nSampleData::creditPictures(1);
     for (const auto& layout : {nSampleData::portCreditLayout(), nSampleData::qkCreditFirstLayout(),
-                               nSampleData::qkCreditSecondLayout(true), nSampleData::qkCreditSecondLayout(false)}) {
+                               nSampleData::qkCreditSecondLayout(true), nSampleData::qkCreditSecondLayout(false),
+                               nSampleData::vxCreditFirstLayout(), nSampleData::vxCreditSecondLayout(true),
+                               nSampleData::vxCreditSecondLayout(false), nSampleData::creditBackgroundLayout()}) {
         for (const auto& texture : layout.textures) {
             ASSERT_TRUE(texture.path.has_value()) << texture.id;
             bool written = false;

@@ -13,7 +13,9 @@
 #include "game/support/InMemoryResources.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/layout/rGUI.h"
+#include "gui/object/cGUIObjTexture.h"
 #include "gui_layout/GuiLayoutFixture.h"
+#include "sampledata/TouchPortLayouts.h"
 
 namespace nIOSTitleTest {
 
@@ -127,6 +129,50 @@ TEST(IOSShellTest, ConstructionStatesAndTheMainPagesPair) {
     EXPECT_EQ(main->mRno, 3u);
     main->onVisibleEvent();  // nothing bound: nothing to show
     EXPECT_EQ(main->getPair(0), nullptr);
+}
+
+}  // namespace nIOSTitleTest
+
+namespace nIOSTitleTest {
+
+// The shells on the sample data set's layouts: the title keeps every
+// instance of its id list, clones its list item 31 times with both texts,
+// and gives the carousel's panels the scales its slide computes; the main
+// page binds its pair; the manual finds its panels and pictures.
+TEST_F(IOSTitleTest, TheSampleLayoutsBindEveryPartAndTheCarouselStandsHalfway) {
+    ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, uIOSTitleGUI::LAYOUT, build(nSampleData::touchTitleLayout()).bytes), nullptr);
+    ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, uIOSTitleMainGUI::LAYOUT, build(nSampleData::touchTitleMainLayout()).bytes),
+              nullptr);
+    ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, uIOSManualGUI::LAYOUT, build(nSampleData::touchManualLayout()).bytes), nullptr);
+    const u64 noFlags = 0;
+    auto* title = kxNew<uIOSTitleGUI>();
+    auto* main = kxNew<uIOSTitleMainGUI>();
+    auto* manual = kxNew<uIOSManualGUI>();
+    for (cUnit* unit : std::initializer_list<cUnit*>{title, main, manual})
+        ASSERT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_GUI, unit, &noFlags));
+    mSystems.step();
+    for (u32 id : uIOSTitleGUI::INSTANCE_IDS) EXPECT_NE(title->getInstanceById(id), nullptr) << id;
+    for (u32 i = 0; i < uIOSTitleGUI::ITEM_NUM; ++i) {
+        const uIOSTitleGUI::Item& item = title->getItem(i);
+        ASSERT_NE(item.mpInstance, nullptr) << i;
+        EXPECT_NE(item.mpFirstText, nullptr) << i;
+        EXPECT_NE(item.mpSecondText, nullptr) << i;
+        EXPECT_TRUE(i == 0 || item.mpInstance != title->getItem(0).mpInstance) << "a clone of its own " << i;
+    }
+    // PosX of 95 is half that of 90: x = 0.5 gives 0.5 x 0.75 + 0.25.
+    title->applyPanelColours();
+    expectScale(scaleOf(*title, 89), 0.625f);
+    expectScale(scaleOf(*title, 85), 0.625f);
+    expectScale(scaleOf(*title, 90), 0.25f);
+    EXPECT_NE(main->getPair(0), nullptr);
+    EXPECT_NE(main->getPair(1), nullptr);
+    for (u32 i = 0; i < uIOSManualGUI::PANEL_NUM; ++i) EXPECT_NE(manual->getPanel(i).mpInstance, nullptr) << i;
+    for (u32 i = 0; i < uIOSManualGUI::IMAGE_NUM; ++i) {
+        ASSERT_NE(manual->getImage(i).mpTexture, nullptr) << i;
+        EXPECT_EQ(manual->getImage(i).mpTexture->getTexture(), uIOSManualGUI::IMAGE_TEXTURES[i]);
+    }
+    for (cUnit* unit : std::initializer_list<cUnit*>{title, main, manual}) unit->requestDelete();
+    mSystems.step();
 }
 
 }  // namespace nIOSTitleTest

@@ -11,7 +11,14 @@
 
 #include "app/unit/uScheduler.h"
 #include "fx/screen/uScreenSpace.h"
+#include "game/resource/sAppResource.h"
+#include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/object/cGUIObjChildAnimationRoot.h"
+#include "gui/object/cGUIObjTexture.h"
+#include "gui_layout/GuiLayoutFixture.h"
+#include "sampledata/DressingLayouts.h"
 
 namespace nDressingTest {
 
@@ -133,6 +140,67 @@ TEST_F(DressingTest, ACharacterThatCannotBeMadeLeavesTheRoomUsable) {
     EXPECT_EQ(room->getCharacterId(), 143u);
     room->close();
     EXPECT_FALSE(room->isShown()) << "no closing flow to take it away";
+}
+
+}  // namespace nDressingTest
+
+namespace nDressingTest {
+
+// The room on the sample data set's layout: every part bound, the panels'
+// sequences through an opening and a costume change, the costume strip's
+// child sequence and the preview picture showing the render target.
+class DressingSampleLayoutTest : public DressingTest {
+protected:
+    void SetUp() override {
+        ASSERT_NE(mResources.load(*mpResource, &rGUI::DTI, Room::LAYOUT, nGuiLayoutFixture::build(nSampleData::dressingLayout()).bytes),
+                  nullptr);
+    }
+    void TearDown() override {
+        if (cUnit* unit = mSystems.mpGUI->peekGUI(62)) unit->requestDelete();
+        mSystems.frame(2);
+        mResources.releaseAll(*mpResource);
+    }
+    static u32 sequenceOf(const Room::Panel& panel) { return panel.mpPanel != nullptr ? panel.mpPanel->getSequenceId() : 0; }
+    static u32 costumeOf(const Room::Panel& panel) {
+        return panel.mpChildRoot != nullptr ? panel.mpChildRoot->getChildSequenceId() : 0;
+    }
+
+    nAreaTest::Owned<sAppResource> mpResource{kxNew<sAppResource>()};
+    InMemoryResources mResources;
+};
+
+TEST_F(DressingSampleLayoutTest, PanelsPlayTheirSequencesAndTheCostumeStripFollowsTheToggle) {
+    costumeWord() = 1u << 1;
+    Room* room = openRoom();
+    ASSERT_NE(room, nullptr);
+    for (s32 i = 0; i < Room::PANEL_NUM; ++i) {
+        const Room::Panel& panel = room->getPanel(i);
+        ASSERT_NE(panel.mpPanel, nullptr) << i;
+        ASSERT_NE(panel.mpChildRoot, nullptr) << i;
+        EXPECT_NE(panel.mpName, nullptr) << i;
+        EXPECT_NE(panel.mpText1, nullptr) << i;
+        EXPECT_NE(panel.mpText2, nullptr) << i;
+        EXPECT_NE(room->getMarkIcon(i), nullptr) << i;
+        EXPECT_EQ(sequenceOf(panel), i == 0 ? 5u : 1u) << "the opening ends in the refresh " << i;
+    }
+    room->showList();
+    room->refresh();
+    for (s32 i = 0; i < Room::PANEL_NUM; ++i) room->applyPanelCostume(i);
+    EXPECT_EQ(sequenceOf(room->getPanel(0)), 5u) << "the cursor panel";
+    EXPECT_EQ(sequenceOf(room->getPanel(1)), 1u);
+    EXPECT_EQ(costumeOf(room->getPanel(0)), 1000001u) << "normal costume";
+    EXPECT_EQ(costumeOf(room->getPanel(1)), 1000000u) << "bit 1: the alternate costume";
+    room->toggleCostume();
+    EXPECT_EQ(sequenceOf(room->getPanel(0)), 10009u);
+    EXPECT_EQ(costumeOf(room->getPanel(0)), 1000000u);
+    EXPECT_EQ(costumeWord(), 3u);
+    ASSERT_TRUE(room->moveNext());
+    EXPECT_EQ(sequenceOf(room->getPanel(1)), 5u);
+    EXPECT_EQ(room->getCharacterId(), 143u);
+    // The plate's preview draws the layout's render-target entry.
+    const cGUIObjTexture* preview = kxCast<cGUIObjTexture>(room->findChild(room->findInstance("i_panel_character"), "t_preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getTexture(), nSampleData::kDressingPreviewTexture);
 }
 
 }  // namespace nDressingTest

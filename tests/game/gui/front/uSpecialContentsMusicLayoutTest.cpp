@@ -1,0 +1,154 @@
+// The music player's song list on the sample data set's layout: the rows
+// open and wait six frames before they take a key, a one-row scroll keeps
+// the old songs until its first frames have run and then refills, the
+// decided row carries the playing mark in place of its new mark, and only
+// the shown panel's null is in sight.
+#include "game/gui/front/uSpecialContentsMusicGUI.h"
+
+#include <gtest/gtest.h>
+
+#include "game/resource/sAppResource.h"
+#include "game/support/InMemoryResources.h"
+#include "game/support/MenuTestSupport.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "gui/object/cGUIObjChildAnimationRoot.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui_layout/GuiLayoutFixture.h"
+#include "sampledata/MusicLayouts.h"
+
+namespace {
+
+using Music = uSpecialContentsMusicGUI;
+
+class MusicSampleLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(mResources.load(*mpResource, &rGUI::DTI, nSampleData::kMusicLayout,
+                                  nGuiLayoutFixture::build(nSampleData::musicLayout()).bytes),
+                  nullptr);
+        mSystems.mpGUI->open(59);
+        mpMusic = kxCast<Music>(mSystems.mpGUI->peekGUI(59));
+        ASSERT_NE(mpMusic, nullptr);
+        frame();
+    }
+    void TearDown() override {
+        if (cUnit* unit = mSystems.mpGUI->peekGUI(59)) unit->requestDelete();
+        mpMusic = nullptr;
+        mSystems.frame(2);
+        mResources.releaseAll(*mpResource);
+    }
+    // One game frame and one layout frame.
+    void frame(u32 count = 1) {
+        for (u32 i = 0; i < count; ++i) {
+            mSystems.frame();
+            if (mpMusic == nullptr) continue;
+            mpMusic->mDeltaTime = 1.0f;
+            mpMusic->update();
+        }
+    }
+    u32 sequenceOf(s32 row) const {
+        const cGUIInstAnimation* instance = mpMusic->songRowParts(row).mpInstance;
+        return instance != nullptr ? instance->getSequenceId() : 0;
+    }
+    // The song list opened and settled, rows at rest and the cursor on row 1.
+    void openSettledSongs() {
+        mpMusic->showCategoryScreen();
+        mpMusic->openPages(Music::KIND_TRACKS);
+        for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row) EXPECT_EQ(sequenceOf(row), u32(Music::SEQ_OPEN)) << row;
+        frame(5);
+        EXPECT_FALSE(mpMusic->arePanelRowsSettled(Music::PANEL_SONGS)) << "five frames of the opening";
+        frame();
+        EXPECT_TRUE(mpMusic->arePanelRowsSettled(Music::PANEL_SONGS));
+        mpMusic->playSongRows(Music::SEQ_CURSOR, Music::SEQ_REST);
+    }
+
+    nMenuTest::MenuSystems mSystems;
+    nAreaTest::Owned<sAppResource> mpResource{kxNew<sAppResource>()};
+    InMemoryResources mResources;
+    Music* mpMusic = nullptr;
+};
+
+TEST_F(MusicSampleLayoutTest, EveryRowFindsItsPartsAndOnlyTheShownPanelIsInSight) {
+    EXPECT_FALSE(mpMusic->isShown()) << "hidden until the area opens it";
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row) {
+        const Music::cRowParts& parts = mpMusic->songRowParts(row);
+        ASSERT_NE(parts.mpInstance, nullptr) << row;
+        EXPECT_NE(parts.mpName, nullptr) << row;
+        EXPECT_NE(parts.mpNumber, nullptr) << row;
+        ASSERT_NE(parts.mpNewMark, nullptr) << row;
+        ASSERT_NE(parts.mpPlayingMark, nullptr) << row;
+        EXPECT_FALSE(parts.mpPlayingMark->getVisible()) << row;
+    }
+    mpMusic->showCategoryScreen();
+    EXPECT_TRUE(mpMusic->isShown());
+    auto visible = [&](const char* name) {
+        const cGUIInstance* instance = mpMusic->findInstance(name);
+        return instance != nullptr && instance->getVisible();
+    };
+    EXPECT_TRUE(visible("Null_musicMenu"));
+    EXPECT_FALSE(visible("Null_songs"));
+    mpMusic->openPages(Music::KIND_TRACKS);
+    EXPECT_FALSE(visible("Null_musicMenu"));
+    EXPECT_TRUE(visible("Null_songs"));
+    EXPECT_FALSE(visible("Null_voice"));
+    // Without save data every song is new; row 8 keeps its mark out of sight.
+    EXPECT_TRUE(mpMusic->songRowParts(1).mpNewMark->getVisible());
+    EXPECT_FALSE(mpMusic->songRowParts(8).mpNewMark->getVisible());
+    EXPECT_FALSE(mpMusic->songRowParts(0).mpInstance->getVisible() && mpMusic->songRowParts(0).mpNewMark->getVisible());
+}
+
+TEST_F(MusicSampleLayoutTest, AOneRowScrollPlaysItsSequencesAndRefillsOnlyAfterItsFirstSixFrames) {
+    openSettledSongs();
+    EXPECT_EQ(sequenceOf(1), u32(Music::SEQ_CURSOR));
+    EXPECT_EQ(sequenceOf(2), u32(Music::SEQ_REST));
+    for (s32 i = 0; i < 6; ++i) ASSERT_TRUE(mpMusic->moveSongDown(false, false));
+    ASSERT_EQ(mpMusic->mCursorRow, 7);
+    EXPECT_EQ(sequenceOf(7), u32(Music::SEQ_CURSOR));
+    ASSERT_TRUE(mpMusic->moveSongDown(false, false));
+    const u32 scroll[] = {Music::SEQ_REST, Music::SEQ_SCROLL_DOWN_FIRST, Music::SEQ_SCROLL_DOWN, Music::SEQ_SCROLL_DOWN,
+                          Music::SEQ_SCROLL_DOWN, Music::SEQ_SCROLL_DOWN, Music::SEQ_SCROLL_DOWN, Music::SEQ_SCROLL_DOWN,
+                          Music::SEQ_SCROLL_DOWN_BELOW};
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row) EXPECT_EQ(sequenceOf(row), scroll[row]) << row;
+    EXPECT_TRUE(mpMusic->songRowParts(8).mpNewMark->getVisible()) << "row 8 brings song 8 in with its mark";
+    EXPECT_TRUE(mpMusic->isScrollingDown());
+    EXPECT_FALSE(mpMusic->isScrollingUp());
+    EXPECT_FALSE(mpMusic->areRowsAtRest());
+    frame(5);
+    mpMusic->refreshSongRows();
+    EXPECT_EQ(mpMusic->getSongRowNumber(1), 1) << "the old songs until the scroll's sixth frame";
+    frame();
+    EXPECT_FALSE(mpMusic->isScrollingDown());
+    mpMusic->refreshSongRows();
+    EXPECT_EQ(mpMusic->getSongRowNumber(1), 2);
+    EXPECT_EQ(mpMusic->getSongRowNumber(7), 8);
+    EXPECT_EQ(sequenceOf(7), u32(Music::SEQ_CURSOR));
+    EXPECT_EQ(sequenceOf(1), u32(Music::SEQ_REST));
+    EXPECT_TRUE(mpMusic->areRowsAtRest());
+    // Up from row 1 scrolls the other way.
+    for (s32 i = 0; i < 6; ++i) ASSERT_TRUE(mpMusic->moveSongUp(false, false));
+    ASSERT_TRUE(mpMusic->moveSongUp(false, false));
+    EXPECT_EQ(sequenceOf(0), u32(Music::SEQ_SCROLL_UP_ABOVE));
+    EXPECT_EQ(sequenceOf(3), u32(Music::SEQ_SCROLL_UP));
+    EXPECT_EQ(sequenceOf(7), u32(Music::SEQ_SCROLL_UP_LAST));
+    EXPECT_EQ(sequenceOf(8), u32(Music::SEQ_REST));
+    EXPECT_TRUE(mpMusic->isScrollingUp());
+}
+
+TEST_F(MusicSampleLayoutTest, TheDecidedRowCarriesThePlayingMarkInPlaceOfItsNewMarkUntilTheSongStops) {
+    openSettledSongs();
+    ASSERT_TRUE(mpMusic->moveSongDown(false, false));
+    mpMusic->decideSong();
+    const Music::cRowParts& row = mpMusic->songRowParts(2);
+    EXPECT_EQ(sequenceOf(2), u32(Music::SEQ_DECIDED));
+    EXPECT_TRUE(row.mpPlayingMark->getVisible());
+    EXPECT_FALSE(row.mpNewMark->getVisible()) << "seen, and playing";
+    EXPECT_FALSE(mpMusic->songRowParts(1).mpPlayingMark->getVisible());
+    mpMusic->decideSong();
+    EXPECT_FALSE(mpMusic->mSongPlaying);
+    EXPECT_FALSE(row.mpPlayingMark->getVisible()) << "deciding the playing song stops it";
+    EXPECT_FALSE(row.mpNewMark->getVisible());
+    EXPECT_TRUE(mpMusic->songRowParts(3).mpNewMark->getVisible());
+}
+
+}  // namespace

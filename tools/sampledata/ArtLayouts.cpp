@@ -1,0 +1,159 @@
+#include "sampledata/ArtLayouts.h"
+
+#include <string>
+#include <vector>
+
+#include "sampledata/ExtrasLayoutParts.h"
+
+namespace nSampleData {
+
+namespace {
+
+using namespace nExtrasLayout;
+
+enum AnimationId : uint32_t {
+    ANIM_BACKDROP = 1, ANIM_RIBBON = 2, ANIM_MENU_ENTRY = 3, ANIM_PICTURE_ROW = 4, ANIM_MOVIE_ROW = 5, ANIM_NEW_MARK = 6,
+    ANIM_PREVIEW = 7, ANIM_TABS = 8, ANIM_ARROW = 9, ANIM_PLATE = 10, ANIM_SCROLL = 11, ANIM_CURTAIN = 12, ANIM_WINDOW = 13,
+    ANIM_MOVIE_PREVIEW = 14
+};
+
+const std::vector<uint32_t> kRowSequences = {1,       2,       3,       5,       10009,   10012,
+                                             1000008, 1000010, 1000012, 1000013, 1000014, 1000015};
+const std::vector<uint32_t> kPartSequences = {1, 2, 3, 10009, 10012};
+
+Animation backdropAnimation() {
+    Animation animation = animationOf(ANIM_BACKDROP, "art_bg", {1}, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_bg", 1280, 720, 0, 0, kArtBackdropColour, 1)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation ribbonAnimation() {
+    Animation animation = animationOf(ANIM_RIBBON, "art_top_ribbon", {1}, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_ribbon", 1280, 56, 0, 24, 0xFF141008u, 1),
+                         messageOf(3, "m_top", 40, 36, 600, 32, 28, 1), pictureOf(4, "t_icon", 24, 24, 0, 8, 0, 24, 24, 1)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation rowAnimation(uint32_t id, const std::string& name, const std::string& nameText) {
+    return listRowAnimation(id, name, kRowSequences, kArtRowFrames, kArtRowWidth, kArtRowHeight, nameText,
+                            {{24, "a_new", kArtNewMarkX, ANIM_NEW_MARK}}, kArtMarkSize);
+}
+
+Animation menuEntryAnimation() {
+    Animation animation = rowAnimation(ANIM_MENU_ENTRY, "art_menu_entry", "m_name");
+    const size_t sets = kRowSequences.size();
+    animation.objects.push_back(pictureOf(8, "t_musicType", 32, 32, 440, 8, 0, 32, 32, sets));
+    animation.objects.push_back(pictureOf(9, "t_musicIcon", 32, 32, 400, 8, 0, 32, 32, sets));
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// A part with its plate and, where named, one picture or text object.
+Animation partAnimation(uint32_t id, const std::string& name, float width, float height, uint32_t colour,
+                        std::vector<Object> extras) {
+    Animation animation = animationOf(id, name, kPartSequences, kArtRowFrames);
+    const size_t sets = kPartSequences.size();
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_plate", width, height, 0, 0, colour, sets)};
+    for (Object& extra : extras) {
+        extra.sets.resize(sets);
+        animation.objects.push_back(std::move(extra));
+    }
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation tabsAnimation() {
+    const std::vector<uint32_t> sequences = {1, 1000023, 1000025, 10012};
+    Animation animation = animationOf(ANIM_TABS, "art_tabs", sequences, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()),
+                         plainQuad(2, "pg_tabs", 560, 24, 0, 0, 0xFF706050u, sequences.size())};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation curtainAnimation() {
+    const std::vector<uint32_t> sequences = {1, 10000, 10001, 1000028, 1000029, 1000030, 1000031};
+    Animation animation = animationOf(ANIM_CURTAIN, "art_theater", sequences, kArtRowFrames);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()),
+                         plainQuad(2, "pg_curtain", 512, 288, 0, 0, 0xFF2020A0u, sequences.size())};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+void addInstances(Layout& layout) {
+    InstanceList list(layout);
+    const uint32_t background = list.add("i_BG", ANIM_BACKDROP, 0, 0);
+    const uint32_t ribbon = list.add("i_top_ribbon", ANIM_RIBBON, 0, 0);
+    const uint32_t menu = list.add("Null_artMenu", 0, 0, 0);
+    const std::vector<uint32_t> entries = {list.add("i_artMenu_00", ANIM_MENU_ENTRY, kArtListX, kArtListY),
+                                           list.add("i_artMenu_01", ANIM_MENU_ENTRY, kArtListX, kArtListY + kArtPitch)};
+    const uint32_t pictures = list.add("Null_artPicture", 0, 0, 0);
+    std::vector<uint32_t> pictureParts;
+    for (uint32_t i = 0; i < 10; ++i)
+        pictureParts.push_back(
+            list.add(numbered("i_artPicList_%02u", i), ANIM_PICTURE_ROW, kArtListX, kArtListY + kArtPitch * (float(i) - 1.0f)));
+    pictureParts.push_back(list.add("i_panel_artPic", ANIM_PREVIEW, kArtPreviewX, kArtPreviewY));
+    pictureParts.push_back(list.add("i_testimony", ANIM_TABS, kArtListX, 120, 1000023));
+    pictureParts.push_back(list.add("i_listName_a", ANIM_PLATE, 144, 80));
+    pictureParts.push_back(list.add("i_arrowSmall_L", ANIM_ARROW, 96, 84));
+    pictureParts.push_back(list.add("i_arrowSmall_R", ANIM_ARROW, 560, 84));
+    pictureParts.push_back(list.add("i_scroll", ANIM_SCROLL, 632, kArtListY));
+    const uint32_t movies = list.add("Null_movie", 0, 0, 0);
+    std::vector<uint32_t> movieParts;
+    for (uint32_t i = 0; i < 9; ++i)
+        movieParts.push_back(list.add(numbered("i_artPicList_big_%03u", 10 * i), ANIM_MOVIE_ROW, kArtListX,
+                                      kArtListY + kArtPitch * (float(i) - 1.0f)));
+    movieParts.push_back(list.add("i_panel_moviePic", ANIM_MOVIE_PREVIEW, kArtPreviewX, kArtPreviewY));
+    movieParts.push_back(list.add("i_scroll_m", ANIM_SCROLL, 632, kArtListY));
+    const uint32_t theater = list.add("Null_theaterAll", 0, 0, 0);
+    const std::vector<uint32_t> theaterParts = {list.add("i_theater", ANIM_CURTAIN, kArtPreviewX, kArtPreviewY),
+                                                list.add("i_window", ANIM_WINDOW, 240, 560),
+                                                list.add("i_window2", ANIM_WINDOW, 240, 620)};
+    list.link(menu, entries);
+    list.link(pictures, pictureParts);
+    list.link(movies, movieParts);
+    list.link(theater, theaterParts);
+    list.link(NONE, {background, ribbon, menu, pictures, movies, theater});
+    list.finish();
+}
+
+}  // namespace
+
+Layout artLayout() {
+    Layout layout;
+    layout.animations = {
+        backdropAnimation(),
+        ribbonAnimation(),
+        menuEntryAnimation(),
+        rowAnimation(ANIM_PICTURE_ROW, "art_picture_row", "m_name"),
+        rowAnimation(ANIM_MOVIE_ROW, "art_movie_row", "m_name2"),
+        markSquareAnimation(ANIM_NEW_MARK, "art_new_mark", kArtMarkSize, kArtNewMarkColour),
+        partAnimation(ANIM_PREVIEW, "art_preview", kArtPreviewWidth + 32, kArtPreviewHeight + 32, 0xFF483828u,
+                      {pictureOf(3, "t_artPic", kArtPreviewWidth, kArtPreviewHeight, 16, 16, kArtPreviewTexture,
+                                 kArtPreviewWidth, kArtPreviewHeight, 1)}),
+        tabsAnimation(),
+        partAnimation(ANIM_ARROW, "art_arrow", 32, 32, 0xFFC0A890u, {}),
+        partAnimation(ANIM_PLATE, "art_list_name", 400, 40, 0xFF584030u,
+                      {messageOf(3, "m_name_list", 16, 6, 368, 28, 24, 1), objectOf(4, "Null", "cGUIObjNull", 1),
+                       objectOf(5, "Null_DLC", "cGUIObjNull", 1)}),
+        partAnimation(ANIM_SCROLL, "art_scroll", 16, 96, 0xFFC0A890u, {}),
+        curtainAnimation(),
+        partAnimation(ANIM_WINDOW, "art_window", 800, 48, 0xC0000000u,
+                      {messageOf(3, "m_name_eng", 16, 8, 160, 32, 24, 1), messageOf(4, "m_subtitles_eng", 192, 8, 592, 32, 24, 1),
+                       messageOf(5, "m_subtitles2_eng", 192, 8, 592, 32, 24, 1)}),
+        partAnimation(ANIM_MOVIE_PREVIEW, "art_movie_preview", kArtPreviewWidth + 32, kArtPreviewHeight + 32, 0xFF483828u,
+                      {pictureOf(3, "t_moviePic", kArtPreviewWidth, kArtPreviewHeight, 16, 16, 0, kArtPreviewWidth,
+                                 kArtPreviewHeight, 1)}),
+    };
+    addInstances(layout);
+    activateAll(layout);
+    addOpenCloseFlows(layout, kArtRowFrames);
+    // The preview's texture entry starts empty: the screen fills it.
+    layout.textures.push_back(Texture{kArtPreviewTexture, 0, kArtPreviewWidth, kArtPreviewHeight, {}, {}});
+    layout.fonts = {{0, kMainFont}};
+    return layout;
+}
+
+}  // namespace nSampleData

@@ -1,0 +1,179 @@
+#include "sampledata/MusicLayouts.h"
+
+#include <string>
+#include <vector>
+
+#include "sampledata/ExtrasLayoutParts.h"
+
+namespace nSampleData {
+
+namespace {
+
+using namespace nExtrasLayout;
+
+enum AnimationId : uint32_t {
+    ANIM_BACKDROP = 1, ANIM_RIBBON = 2, ANIM_ENTRY = 3, ANIM_ROW = 4, ANIM_NEW_MARK = 5, ANIM_PLAYING_MARK = 6,
+    ANIM_SONG_PANEL = 7, ANIM_VOICE_PANEL = 8, ANIM_PLATE = 9, ANIM_ARROW = 10, ANIM_TABS = 11, ANIM_SCROLL = 12
+};
+
+// Open 2, rest 1, close 3, cursor 5, decided 10009, off 10012 and the six
+// one-row scroll sequences.
+const std::vector<uint32_t> kRowSequences = {1,       2,       3,       5,       10009,  10012,
+                                             1000008, 1000010, 1000012, 1000013, 1000014, 1000015};
+const std::vector<uint32_t> kPartSequences = {1, 2, 3, 10009};
+
+Animation backdropAnimation() {
+    Animation animation = animationOf(ANIM_BACKDROP, "music_bg", {1}, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_bg", 1280, 720, 0, 0, kMusicBackdropColour, 1)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation ribbonAnimation() {
+    Animation animation = animationOf(ANIM_RIBBON, "music_top", {1}, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_ribbon", 1280, 56, 0, 24, 0xFF141008u, 1),
+                         messageOf(3, "m_top", 40, 36, 600, 32, 28, 1), pictureOf(4, "t_icon", 24, 24, 0, 8, 0, 24, 24, 1)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// A song or voice row (and a menu entry): its face in the sequence's
+// colour, name and number, the new mark (object 24), the playing mark
+// (object 25) and the hit quad.
+Animation rowAnimation(uint32_t id, const std::string& name) {
+    return listRowAnimation(id, name, kRowSequences, kMusicRowFrames, kMusicRowWidth, kMusicRowHeight, "m_name",
+                            {{24, "a_new", kMusicNewMarkX, ANIM_NEW_MARK}, {25, "a_playing", kMusicPlayingMarkX, ANIM_PLAYING_MARK}},
+                            kMusicMarkSize);
+}
+
+// A menu entry keeps its kind's picture and icon beside the row's parts.
+Animation entryAnimation() {
+    Animation animation = rowAnimation(ANIM_ENTRY, "music_menu_entry");
+    const size_t sets = kRowSequences.size();
+    animation.objects.push_back(pictureOf(8, "t_musicType", 32, 32, 440, 8, 0, 32, 32, sets));
+    animation.objects.push_back(pictureOf(9, "t_musicIcon", 32, 32, 400, 8, 0, 32, 32, sets));
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation songPanelAnimation() {
+    Animation animation = animationOf(ANIM_SONG_PANEL, "music_song_panel", kPartSequences, kMusicRowFrames);
+    const size_t sets = kPartSequences.size();
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_panel", 512, 400, 0, 0, 0xFF483828u, sets),
+                         messageOf(3, "m_name_s_jpn", 24, 24, 464, 40, 28, sets),
+                         messageOf(4, "m_text_s_jpn", 24, 96, 464, 280, 22, sets)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation voicePanelAnimation() {
+    Animation animation = animationOf(ANIM_VOICE_PANEL, "music_voice_panel", kPartSequences, kMusicRowFrames);
+    const size_t sets = kPartSequences.size();
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
+                         pictureOf(2, "t_preview", kMusicPreviewWidth, kMusicPreviewHeight, 0, 0, kMusicPreviewTexture,
+                                   kMusicPreviewWidth, kMusicPreviewHeight, sets)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// The name plates: the song plate also holds the base and add-on nulls.
+Animation plateAnimation() {
+    Animation animation = animationOf(ANIM_PLATE, "music_list_name", kPartSequences, kMusicRowFrames);
+    const size_t sets = kPartSequences.size();
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_plate", 400, 40, 0, 0, 0xFF584030u, sets),
+                         messageOf(3, "m_name_list", 16, 6, 368, 28, 24, sets), objectOf(4, "Null", "cGUIObjNull", sets),
+                         objectOf(5, "Null_DLC", "cGUIObjNull", sets)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation arrowAnimation() {
+    Animation animation = animationOf(ANIM_ARROW, "music_arrow", kPartSequences, kMusicRowFrames);
+    const size_t sets = kPartSequences.size();
+    Object hit = polygonOf(3, "pg_hit", 32, 32, 0, 0, sets);
+    hit.statics.push_back(colourParam(0));
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_arrow", 32, 32, 0, 0, 0xFFC0A890u, sets), hit};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// The tab bars: a strip whose sequences name the shown set of tabs.
+Animation tabsAnimation() {
+    const std::vector<uint32_t> sequences = {1, 1000017, 1000018, 1000021};
+    Animation animation = animationOf(ANIM_TABS, "music_tabs", sequences, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()),
+                         plainQuad(2, "pg_tabs", 560, 24, 0, 0, 0xFF706050u, sequences.size())};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+Animation scrollAnimation() {
+    Animation animation = animationOf(ANIM_SCROLL, "music_scroll", {1}, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_knob", 16, 96, 0, 0, 0xFFC0A890u, 1)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+void addInstances(Layout& layout) {
+    InstanceList list(layout);
+    const uint32_t background = list.add("i_BG", ANIM_BACKDROP, 0, 0);
+    const uint32_t ribbon = list.add("i_top_music", ANIM_RIBBON, 0, 0);
+    const uint32_t menu = list.add("Null_musicMenu", 0, 0, 0);
+    std::vector<uint32_t> entries;
+    for (uint32_t i = 0; i < 2; ++i)
+        entries.push_back(list.add(numbered("i_musicMenu_%02u", i), ANIM_ENTRY, kMusicListX, kMusicListY + kMusicPitch * float(i)));
+    const uint32_t songs = list.add("Null_songs", 0, 0, 0);
+    std::vector<uint32_t> songParts;
+    for (uint32_t i = 0; i < 9; ++i)
+        songParts.push_back(
+            list.add(numbered("i_musicList_%02u_s", i), ANIM_ROW, kMusicListX, kMusicListY + kMusicPitch * (float(i) - 1.0f)));
+    songParts.push_back(list.add("i_testimony_s", ANIM_TABS, kMusicListX, 136, 1000017));
+    songParts.push_back(list.add("i_panel_songs", ANIM_SONG_PANEL, 680, 168));
+    songParts.push_back(list.add("i_listName_s", ANIM_PLATE, 144, 88));
+    songParts.push_back(list.add("i_arrowSmall_L_s", ANIM_ARROW, 96, 92));
+    songParts.push_back(list.add("i_arrowSmall_R_s", ANIM_ARROW, 560, 92));
+    songParts.push_back(list.add("i_scroll", ANIM_SCROLL, 632, kMusicListY));
+    const uint32_t voices = list.add("Null_voice", 0, 0, 0);
+    std::vector<uint32_t> voiceParts;
+    for (uint32_t i = 0; i < 7; ++i)
+        voiceParts.push_back(list.add(numbered("i_musicList_%02u", i), ANIM_ROW, kMusicListX, kMusicListY + kMusicPitch * float(i)));
+    voiceParts.push_back(list.add("i_testimony", ANIM_TABS, kMusicListX, 136, 1000021));
+    voiceParts.push_back(list.add("i_panel_voice", ANIM_VOICE_PANEL, kMusicPreviewX, kMusicPreviewY));
+    voiceParts.push_back(list.add("i_listName", ANIM_PLATE, 144, 88));
+    voiceParts.push_back(list.add("i_arrowSmall_L", ANIM_ARROW, 96, 92));
+    voiceParts.push_back(list.add("i_arrowSmall_R", ANIM_ARROW, 560, 92));
+    list.link(menu, entries);
+    list.link(songs, songParts);
+    list.link(voices, voiceParts);
+    list.link(NONE, {background, ribbon, menu, songs, voices});
+    list.finish();
+}
+
+}  // namespace
+
+uint32_t musicRowColour(uint32_t sequence) { return listRowColour(sequence); }
+
+Layout musicLayout() {
+    Layout layout;
+    layout.animations = {backdropAnimation(),
+                         ribbonAnimation(),
+                         entryAnimation(),
+                         rowAnimation(ANIM_ROW, "music_list_row"),
+                         markSquareAnimation(ANIM_NEW_MARK, "music_new_mark", kMusicMarkSize, kMusicNewMarkColour),
+                         markSquareAnimation(ANIM_PLAYING_MARK, "music_playing_mark", kMusicMarkSize, kMusicPlayingMarkColour),
+                         songPanelAnimation(),
+                         voicePanelAnimation(),
+                         plateAnimation(),
+                         arrowAnimation(),
+                         tabsAnimation(),
+                         scrollAnimation()};
+    addInstances(layout);
+    activateAll(layout);
+    addOpenCloseFlows(layout, kMusicRowFrames);
+    // The preview's entry starts empty, as the changing room's does.
+    layout.textures.push_back(Texture{kMusicPreviewTexture, 0, kMusicPreviewWidth, kMusicPreviewHeight, {}, {}});
+    layout.fonts = {{0, kMainFont}};
+    return layout;
+}
+
+}  // namespace nSampleData

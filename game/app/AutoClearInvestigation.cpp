@@ -623,10 +623,9 @@ void sAutoPlay::stepInvestigation() {
 
 // ---- The move screen ----
 
-void sAutoPlay::stepMoveList() {
+void sAutoPlay::stepMoveList(cMoveListView& list) {
     const sScenario* manager = sScenario::getCurrent();
-    uMoveMainGUI* screen = uMoveMainGUI::getInstance();
-    if (!mActive || manager == nullptr || screen == nullptr || mWait >= 0.0f || mode() != 2) return;
+    if (!mActive || manager == nullptr || mWait >= 0.0f || mode() != 2) return;
     const cStoryScene scene = sceneOf(*manager);
     const u32 place = manager->mPlaceId;
     const sAppTable* tables = tablesOf(*this);
@@ -661,22 +660,31 @@ void sAutoPlay::stepMoveList() {
             pick(qk->mDETECTIVE_NECESSARY_ACTION, qk->mDETECTIVE_MOVE, true);
         }
     }
-    const u32 count = screen->getEntryCount();
-    if (count == 0) return;
-    if (screen->getPlaceId(screen->getHighlighted()) == place) {
-        for (u32 i = 0; i < count; ++i) {
-            if (screen->getPlaceId(i) != mDestination) continue;
-            const u32 forward = (i + count - screen->getHighlighted()) % count;
-            mListForward = forward <= count - forward ? 1 : 0;
-            break;
-        }
+    // The direction is fixed from the list's starting position, the current
+    // place; the way round counts only the entries in use.
+    const u32 count = list.getEntryCount();
+    const u32 selected = list.getSelected();
+    u32 used = 0, selectedAt = 0, destinationAt = 0;
+    bool found = false;
+    for (u32 i = 0; i < count; ++i) {
+        const s32 id = list.getPlaceId(i);
+        if (id < 0) continue;
+        if (i == selected) selectedAt = used;
+        if (u32(id) == mDestination && !found) destinationAt = used, found = true;
+        ++used;
     }
-    if (mDestination != 0 && screen->getPlaceId(screen->getHighlighted()) == mDestination) {
+    if (used == 0) return;
+    const s32 shown = list.getPlaceId(selected);
+    if (found && shown == s32(place)) {
+        const u32 forward = (destinationAt + used - selectedAt) % used;
+        mListForward = forward <= used - forward ? 1 : 0;
+    }
+    if (mDestination != 0 && shown == s32(mDestination)) {
         pressButton(BUTTON_DECIDE, true);
         resetScene();
         return;
     }
-    mListForward != 0 ? screen->selectNext() : screen->selectPrevious();
+    mListForward != 0 ? list.stepForward() : list.stepBackward();
     mWait = mStepWait;
 }
 

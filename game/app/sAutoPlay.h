@@ -150,7 +150,20 @@ public:
     // One frame of the investigation pointer toward the target; true when
     // it moved.
     bool moveInvestigationCursor();
-    void stepMoveList();
+    // What the move list shows auto clear and how it is stepped: the
+    // entries of the set's block, each in use one with its place (-1 for
+    // the others), the entry under the cursor, and a step either way that
+    // goes round at the ends as a fresh press does.
+    class cMoveListView {
+    public:
+        virtual ~cMoveListView() = default;
+        virtual u32 getEntryCount() const = 0;
+        virtual s32 getPlaceId(u32 entry) const = 0;
+        virtual u32 getSelected() const = 0;
+        virtual void stepForward() = 0;
+        virtual void stepBackward() = 0;
+    };
+    void stepMoveList(cMoveListView& list);
     void stepTopicList();
     // The court record opened from the menu's present item.
     void stepDetectivePresent();

@@ -2379,8 +2379,12 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsT
 // chapter starts from the chapter list, whose scene mode marks no place
 // visited, so every destination is new and its picture panel hidden. The
 // arrival page pins a thumbnail while it waits.
-constexpr u32 kMoveFrames = 2060;
-constexpr u32 kMoveScreenFrom = 1670, kMoveCursorAt = 1750, kMoveConfirmAt = 1810, kArrivalReadAt = 1940;
+constexpr u32 kMoveFrames = 2280;
+constexpr u32 kMoveScreenFrom = 1890, kMoveCursorAt = 1970, kMoveConfirmAt = 2030, kArrivalReadAt = 2160;
+// Topic 2's conversation plays on script player 1 before the talk is left:
+// the left speaker's line is read at kLeftLineReadAt, the right one's at
+// kRightLineReadAt.
+constexpr u32 kLeftLineReadAt = 1670, kRightLineReadAt = 1750;
 constexpr float kMoveInset = 6.0f;
 Rgb moveFace(u32 part, u32 sequence) { return rgbOf(nSampleData::moveFaceColour(part, sequence)); }
 // A face of `width` x `height` design units about (x, y), `inset` inside its edges.
@@ -2423,6 +2427,21 @@ bool portraitShows(const std::vector<unsigned char>& pixels, bool right, u32 col
     return countAgainstFace(pixels, picture, rgbOf(colour), nullptr).mDiffering == 0;
 }
 
+// Whether side `right`'s portrait stands on the speaker's frame: the
+// frame's band beside the picture's left edge and above its top edge, each
+// (kTalkHighlightSize - kTalkPictureSize) / 2 wide, 3 pixels inside it.
+bool portraitLit(const std::vector<unsigned char>& pixels, bool right) {
+    using namespace nSampleData;
+    constexpr u32 kInset = 3;
+    constexpr u32 band = u32(kTalkHighlightSize - kTalkPictureSize) / 2, frameHalf = u32(kTalkHighlightSize) / 2;
+    const u32 x = u32(right ? kTalkRightX : kTalkLeftX), y = u32(kTalkY), half = u32(kTalkPictureSize) / 2;
+    const Region beside{x - frameHalf + kInset, y - half, band - 2 * kInset, 2 * half};
+    const Region above{x - half, y - frameHalf + kInset, 2 * half, band - 2 * kInset};
+    const Rgb frame = rgbOf(kTalkHighlightColour);
+    return countAgainstFace(pixels, beside, frame, nullptr).mDiffering == 0 &&
+           countAgainstFace(pixels, above, frame, nullptr).mDiffering == 0;
+}
+
 // Row `row` of set `set`'s left or right portrait table; the default picture for row 0.
 u32 portraitColour(const std::string& set, bool right, u32 row) {
     for (const nSampleData::TalkPortrait& portrait : nSampleData::talkPortraits(set))
@@ -2451,13 +2470,35 @@ void expectTheTalkPortraits(const std::string& set, const Shot& shot, std::initi
     }
 }
 
+// Topic 2's conversation (ChapterSamples.h) on script player 1: the left
+// speaker's line lights the left portrait alone until it is read at
+// `leftRead`, then the right speaker's line the right one alone, before it
+// is read at `rightRead`; the main player's page at `mainPage` lights
+// neither.
+template <class Shot>
+void expectTheSpeakerLit(const Shot& shot, u32 mainPage, u32 leftRead, u32 rightRead) {
+    const auto lit = [&](u32 frame) {
+        const std::vector<unsigned char> pixels = shot(frame);
+        return std::pair{portraitLit(pixels, false), portraitLit(pixels, true)};
+    };
+    EXPECT_EQ(lit(mainPage), std::pair(false, false)) << "the main player's page at " << frameName(mainPage);
+    EXPECT_EQ(lit(leftRead - 1), std::pair(true, false)) << "the left speaker's line at " << frameName(leftRead - 1);
+    u32 changed = leftRead;
+    while (changed < rightRead && lit(changed) != std::pair(false, true)) ++changed;
+    EXPECT_LT(changed, rightRead) << "the highlight changes with the line";
+    EXPECT_EQ(lit(rightRead - 1), std::pair(false, true)) << "the right speaker's line at " << frameName(rightRead - 1);
+}
+
 TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move.input", kMoveFrames));
     const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
     // The first topic's page, read at 1380 (the chapter's page, read at 1260,
     // plays the movie and shows none).
-    expectTheTalkPortraits("VX", shot, {1379}, {1259, kMoveScreenFrom - 1});
+    expectTheTalkPortraits("VX", shot, {1379, kLeftLineReadAt - 1, kRightLineReadAt - 1}, {1259, kMoveScreenFrom - 1});
     keepFrame(1379, "talk_portraits.png");
+    expectTheSpeakerLit(shot, 1379, kLeftLineReadAt, kRightLineReadAt);
+    keepFrame(kLeftLineReadAt - 1, "talk_speaker_left.png");
+    keepFrame(kRightLineReadAt - 1, "talk_speaker_right.png");
 
     // List panel p's face, its name's box aside, in the look of `sequence`.
     const auto panelIn = [](const std::vector<unsigned char>& pixels, u32 p, u32 sequence) {
@@ -2529,15 +2570,20 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTr
 // destination selected (list panels as in the VX run), the cursor steps on
 // and the travel is confirmed; the arrival page pins its thumbnail and,
 // read, brings the index menu back with the move panel selected.
-constexpr u32 kMoveQKFrames = 1870;
-constexpr u32 kMoveQKScreenFrom = 1480, kMoveQKCursorAt = 1560, kMoveQKConfirmAt = 1620, kMoveQKArrivalReadAt = 1750;
+constexpr u32 kMoveQKFrames = 2080;
+constexpr u32 kMoveQKScreenFrom = 1690, kMoveQKCursorAt = 1770, kMoveQKConfirmAt = 1830, kMoveQKArrivalReadAt = 1960;
+// Topic 2's conversation, heard at 1385: its lines read at these frames.
+constexpr u32 kLeftLineQKReadAt = 1465, kRightLineQKReadAt = 1545;
 
 TEST_P(KxScreensProgramOneLanguageTest, TheQKMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move_qk.input", kMoveQKFrames));
     const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
-    // The chapter's page, read at 1310; the talk, left at 1390.
-    expectTheTalkPortraits("QK", shot, {1309}, {1389, kMoveQKScreenFrom - 1});
+    // The chapter's page, read at 1310, then topic 2's conversation; the
+    // talk waits between them (at 1359) and is left at 1600.
+    expectTheTalkPortraits("QK", shot, {1309, kLeftLineQKReadAt - 1, kRightLineQKReadAt - 1}, {1359, kMoveQKScreenFrom - 1});
     keepFrame(1309, "talk_portraits_qk.png");
+    expectTheSpeakerLit(shot, 1309, kLeftLineQKReadAt, kRightLineQKReadAt);
+    keepFrame(kRightLineQKReadAt - 1, "talk_speaker_right_qk.png");
     // The list's selected panel: the row (0-8) whose face is in look 5, or -1.
     const auto selectedRow = [](const std::vector<unsigned char>& pixels) {
         for (u32 p = 0; p < 9; ++p) {

@@ -179,6 +179,19 @@ std::string talkPassageStart(bool qk) {
     return text + command(383, {kTalkLabelEnd, kTalkLabelEnd}) + command(380, {kTalkLabelEnd}) + kOpenTalk;
 }
 
+namespace {
+
+// Player 1's conversation: a label for each speaker's line, then one whose
+// window closes (563) and whose script ends (1), which hands the text back
+// to player 2.
+std::vector<std::string> talkConversation(bool japanese) {
+    return {command(41, {kTalkLeftSpeaker, 1}) + (japanese ? "ひがいしゃのはなし。" : "About the victim."),
+            command(41, {kTalkRightSpeaker, 2}) + (japanese ? "あのよるのつづき。" : "More of that night."),
+            command(563, {}) + command(1, {})};
+}
+
+}  // namespace
+
 std::vector<std::string> talkLabelTexts(const std::string& language) {
     const bool japanese = language == "jpn";
     // A topic's page is a conversation: the two portraits come in (637);
@@ -186,8 +199,11 @@ std::vector<std::string> talkLabelTexts(const std::string& language) {
     const auto page = [](const std::string& text) {
         return talkPartners() + "<S041 1 1>" + text + "<S196><PAGE>" + command(638, {}) + kOpenTalk;
     };
+    // Topic 2's portraits come in and its conversation plays on player 1;
+    // once player 1 has ended, they leave as the talk comes back.
+    const std::string conversation = talkPartners() + command(469, {kTalkLabelConversation}) + command(638, {}) + kOpenTalk;
     std::vector<std::string> labels = {page(japanese ? "じけんのはなし。" : "About the incident."),
-                                       page(japanese ? "ひがいしゃのはなし。" : "About the victim."),
+                                       conversation,
                                        // Topic 3 gains its follow-up (378) and a new topic joins (377).
                                        command(378, {kTalkPlace, kTalkFollowedTopic, kTalkFollowUpTopic, kTalkLabelFollowUp}) +
                                            command(377, {kTalkPlace, kTalkNewTopic, kTalkLabelNew}) +
@@ -197,6 +213,7 @@ std::vector<std::string> talkLabelTexts(const std::string& language) {
                                        "<S041 1 1>" + std::string(japanese ? "アリバイのはなし。" : "About the alibi.") +
                                            "<S196><PAGE>" + examination(false),
                                        page(japanese ? "はなしはおわり。" : "The talk is over.")};
+    for (std::string& label : talkConversation(japanese)) labels.push_back(std::move(label));
     for (std::string& label : examineLabelTexts(japanese)) labels.push_back(std::move(label));
     return labels;
 }

@@ -91,8 +91,21 @@ enum TalkLabel : uint32_t {
     kTalkLabelNew,
     // Where a talk's present or end would go: back to the talk.
     kTalkLabelEnd,
-    kTalkLabelCount = kTalkLabelEnd + 1 - kTalkLabelFirst,
+    // Topic 2's conversation, which its page hands to script player 1 (469):
+    // of the players only 0 and 1 light the speaker's portrait. A label a
+    // line: player 1's page ends are read only in sub-panel states it does
+    // not take, its label ends in any.
+    kTalkLabelConversation,
+    kTalkLabelConversationRight,
+    kTalkLabelConversationEnd,
+    kTalkLabelCount = kTalkLabelConversationEnd + 1 - kTalkLabelFirst,
 };
+// The conversation's lines: character kTalkLeftSpeaker (the left
+// portrait's, row 1) speaks first, then kTalkRightSpeaker (the right
+// portrait's); each line's label end is read, then the window closes and
+// player 1 ends its script, and topic 2's page goes on: the portraits leave
+// as the talk comes back.
+inline constexpr uint32_t kTalkLeftSpeaker = 1, kTalkRightSpeaker = 11;
 // Topic 4's page, read, starts the chapter's examination at the talk's
 // place (command 324): views of cuts 0, 1 and 2, the default label
 // kExamineLabelNothing, spots 0, 1, 40 and 70 of the place's collision

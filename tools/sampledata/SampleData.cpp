@@ -2647,6 +2647,14 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
                                {"id", n},
                                {"backlogNameId", n}}});
     }
+    // The detective chapter's right-hand talk partner speaks as sample
+    // character 2 under the right portraits' character id.
+    characters.push_back({kTalkRightSpeaker,
+                          {{"path", vx ? nStageWriter::vxCharacterPath(2) : nStageWriter::characterPath(2)},
+                           {"archive", vx ? nStageWriter::vxCharacterFolder(2) : nStageWriter::characterFolder(2)},
+                           {"iconPath", speakerIconPath(2)},
+                           {"id", std::to_string(kTalkRightSpeaker)},
+                           {"backlogNameId", "2"}}});
     // The QK jury: sample character 1 under the six juror numbers.
     for (uint32_t juror : {62u, 63u, 64u, 38u, 66u, 67u}) {
         if (vx) continue;

@@ -6,7 +6,6 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppGUI.h"
-#include "game/app/sAutoPlay.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/investigation/MoveEntries.h"
@@ -320,17 +319,4 @@ void uMoveMainGUI::move() {
     stepPanels();
     updateMarks();
     uAppGUI::move();
-    sAutoPlay* autoPlay = sAutoPlay::getInstance();
-    if (mWaitingInput && autoPlay != nullptr && autoPlay->mActive) autoPlay->stepMoveList();
-}
-
-// ---- Auto clear's destinations (least form) ----
-
-void uMoveMainGUI::selectNext() {
-    if (getEntryCount() != 0) mHighlighted = (mHighlighted + 1) % getEntryCount();
-}
-
-void uMoveMainGUI::selectPrevious() {
-    const u32 count = getEntryCount();
-    if (count != 0) mHighlighted = (mHighlighted + count - 1) % count;
 }

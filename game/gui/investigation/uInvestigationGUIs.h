@@ -76,21 +76,6 @@ public:
     f32 mHintTimer = 0.0f;
     cButtonGuideRequest mGuideRequest;
 
-    // ---- What auto clear reads of the destinations (least form) ----
-    static constexpr u32 ENTRY_MAX = 10;
-    u32 getEntryCount() const { return mEntryCount < ENTRY_MAX ? mEntryCount : ENTRY_MAX; }
-    // The place of entry i, 0 past the list.
-    u32 getPlaceId(u32 entry) const { return entry < getEntryCount() ? mPlaceIds[entry] : 0; }
-    u32 getHighlighted() const { return mHighlighted; }
-    void selectNext();
-    void selectPrevious();
-    u32 mEntryCount = 0;
-    u32 mPlaceIds[ENTRY_MAX] = {};
-    u32 mHighlighted = 0;
-    // While the screen waits for input, a running auto-play picks the
-    // destination.
-    bool mWaitingInput = false;
-
 private:
     void updateMarks();
     void restoreTextures();

@@ -72,6 +72,23 @@ bool optionsOpen() {
     return option != nullptr && option->mOptionOpen;
 }
 
+// The list as auto clear reads and steps it: the set's block of entries,
+// and a step that goes round at an end as a fresh press does.
+class cListForAutoPlay final : public sAutoPlay::cMoveListView {
+public:
+    explicit cListForAutoPlay(uMoveSubGUI& list) : mList(list) {}
+    u32 getEntryCount() const override { return nMoveEntries::limit(); }
+    s32 getPlaceId(u32 entry) const override {
+        return nMoveEntries::inUse(s32(entry)) ? nMoveEntries::placeId(s32(entry)) : -1;
+    }
+    u32 getSelected() const override { return mList.getSelected(); }
+    void stepForward() override { mList.stepDown(false); }
+    void stepBackward() override { mList.stepUp(false); }
+
+private:
+    uMoveSubGUI& mList;
+};
+
 KxVector2 touchPoint() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr ? KxVector2{input->getTouchPosX(), input->getTouchPosY()} : KxVector2{-1.0f, -1.0f};
@@ -630,7 +647,10 @@ void uMoveSubGUI::move() {
 void uMoveSubGUI::inputStep() {
     if (mInputEnabled == 0) return;
     if (autoPlayDrives()) {
-        if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->stepMoveList();
+        if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) {
+            cListForAutoPlay view(*this);
+            autoPlay->stepMoveList(view);
+        }
         return;
     }
     const sInputAction* input = sInputAction::getInstance();

@@ -19,6 +19,27 @@ using nMenuTest::Owned;
 
 constexpr u32 kPlace = 9;
 
+// A move list of places (-1 an entry not in use) whose steps skip the
+// entries not in use and go round at the ends, as the list's fresh presses do.
+class FakeMoveList : public sAutoPlay::cMoveListView {
+public:
+    explicit FakeMoveList(std::vector<s32> places) : mPlaces(std::move(places)) {}
+    u32 getEntryCount() const override { return u32(mPlaces.size()); }
+    s32 getPlaceId(u32 entry) const override { return entry < mPlaces.size() ? mPlaces[entry] : -1; }
+    u32 getSelected() const override { return mSelected; }
+    void stepForward() override { step(1); }
+    void stepBackward() override { step(u32(mPlaces.size()) - 1); }
+    s32 selectedPlace() const { return getPlaceId(mSelected); }
+    std::vector<s32> mPlaces;
+    u32 mSelected = 0;
+
+private:
+    void step(u32 by) {
+        do mSelected = (mSelected + by) % u32(mPlaces.size());
+        while (mPlaces[mSelected] < 0);
+    }
+};
+
 class AutoClearInvestigationTest : public nAutoClearTest::AutoClearFixture {
 public:
     AutoClearInvestigationTest() {
@@ -107,9 +128,9 @@ TEST_F(AutoClearInvestigationTest, APlaceWithoutANeedRowLeavesOnlyTheMoveAndTheM
     EXPECT_EQ(autoPlay().mMenuItem, 2u);
 }
 
-// The menu in its input state and the move screen waiting for input hand
-// their frame to auto clear; otherwise the player has them.
-TEST_F(AutoClearInvestigationTest, TheMenuAndTheMoveScreenHandTheirInputToAutoClear) {
+// The menu in its input state hands its frame to auto clear; otherwise the
+// player has it (the move list's hand-over is the list's own test).
+TEST_F(AutoClearInvestigationTest, TheMenuHandsItsInputToAutoClear) {
     needRow(0, 4, {1, 0, 1, 0});
     needRow(1, 5, {0, 0, 1, 0});
     struct Case {
@@ -127,24 +148,6 @@ TEST_F(AutoClearInvestigationTest, TheMenuAndTheMoveScreenHandTheirInputToAutoCl
         mpMenu->move();
         EXPECT_EQ(mpMenu->getCursor(), c.steered ? 1u : 0u) << c.input << c.active << int(c.mode);
     }
-    autoPlay().mActive = true;
-    mSystems.mpOption->mAutoMode = 2;
-
-    Owned<uMoveMainGUI> moves{kxNew<uMoveMainGUI>()};
-    moves->mEntryCount = 3;
-    moves->mPlaceIds[0] = kPlace;
-    moves->mPlaceIds[1] = 5;
-    moves->mPlaceIds[2] = 7;
-    autoPlay().mDestination = 5;
-    autoPlay().mWait = -1.0f;
-    moves->move();
-    EXPECT_EQ(moves->getHighlighted(), 0u) << "not waiting for input";
-    moves->mWaitingInput = true;
-    moves->move();
-    EXPECT_EQ(moves->getHighlighted(), 1u);
-    autoPlay().mWait = -1.0f;
-    moves->move();
-    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE)) << "the destination is decided";
 }
 
 TEST_F(AutoClearInvestigationTest, TheMenuTakesTheShortWayAroundItsRing) {
@@ -258,34 +261,54 @@ TEST_F(AutoClearInvestigationTest, LateQKSpotsAnswerFromRow124UnderFlag240) {
     }
 }
 
+// Entries not in use (-1) take no part in the way round: place 12 is two
+// entries on either way and the list turns forward; place 4 is one back.
 TEST_F(AutoClearInvestigationTest, TheMoveListTurnsForwardWhenBothWaysAreEqual) {
-    Owned<uMoveMainGUI> moves{kxNew<uMoveMainGUI>()};
-    moves->mEntryCount = 4;
-    const u32 places[] = {kPlace, 3, 12, 4};
-    for (u32 i = 0; i < 4; ++i) moves->mPlaceIds[i] = places[i];
+    FakeMoveList list({s32(kPlace), -1, 3, 12, -1, 4});
     auto& row = table(tables().mDETECTIVE_MOVE).list[0];
     keyRow(row);
     row.currentPlaceId = kPlace;
     row.destinationId = 12;
-    autoPlay().stepMoveList();
+    autoPlay().stepMoveList(list);
     EXPECT_EQ(autoPlay().mDestination, 12);
     EXPECT_EQ(autoPlay().mListForward, 1);
-    EXPECT_EQ(moves->getHighlighted(), 1u);
+    EXPECT_EQ(list.selectedPlace(), 3);
+    autoPlay().stepMoveList(list);
+    EXPECT_EQ(list.selectedPlace(), 3) << "nothing while the wait runs";
     autoPlay().mWait = -1.0f;
-    autoPlay().stepMoveList();
-    EXPECT_EQ(moves->getHighlighted(), 2u);
+    autoPlay().stepMoveList(list);
+    EXPECT_EQ(list.selectedPlace(), 12);
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
     autoPlay().mWait = -1.0f;
-    autoPlay().stepMoveList();
+    autoPlay().stepMoveList(list);
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
     EXPECT_EQ(autoPlay().mDestination, 0) << "the scene's answers start again";
 
-    // Place 4 is one step back: the list turns backward.
-    moves->mHighlighted = 0;
+    list.mSelected = 0;
     row.destinationId = 4;
     autoPlay().mWait = -1.0f;
-    autoPlay().stepMoveList();
+    autoPlay().stepMoveList(list);
     EXPECT_EQ(autoPlay().mListForward, 0);
-    EXPECT_EQ(moves->getHighlighted(), 3u);
+    EXPECT_EQ(list.selectedPlace(), 4);
+}
+
+// Only auto clear (mode 2) steps the list, and a list with nothing in use
+// is left alone.
+TEST_F(AutoClearInvestigationTest, TheMoveListStepsOnlyUnderAutoClear) {
+    auto& row = table(tables().mDETECTIVE_MOVE).list[0];
+    keyRow(row);
+    row.currentPlaceId = kPlace;
+    row.destinationId = 3;
+    FakeMoveList list({s32(kPlace), 3});
+    mSystems.mpOption->mAutoMode = 1;
+    autoPlay().stepMoveList(list);
+    EXPECT_EQ(list.getSelected(), 0u) << "auto play";
+    mSystems.mpOption->mAutoMode = 2;
+    FakeMoveList empty({-1, -1});
+    autoPlay().stepMoveList(empty);
+    EXPECT_EQ(autoPlay().mWait, -1.0f) << "no entries, no step";
+    autoPlay().stepMoveList(list);
+    EXPECT_EQ(list.getSelected(), 1u);
 }
 
 class DetectivePresentTest : public AutoClearInvestigationTest {
@@ -517,10 +540,6 @@ public:
         move.tableIndex = 2;
         autoPlay().mpTables = mpVX.get();
         autoPlay().mStepWait = 0.1f;
-        mpMoves->mEntryCount = 3;
-        mpMoves->mPlaceIds[0] = kPlace;
-        mpMoves->mPlaceIds[1] = 7;
-        mpMoves->mPlaceIds[2] = kDestination;
     }
     // One frame: auto-play's wait runs down, the screen that waits for input
     // moves, then the game answers the presses of the frame.
@@ -529,7 +548,7 @@ public:
         switch (mScreen) {
             case MENU: mpMenu->move(); break;
             case INVESTIGATION: autoPlay().stepInvestigation(); break;
-            case MOVE: mpMoves->move(); break;
+            case MOVE: autoPlay().stepMoveList(mMoves); break;
             default: break;
         }
         const bool decided = pressed(sAutoPlay::BUTTON_DECIDE), cancelled = pressed(sAutoPlay::BUTTON_CANCEL);
@@ -537,13 +556,12 @@ public:
         if (mScreen == MENU && decided) open(autoPlay().mMenuItem == 0 ? INVESTIGATION : MOVE);
         else if (mScreen == INVESTIGATION && decided) examine();
         else if (mScreen == INVESTIGATION && cancelled) open(MENU);
-        else if (mScreen == MOVE && decided) open(DONE, mpMoves->getPlaceId(mpMoves->getHighlighted()));
+        else if (mScreen == MOVE && decided) open(DONE, u32(mMoves.selectedPlace()));
     }
     enum Screen { MENU, INVESTIGATION, MOVE, DONE };
     void open(Screen screen, u32 place = 0) {
         mScreen = screen;
         mpMenu->setRoutine(screen == MENU ? uSubPanelDetectiveTopGUI::ROUTINE_RUNNING : uSubPanelDetectiveTopGUI::ROUTINE_CLOSED);
-        mpMoves->mWaitingInput = screen == MOVE;
         mScreens.push_back(screen);
         if (screen == DONE) mMovedTo = place;
     }
@@ -560,7 +578,7 @@ public:
     Owned<nVX::sAppTable> mpVX{kxNew<nVX::sAppTable>()};
     Owned<uInvestigationGUI> mpInvestigation{kxNew<uInvestigationGUI>()};
     nInvestigationTest::AnchoredPointer mpPointer;
-    Owned<uMoveMainGUI> mpMoves{kxNew<uMoveMainGUI>()};
+    FakeMoveList mMoves{{s32(kPlace), 7, s32(kDestination)}};
     Screen mScreen = MENU;
     std::vector<Screen> mScreens;
     std::vector<Click> mClicks;

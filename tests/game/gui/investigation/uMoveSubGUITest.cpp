@@ -4,7 +4,12 @@
 // the drag scrolls, the set nVX name rule and entries outside the set.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+#include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
 #include "game/support/InvestigationPointerSupport.h"
+#include "game/table/sAppTable.h"
 #include "game/support/MoveScreenTestSupport.h"
 
 namespace {
@@ -199,6 +204,50 @@ TEST(MoveList, TheCursorRowStaysInsideTheWindowWithDisagreeingCounts) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Under auto clear the list's input step is auto clear's: it reads the
+// scenario's entries and the cursor, steps the short way round (from the
+// first entry back to the last) and decides the destination once the
+// cursor is on it; under auto play the player keeps the list.
+TEST(MoveList, AutoClearStepsTheListToItsDestinationAndDecidesIt) {
+    MoveScreen screen;
+    screen.useEntries(4);
+    screen.setCurrent(0);
+    screen.scenario().mPlaceId = 1;
+    Owned<sOption> option{kxNew<sOption>()};
+    Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+    Owned<nQK::sAppTable> tables{kxNew<nQK::sAppTable>()};
+    tables->mDETECTIVE_MOVE = kxNew<std::remove_pointer_t<decltype(tables->mDETECTIVE_MOVE)>>();
+    auto& row = tables->mDETECTIVE_MOVE->list[0];
+    row.scenarioNo = screen.scenario().mScenarioNo;
+    row.chapterNo = screen.scenario().mChapterNo;
+    row.sceneNo = screen.scenario().mSceneNo;
+    row.currentPlaceId = 1;
+    row.destinationId = 4;
+    autoPlay->mpTables = tables.get();
+    autoPlay->mActive = true;
+    screen.openList();
+    uMoveSubGUI& list = screen.mList.mGUI;
+    const u32 decide = screen.mpPad->mPadMask[sAutoPlay::BUTTON_DECIDE];
+    for (u8 mode : {1, 2}) {
+        option->mAutoMode = mode;
+        autoPlay->mWait = -1.0f;
+        screen.frame();
+        screen.settle();
+    }
+    EXPECT_EQ(list.getSelected(), 3) << "one step back, round the first entry";
+    EXPECT_EQ(autoPlay->mDestination, 4);
+    EXPECT_EQ(screen.reader().mPendingForceOn & decide, 0u);
+    autoPlay->mWait = -1.0f;
+    screen.frame();
+    EXPECT_EQ(screen.reader().mPendingForceOn & decide, decide) << "decided on the destination";
+    EXPECT_EQ(list.getSelected(), 3);
+    autoPlay->mpTables = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+// The options screen's game page drawn headless over its sample layout and
+// read back: inside every text's box on the menu, the page's rows and the
+// description, the face the text lies on and the text's glyphs painted from
+// a font generated at the texts' own size (24), within 2 per channel. The
+// rest of the screen is the whole-program run's. The picture goes to a PNG.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sLauncher.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/GameGUILayouts.h"
+#include "game/gui/front/uVaskOptionGUI.h"
+#include "game/gui/support/GUIDrawPicture.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui/support/TextPicture.h"
+#include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "platform/gpu/SwapChain.h"
+#include "platform/win/WindowSystem.h"
+#include "render/scene/sScene.h"
+#include "render/texture/rTexture.h"
+#include "sampledata/OptionLayouts.h"
+
+namespace {
+
+namespace sample = nSampleData;
+using Options = uVaskOptionGUI;
+
+constexpr u32 kWidth = 1280, kHeight = 720;
+constexpr u32 kItems = 4096;
+constexpr u32 kTextSize = 24;
+
+class OptionsDrawTest : public GUIDrawPicture {
+protected:
+    void SetUp() override {
+        GUIDrawPicture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
+        mpLauncher = kxNew<sLauncher>();
+        // The pad reads its repeats through the window system.
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
+        mpPad = kxNew<sAppPad>();
+        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
+        mpPad->setup();
+        mpOption = kxNew<sOption>();
+        mpTarget = makeTarget(kWidth, kHeight);
+        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
+                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+        const auto messages = sample::optionMessages("jpn");
+        nGuiTextFixture::MessageSet set;
+        set.name = "Option_jpn";
+        for (const auto& [number, text] : messages) {
+            if (set.messages.size() <= number) set.messages.resize(number + 1);
+            set.messages[number] = text;
+        }
+        ASSERT_NE(mResources.load(*mpManager, &rGUIMessage::DTI, Options::MESSAGES, nGuiTextFixture::writeGmd(set)), nullptr);
+        ASSERT_TRUE(useFont(messages));
+        ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, nGameGUILayout::VASK_OPTION,
+                                  nGuiLayoutFixture::build(sample::optionLayout()).bytes),
+                  nullptr);
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        if (mpScreen != nullptr) kxDelete(mpScreen);
+        if (mpGUI != nullptr) mpGUI->closeAll();
+        mResources.releaseAll(*mpManager);
+        for (nDraw::Texture* texture : {mpTarget, mpDepth})
+            if (texture != nullptr) texture->release();
+        for (KxObject* object : std::vector<KxObject*>{mpOption, mpPad, mpLauncher, mpGUI, mpScene})
+            if (object != nullptr) kxDelete(object);
+        mWindows.reset();
+        GUIDrawPicture::TearDown();
+    }
+    // The layout's font at the texts' size over the characters of the
+    // option texts, with its pages as textures, made active.
+    bool useFont(const std::vector<std::pair<u32, std::string>>& messages) {
+        std::vector<u32> codes = nGuiTextFixture::basicCodes();
+        for (const auto& [number, text] : messages)
+            for (u32 code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
+        mFont = nGuiTextFixture::generateFont("UI\\0_system\\00_font\\tex\\font00_jpn", codes, kTextSize, 512,
+                                              rTexture::expectedVersion());
+        for (size_t i = 0; i < mFont.pages.size(); ++i)
+            if (mResources.load(*mpManager, &rTexture::DTI, mFont.font.name + "_0" + std::to_string(i), mFont.pages[i]) == nullptr)
+                return false;
+        if (mResources.load(*mpManager, &rGUIFont::DTI, "UI\\0_system\\00_font\\font00_jpn", nGuiTextFixture::writeGfd(mFont.font)) ==
+            nullptr)
+            return false;
+        for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
+        }
+        if (!mpGUI->updateFontLoad()) return false;
+        mpGUI->activateFonts();
+        return true;
+    }
+    void frame() {
+        mpScreen->update();
+        mpScreen->move();
+        mpScreen->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
+    }
+    // The text `text` with the box it is laid out in (screen pixels) over
+    // the face of `colour`: the box's face and the text's glyphs.
+    void paintText(nTextPicture::Picture& picture, const cGUIObject* object, f32 x, f32 y, f32 width, f32 height,
+                   u32 colour) const {
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->isKindOf(&cGUIObjMessage::DTI));
+        paintFace(picture, s32(x), s32(y), s32(width), s32(height), colour);
+        nTextPicture::paintShown(picture, *static_cast<const cGUIObjMessage*>(object), mFont, x, y, false);
+        ++mPainted;
+    }
+
+    static u32 sequenceOf(const cGUIInstance* instance) {
+        return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI)
+                   ? static_cast<const cGUIInstAnimation*>(instance)->getSequenceId()
+                   : 0;
+    }
+    // Everything but the texts' boxes may take any value: in each box, the
+    // face under it in its sequence's colour and the text's glyphs. The
+    // menu's entries (eight in a game); the game page's rows 0-4 at rest
+    // (row 5 lies under the window preview), each with its name and its
+    // value; the description on its panel, left of the preview, which
+    // covers the panel's right part.
+    nTextPicture::Picture gamePagePicture() const {
+        nTextPicture::Picture expected(kWidth, kHeight, nTextPicture::kAny);
+        for (u32 k = 0; k < mpScreen->mMenuNum; ++k) {
+            cGUIInstance* panel = mpScreen->menuPanel(k);
+            const f32 y = sample::kOptionMenuY + sample::kOptionMenuPitch * f32(k);
+            paintText(expected, mpScreen->findChild(panel, "m_main_settingName"), sample::kOptionMenuX + 16, y + 12, 200, 32,
+                      sample::optionMenuColour(sequenceOf(panel)));
+        }
+        for (u32 row = 0; row < 5; ++row) {
+            cGUIInstance* panel = mpScreen->rowPanel(Options::PAGE_GAME, row);
+            const f32 x = sample::kOptionPageX, y = sample::kOptionPageY + sample::kOptionRowPitch * f32(row);
+            const u32 face = sample::optionPanelColour(sequenceOf(panel));
+            paintText(expected, mpScreen->findChild(panel, "m_settingName"), x + 16, y + 20, 360, 32, face);
+            paintText(expected, mpScreen->findChild(panel, "m_value"), x + sample::kOptionFrameX + 56, y + 20, 230, 32, face);
+        }
+        paintText(expected, mpScreen->findChild(mpScreen->findInstance("i_wallpaper"), "m_desctiption"), 56, 656,
+                  sample::kOptionPageX - 60, 32,
+                  0xFF303840u);
+        return expected;
+    }
+
+    sScene* mpScene = nullptr;
+    sAppGUI* mpGUI = nullptr;
+    sLauncher* mpLauncher = nullptr;
+    std::unique_ptr<nWin::System> mWindows;
+    sAppPad* mpPad = nullptr;
+    sOption* mpOption = nullptr;
+    Options* mpScreen = nullptr;
+    InMemoryResources mResources;
+    nGuiTextFixture::GeneratedFont mFont;
+    mutable u32 mPainted = 0;
+};
+
+}  // namespace
+
+// In a QK game the menu's cursor on its third entry shows the game page:
+// the menu's eight labels, the page's rows with their names and values and
+// the description are the font's glyphs on their faces.
+TEST_F(OptionsDrawTest, TheGamePagesTextsAreTheFontsGlyphsOnTheirFaces) {
+    mpLauncher->setEpisodeSet(sLauncher::EPISODE_QK);
+    void* block = kxAllocatorOf(&Options::DTI)->allocTagged(sizeof(Options), 16, Options::DTI.getId());
+    mpScreen = ::new (block) Options();
+    mpScreen->init();
+    ASSERT_NE(mpScreen->getLayout(), nullptr);
+    mpScreen->setRoutine(Options::OPEN);
+    for (u32 f = 0; f < 8; ++f) frame();
+    for (u32 step = 0; step < 2; ++step) {
+        mpScreen->cursorNext(false);
+        for (u32 f = 0; f < 4; ++f) frame();
+    }
+    for (u32 f = 0; f < 30; ++f) frame();
+    ASSERT_EQ(mpScreen->getPage(), Options::PAGE_GAME);
+
+    const std::vector<u8> picture = drawFrame(*mpGUI, *mpScreen, kWidth, kHeight, kItems, true);
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    EXPECT_TRUE(nGpu::writePng(scratchPath("options", "game-page.png"), nGpu::Image{kWidth, kHeight, picture}));
+    const nTextPicture::Picture expected = gamePagePicture();
+    EXPECT_EQ(mPainted, 19u) << "every text has its box";
+    EXPECT_EQ(mpScreen->mMenuNum, 8u);
+    EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "options game page"), 0u);
+}
+

@@ -15,6 +15,7 @@
 namespace {
 
 using nMoveTest::MoveScreen;
+using nMoveTest::Owned;
 using Names = std::vector<std::string>;
 
 TEST(MoveList, TheOpeningLaysTheWindowOutAroundTheCurrentPlace) {

@@ -200,6 +200,41 @@ TEST_F(CourtRecordBrowseTest, OpeningTheTabSwitchAndClosingRunOnTheLayoutsFlow) 
     mpFlag->setFlag(1, 73, false);
 }
 
+// A script that asks for the record while it still plays its closing (a
+// present right after a present) gets it: on a list tab it browses again,
+// on the blood-sample tab it opens the sample's detail.
+TEST_F(CourtRecordBrowseTest, AnOpenRequestDuringTheClosingOpensTheRecordAgain) {
+    useScenarioOf(sLauncher::EPISODE_VX);
+    mpScenario->addEvidence(2);
+    mpScenario->addEvidence(5);
+    mpScenario->addCast(1);
+    const auto closing = [&](s32 tab) {
+        mpRecord->setTab(1, true);
+        closed();
+        mpRecord->requestOpen();
+        if (!untilBrowsing() || !untilShownFlow()) return false;
+        mpRecord->requestClose();
+        playFrame();
+        playFrame();
+        mpRecord->setTab(tab, true);
+        return mpRecord->getState() == uCourtRecordGUI::ROUTINE_CLOSE && mpRecord->isShown() && mpRecord->getPlay();
+    };
+
+    ASSERT_TRUE(closing(1));
+    mpRecord->requestOpen();
+    EXPECT_EQ(mpRecord->mShown, 1);
+    EXPECT_TRUE(untilBrowsing()) << "the opening starts over";
+    EXPECT_TRUE(untilShownFlow());
+    EXPECT_TRUE(mpRecord->isShown());
+
+    ASSERT_TRUE(closing(2));
+    mpRecord->requestOpen();
+    mpRecord->postMove();
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_DETAIL_OPEN);
+    EXPECT_EQ(mpRecord->getCursor(), 1u) << "the blood sample";
+    EXPECT_FALSE(mpRecord->isShown() || mpRecord->getPlay()) << "the list's closing does not go on under the detail";
+}
+
 // The pointer over the sample strip: a slot pressed and released selects
 // its entry, a second click on the selection asks for the detail view only
 // while it can be examined, an arrow turns the page, and a swipe past the

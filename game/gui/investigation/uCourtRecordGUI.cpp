@@ -124,15 +124,7 @@ void uCourtRecordGUI::advanceFlow() {
 }
 
 void uCourtRecordGUI::requestOpen() {
-    if (getState() == ROUTINE_CLOSE) {
-        // The record still plays its closing: a script that asks for it
-        // again at once (a present right after a present) must get it, so
-        // the close is cut short and the opening starts over.
-        setShown(false);
-        setPlay(false);
-    } else if (isShown() && getPlay()) {
-        return;
-    }
+    if (isShown() && getPlay()) return;
     mShown = 1;
     if (mTab != 2) hideCaption();
     setRoutine(ROUTINE_OPEN);

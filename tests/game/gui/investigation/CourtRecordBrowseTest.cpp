@@ -200,10 +200,12 @@ TEST_F(CourtRecordBrowseTest, OpeningTheTabSwitchAndClosingRunOnTheLayoutsFlow) 
     mpFlag->setFlag(1, 73, false);
 }
 
-// A script that asks for the record while it still plays its closing (a
-// present right after a present) gets it: on a list tab it browses again,
-// on the blood-sample tab it opens the sample's detail.
-TEST_F(CourtRecordBrowseTest, AnOpenRequestDuringTheClosingOpensTheRecordAgain) {
+// An open request while the record still plays its closing is not taken:
+// the record reports itself busy until it has closed, and its callers (the
+// sub-panel's state change, the court-record page) wait for that before
+// they ask. Asked again once closed, a list tab browses and the
+// blood-sample tab opens the sample's detail.
+TEST_F(CourtRecordBrowseTest, AnOpenRequestDuringTheClosingWaitsUntilTheRecordHasClosed) {
     useScenarioOf(sLauncher::EPISODE_VX);
     mpScenario->addEvidence(2);
     mpScenario->addEvidence(5);
@@ -219,20 +221,31 @@ TEST_F(CourtRecordBrowseTest, AnOpenRequestDuringTheClosingOpensTheRecordAgain) 
         mpRecord->setTab(tab, true);
         return mpRecord->getState() == uCourtRecordGUI::ROUTINE_CLOSE && mpRecord->isShown() && mpRecord->getPlay();
     };
+    const auto askedOnceClosed = [&] {
+        mpRecord->requestOpen();
+        EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_CLOSE) << "the closing goes on";
+        EXPECT_EQ(mpRecord->mShown, 0);
+        u32 frames = 0;
+        for (; frames < 60 && mpRecord->isBusy(); ++frames) playFrame();
+        EXPECT_GT(frames, 0u) << "busy while it closes";
+        EXPECT_EQ(mpRecord->getState(), 0u);
+        EXPECT_FALSE(mpRecord->isShown() || mpRecord->getPlay());
+        mpRecord->requestOpen();
+        EXPECT_EQ(mpRecord->mShown, 1);
+    };
 
     ASSERT_TRUE(closing(1));
-    mpRecord->requestOpen();
-    EXPECT_EQ(mpRecord->mShown, 1);
-    EXPECT_TRUE(untilBrowsing()) << "the opening starts over";
+    askedOnceClosed();
+    EXPECT_TRUE(untilBrowsing());
     EXPECT_TRUE(untilShownFlow());
     EXPECT_TRUE(mpRecord->isShown());
 
     ASSERT_TRUE(closing(2));
-    mpRecord->requestOpen();
+    askedOnceClosed();
     mpRecord->postMove();
     EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_DETAIL_OPEN);
     EXPECT_EQ(mpRecord->getCursor(), 1u) << "the blood sample";
-    EXPECT_FALSE(mpRecord->isShown() || mpRecord->getPlay()) << "the list's closing does not go on under the detail";
+    EXPECT_FALSE(mpRecord->isShown() || mpRecord->getPlay()) << "the list stays closed under the detail";
 }
 
 // The pointer over the sample strip: a slot pressed and released selects

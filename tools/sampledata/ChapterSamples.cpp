@@ -139,7 +139,11 @@ std::string courtRecordNoticePages(const std::string& language) {
 std::string courtRecordPresentPage(bool qk, const std::string& language) {
     const bool japanese = language == "jpn";
     const std::string page = "<S196><PAGE><S041 1 1>" + std::string(japanese ? "だれ?" : "Who?") + command(224, {1, kCourtRecordPresentList});
-    return qk ? page : page + command(4, {kSamplePresentLabelAsk});
+    // The check of the present closes the record (the panel goes back to
+    // reading) before the blood sample is asked for, whichever profile came;
+    // its held cut-in is taken down (192) as every check's answer does.
+    const std::string check = command(225, {kCourtRecordPresentList, 0, kSamplePresentLabelAsk, 0}) + command(192, {});
+    return qk ? page : page + check + command(4, {kSamplePresentLabelAsk});
 }
 
 std::vector<std::string> samplePresentLabelTexts(const std::string& language) {
@@ -147,8 +151,11 @@ std::vector<std::string> samplePresentLabelTexts(const std::string& language) {
     const std::string ask = "<S041 1 1>" + std::string(japanese ? "どれ?" : "Which blood?") +
                             command(224, {1, kSamplePresentList}) +
                             command(225, {kSamplePresentList, kSamplePresentRightPage, kSamplePresentLabelRight, 0});
-    return {ask + "<S041 1 1>" + (japanese ? "ちがう。" : "No.") + "<S196><PAGE>" + command(4, {kSamplePresentLabelAsk}),
-            "<S041 1 1>" + std::string(japanese ? "そう、それだ。まちがいない。" : "Yes, that is the blood I was looking for.")};
+    // Each answer first takes the check's held cut-in down: the blood-sample
+    // pages close only once it has gone.
+    const std::string hideCutIn = command(192, {});
+    return {ask + hideCutIn + "<S041 1 1>" + (japanese ? "ちがう。" : "No.") + "<S196><PAGE>" + command(4, {kSamplePresentLabelAsk}),
+            hideCutIn + "<S041 1 1>" + std::string(japanese ? "そう、それだ。まちがいない。" : "Yes, that is the blood I was looking for.")};
 }
 
 std::string courtRecordStartLists() {

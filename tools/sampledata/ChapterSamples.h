@@ -165,7 +165,8 @@ std::string courtRecordNoticePages(const std::string& language);
 // presenting), so a game can be saved with the record open.
 inline constexpr uint32_t kCourtRecordPresentList = 1;
 std::string courtRecordPresentPage(bool qk, const std::string& language);
-// In set nVX a profile presented there leads to label kSamplePresentLabelAsk,
+// In set nVX a profile presented there is checked (225), which closes the
+// record, and leads to label kSamplePresentLabelAsk,
 // which asks to present from the blood-sample pages (list 2), the record
 // opening straight into them; the check takes page kSamplePresentRightPage
 // to kSamplePresentLabelRight, whose page waits; any other page answers no

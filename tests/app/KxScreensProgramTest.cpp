@@ -680,6 +680,7 @@ std::string text(const Rgb& a) {
 
 // A court-record detail chapter's run, below.
 struct DetailRun;
+struct SamplePresent;
 
 class KxScreensProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -1118,6 +1119,7 @@ protected:
     void expectTheNoticePlate(u32 early, bool qk);
     void expectTheRecordSavedOpen(u32 early, bool qk);
     void expectTheDetailRun(const DetailRun& detail);
+    void expectTheSamplePresent(const SamplePresent& present);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
@@ -4289,7 +4291,9 @@ TEST_P(KxScreensProgramOneLanguageTest, AVXGameSavedWithTheCourtRecordOpenOnTheP
 // pages open again and turn, each page whole; evidence 6's two text pages
 // turn on, back and back over the wrap with the list gone; the model
 // evidence opens in 3D, its cursor moved onto a spot and examined by the
-// check's chain; each closes onto the list as it was. The event
+// check's chain; each closes onto the list as it was. In set nVX the
+// record then closes and the chapter reads on to its present, which asks
+// for a blood sample from the pages (SamplePresent below). The event
 // picture's slot ("pg_texsize") shows a picture over its 1024 x 512 design
 // units in the middle of the 1920 x 1080 screen.
 DesignQuad detailPictureQuad(u32 colour) { return {448.0f, 284.0f, 1472.0f, 796.0f, colour}; }
@@ -4319,8 +4323,16 @@ struct DetailTexts {
 // The detail's button guide at the screen's lower right (wider in
 // Japanese), over the model's moved view.
 constexpr Cover2D kDetailButtonGuide{840, 650, s32(kWidth), 700};
+// mUntil: the last frame with the record open as it was after back.
 struct DetailModel {
-    u32 mOpen, mShown, mExamine, mClose;
+    u32 mOpen, mShown, mExamine, mClose, mUntil;
+};
+// Set nVX's present from the blood-sample pages (0 frames: none): a frame
+// of the page first presented (page mWrongPage, its colour), one of the
+// wrong answer's line typed, one of the page then turned to and presented
+// (mRightPage) and one of the right answer's line.
+struct SamplePresent {
+    u32 mWrongShown, mWrongPage, mNo, mRightShown, mRightPage, mYes;
 };
 
 struct DetailRun {
@@ -4337,6 +4349,7 @@ struct DetailRun {
     std::vector<DetailPages> mPages;
     DetailTexts mTexts;
     DetailModel mModel;
+    SamplePresent mSamplePresent;
 };
 
 
@@ -4479,7 +4492,30 @@ void KxScreensProgramTest::expectTheDetailRun(const DetailRun& detail) {
     // Back, the record is as it was before the model opened (its list on
     // the model's page) to the run's end.
     expectFramesAlike(model.mClose + 2 * kCourtRecordSettle, model.mOpen - 1);
-    expectFramesAlike(detail.mFrames, model.mOpen - 1);
+    expectFramesAlike(model.mUntil, model.mOpen - 1);
+    expectTheSamplePresent(detail.mSamplePresent);
+}
+
+// Read on, the profile presented and checked, the chapter asks for a blood
+// sample: the record opens straight into the pages, the page presented is
+// the item {2, page} the script's check reads. The page it opened on (the
+// one last shown) is not the one asked for, and the short "no" is typed;
+// asked again, the page turned to is, and the right answer's line is typed.
+void KxScreensProgramTest::expectTheSamplePresent(const SamplePresent& present) {
+    if (present.mYes == 0) return;
+    std::string first;
+    for (const auto& [frame, page] : {std::pair{present.mWrongShown, present.mWrongPage}, {present.mRightShown, present.mRightPage}}) {
+        const DesignQuad shown = detailPictureQuad(nSampleData::kBloodSampleColours[page]);
+        const std::vector<unsigned char> pixels = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        EXPECT_EQ(differingFromQuads(pixels, {shown}, {insideTheEdges(shown)}, first), 0u)
+            << "page " << page << " presented at " << frameName(frame) << ", first " << first;
+    }
+    keepFrame(present.mRightShown, "court_record_vx_blood_sample_presented.png");
+    // The short "no" follows the question on its line; the right answer's
+    // own line is longer in both languages.
+    const u32 no = at(present.mNo).mText, yes = at(present.mYes).mText;
+    EXPECT_GT(no, 0u) << "the wrong page's answer at " << frameName(present.mNo);
+    EXPECT_GT(yes, no) << "the right page's longer answer at " << frameName(present.mYes);
 }
 
 // In set nQK evidence 4's picture (row 4) shows under the point-out plate,
@@ -4490,20 +4526,22 @@ TEST_P(KxScreensProgramTest, TheQKCourtRecordDetailChapterShowsThePictureOfTheSe
     expectTheDetailRun({true, "screens_court_record_detail_qk.input", 2140, 1355, 1450, 1530,
                         nSampleData::kCourtRecordSampleEvidence + 1, nSampleData::kCourtRecordPictureEvidence - 1,
                         "court_record_qk_detail_picture.png", {picture, plate}, {insideTheEdges(picture)}, 1590, 1509, {},
-                        {5, {1689, 1729, 1769, 1809}, 1810}, {1910, 1949, 1980, 2080}});
+                        {5, {1689, 1729, 1769, 1809}, 1810}, {1910, 1949, 1980, 2080, 2140}, {}});
 }
 
 // In set nVX the blood sample's first sheet page (row 53) shows whole, the
-// sheet beside it at the screen's right edge.
+// sheet beside it at the screen's right edge; after the model the record
+// closes, the chapter reads on to its present and asks for a blood sample
+// from the pages.
 TEST_P(KxScreensProgramTest, TheVXCourtRecordChapterShowsTheBloodSamplesFirstPageAndBacksOutToTheList) {
     const DesignQuad picture = detailPictureQuad(nSampleData::kBloodSampleColours[0]);
     using nSampleData::kBloodSampleColours;
-    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 2240, 1260, 1365, 1445,
+    expectTheDetailRun({false, "screens_court_record_detail_vx.input", 3250, 1260, 1365, 1445,
                         nSampleData::kCourtRecordSampleEvidence, nSampleData::kCourtRecordBloodSampleEvidence - 1,
                         "court_record_vx_blood_sample.png", {picture}, {insideTheEdges(picture)}, 1509, 0,
                         {{4, {{1559, kBloodSampleColours[0]}, {1599, kBloodSampleColours[1]}, {1639, kBloodSampleColours[2]},
                               {1679, kBloodSampleColours[1]}}, 1680}},
-                        {5, {1809, 1849, 1889, 1929}, 1930}, {2010, 2049, 2080, 2180}});
+                        {5, {1809, 1849, 1889, 1929}, 1930}, {2010, 2049, 2080, 2180, 2219}, {2699, 1, 2850, 3039, 2, 3250}});
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as

@@ -136,9 +136,26 @@ std::string courtRecordNoticePages(const std::string& language) {
            "<S104><PAGE><S041 1 1>" + (japanese ? "おわり。" : "The end.");
 }
 
-std::string courtRecordPresentPage(const std::string& language) {
+std::string courtRecordPresentPage(bool qk, const std::string& language) {
     const bool japanese = language == "jpn";
-    return "<S196><PAGE><S041 1 1>" + std::string(japanese ? "だれ?" : "Who?") + command(224, {1, kCourtRecordPresentList});
+    const std::string page = "<S196><PAGE><S041 1 1>" + std::string(japanese ? "だれ?" : "Who?") + command(224, {1, kCourtRecordPresentList});
+    // The check of the present closes the record (the panel goes back to
+    // reading) before the blood sample is asked for, whichever profile came;
+    // its held cut-in is taken down (192) as every check's answer does.
+    const std::string check = command(225, {kCourtRecordPresentList, 0, kSamplePresentLabelAsk, 0}) + command(192, {});
+    return qk ? page : page + check + command(4, {kSamplePresentLabelAsk});
+}
+
+std::vector<std::string> samplePresentLabelTexts(const std::string& language) {
+    const bool japanese = language == "jpn";
+    const std::string ask = "<S041 1 1>" + std::string(japanese ? "どれ?" : "Which blood?") +
+                            command(224, {1, kSamplePresentList}) +
+                            command(225, {kSamplePresentList, kSamplePresentRightPage, kSamplePresentLabelRight, 0});
+    // Each answer first takes the check's held cut-in down: the blood-sample
+    // pages close only once it has gone.
+    const std::string hideCutIn = command(192, {});
+    return {ask + hideCutIn + "<S041 1 1>" + (japanese ? "ちがう。" : "No.") + "<S196><PAGE>" + command(4, {kSamplePresentLabelAsk}),
+            hideCutIn + "<S041 1 1>" + std::string(japanese ? "そう、それだ。まちがいない。" : "Yes, that is the blood I was looking for.")};
 }
 
 std::string courtRecordStartLists() {
@@ -299,7 +316,7 @@ std::string chapterPageText(bool qk, uint32_t index, const std::string& language
     if (index == kMovieChapter) return text + talkStart(qk);
     if (index == pairChapter(qk)) return text + "<S196><PAGE>" + pairPassage(japanese);
     if (index == evidenceChapter(qk)) return text + "<S196><PAGE>" + evidenceChapterPassage(qk, language);
-    if (index == courtRecordChapter(qk)) return text + courtRecordNoticePages(language) + courtRecordPresentPage(language);
+    if (index == courtRecordChapter(qk)) return text + courtRecordNoticePages(language) + courtRecordPresentPage(qk, language);
     if (!qk || index != kChapterOfThreePagesQK) return text;
     // Three ordinary pages, the second and third by speaker 2, whose reading
     // files three back-log lines; a last page of speaker 1 waits at its end.
@@ -319,6 +336,7 @@ std::vector<std::string> chapterScriptTexts(const std::string& language) {
     }
     for (const std::string& label : talkLabelTexts(language)) texts.push_back(label);
     for (const std::string& label : pairLabelTexts(language)) texts.push_back(label);
+    for (const std::string& label : samplePresentLabelTexts(language)) texts.push_back(label);
     for (const bool qk : {false, true}) {
         for (const std::string& label : detectivePassageTexts(qk, language)) texts.push_back(label);
         for (const std::string& label : evidenceChapterLabelTexts(qk, language)) texts.push_back(label);
@@ -359,6 +377,7 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
             std::vector<std::string> labels = index == kMovieChapter         ? talkLabelTexts(language)
                                               : index == pairChapter(qk)     ? pairLabelTexts(language)
                                               : index == evidenceChapter(qk) ? evidenceChapterLabelTexts(qk, language)
+                                              : !qk && index == courtRecordChapter(qk) ? samplePresentLabelTexts(language)
                                                                              : std::vector<std::string>{};
             // The examining passages follow the detective chapter's labels.
             if (index == kMovieChapter)

@@ -177,7 +177,16 @@ std::string courtRecordNoticePages(const std::string& language);
 // the record opens on; the in-game menu may open over it (the scenario is
 // presenting), so a game can be saved with the record open.
 inline constexpr uint32_t kCourtRecordPresentList = 1;
-std::string courtRecordPresentPage(const std::string& language);
+std::string courtRecordPresentPage(bool qk, const std::string& language);
+// In set nVX a profile presented there is checked (225), which closes the
+// record, and leads to label kSamplePresentLabelAsk,
+// which asks to present from the blood-sample pages (list 2), the record
+// opening straight into them; the check takes page kSamplePresentRightPage
+// to kSamplePresentLabelRight, whose page waits; any other page answers no
+// and, read, asks again.
+enum SamplePresentLabel : uint32_t { kSamplePresentLabelAsk = 30, kSamplePresentLabelRight };
+inline constexpr uint32_t kSamplePresentList = 2, kSamplePresentRightPage = 2;
+std::vector<std::string> samplePresentLabelTexts(const std::string& language);
 // The pages of the passage from kPairLabelJudge on.
 std::vector<std::string> pairLabelTexts(const std::string& language);
 // A script control code with its words: "<Scode w0 w1 ...>".

@@ -2593,7 +2593,9 @@ std::string checkMessageText(CheckSet set) {
 
 std::string checkLabelText(CheckSet set, uint32_t label) {
     const bool qk = set == CheckSet::QK;
-    const std::string end = scriptCommand(781, {});
+    // The check ends (781) and so does its script (1): player 0 is cleared,
+    // and the chapter's player, which waited under it, runs and draws again.
+    const std::string end = scriptCommand(781, {}) + scriptCommand(1, {});
     if (label == kCheckLabel)
         return scriptCommand(780, {evidenceSampleId(qk), uint32_t(evidenceSpotPart(qk, 0)), kCheckRightSpotLabel}) + end;
     // The right spot's label shows where the jump went: the detail's camera

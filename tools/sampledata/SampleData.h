@@ -107,7 +107,7 @@ std::string checkMessageText(CheckSet set);
 // model detail runs on script player 0: a cursor on the sample evidence's
 // box-0 spot jumps to kCheckRightSpotLabel, which moves the detail's view to
 // kEvidenceMoveView (783) and waits for it (784); each label ends the check
-// (781) without a message.
+// (781) and its script (1) without a message.
 inline constexpr uint32_t kCheckLabel = 15, kCheckRightSpotLabel = 16;
 std::string checkLabelText(CheckSet set, uint32_t label);
 

@@ -655,8 +655,10 @@ public:
     static constexpr u32 ROUTINE_SUSPENDED = 10;
     static constexpr u32 RECORD_BYTES = 12;
     static constexpr u32 ROUTINE_DETAIL_REQUEST = 1;
-    // Opens (routine 3) unless it is shown and playing already; on tab 2
-    // the opening goes straight to the first blood sample's detail.
+    // Opens (routine 3) unless it is shown and playing already, as it still
+    // is while it plays its closing: its callers wait until it is no longer
+    // busy before they ask. On tab 2 the opening goes straight to the first
+    // blood sample's detail.
     void requestOpen();
     // Closes through the layout's closing flow (routine 4); nothing while it
     // is hidden and stopped off tab 2, except in set nQK under game flag

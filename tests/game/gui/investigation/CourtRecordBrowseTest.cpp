@@ -200,6 +200,54 @@ TEST_F(CourtRecordBrowseTest, OpeningTheTabSwitchAndClosingRunOnTheLayoutsFlow) 
     mpFlag->setFlag(1, 73, false);
 }
 
+// An open request while the record still plays its closing is not taken:
+// the record reports itself busy until it has closed, and its callers (the
+// sub-panel's state change, the court-record page) wait for that before
+// they ask. Asked again once closed, a list tab browses and the
+// blood-sample tab opens the sample's detail.
+TEST_F(CourtRecordBrowseTest, AnOpenRequestDuringTheClosingWaitsUntilTheRecordHasClosed) {
+    useScenarioOf(sLauncher::EPISODE_VX);
+    mpScenario->addEvidence(2);
+    mpScenario->addEvidence(5);
+    mpScenario->addCast(1);
+    const auto closing = [&](s32 tab) {
+        mpRecord->setTab(1, true);
+        closed();
+        mpRecord->requestOpen();
+        if (!untilBrowsing() || !untilShownFlow()) return false;
+        mpRecord->requestClose();
+        playFrame();
+        playFrame();
+        mpRecord->setTab(tab, true);
+        return mpRecord->getState() == uCourtRecordGUI::ROUTINE_CLOSE && mpRecord->isShown() && mpRecord->getPlay();
+    };
+    const auto askedOnceClosed = [&] {
+        mpRecord->requestOpen();
+        EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_CLOSE) << "the closing goes on";
+        EXPECT_EQ(mpRecord->mShown, 0);
+        u32 frames = 0;
+        for (; frames < 60 && mpRecord->isBusy(); ++frames) playFrame();
+        EXPECT_GT(frames, 0u) << "busy while it closes";
+        EXPECT_EQ(mpRecord->getState(), 0u);
+        EXPECT_FALSE(mpRecord->isShown() || mpRecord->getPlay());
+        mpRecord->requestOpen();
+        EXPECT_EQ(mpRecord->mShown, 1);
+    };
+
+    ASSERT_TRUE(closing(1));
+    askedOnceClosed();
+    EXPECT_TRUE(untilBrowsing());
+    EXPECT_TRUE(untilShownFlow());
+    EXPECT_TRUE(mpRecord->isShown());
+
+    ASSERT_TRUE(closing(2));
+    askedOnceClosed();
+    mpRecord->postMove();
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_DETAIL_OPEN);
+    EXPECT_EQ(mpRecord->getCursor(), 1u) << "the blood sample";
+    EXPECT_FALSE(mpRecord->isShown() || mpRecord->getPlay()) << "the list stays closed under the detail";
+}
+
 // The pointer over the sample strip: a slot pressed and released selects
 // its entry, a second click on the selection asks for the detail view only
 // while it can be examined, an arrow turns the page, and a swipe past the

@@ -200,6 +200,18 @@ void partCheck(Fixture& f) {
 TEST_F(QKTrialCommandTest, APartCheckLogsItsOwnLineWithoutAFade) { partCheck(*this); }
 TEST_F(VXTrialCommandTest, APartCheckLogsItsOwnLineWithoutAFade) { partCheck(*this); }
 
+// A blood-sample page presented: the pages close once the check's held
+// cut-in is taken down after the check, so the check does not wait for
+// the court record, busy closing them, only for the buttons and the cut-in.
+TEST_F(VXTrialCommandTest, APartCheckEndsWhileTheCourtRecordClosesItsPages) {
+    scenario().setPresentedItem(2, 2);
+    mRecord->setRoutine(uCourtRecordGUI::ROUTINE_DETAIL_CLOSE);
+    ASSERT_TRUE(mRecord->isBusy());
+    runCheck(*this, "S225", "2 2 40 0");
+    EXPECT_TRUE(jumped(40));
+    mRecord->setRoutine(0);
+}
+
 // The check closes the message window at once and clears its two typing
 // timers; the text keeps its place.
 template <class Fixture>

@@ -176,7 +176,9 @@ void uSysMsgGUI::close(bool now) {
     }
     // The window goes at once whatever the layout holds, so that a caller
     // waiting for it never waits on objects the layout lacks: so do its
-    // buttons and the slot preview. The routine runs on as it is.
+    // buttons and the slot preview. The routine ends too: a question left
+    // in its answer routine would take the player's presses on a window no
+    // longer shown.
     hideButtons();
     hidePreview();
     mFlag &= ~(FLAG_OPEN | FLAG_LOADING | FLAG_SAVING | FLAG_BACK);
@@ -185,6 +187,8 @@ void uSysMsgGUI::close(bool now) {
     showMessageText("");
     showAnswers(false);
     setShown(false);
+    mFlag &= ~(FLAG_PAGE_CLEAR | FLAG_DECIDED | FLAG_CLOSE_AFTER);
+    setRoutine(IDLE);
 }
 
 void uSysMsgGUI::onTagNode(const cSysMsgTagNode& node) {

@@ -272,6 +272,8 @@ private:
     f32 mInputDelay = 0.0f;
     cTouchCtrl mTouch;
     s32 mLastSound = -1;
+    // A message shown without its text object that ends in a stay.
+    bool mUntypedStays = false;
     std::string mText;
     std::string mAnswerTitles[2];
     std::vector<TagNode> mTagNodes;

@@ -95,8 +95,13 @@ void uSysMsgGUI::openWindow() {
     hideButtons();
     if (mMode == 0) showPreview();
     writeTexts();
-    // Without the text that shows the message, its tags run now.
-    if (messageTextIndex() >= 0 && messageText() == nullptr) runTextTags();
+    // Without the text that shows the message, its tags run now, and it
+    // counts as typed, but for a stay that no one releases.
+    mUntypedStays = false;
+    if (messageTextIndex() >= 0 && messageText() == nullptr) {
+        runTextTags();
+        mUntypedStays = mText.find("<STAY") != std::string::npos;
+    }
 }
 
 // ---- Routine 3: typing ----
@@ -107,7 +112,8 @@ void uSysMsgGUI::updateTyping() {
     if (index < 0) return;
     const cGUIObjSysMsg* text = messageText();
     // A text left without its tags (none to lay out) has nothing to type.
-    const u32 state = text != nullptr && text->hasText() ? text->getTypingState() : nGUI::MessageText::IDLE;
+    u32 state = text != nullptr && text->hasText() ? text->getTypingState() : nGUI::MessageText::IDLE;
+    if (text == nullptr && mUntypedStays) state = nGUI::MessageText::WAIT_STAY;
     if (state == nGUI::MessageText::IDLE) {
         setRoutine(mAnswerKind != KIND_NONE ? ANSWER : CLOSING);
     } else if (state == nGUI::MessageText::WAIT_PAGE) {

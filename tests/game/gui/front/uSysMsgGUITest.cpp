@@ -254,9 +254,12 @@ TEST_F(SysMsgDialogTest, ChoiceArgumentsOutsideTheDialogsOwnFallBack) {
             EXPECT_EQ(d->getResult(), c.cursor);
             EXPECT_TRUE(d->buttonAt(c.cursor).isFocused());
         }
-        // At once: the window goes, the routine is left as it is.
+        // At once: the window goes, and so does the answer routine.
         d->close(true);
         EXPECT_FALSE(d->isBusy());
+        EXPECT_EQ(d->getRoutine(), u32(D::IDLE));
+        step(1, {D::BUTTON_DECIDE});
+        EXPECT_FALSE(d->isDecided()) << "no press reaches a window closed at once";
     }
 }
 

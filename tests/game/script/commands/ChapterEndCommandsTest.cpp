@@ -118,9 +118,10 @@ uGameOverGUI* chooseOnGameOver(Fixture& f, s32 option) {
     return menu;
 }
 
-// The dialog answers: not busy with the answer as its result.
+// The dialog answers: idle and not busy with the answer as its result.
 void answer(uSysMsgGUI& dialog, s32 result) {
     dialog.mFlag = 0;
+    dialog.mRno = 0;
     dialog.mCursor = result;
 }
 

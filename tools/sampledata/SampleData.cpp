@@ -582,6 +582,10 @@ static std::vector<std::pair<uint32_t, std::string>> untaggedScreenSystemMessage
             {77, "Shokichi ni modoshimasu ka?"},
             {78, "Kii no henkou wo tekiyou shimasu ka?"},
             {80, "Geemu wo owarimasu ka?"},
+            // The game over's and the chapter end's questions.
+            {56, "Yarinaoshimasu ka?"},
+            {60, "Tsugi no episoodo ni susumimasu ka?"},
+            {63, "Taitoru ni modorimasu ka?"},
         };
         addEditionQuestions(messages, "Tokubetsu hen %u wo hajimemasu ka?");
         return messages;
@@ -615,6 +619,10 @@ static std::vector<std::pair<uint32_t, std::string>> untaggedScreenSystemMessage
         {77, "Restore the defaults?"},
         {78, "Apply the new keys?"},
         {80, "Quit the game?"},
+        // The game over's and the chapter end's questions.
+        {56, "Retry?"},
+        {60, "Go on to the next episode?"},
+        {63, "Return to the title?"},
     };
     addEditionQuestions(messages, "Play extra episode %u?");
     return messages;
@@ -628,7 +636,8 @@ static std::vector<std::pair<uint32_t, std::string>> untaggedScreenSystemMessage
 // answer; the chapter question stays for its caller to close.
 static const char* systemMessageTags(uint32_t number) {
     switch (number) {
-    case 0: case 1: case 2: case 48: case 50: case 51: case 52: case 53: case 54: case 77: case 78: case 80:
+    case 0: case 1: case 2: case 48: case 50: case 51: case 52: case 53: case 54: case 56: case 60: case 63:
+    case 77: case 78: case 80:
         return "<CHOI 2 0 1><CLS>";
     case 62:
         return "<CHOI 2 0 1>";

@@ -27,6 +27,22 @@ inline bool loadSystemMessages(InMemoryResources& resources, sResource& manager,
     return resources.load(manager, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)) != nullptr;
 }
 
+// The same as both the system file and the demo-skip file of the skip
+// questions (its messages 0-2 are the system file's).
+inline bool loadSystemAndDemoSkipMessages(InMemoryResources& resources, sResource& manager, const std::string& language = "jpn") {
+    if (!loadSystemMessages(resources, manager, language)) return false;
+    nGuiTextFixture::MessageSet set;
+    set.name = "text_window_jpn";
+    for (const auto& [number, text] : nSampleData::systemMessages(language)) {
+        if (number > 2) continue;
+        if (set.messages.size() <= number) set.messages.resize(number + 1);
+        set.messages[number] = text;
+    }
+    char path[260];
+    sAppResource::substituteLanguage(path, uSysMsgGUI::DEMO_SKIP_MESSAGES, sAppResource::LANGUAGE_TEXT);
+    return resources.load(manager, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)) != nullptr;
+}
+
 inline bool takesAnswers(const uSysMsgGUI& dialog) {
     if (dialog.getRoutine() != uSysMsgGUI::ANSWER || dialog.getInputDelay() < uSysMsgGUI::INPUT_DELAY) return false;
     for (s32 position = 0; position < uSysMsgGUI::POS_NUM; ++position)

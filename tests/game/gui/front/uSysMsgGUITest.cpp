@@ -15,6 +15,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
+#include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/cGUIObjSysMsg.h"
 #include "game/screen/sAppFade.h"
@@ -354,6 +355,55 @@ TEST_F(SysMsgDialogTest, OpeningUncoversAMasterFadeButInModeEight) {
         ASSERT_TRUE(reach(D::IDLE)) << "closed through its sequences";
         EXPECT_FALSE(d->isBusy());
     }
+}
+
+// The pointer: a press on the other button only moves the cursor there; a
+// press held on the cursor's button shows it pressed, and its release there
+// decides it.
+TEST_F(SysMsgDialogTest, APressReleasedOnTheCursorsButtonDecidesItAPressOnTheOtherMovesTheCursor) {
+    addMessages({"<CHOI 2 0 1>Quit?"});
+    std::unique_ptr<sInputAction, void (*)(sInputAction*)> input(kxNew<sInputAction>(), [](sInputAction* i) { kxDelete(i); });
+    ASSERT_NO_FATAL_FAILURE(openToAnswers(0, 1, 1));
+    const nSampleData::DialogWindowPlace place = nSampleData::dialogWindowPlace(1);
+    const s32 y = s32(place.y + place.height - 16 - nSampleData::kDialogButtonHeight / 2);
+    const s32 leftX = s32(place.x + place.width / 2 - 16 - nSampleData::kDialogButtonWidth / 2);
+    const s32 rightX = s32(place.x + place.width / 2 + 16 + nSampleData::kDialogButtonWidth / 2);
+    // One frame of the pointer at (x, y): pressed this frame, held, or released.
+    enum Touch { PRESS, HOLD, RELEASE };
+    auto pointer = [&](s32 x, Touch touch) {
+        mpDialog->updateLayout(uGUI::LayoutRect{0, 0, 1280, 720});
+        sInputAction::MouseFrame mouse;
+        mouse.mX = x;
+        mouse.mY = y;
+        mouse.mOn = touch != RELEASE ? 1u : 0u;
+        mouse.mOld = touch != PRESS ? 1u : 0u;
+        mouse.mTrigger = touch == PRESS ? 1u : 0u;
+        mouse.mRelease = touch == RELEASE ? 1u : 0u;
+        mouse.mChange = 1u;
+        input->captureMouse(mouse);
+        input->step(mouse, false, false);
+        pad().mOn[D::BUTTON_POINTER] = touch != RELEASE;
+        pad().mTrigger[D::BUTTON_POINTER] = touch == PRESS;
+        pad().mRelease[D::BUTTON_POINTER] = touch == RELEASE;
+        step();
+        pad().mOn[D::BUTTON_POINTER] = pad().mTrigger[D::BUTTON_POINTER] = pad().mRelease[D::BUTTON_POINTER] = false;
+    };
+    ASSERT_EQ(mpDialog->getResult(), D::ANSWER_FIRST);
+    mpDialog->clearLastSound();
+    pointer(rightX, PRESS);
+    EXPECT_EQ(mpDialog->getResult(), D::ANSWER_SECOND) << "moved to the pressed button";
+    EXPECT_EQ(mpDialog->getLastSound(), D::SOUND_CURSOR);
+    pointer(rightX, RELEASE);
+    EXPECT_FALSE(mpDialog->isDecided()) << "a release after a move decides nothing";
+    pointer(leftX, PRESS);
+    EXPECT_EQ(mpDialog->getResult(), D::ANSWER_FIRST);
+    pointer(leftX, PRESS);
+    pointer(leftX, HOLD);
+    EXPECT_EQ(sequenceOf("i_panel_CHECK_l1"), 10006u) << "pressed";
+    EXPECT_FALSE(mpDialog->isDecided());
+    pointer(leftX, RELEASE);
+    EXPECT_TRUE(mpDialog->isDecided());
+    EXPECT_EQ(mpDialog->getResult(), D::ANSWER_FIRST);
 }
 
 // The chapter question 62 with its title lines: Japanese in size 2 shows

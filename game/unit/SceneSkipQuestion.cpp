@@ -65,9 +65,7 @@ bool askSkip(sScenario& scenario, bool pauseBgm, bool raiseSe) {
 s32 skipAnswer() {
     const uSysMsgGUI* question = dialog(false);
     if (question == nullptr || question->mMessageNo != SKIP_MESSAGE) return -1;
-    // Answered once decided, or once its routine has ended; while the window
-    // still opens it is not open yet, but not answered either.
-    if (!question->isDecided() && question->getRoutine() != uSysMsgGUI::IDLE) return -1;
+    if (!question->isAnswered()) return -1;
     return question->getResult();
 }
 

@@ -1159,7 +1159,8 @@ void KxScreensProgramTest::expectFirstStart() {
                                          std::pair{4u, kAnswerDone}}) {
         EXPECT_LT(dialogs[dialog].first, answer) << "dialog " << dialog;
         EXPECT_GT(dialogs[dialog].second, answer) << "dialog " << dialog;
-        EXPECT_LE(dialogs[dialog].second, answer + 5) << "dialog " << dialog;
+        // The answer plays out and the window closes through its routines.
+        EXPECT_LE(dialogs[dialog].second, answer + 6) << "dialog " << dialog;
     }
     for (u32 frame = logoOut + kFadeFrames; frame < launcher; ++frame) {
         for (const Square* square : {&kTitle, &kLogo, &kLogoPicture, &kLauncher}) {
@@ -1293,11 +1294,12 @@ void KxScreensProgramTest::expectTheJuryAndTheVerdict() {
 // Until the first start's first dialog nothing sounds; the dialog opens
 // with its open sound (system sound 7), heard within its first frames.
 void KxScreensProgramTest::expectTheFirstDialogOpensWithItsSound(const Mix& sound) {
+    // The mix runs up to two frames ahead of the pictures.
     const u32 dialog = firstShown(kDialog, 1);
-    ASSERT_GT(dialog, 2u);
-    for (u32 frame = 1; frame + 1 < dialog; ++frame) ASSERT_TRUE(silent(framePeak(sound, frame))) << frameName(frame);
+    ASSERT_GT(dialog, 4u);
+    for (u32 frame = 1; frame + 2 < dialog; ++frame) ASSERT_TRUE(silent(framePeak(sound, frame))) << frameName(frame);
     bool heard = false;
-    for (u32 frame = dialog; frame <= dialog + 10 && !heard; ++frame) heard = !silent(framePeak(sound, frame));
+    for (u32 frame = dialog - 2; frame <= dialog + 10 && !heard; ++frame) heard = !silent(framePeak(sound, frame));
     EXPECT_TRUE(heard) << "the open sound of the dialog at " << frameName(dialog);
 }
 

@@ -632,8 +632,9 @@ static std::vector<std::pair<uint32_t, std::string>> untaggedScreenSystemMessage
 // What each message asks, in the tags the dialog reads as it types: two
 // answers with the cursor on the first and cancel taking the second; one
 // answer; or a progress line that stays (never finishing its typing) until
-// its caller moves on. The options' and the skip questions close after the
-// answer; the chapter question stays for its caller to close.
+// its caller moves on. The options' and the skip questions and the first
+// start's notices close after the answer; the chapter question stays for
+// its caller to close.
 static const char* systemMessageTags(uint32_t number) {
     switch (number) {
     case 0: case 1: case 2: case 48: case 50: case 51: case 52: case 53: case 54: case 56: case 60: case 63:
@@ -641,7 +642,9 @@ static const char* systemMessageTags(uint32_t number) {
         return "<CHOI 2 0 1><CLS>";
     case 62:
         return "<CHOI 2 0 1>";
-    case 34: case 76: case 86: case 89: case 92:
+    case 76: case 86:
+        return "<CHOI 1 0 0><CLS>";
+    case 34: case 89: case 92:
         return "<CHOI 1 0 0>";
     default:
         return "";

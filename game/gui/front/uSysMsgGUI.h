@@ -137,6 +137,9 @@ public:
     s32 getDecideSound() const { return mDecideSound; }
     bool getPlayOpenSound() const { return mPlayOpenSound; }
     bool isDecided() const { return (mFlag & FLAG_DECIDED) != 0; }
+    // What a caller polls for its answer: decided, or the routine ended.
+    // (Flag bit 0 is not set yet while the window opens.)
+    bool isAnswered() const { return isDecided() || getRoutine() == IDLE; }
     // The properties Loading, Saving and PageClear: flag bits 1, 2 and 3.
     bool isLoading() const { return (mFlag & FLAG_LOADING) != 0; }
     void setLoading(bool on) { setFlag(FLAG_LOADING, on); }

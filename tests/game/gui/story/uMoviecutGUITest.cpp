@@ -17,6 +17,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSystems.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/screen/sAppFade.h"
@@ -122,8 +123,12 @@ protected:
         return kxCast<uSysMsgGUI>(unit);
     }
     void answer(s32 answerNo) {
-        press(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
-        press(uSysMsgGUI::BUTTON_DECIDE);
+        dialogPress(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
+        dialogPress(uSysMsgGUI::BUTTON_DECIDE);
+    }
+    // A press on the question once it takes answers, played out.
+    void dialogPress(u32 button) {
+        nDialogTest::answer(dialog(), [&] { frame(); }, [&] { press(button); });
     }
     // Frames until the movie unit takes a new movie again.
     bool settle() {

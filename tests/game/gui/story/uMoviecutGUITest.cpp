@@ -65,11 +65,14 @@ protected:
         ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_GUI, mpGUI6, &none));
         mpAppGUI->setGUI(6, mpGUI6);
         for (u32 index = 1; index <= 3; ++index) mpCameras->setViewportVisible(index, true);
-        // The system dialog lives from start-up, as in the game.
+        // The system dialog lives from start-up, as in the game, with the
+        // skip question's text.
+        ASSERT_TRUE(nDialogTest::loadSystemAndDemoSkipMessages(mDialogMessages, *mpResource));
         ASSERT_NE(mpAppGUI->getGUI(20), nullptr);
         frame();
     }
     void TearDown() override {
+        mDialogMessages.releaseAll(*mpResource);
         if (mpGUI6 != nullptr) {
             mpAppGUI->setGUI(6, nullptr);
             mpGUI6->requestDelete();
@@ -118,6 +121,7 @@ protected:
         frame();
         reader.mForcedOn[button] = reader.mForcedTrigger[button] = reader.mTrigger[button] = false;
     }
+    InMemoryResources mDialogMessages;
     uSysMsgGUI* dialog() const {
         cUnit* unit = mpAppGUI->peekGUI(20);
         return kxCast<uSysMsgGUI>(unit);

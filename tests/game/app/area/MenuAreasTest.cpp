@@ -205,6 +205,8 @@ TEST_F(MenuAreasTest, AChosenChapterIsAskedAndFiledAsAStartOfTheSet) {
         nDialogTest::answer(dialog, [&] { mSystems.frame(); }, [&] { mSystems.press(button); });
     };
     for (bool yes : {false, true}) {
+        // A dialog closed by its area comes back anew: the one open now.
+        dialog = gui<uSysMsgGUI>(20);
         mSystems.press(DECIDE);
         ASSERT_TRUE(mSystems.frameUntil([&] { return dialog->isBusy(); }));
         EXPECT_EQ(dialog->mMessageNo, 62);

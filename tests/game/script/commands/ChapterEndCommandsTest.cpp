@@ -192,13 +192,24 @@ void expectTheGameOverQuestionsTakeTheDecideButton(Fixture& f) {
         SCOPED_TRACE(option == 0 ? "retry" : "quit");
         ASSERT_NE(chooseOnGameOver(f, option), nullptr);
         ASSERT_EQ(f.player().mRoutineNo, option == 0 ? 5u : 13u);
-        ASSERT_TRUE(nDialogTest::untilOpen(dialog, [&] { step(f, 1); })) << "the question is open";
+        // The quit's answer may have closed the dialog: the one open now.
+        dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
+        // Frames for the dialog whether or not the player waits.
+        const auto frame = [&] {
+            f.mSystems.step();
+            f.mSystems.mpUnit->postMoveAll();
+            f.mSystems.mpUnit->updateAll();
+            if (uMasterFader* master = f.mSystems.master()) master->move();
+            f.player().runExtendRoutine();
+        };
+        ASSERT_TRUE(nDialogTest::untilOpen(dialog, frame)) << "the question is open";
         nDialogTest::answer(
-            dialog, [&] { step(f, 1); },
+            dialog, frame,
             [&] {
                 pads->mReaders[0].pressButton(0, 1.0f);
                 pads->update();
-                step(f, 2);
+                frame();
+                frame();
                 pads->mReaders[0].clearForced();
                 pads->update();
             });

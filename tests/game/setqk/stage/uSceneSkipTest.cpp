@@ -57,10 +57,13 @@ protected:
         mSystems.frame(2);
     }
     // A press on the question once it takes answers, played out.
+    // The dialog the GUI manager holds now (a closed GUI 20 comes back anew).
     void dialogPress(u32 button) {
+        mpDialog = kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20));
         nDialogTest::answer(mpDialog, [&] { mSystems.frame(); }, [&] { mSystems.press(button); });
     }
     void expectAsked() {
+        mpDialog = kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20));
         EXPECT_TRUE(nDialogTest::untilOpen(mpDialog, [&] { mSystems.frame(); }));
         EXPECT_EQ(mpDialog->mMessageNo, 0);
         EXPECT_EQ(mpDialog->mMode, 8);

@@ -44,7 +44,11 @@ inline bool loadSystemAndDemoSkipMessages(InMemoryResources& resources, sResourc
 }
 
 inline bool takesAnswers(const uSysMsgGUI& dialog) {
-    if (dialog.getRoutine() != uSysMsgGUI::ANSWER || dialog.getInputDelay() < uSysMsgGUI::INPUT_DELAY) return false;
+    // Step 1 of the answer routine: step 0 presents the answers and starts
+    // the hold anew (the timer still holds the last question's until then).
+    const u32 step = (dialog.mRno >> 8) & 0xFFu;
+    if (dialog.getRoutine() != uSysMsgGUI::ANSWER || step != 1 || dialog.getInputDelay() < uSysMsgGUI::INPUT_DELAY)
+        return false;
     for (s32 position = 0; position < uSysMsgGUI::POS_NUM; ++position)
         if (!dialog.buttonAt(position).isResting()) return false;
     return true;

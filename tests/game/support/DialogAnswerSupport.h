@@ -60,6 +60,12 @@ inline bool playsItsAnswerOut(const uSysMsgGUI& dialog) {
            routine == uSysMsgGUI::CLOSING_ON_REQUEST;
 }
 
+// Gives the loaded messages back; the dialog lets go of its own hold on them.
+inline void releaseMessages(InMemoryResources& resources, sResource& manager, uSysMsgGUI* dialog) {
+    resources.releaseAll(manager);
+    if (dialog != nullptr) dialog->reloadLanguage();
+}
+
 // `frame()` runs a frame without input, `press()` the frame of the press.
 template <class Frame, class Press>
 void answer(const uSysMsgGUI* dialog, Frame&& frame, Press&& press, u32 limit = 60) {

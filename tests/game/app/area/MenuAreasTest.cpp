@@ -225,6 +225,7 @@ TEST_F(MenuAreasTest, AChosenChapterIsAskedAndFiledAsAStartOfTheSet) {
     EXPECT_EQ(mSystems.request().mSceneNo, 0);
     EXPECT_EQ(mSystems.request().mStartFromBeginning, 0) << "chapter index 1 is no start from the beginning";
     EXPECT_TRUE(mSystems.frameUntil([&] { return mSystems.startedTop(sAppArea::findSetArea("aScenarioPreJump", 1)); }));
+    nDialogTest::releaseMessages(messages, *resources, gui<uSysMsgGUI>(20));
 }
 
 TEST_F(MenuAreasTest, NewGameFilesTheDefaultStartOfTheShownSet) {

@@ -350,6 +350,8 @@ TEST_F(SaveDataGUITest, TheDamagedFileQuestionDeletesOnlyOnTheFirstAnswer) {
             if (deleted && c.file != kSystemFile) {
                 EXPECT_FALSE(mpSave->isSlotUsed(6)) << what;
             }
+            // The dialog ends its routine a frame or two after the operation.
+            for (u32 frame = 0; frame < 4 && mpDialog->getRoutine() != uSysMsgGUI::IDLE; ++frame) step();
             EXPECT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::IDLE)) << what;
         }
     }

@@ -72,7 +72,7 @@ protected:
         frame();
     }
     void TearDown() override {
-        mDialogMessages.releaseAll(*mpResource);
+        nDialogTest::releaseMessages(mDialogMessages, *mpResource, dialog());
         if (mpGUI6 != nullptr) {
             mpAppGUI->setGUI(6, nullptr);
             mpGUI6->requestDelete();

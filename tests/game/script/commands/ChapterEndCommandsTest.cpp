@@ -180,10 +180,12 @@ template <class Fixture>
 void expectTheGameOverQuestionsTakeTheDecideButton(Fixture& f) {
     auto* dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
     ASSERT_NE(dialog, nullptr);
-    // The questions' texts, whose tags make them ask.
-    nAreaTest::Owned<sAppResource> resources{kxNew<sAppResource>()};
+    // The questions' texts, whose tags make them ask; the manager outlives
+    // every dialog of the test.
+    f.mpDialogResources.reset(kxNew<sAppResource>());
+    sAppResource& resources = *f.mpDialogResources;
     InMemoryResources messages;
-    ASSERT_TRUE(nDialogTest::loadSystemMessages(messages, *resources));
+    ASSERT_TRUE(nDialogTest::loadSystemMessages(messages, resources));
     dialog->reloadLanguage();
     nMenuTest::ScriptedWindows windows;
     nAreaTest::Owned<sAppPad> pads{kxNew<sAppPad>()};
@@ -219,8 +221,7 @@ void expectTheGameOverQuestionsTakeTheDecideButton(Fixture& f) {
         EXPECT_TRUE(f.player().testBit(option == 0 ? nScriptBits::REQ_RESTART_SCENE : nScriptBits::REQ_LEAVE));
         f.player().endExtendRoutine();
     }
-    messages.releaseAll(*resources);
-    dialog->reloadLanguage();
+    messages.releaseAll(resources);
 }
 
 TEST_F(QKCommandTest, TheGameOverQuestionsTakeTheDecideButton) { expectTheGameOverQuestionsTakeTheDecideButton(*this); }
@@ -332,8 +333,7 @@ void expectChapterEndHandsOver(Fixture& f, u32 players, u8 mode) {
     EXPECT_FALSE(f.waits());
     EXPECT_FALSE(f.mSystems.mpGUI->isOpen(29));
     dialog->close(true);
-    messages.releaseAll(*resources);
-    dialog->reloadLanguage();
+    nDialogTest::releaseMessages(messages, *resources, openGui<uSysMsgGUI>(f.mSystems, 20));
 }
 
 TEST_F(QKCommandTest, AChapterEndSavesShowsTheIntermissionAndHandsOver) {

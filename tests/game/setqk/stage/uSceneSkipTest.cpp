@@ -50,6 +50,9 @@ protected:
         ASSERT_NE(mpDialog, nullptr);
         ASSERT_NE(mpPanel, nullptr);
     }
+    void TearDown() override {
+        nDialogTest::releaseMessages(mDialogMessages, *mpResource, kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20)));
+    }
     // Answers the open question: the cursor to `answer`, then decide.
     void answer(s32 answerNo) {
         dialogPress(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);

@@ -65,6 +65,7 @@ protected:
         ASSERT_NE(mpPanel, nullptr);
     }
     void TearDown() override {
+        nDialogTest::releaseMessages(mDialogMessages, *mpResource, kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20)));
         nVX::uScene::useTables(nullptr);
         // The table set owns no rows of the test.
         mTables.mID_OPDEMO = nullptr;

@@ -27,6 +27,7 @@
 #include "core/math/KxMatrix44.h"
 #include "sampledata/DialPicture.h"
 #include "platform/ScratchDir.h"
+#include "sampledata/ArtLayouts.h"
 #include "sampledata/ArtViewSamples.h"
 #include "sampledata/GalleryMovieLayouts.h"
 #include "sampledata/GalleryMovieSamples.h"
@@ -3054,7 +3055,7 @@ constexpr PixelBox kGalleryClipProbe = {80, 300, 1, 1};
 // The decoder's drift from a flat colour, per channel.
 constexpr int kGalleryClipTolerance = 12;
 
-PixelBox galleryBox(const nSampleData::GalleryTextBox& box) {
+PixelBox galleryBox(const nSampleData::ArtTextBox& box) {
     return {u32(box.x), u32(box.y), u32(box.width), u32(box.height)};
 }
 
@@ -3069,10 +3070,11 @@ Rgb galleryClipColour(const std::array<uint8_t, 3>& yuv) {
 class KxScreensProgramEnglishTest : public KxScreensProgramTest {};
 
 // The first clip in the gallery: its flat colours in the generator's order,
-// each for its 15 frames but the one a pause holds; the subtitle window with
-// the name plate and the first line, then the second line without the plate
-// and the special window over the picture, then the empty line of number 999
-// in the window that stays; after the end the movie screen is gone.
+// each for its 15 frames but the one a pause holds; the theater's first
+// subtitle window with the name plate and the first line, then the second
+// line without the plate and the second window over the picture, then the
+// empty line of number 999 in the window that stays; after the end the movie
+// screen is gone.
 TEST_P(KxScreensProgramEnglishTest, TheGalleryPlaysAClipWithItsSubtitlesPausesAndResumesItAndEnds) {
     ASSERT_NO_FATAL_FAILURE(run("screens_gallery_movie.input", kGalleryClipFrames));
     FramePixels frame;
@@ -3119,12 +3121,12 @@ TEST_P(KxScreensProgramEnglishTest, TheGalleryPlaysAClipWithItsSubtitlesPausesAn
     // The windows at play frames 5, 23 and 50 between the schedule's keys
     // (colour k starts at play frame 15 k): the second line from 20, the
     // special window from 30, no line from 40.
-    const PixelBox line = galleryBox(nSampleData::kGallerySubtitleLine);
-    const PixelBox plate = galleryBox(nSampleData::kGalleryNamePlate);
-    const PixelBox special = galleryBox(nSampleData::kGallerySpecialLine);
+    const PixelBox line = galleryBox(nSampleData::kArtLine1Box);
+    const PixelBox plate = galleryBox(nSampleData::kArtNameBox);
+    const PixelBox special = galleryBox(nSampleData::kArtLine2Box);
     auto glyphs = [&](const PixelBox& box) { return frame.lit(box, 200); };
     // A window's panel shows just left of its text.
-    const Rgb window = artColour(nSampleData::kGalleryWindowColour);
+    const Rgb window = artColour(nSampleData::kArtWindowColour);
     auto panelShown = [&](const PixelBox& box) {
         const Rgb p = frame.at(box.mX - 4, box.mY + box.mHeight / 2);
         return std::abs(p[0] - window[0]) <= 3 && std::abs(p[1] - window[1]) <= 3 && std::abs(p[2] - window[2]) <= 3;

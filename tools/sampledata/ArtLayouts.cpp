@@ -14,7 +14,7 @@ using namespace nExtrasLayout;
 enum AnimationId : uint32_t {
     ANIM_BACKDROP = 1, ANIM_RIBBON = 2, ANIM_MENU_ENTRY = 3, ANIM_PICTURE_ROW = 4, ANIM_MOVIE_ROW = 5, ANIM_NEW_MARK = 6,
     ANIM_PREVIEW = 7, ANIM_TABS = 8, ANIM_ARROW = 9, ANIM_PLATE = 10, ANIM_SCROLL = 11, ANIM_CURTAIN = 12, ANIM_WINDOW = 13,
-    ANIM_MOVIE_PREVIEW = 14
+    ANIM_MOVIE_PREVIEW = 14, ANIM_WINDOW2 = 15
 };
 
 const std::vector<uint32_t> kRowSequences = {1,       2,       3,       5,       10009,   10012,
@@ -82,6 +82,46 @@ Animation curtainAnimation() {
     return animation;
 }
 
+// The subtitle windows' sequences: the name plate shows in 1 and in the
+// curtain's 10000 and 10001, not in the plain 1000026, 1000028 and 1000029.
+const std::vector<uint32_t> kWindowSequences = {1, 10000, 10001, 1000026, 1000028, 1000029};
+
+Object windowText(uint32_t id, const std::string& name, const ArtTextBox& box, float windowY, size_t sets) {
+    return messageOf(id, name, box.x - kArtWindowX, box.y - windowY, box.width, box.height, kArtWindowTextSize, sets);
+}
+
+// A text's plate: kArtWindowMargin around it, left and right, and the
+// window's height.
+Object windowPlate(uint32_t id, const std::string& name, const ArtTextBox& box, size_t sets) {
+    return plainQuad(id, name, box.width + 2 * kArtWindowMargin, kArtWindowHeight, box.x - kArtWindowX - kArtWindowMargin,
+                     0, kArtWindowColour, sets);
+}
+
+Animation windowAnimation() {
+    Animation animation = animationOf(ANIM_WINDOW, "art_window", kWindowSequences, kArtRowFrames);
+    const size_t sets = kWindowSequences.size();
+    std::vector<Object> objects = {objectOf(1, "root", "cGUIObjRoot", sets),
+                                   windowPlate(2, "pg_line", kArtLine1Box, sets),
+                                   windowText(3, "m_subtitles_eng", kArtLine1Box, kArtWindowY, sets),
+                                   objectOf(4, "Null_name", "cGUIObjNull", sets),
+                                   windowPlate(5, "pg_name", kArtNameBox, sets),
+                                   windowText(6, "m_name_eng", kArtNameBox, kArtWindowY, sets)};
+    for (size_t set = 0; set < sets; ++set) objects[3].sets[set].statics = {visibleParam(kWindowSequences[set] < 1000000)};
+    linkChildren(objects, 0, {1, 2, 3});
+    linkChildren(objects, 3, {4, 5});
+    animation.objects = std::move(objects);
+    return animation;
+}
+
+Animation window2Animation() {
+    Animation animation = animationOf(ANIM_WINDOW2, "art_window2", kWindowSequences, kArtRowFrames);
+    const size_t sets = kWindowSequences.size();
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), windowPlate(2, "pg_line", kArtLine2Box, sets),
+                         windowText(3, "m_subtitles2_eng", kArtLine2Box, kArtWindow2Y, sets)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
 void addInstances(Layout& layout) {
     InstanceList list(layout);
     const uint32_t background = list.add("i_BG", ANIM_BACKDROP, 0, 0);
@@ -109,8 +149,8 @@ void addInstances(Layout& layout) {
     movieParts.push_back(list.add("i_scroll_m", ANIM_SCROLL, 632, kArtListY));
     const uint32_t theater = list.add("Null_theaterAll", 0, 0, 0);
     const std::vector<uint32_t> theaterParts = {list.add("i_theater", ANIM_CURTAIN, kArtPreviewX, kArtPreviewY),
-                                                list.add("i_window", ANIM_WINDOW, 240, 560),
-                                                list.add("i_window2", ANIM_WINDOW, 240, 620)};
+                                                list.add("i_window", ANIM_WINDOW, kArtWindowX, kArtWindowY),
+                                                list.add("i_window2", ANIM_WINDOW2, kArtWindowX, kArtWindow2Y)};
     list.link(menu, entries);
     list.link(pictures, pictureParts);
     list.link(movies, movieParts);
@@ -140,9 +180,8 @@ Layout artLayout() {
                        objectOf(5, "Null_DLC", "cGUIObjNull", 1)}),
         partAnimation(ANIM_SCROLL, "art_scroll", 16, 96, 0xFFC0A890u, {}),
         curtainAnimation(),
-        partAnimation(ANIM_WINDOW, "art_window", 800, 48, 0xC0000000u,
-                      {messageOf(3, "m_name_eng", 16, 8, 160, 32, 24, 1), messageOf(4, "m_subtitles_eng", 192, 8, 592, 32, 24, 1),
-                       messageOf(5, "m_subtitles2_eng", 192, 8, 592, 32, 24, 1)}),
+        windowAnimation(),
+        window2Animation(),
         partAnimation(ANIM_MOVIE_PREVIEW, "art_movie_preview", kArtPreviewWidth + 32, kArtPreviewHeight + 32, 0xFF483828u,
                       {pictureOf(3, "t_moviePic", kArtPreviewWidth, kArtPreviewHeight, 16, 16, 0, kArtPreviewWidth,
                                  kArtPreviewHeight, 1)}),

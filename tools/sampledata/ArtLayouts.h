@@ -26,6 +26,21 @@ inline constexpr uint32_t kArtRowFrames = 8;
 inline constexpr uint32_t kArtPreviewTexture = 56;
 inline constexpr float kArtPreviewX = 680.0f, kArtPreviewY = 152.0f, kArtPreviewWidth = 512.0f, kArtPreviewHeight = 288.0f;
 
+// The theater's subtitle windows: i_window at (kArtWindowX, kArtWindowY)
+// with the name plate and the first line, i_window2 below it with the
+// second line. The text boxes are in layout pixels (left, top, width,
+// height); each text sits on a dark plate of its own, so that white glyphs
+// stand out and a picture tells whether the name plate shows.
+struct ArtTextBox {
+    float x, y, width, height;
+};
+inline constexpr float kArtWindowX = 240.0f, kArtWindowY = 560.0f, kArtWindow2Y = 620.0f, kArtWindowHeight = 48.0f;
+inline constexpr float kArtWindowMargin = 16.0f, kArtWindowTextSize = 24.0f;
+inline constexpr ArtTextBox kArtNameBox = {256.0f, 568.0f, 168.0f, 32.0f};
+inline constexpr ArtTextBox kArtLine1Box = {472.0f, 568.0f, 552.0f, 32.0f};
+inline constexpr ArtTextBox kArtLine2Box = {472.0f, 628.0f, 552.0f, 32.0f};
+inline constexpr uint32_t kArtWindowColour = 0xFF202020u;
+
 nGuiLayoutFixture::Layout artLayout();
 
 }  // namespace nSampleData

@@ -21,7 +21,7 @@ inline constexpr const char* kGalleryWindowMessages = "msgCommon\\special_movie_
 inline constexpr const char* kGalleryNameMessages = "msgCommon\\special_movie_name_jpn";
 // The schedule's keys: the first line from frame 0 (with the name plate),
 // the second from kGallerySecondLineFrame (without it), no line from
-// kGalleryNoLineFrame; the special window from kGallerySpecialFrame on.
+// kGalleryNoLineFrame; the second window from kGallerySpecialFrame on.
 inline constexpr uint32_t kGallerySecondLineFrame = 20;
 inline constexpr uint32_t kGalleryNoLineFrame = 40;
 inline constexpr uint32_t kGallerySpecialFrame = 30;

@@ -229,6 +229,7 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
         if (!art.isSequenceShown(uSpecialContentsArtGUI::SEQ_MOVIE_OUT)) return;
         setMovieAntiAlias(art, true);
         art.setSubtitles(true);
+        art.leaveCurtain();
         art.openMovieList();
         if (sAppSound* front = sound()) front->requestBgmCommon(1, 1, 1.0f, false);
         setStep(6);

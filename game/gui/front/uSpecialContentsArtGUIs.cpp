@@ -163,9 +163,9 @@ bool uSpecialContentsArtGUI::isMovieFinished() const {
     return player == nullptr || player->routine() == uSpecialContentsArtMovieGUI::ROUTINE_IDLE;
 }
 
-void uSpecialContentsArtGUI::setSubtitleUseName(bool on) {
-    mSubtitleSequence = mSubtitleUseName ? SEQ_SUBTITLE_NAME : SEQ_SUBTITLE_PLAIN;
-    mSubtitleUseName = on;
+void uSpecialContentsArtGUI::setSubtitleWindowState(u8 state) {
+    mSubtitleSequence = mSubtitleWindowState != 0 ? SEQ_SUBTITLE_NAME : SEQ_SUBTITLE_PLAIN;
+    mSubtitleWindowState = state;
 }
 
 void uSpecialContentsArtGUI::enterSequence(u32 sequence) {

@@ -37,20 +37,25 @@ public:
     static constexpr f32 DECIDE_FRAMES = 6.0f;
     // The player's attribute flags on the gallery's unit line.
     static constexpr u64 PLAYER_ATTRIBUTES = 0x80000;
-    // The subtitle window's sequences with and without the name plate.
+    // The first subtitle window's sequences with and without the name plate,
+    // and its curtain sequences (1000028 rises and 1000029 falls plain).
     static constexpr u32 SEQ_SUBTITLE_NAME = 1;
     static constexpr u32 SEQ_SUBTITLE_PLAIN = 1000026;
-    // The movie screen of the layout: the player's picture (its texture
-    // entry takes the player's render target), the subtitle window with its
-    // line and name plate, and the special window.
+    static constexpr u32 SEQ_WINDOW_OPEN = 10000;
+    static constexpr u32 SEQ_WINDOW_CLOSE = 10001;
+    static constexpr u32 SEQ_WINDOW_OPEN_PLAIN = 1000028;
+    static constexpr u32 SEQ_WINDOW_CLOSE_PLAIN = 1000029;
+    // The movie screen: the player's picture (its texture entry takes the
+    // player's render target) under the theater's two subtitle windows.
     static constexpr u32 MOVIE_SCREEN_TEXTURE = 60;
     static constexpr const char* MOVIE_SCREEN_INSTANCE = "i_movie_screen";
     static constexpr const char* MOVIE_SCREEN_OBJECT = "t_movie";
-    static constexpr const char* SUBTITLE_INSTANCE = "i_movie_subtitle";
-    static constexpr const char* SUBTITLE_TEXT_OBJECT = "m_subtitle_text";
-    static constexpr const char* SUBTITLE_NAME_OBJECT = "m_subtitle_name";
-    static constexpr const char* SPECIAL_INSTANCE = "i_movie_special";
-    static constexpr const char* SPECIAL_TEXT_OBJECT = "m_special_text";
+    static constexpr const char* THEATER_NULL = "Null_theaterAll";
+    static constexpr const char* WINDOW_INSTANCE = "i_window";
+    static constexpr const char* WINDOW2_INSTANCE = "i_window2";
+    static constexpr const char* NAME_OBJECT = "m_name_eng";
+    static constexpr const char* LINE1_OBJECT = "m_subtitles_eng";
+    static constexpr const char* LINE2_OBJECT = "m_subtitles2_eng";
 
     uSpecialContentsArtGUI();
     ~uSpecialContentsArtGUI() override;
@@ -75,8 +80,10 @@ public:
     void closeScreen();
 
     // ---- Movies ----
+    // Shown again: leaving the top menu or the list hid the whole screen.
     void openMovieList() {
         runFlow(FLOW_OPEN);
+        setShown(true);
         showFace(FACE_MOVIES);
     }
     void showMovieList() { runFlow(FLOW_MOVIES); }
@@ -102,24 +109,25 @@ public:
     bool isMoviePaused() const { return mMoviePaused; }
     uSpecialContentsArtMovieGUI* getMoviePlayer() const;
 
-    // ---- Subtitle window (null texts clear) ----
+    // ---- Subtitle windows (null texts clear) ----
     void setSubtitleName(const char* text) { mSubtitleName = text != nullptr ? text : ""; }
-    void setSubtitleText(const char* text) { mSubtitleText = text != nullptr ? text : ""; }
-    void setSpecialText(const char* text) { mSpecialText = text != nullptr ? text : ""; }
-    void setSubtitleVisible(bool on) { mSubtitleVisible = on; }
-    void setSpecialWindowVisible(bool on) { mSpecialWindowVisible = on; }
-    // The window's sequence follows the flag of the previous call.
-    void setSubtitleUseName(bool on);
+    void setSubtitleLine1(const char* text) { mSubtitleLine1 = text != nullptr ? text : ""; }
+    void setSubtitleLine2(const char* text) { mSubtitleLine2 = text != nullptr ? text : ""; }
+    void showSubtitleWindow(bool shown) { mSubtitleWindowShown = shown; }
+    void showSubtitleWindow2(bool shown) { mSubtitleWindow2Shown = shown; }
+    // The first window's sequence follows the state of the previous call.
+    void setSubtitleWindowState(u8 state);
     const std::string& getSubtitleName() const { return mSubtitleName; }
-    const std::string& getSubtitleText() const { return mSubtitleText; }
-    const std::string& getSpecialText() const { return mSpecialText; }
-    bool isSubtitleVisible() const { return mSubtitleVisible; }
-    bool isSpecialWindowVisible() const { return mSpecialWindowVisible; }
+    const std::string& getSubtitleLine1() const { return mSubtitleLine1; }
+    const std::string& getSubtitleLine2() const { return mSubtitleLine2; }
+    bool isSubtitleWindowShown() const { return mSubtitleWindowShown; }
+    bool isSubtitleWindow2Shown() const { return mSubtitleWindow2Shown; }
     u32 getSubtitleSequence() const { return mSubtitleSequence; }
     void setSubtitles(bool on) { mSubtitles = on; }
     bool isSubtitlesOn() const { return mSubtitles; }
     // What the movie screen shows this frame: the picture while a movie is
-    // active, each window while it is visible, with the texts last given.
+    // active, each subtitle window while it is visible, with the texts last
+    // given.
     bool isMovieScreenShown() const;
     void enterSequence(u32 sequence);
     bool isSequenceShown(u32 sequence) const { return mSequence == sequence && !(mSequenceTimer > 0.0f); }
@@ -271,8 +279,10 @@ public:
     // movie is the one startSelectedMovie plays.
     void decideMovie();
     // 10000 raises the curtain in one of three variants, 10001 lowers it in
-    // the variant it rose with.
+    // the variant it rose with; the first subtitle window goes with it.
     void playCurtain(u32 sequence);
+    // The theater's parts out of sight and the title ribbon back.
+    void leaveCurtain();
     void seedCurtain(u32 seed) { mRandom.setSeed(seed); }
     // The movie row `row` shows (-1 for none).
     s32 getMovieRowMovie(s32 row) const { return row >= 0 && row < MOVIE_ROW_NUM ? mMovieRowMovies[row] : -1; }
@@ -299,15 +309,16 @@ private:
     // The movie screen's parts of the layout (none without them).
     struct MovieScreen {
         cGUIInstance* mpPicture = nullptr;
-        cGUIInstance* mpSubtitle = nullptr;
-        cGUIObjMessage* mpLine = nullptr;
+        cGUIInstance* mpWindow = nullptr;
         cGUIObjMessage* mpName = nullptr;
-        cGUIInstance* mpSpecial = nullptr;
-        cGUIObjMessage* mpSpecialLine = nullptr;
+        cGUIObjMessage* mpLine1 = nullptr;
+        cGUIInstance* mpWindow2 = nullptr;
+        cGUIObjMessage* mpLine2 = nullptr;
         // The texts the objects show, so a text is laid out only when it changes.
-        std::string mLine;
         std::string mName;
-        std::string mSpecialLine;
+        std::string mLine1;
+        std::string mLine2;
+        u32 mWindowSequence = 0;
         bool mTargetBound = false;
     };
     void bindMovieScreen();
@@ -337,11 +348,11 @@ private:
     bool mMovieActive = false;
     bool mMoviePaused = false;
     std::string mSubtitleName;
-    std::string mSubtitleText;
-    std::string mSpecialText;
-    bool mSubtitleVisible = false;
-    bool mSpecialWindowVisible = false;
-    bool mSubtitleUseName = false;
+    std::string mSubtitleLine1;
+    std::string mSubtitleLine2;
+    bool mSubtitleWindowShown = false;
+    bool mSubtitleWindow2Shown = false;
+    u8 mSubtitleWindowState = 1;
     u32 mSubtitleSequence = 0;
     bool mSubtitles = true;
     u32 mSequence = 0;

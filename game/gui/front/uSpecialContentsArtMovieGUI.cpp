@@ -347,9 +347,9 @@ void uArtMovieSubtitlesGUI::move() {
     if (gallery == nullptr || !gallery->isMovieActive()) return;
     const cOperation& op = mOperationData;
     gallery->setSubtitleName(getName());
-    gallery->setSubtitleUseName(op.mUseName);
-    gallery->setSubtitleText(op.mMsgID == cOperation::NO_LINE ? "" : messageText(mpWindowMessages, op.mMsgID));
-    gallery->setSubtitleVisible(op.mVisible);
-    gallery->setSpecialText(messageText(mpWindowMessages, op.mSpecialMsgID));
-    gallery->setSpecialWindowVisible(op.mSpecialWindowVisible);
+    gallery->setSubtitleWindowState(op.mUseName ? 1 : 0);
+    gallery->setSubtitleLine1(op.mMsgID == cOperation::NO_LINE ? "" : messageText(mpWindowMessages, op.mMsgID));
+    gallery->showSubtitleWindow(op.mVisible);
+    gallery->setSubtitleLine2(messageText(mpWindowMessages, op.mSpecialMsgID));
+    gallery->showSubtitleWindow2(op.mSpecialWindowVisible);
 }

@@ -5,7 +5,7 @@
 // timeline's frame in step with the movie's play time (29.97 frames a
 // second) so the subtitles follow the picture. uArtMovieSubtitlesGUI is made
 // by that timeline: its operation record is written by the timeline's keys
-// and handed to the gallery's subtitle window once a frame.
+// and handed to the gallery's two subtitle windows once a frame.
 #include "app/unit/cUnitRef.h"
 #include "core/object/KxObject.h"
 #include "game/gui/framework/uAppGUI.h"

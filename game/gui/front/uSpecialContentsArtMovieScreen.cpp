@@ -1,9 +1,10 @@
 // The gallery's movie screen: the player's render target shown full screen
-// through the layout's texture entry, and the subtitle and special windows
+// through the layout's texture entry, and the theater's two subtitle windows
 // filled from what the subtitle unit hands the gallery each frame.
 #include "app/resource/sResource.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsArtMovieGUI.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
 #include "gui/object/cGUIObjMessage.h"
@@ -28,14 +29,14 @@ void showText(cGUIObjMessage* object, std::string& shown, const std::string& tex
 void uSpecialContentsArtGUI::bindMovieScreen() {
     mScreen = MovieScreen{};
     mScreen.mpPicture = findInstance(MOVIE_SCREEN_INSTANCE);
-    mScreen.mpSubtitle = findInstance(SUBTITLE_INSTANCE);
-    mScreen.mpSpecial = findInstance(SPECIAL_INSTANCE);
+    mScreen.mpWindow = findInstance(WINDOW_INSTANCE);
+    mScreen.mpWindow2 = findInstance(WINDOW2_INSTANCE);
     auto message = [this](cGUIInstance* instance, const char* name) {
         return instance != nullptr ? kxCast<cGUIObjMessage>(findChild(instance, name)) : nullptr;
     };
-    mScreen.mpLine = message(mScreen.mpSubtitle, SUBTITLE_TEXT_OBJECT);
-    mScreen.mpName = message(mScreen.mpSubtitle, SUBTITLE_NAME_OBJECT);
-    mScreen.mpSpecialLine = message(mScreen.mpSpecial, SPECIAL_TEXT_OBJECT);
+    mScreen.mpName = message(mScreen.mpWindow, NAME_OBJECT);
+    mScreen.mpLine1 = message(mScreen.mpWindow, LINE1_OBJECT);
+    mScreen.mpLine2 = message(mScreen.mpWindow2, LINE2_OBJECT);
     refreshMovieScreen();
 }
 
@@ -69,10 +70,18 @@ void uSpecialContentsArtGUI::refreshMovieScreen() {
     const bool shown = isMovieScreenShown();
     if (shown && !mScreen.mTargetBound) bindMovieTarget();
     showInstance(mScreen.mpPicture, shown);
-    showInstance(mScreen.mpSubtitle, shown && mSubtitleVisible);
-    showInstance(mScreen.mpSpecial, shown && mSpecialWindowVisible);
-    if (mSubtitleSequence != 0) setInstanceSequence(mScreen.mpSubtitle, mSubtitleSequence);
-    showText(mScreen.mpLine, mScreen.mLine, mSubtitleText);
+    const bool window = shown && mSubtitleWindowShown;
+    showInstance(mScreen.mpWindow, window);
+    showInstance(mScreen.mpWindow2, shown && mSubtitleWindow2Shown);
+    // A hidden window keeps its sequence: it starts from frame 0 once seen.
+    if (window && mSubtitleSequence != 0 && mSubtitleSequence != mScreen.mWindowSequence) {
+        if (auto* animation = kxCast<cGUIInstAnimation>(mScreen.mpWindow)) {
+            animation->setSequenceId(mSubtitleSequence);
+            animation->setFrame(0.0f, true);
+        }
+        mScreen.mWindowSequence = mSubtitleSequence;
+    }
     showText(mScreen.mpName, mScreen.mName, mSubtitleName);
-    showText(mScreen.mpSpecialLine, mScreen.mSpecialLine, mSpecialText);
+    showText(mScreen.mpLine1, mScreen.mLine1, mSubtitleLine1);
+    showText(mScreen.mpLine2, mScreen.mLine2, mSubtitleLine2);
 }

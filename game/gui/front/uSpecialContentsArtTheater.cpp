@@ -4,6 +4,7 @@
 #include "game/app/sAppPad.h"
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "gui/instance/cGUIInstance.h"
 #include "gui/system/sGUI.h"
 
 namespace {
@@ -85,15 +86,20 @@ void uSpecialContentsArtGUI::decideMovie() {
 }
 
 void uSpecialContentsArtGUI::playCurtain(u32 sequence) {
+    // The list's close hid the screen; the theater is part of it.
+    setShown(true);
+    if (cGUIInstance* theater = findInstance(THEATER_NULL)) theater->setVisible(true);
+    if (cGUIInstance* ribbon = findInstance("i_top_ribbon")) ribbon->setVisible(false);
     const sGUI* gui = sGUI::getInstance();
     // Japanese movies carry no subtitles of ours.
     if (gui == nullptr || gui->getLanguage(0) == 0) {
-        setSubtitleVisible(false);
-        setSpecialWindowVisible(false);
+        showSubtitleWindow(false);
+        showSubtitleWindow2(false);
     }
     if (sequence == SEQ_CURTAIN_OPEN) {
         static constexpr u32 kOpenings[] = {SEQ_CURTAIN_OPEN, SEQ_CURTAIN_OPEN_B, SEQ_CURTAIN_OPEN_C};
         mCurtainSequence = kOpenings[mRandom.next() % 3];
+        mSubtitleSequence = SEQ_WINDOW_OPEN;
         return;
     }
     switch (mCurtainSequence) {
@@ -101,4 +107,14 @@ void uSpecialContentsArtGUI::playCurtain(u32 sequence) {
     case SEQ_CURTAIN_OPEN_C: mCurtainSequence = SEQ_CURTAIN_CLOSE_C; break;
     default: mCurtainSequence = SEQ_CURTAIN_CLOSE; break;
     }
+    // The window falls in the form it stands in: with the name plate or plain.
+    if (mSubtitleSequence == SEQ_SUBTITLE_PLAIN || mSubtitleSequence == SEQ_WINDOW_OPEN_PLAIN)
+        mSubtitleSequence = SEQ_WINDOW_CLOSE_PLAIN;
+    else if (mSubtitleSequence == SEQ_SUBTITLE_NAME || mSubtitleSequence == SEQ_WINDOW_OPEN)
+        mSubtitleSequence = SEQ_WINDOW_CLOSE;
+}
+
+void uSpecialContentsArtGUI::leaveCurtain() {
+    if (cGUIInstance* theater = findInstance(THEATER_NULL)) theater->setVisible(false);
+    if (cGUIInstance* ribbon = findInstance("i_top_ribbon")) ribbon->setVisible(true);
 }

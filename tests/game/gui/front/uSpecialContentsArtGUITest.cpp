@@ -253,9 +253,9 @@ TEST_F(ArtPictureListTest, TheCurtainClosesInTheVariantItOpenedWithAndHidesTheJa
     bool seen[3] = {};
     mArt.seedCurtain(7);
     for (s32 round = 0; round < 30; ++round) {
-        mArt.setSubtitleVisible(true);
+        mArt.showSubtitleWindow(true);
         mArt.playCurtain(Art::SEQ_CURTAIN_OPEN);
-        EXPECT_FALSE(mArt.isSubtitleVisible()) << "Japanese without a GUI system";
+        EXPECT_FALSE(mArt.isSubtitleWindowShown()) << "Japanese without a GUI system";
         const u32 opened = mArt.getCurtainSequence();
         mArt.playCurtain(Art::SEQ_CURTAIN_CLOSE);
         bool known = false;
@@ -267,6 +267,26 @@ TEST_F(ArtPictureListTest, TheCurtainClosesInTheVariantItOpenedWithAndHidesTheJa
         EXPECT_TRUE(known) << opened;
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "all three variants come up";
+}
+
+// The first subtitle window rises with the curtain and falls in the form it
+// stands in when the curtain closes: with the name plate or plain.
+TEST_F(ArtPictureListTest, TheSubtitleWindowFallsWithOrWithoutItsNamePlate) {
+    const struct {
+        s32 stateCalls;
+        u8 state;
+        u32 standing;
+        u32 falling;
+    } cases[] = {{0, 0, Art::SEQ_WINDOW_OPEN, Art::SEQ_WINDOW_CLOSE},
+                 {2, 1, Art::SEQ_SUBTITLE_NAME, Art::SEQ_WINDOW_CLOSE},
+                 {2, 0, Art::SEQ_SUBTITLE_PLAIN, Art::SEQ_WINDOW_CLOSE_PLAIN}};
+    for (const auto& c : cases) {
+        mArt.playCurtain(Art::SEQ_CURTAIN_OPEN);
+        for (s32 i = 0; i < c.stateCalls; ++i) mArt.setSubtitleWindowState(c.state);
+        EXPECT_EQ(mArt.getSubtitleSequence(), c.standing);
+        mArt.playCurtain(Art::SEQ_CURTAIN_CLOSE);
+        EXPECT_EQ(mArt.getSubtitleSequence(), c.falling) << c.standing;
+    }
 }
 
 }  // namespace

@@ -94,6 +94,32 @@ TEST_F(ArtSampleLayoutTest, EveryRowFindsItsPartsAndOnlyTheShownFaceIsInSight) {
     EXPECT_FALSE(mpArt->isShown());
 }
 
+// The movie list and the curtain come into sight after the close that left
+// the menu or the list hid the screen; the curtain brings the theater with
+// its subtitle windows over the hidden title ribbon, and leaving it gives
+// the ribbon back.
+TEST_F(ArtSampleLayoutTest, TheCurtainShowsTheTheaterInPlaceOfTheRibbonUntilItIsLeft) {
+    mpArt->openCategoryScreen();
+    ASSERT_NE(mpArt->findInstance(Art::WINDOW_INSTANCE), nullptr);
+    ASSERT_NE(mpArt->findInstance(Art::WINDOW2_INSTANCE), nullptr);
+    ASSERT_TRUE(visible("i_top_ribbon"));
+    mpArt->closeScreen();
+    ASSERT_FALSE(mpArt->isShown());
+    mpArt->openMovieList();
+    EXPECT_TRUE(mpArt->isShown()) << "the movie list";
+    EXPECT_TRUE(visible("Null_movie"));
+    mpArt->closeScreen();
+    mpArt->playCurtain(Art::SEQ_CURTAIN_OPEN);
+    EXPECT_TRUE(mpArt->isShown()) << "the theater";
+    EXPECT_TRUE(visible(Art::THEATER_NULL));
+    EXPECT_FALSE(visible("i_top_ribbon"));
+    mpArt->playCurtain(Art::SEQ_CURTAIN_CLOSE);
+    EXPECT_TRUE(visible(Art::THEATER_NULL)) << "the curtain falls in sight";
+    mpArt->leaveCurtain();
+    EXPECT_FALSE(visible(Art::THEATER_NULL));
+    EXPECT_TRUE(visible("i_top_ribbon"));
+}
+
 TEST_F(ArtSampleLayoutTest, AOneRowScrollPlaysItsSequencesAndTheRowsRefillOnlyOnceItHasRun) {
     openSettledList();
     for (s32 i = 0; i < 6; ++i) mpArt->nextCategory();

@@ -160,11 +160,11 @@ TEST_F(ArtMovieTest, ARowPlaysWithItsSubtitlesAndItsEndGivesTheScreenBack) {
     EXPECT_TRUE(mpPlayer->isPlaying());
 
     const std::string first = "First line of movie 3";
-    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleText() == first; }));
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleLine1() == first; }));
     EXPECT_EQ(mpGallery->getSubtitleName(), "Judge") << "speaker " << nSampleData::gallerySpeaker(kArtMovieRow);
-    EXPECT_TRUE(mpGallery->isSubtitleVisible());
-    EXPECT_FALSE(mpGallery->isSpecialWindowVisible());
-    EXPECT_EQ(mpGallery->getSpecialText(), "Note on movie 3");
+    EXPECT_TRUE(mpGallery->isSubtitleWindowShown());
+    EXPECT_FALSE(mpGallery->isSubtitleWindow2Shown());
+    EXPECT_EQ(mpGallery->getSubtitleLine2(), "Note on movie 3");
 
     f32 before = timeline()->getFrameF();
     bool special = false;
@@ -176,11 +176,11 @@ TEST_F(ArtMovieTest, ARowPlaysWithItsSubtitlesAndItsEndGivesTheScreenBack) {
         EXPECT_GE(now, before) << "the timeline never moves back";
         EXPECT_LE(now, movie()->mCurrentTime * ArtMoviePlayer::TIMELINE_RATE + 0.01f) << "nor runs ahead of the movie";
         before = now;
-        second = second || mpGallery->getSubtitleText() == "Second line of movie 3";
-        special = special || mpGallery->isSpecialWindowVisible();
+        second = second || mpGallery->getSubtitleLine1() == "Second line of movie 3";
+        special = special || mpGallery->isSubtitleWindow2Shown();
         if (now > f32(nSampleData::kGalleryNoLineFrame) + 1.0f && !empty) {
-            EXPECT_EQ(mpGallery->getSubtitleText(), "");
-            EXPECT_TRUE(mpGallery->isSubtitleVisible()) << "no line keeps the window";
+            EXPECT_EQ(mpGallery->getSubtitleLine1(), "");
+            EXPECT_TRUE(mpGallery->isSubtitleWindowShown()) << "no line keeps the window";
             empty = true;
         }
     }
@@ -209,8 +209,8 @@ TEST_F(ArtMovieTest, ARowPlaysWithItsSubtitlesAndItsEndGivesTheScreenBack) {
 // key; all of it gone once the movie has been left.
 TEST_F(ArtMovieTest, TheMovieScreenShowsThePictureAndTheWindowsOnlyWhileAMovieIsActive) {
     cGUIInstance* picture = mpGallery->findInstance(Art::MOVIE_SCREEN_INSTANCE);
-    cGUIInstance* subtitle = mpGallery->findInstance(Art::SUBTITLE_INSTANCE);
-    cGUIInstance* special = mpGallery->findInstance(Art::SPECIAL_INSTANCE);
+    cGUIInstance* subtitle = mpGallery->findInstance(Art::WINDOW_INSTANCE);
+    cGUIInstance* special = mpGallery->findInstance(Art::WINDOW2_INSTANCE);
     ASSERT_TRUE(picture != nullptr && subtitle != nullptr && special != nullptr) << "the sample layout's movie screen";
     // Whether a window's text object holds a text (the glyphs are the run's).
     auto hasText = [&](cGUIInstance* instance, const char* name) {
@@ -222,13 +222,13 @@ TEST_F(ArtMovieTest, TheMovieScreenShowsThePictureAndTheWindowsOnlyWhileAMovieIs
     EXPECT_FALSE(anyShown()) << "before a movie";
 
     start();
-    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleText() == "First line of movie 3"; }));
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleLine1() == "First line of movie 3"; }));
     frame();
     EXPECT_TRUE(picture->getVisible());
     EXPECT_TRUE(subtitle->getVisible());
     EXPECT_FALSE(special->getVisible());
-    EXPECT_TRUE(hasText(subtitle, Art::SUBTITLE_TEXT_OBJECT));
-    EXPECT_TRUE(hasText(subtitle, Art::SUBTITLE_NAME_OBJECT)) << "the speaker";
+    EXPECT_TRUE(hasText(subtitle, Art::LINE1_OBJECT));
+    EXPECT_TRUE(hasText(subtitle, Art::NAME_OBJECT)) << "the speaker";
     const nGUI::Texture* entry = mpGallery->getLayout()->findTexture(Art::MOVIE_SCREEN_TEXTURE);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->mpTexture, static_cast<cResource*>(mpPlayer->getRenderTarget())) << "the picture is the player's target";
@@ -236,13 +236,13 @@ TEST_F(ArtMovieTest, TheMovieScreenShowsThePictureAndTheWindowsOnlyWhileAMovieIs
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getSequenceId(), Art::SEQ_SUBTITLE_NAME);
 
-    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleText() == "Second line of movie 3"; }));
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleLine1() == "Second line of movie 3"; }));
     ASSERT_TRUE(frameUntil([&] { return window->getSequenceId() == Art::SEQ_SUBTITLE_PLAIN; }, 3)) << "the plate leaves";
     ASSERT_TRUE(frameUntil([&] { return special->getVisible(); }));
-    EXPECT_TRUE(hasText(special, Art::SPECIAL_TEXT_OBJECT));
-    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleText().empty(); })) << "line 999";
+    EXPECT_TRUE(hasText(special, Art::LINE2_OBJECT));
+    ASSERT_TRUE(frameUntil([&] { return mpGallery->getSubtitleLine1().empty(); })) << "line 999";
     frame();
-    EXPECT_FALSE(hasText(subtitle, Art::SUBTITLE_TEXT_OBJECT));
+    EXPECT_FALSE(hasText(subtitle, Art::LINE1_OBJECT));
     EXPECT_TRUE(subtitle->getVisible()) << "an empty line keeps the window";
 
     ASSERT_TRUE(frameUntil([&] { return mpGallery->isMovieFinished(); }));
@@ -285,9 +285,9 @@ TEST_F(ArtMovieTest, InJapaneseOrWithoutAnActiveMovieTheWindowGetsNothing) {
     ASSERT_TRUE(playing());
     ASSERT_TRUE(frameUntil([&] { return timeline()->getFrameF() > f32(nSampleData::kGallerySecondLineFrame); }));
     frame();
-    EXPECT_EQ(mpGallery->getSubtitleText(), "");
+    EXPECT_EQ(mpGallery->getSubtitleLine1(), "");
     EXPECT_EQ(mpGallery->getSubtitleName(), "");
-    EXPECT_FALSE(mpGallery->isSubtitleVisible());
+    EXPECT_FALSE(mpGallery->isSubtitleWindowShown());
     ASSERT_NE(timeline()->getUnitNum(), 0u);
     cUnit* unit = timeline()->getUnit(0);
     ASSERT_NE(unit, nullptr);
@@ -300,7 +300,7 @@ TEST_F(ArtMovieTest, InJapaneseOrWithoutAnActiveMovieTheWindowGetsNothing) {
     mpGallery->stopSelectedMovie();
     EXPECT_FALSE(mpGallery->isMovieActive());
     subtitles->move();
-    EXPECT_EQ(mpGallery->getSubtitleText(), "") << "no active movie";
+    EXPECT_EQ(mpGallery->getSubtitleLine1(), "") << "no active movie";
     frame();
     EXPECT_TRUE(mpGallery->isMovieFinished());
 }
@@ -333,15 +333,15 @@ TEST_F(ArtMovieTest, NumbersPastTheFilesGiveEmptyTextsAndTheNamePlateFollowsTheL
         subtitles->mOperationData.mSpecialMsgID = c.special;
         subtitles->mOperationData.mNameID = c.name;
         subtitles->move();
-        EXPECT_EQ(mpGallery->getSubtitleText(), c.text) << c.msg;
-        EXPECT_EQ(mpGallery->getSpecialText(), c.specialText) << c.special;
+        EXPECT_EQ(mpGallery->getSubtitleLine1(), c.text) << c.msg;
+        EXPECT_EQ(mpGallery->getSubtitleLine2(), c.specialText) << c.special;
         EXPECT_EQ(mpGallery->getSubtitleName(), c.nameText) << c.name;
     }
     kxDelete(subtitles);
 
     // Without an active movie only the calls here reach the window.
     mpGallery->stopSelectedMovie();
-    mpGallery->setSubtitleUseName(false);
+    mpGallery->setSubtitleWindowState(0);
     const struct {
         bool flag;
         u32 sequence;
@@ -349,7 +349,7 @@ TEST_F(ArtMovieTest, NumbersPastTheFilesGiveEmptyTextsAndTheNamePlateFollowsTheL
                   {false, uSpecialContentsArtGUI::SEQ_SUBTITLE_NAME},
                   {false, uSpecialContentsArtGUI::SEQ_SUBTITLE_PLAIN}};
     for (const auto& p : plates) {
-        mpGallery->setSubtitleUseName(p.flag);
+        mpGallery->setSubtitleWindowState(p.flag ? 1 : 0);
         EXPECT_EQ(mpGallery->getSubtitleSequence(), p.sequence) << p.flag;
     }
 }

@@ -40,6 +40,7 @@
 #include "sampledata/CreditLayouts.h"
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/DialLockSamples.h"
+#include "sampledata/DressingLayouts.h"
 #include "sampledata/EvidenceSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
@@ -394,7 +395,18 @@ constexpr Square kSubGoalDimmed{"dimmed medal backdrop", 1100, 600, 8, halfOf(rg
 // The extra editions: their generated layout's backdrop between the list
 // and the picture panel.
 constexpr Square kEditions{"extra editions", 600, 600, kMarkerSize, rgbOf(nSampleData::kEditionBackdropColour)};
-constexpr const Square* kProbes[] = {&kEditions, &kMedalCursorFrame, &kMedalPlainFrame, &kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed,
+// The changing room's generated layout: its backdrop left of the panels,
+// the first two panels' faces right of their costume strips, and panel 0's
+// strip between its two texts (colours by sequence and costume, read from
+// the generator when compared).
+constexpr u32 kRoomFaceX = u32(nSampleData::kDressingPanelX + nSampleData::kDressingPanelWidth) - 12;
+constexpr u32 kRoomFaceY = u32(nSampleData::kDressingPanelY + nSampleData::kDressingPanelHeight) - 12;
+constexpr Square kRoomBackdrop{"changing room backdrop", 20, 400, 8, rgbOf(nSampleData::kDressingBackdropColour)};
+constexpr Square kRoomPanelFaces[2] = {{"changing room panel 0", kRoomFaceX, kRoomFaceY, 8, {}},
+                                       {"changing room panel 1", kRoomFaceX, kRoomFaceY + u32(nSampleData::kDressingPitch), 8, {}}};
+constexpr Square kRoomCostume{"changing room costume 0", u32(nSampleData::kDressingPanelX) + 16 + 240,
+                              u32(nSampleData::kDressingPanelY) + 48 + 16, 8, {}};
+constexpr const Square* kProbes[] = {&kEditions, &kRoomBackdrop, &kRoomPanelFaces[0], &kRoomPanelFaces[1], &kRoomCostume, &kMedalCursorFrame, &kMedalPlainFrame, &kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed,
                                      &kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
                                      &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
@@ -2724,6 +2736,19 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     EXPECT_TRUE(near(centre(closed, kMedalCursorFrame), lockedLook(nSampleData::kMedalFramePlain))) << "the cursor on medal 11";
     expectMenuBack(medalRun.second, kOpenChangingRoom);
 
+    // The room as its layout draws it: panel 0 under the cursor in
+    // `sequence`, panel 1 at rest, panel 0's strip in its costume's colour.
+    auto expectRoomLook = [&](u32 frame, u32 sequence, u32 costume) {
+        const struct {
+            const Square* square;
+            Rgb colour;
+        } looks[] = {{&kRoomBackdrop, kRoomBackdrop.mColour},
+                     {&kRoomPanelFaces[0], rgbOf(nSampleData::dressingPanelColour(sequence))},
+                     {&kRoomPanelFaces[1], rgbOf(nSampleData::dressingPanelColour(1))},
+                     {&kRoomCostume, rgbOf(costume)}};
+        for (const auto& look : looks)
+            EXPECT_TRUE(near(centre(frame, *look.square), look.colour)) << look.square->mName << " at " << frameName(frame);
+    };
     // The changing room: the costume switch fades the screen fader, which
     // covers the model alone, so the room stays in full until back.
     const u32 room = expectEntered(kChangingRoom, kOpenChangingRoom);
@@ -2734,9 +2759,12 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     EXPECT_GT(roomRun.second, kLeaveChangingRoom);
     EXPECT_LE(roomRun.second, kLeaveChangingRoom + 20);
     // The room files its back button with the guide bar, captioned in the
-    // run's language.
+    // run's language; after the switch panel 0 shows its decided face and
+    // the alternate costume's strip.
     expectReference(room + 20, inLanguage("screens_changing_room"));
-    expectReference(kSwitchCostume + 30, inLanguage("screens_changing_room"));
+    expectReference(kSwitchCostume + 30, inLanguage("screens_changing_room_switched"));
+    expectRoomLook(room + 20, 5, nSampleData::kDressingNormalColour);
+    expectRoomLook(kSwitchCostume + 30, 10009, nSampleData::kDressingAlternateColour);
     expectMenuBack(roomRun.second, kOpenEditions);
 
     // The extra editions: decide asks question 66 in the system dialog; its

@@ -126,17 +126,6 @@ void addInstances(Layout& layout) {
 
 }  // namespace
 
-uint32_t dressingPanelColour(uint32_t sequence) {
-    switch (sequence) {
-    case 5:
-        return 0xFF3080C0u;
-    case 10009:
-        return 0xFF50B0F0u;
-    default:
-        return 0xFF403428u;
-    }
-}
-
 Layout dressingLayout() {
     Layout layout;
     layout.animations = {backdropAnimation(), ribbonAnimation(),   panelAnimation(), costumeAnimation(),

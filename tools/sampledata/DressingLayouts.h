@@ -30,8 +30,18 @@ inline constexpr float kDressingPreviewX = 672.0f, kDressingPreviewY = 168.0f;
 inline constexpr float kDressingPreviewWidth = 512.0f, kDressingPreviewHeight = 288.0f;
 // The preview picture's texture entry.
 inline constexpr uint32_t kDressingPreviewTexture = 61;
-// The face's colour of a panel by its sequence (1, 2, 3, 5, 10009).
-uint32_t dressingPanelColour(uint32_t sequence);
+// The face's colour of a panel by its sequence (1, 2, 3, 5, 10009); inline
+// so that the whole-program checks read it without the generator.
+inline constexpr uint32_t dressingPanelColour(uint32_t sequence) {
+    switch (sequence) {
+    case 5:
+        return 0xFF3080C0u;
+    case 10009:
+        return 0xFF50B0F0u;
+    default:
+        return 0xFF403428u;
+    }
+}
 
 nGuiLayoutFixture::Layout dressingLayout();
 

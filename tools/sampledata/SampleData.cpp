@@ -19,6 +19,7 @@
 #include "sampledata/ExtraEditionLayouts.h"
 #include "sampledata/MusicLayouts.h"
 #include "sampledata/ArtLayouts.h"
+#include "sampledata/DressingLayouts.h"
 #include "sampledata/TouchPortLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieLayouts.h"
@@ -1081,8 +1082,8 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
     archive.entries.push_back(numberedMessageEntry("special_contents_dressing", "DRESSING", language, dressingMessages(language)));
 }
 
-// The extras' archive: their layouts (the menu and the changing room show
-// their markers) and their messages.
+// The extras' archive: their layouts (the menu shows its marker) and their
+// messages.
 Archive specialArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(entryOf(kArtLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(galleryLayout()).bytes)));
@@ -1090,8 +1091,8 @@ Archive specialArchive(const std::string& language) {
     archive.entries.push_back(entryOf(kArtViewLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(artViewLayout()).bytes)));
     archive.entries.push_back(
         entryOf("UI\\4_menu\\43_extra\\extra_e_edition", "rGUI", bytesOf(nGuiLayoutFixture::build(extraEditionLayout()).bytes)));
-    for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout})
-        archive.entries.push_back(markerLayoutEntry(layout, layout));
+    archive.entries.push_back(markerLayoutEntry(kExtrasMenuLayout, kExtrasMenuLayout));
+    archive.entries.push_back(entryOf(kExtrasDressingLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(dressingLayout()).bytes)));
     archive.entries.push_back(entryOf(kExtrasCreditLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(portCreditLayout()).bytes)));
     archive.entries.push_back(entryOf(kExtrasMedalLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(medalLayout()).bytes)));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));

@@ -800,7 +800,9 @@ void aScrnSpecialContents::stepTrackInput(uSpecialContentsMusicGUI& music, const
         setStep(steps.back);
         return;
     }
-    const bool play = anyTrigger({BUTTON_PLAY, BUTTON_DECIDE}) || mTouch.isClicked(u32(music.mTrack));
+    // The voices play on the play key or a click only: the decide key is
+    // the category screen's, and a press held over from it would play.
+    const bool play = isTrigger(BUTTON_PLAY) || mTouch.isClicked(u32(music.mTrack));
     if (mTouch.updateHeld()) {
         for (s32 track = 0; track < uSpecialContentsMusicGUI::PAGE_TRACKS; ++track)
             if (track == music.mTrack && music.hitTrack(track)) mTouch.setBit(u32(track));

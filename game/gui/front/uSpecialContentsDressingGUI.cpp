@@ -221,7 +221,17 @@ void uSpecialContentsDressingGUI::requestDelete() {
 
 void uSpecialContentsDressingGUI::move() {
     uAppGUI::move();
+    if (mClosing && !isFlowBusy()) hideScreen();
     if (mCursor == 0) holdPose();
+}
+
+// The closing flow only plays the panels out: its end leaves the backdrop
+// and the ribbon standing, and they would cover the extras menu, so the
+// screen goes back to how its set-up left it.
+void uSpecialContentsDressingGUI::hideScreen() {
+    mClosing = false;
+    if (mpRoot != nullptr) mpRoot->setVisible(false);
+    setShown(false);
 }
 
 // Panel 0's character stands still in one pose of its timeline.
@@ -288,6 +298,7 @@ void uSpecialContentsDressingGUI::refresh() {
 
 void uSpecialContentsDressingGUI::open() {
     // A layout without its opening flow is shown and played all the same.
+    mClosing = false;
     setShown(true);
     startSequence(4);
     setPlay(true);
@@ -346,9 +357,9 @@ void uSpecialContentsDressingGUI::hideList() {
 void uSpecialContentsDressingGUI::close() {
     if (startSequence(5)) {
         setPlay(true);
+        mClosing = true;
     } else {
-        // Without its closing flow nothing would take the screen away.
-        setShown(false);
+        hideScreen();
     }
     for (s32 i = 0; i < PANEL_NUM; ++i) {
         mSequencingAlternate = costumeBit(i);

@@ -130,6 +130,7 @@ private:
     void resetPanelAnimations();
     void layoutRibbonIcon();
     void killCharacter();
+    void hideScreen();
     void holdPose();
     void place(nQK::uCharacter& character, s32 panel);
     static bool costumeBit(s32 panel);
@@ -158,6 +159,8 @@ private:
     cUnitRef mPreview;
     u8 mCursor = 0;
     bool mSequencingAlternate = false;
+    // Set by `close` until its flow has ended and the screen is hidden.
+    bool mClosing = false;
     cButtonGuideRequest mGuide;
     char mMotionPath[PATH_SIZE] = {};
 };

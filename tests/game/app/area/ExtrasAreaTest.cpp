@@ -543,6 +543,26 @@ TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutT
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
 }
 
+TEST_F(ExtrasAreaTest, TheVoiceListPlaysOnThePlayKeyButNotOnDecide) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    auto* music = gui<uSpecialContentsMusicGUI>(59);
+    ASSERT_NE(music, nullptr);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 11));
+    ASSERT_EQ(music->getKind(), uSpecialContentsMusicGUI::KIND_VOICE);
+    mSystems.press(DOWN);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isMenuMusicFading(); }));
+    mSystems.press(DECIDE);
+    mSystems.frame();
+    EXPECT_EQ(music->getPlaying(), -1) << "decide does not play a voice";
+    EXPECT_EQ(area->getStep(), 11u);
+    mSystems.press(PLAY);
+    EXPECT_EQ(music->getPlaying(), 1) << "the play key plays the cursor item";
+}
+
 // The track keys while a song plays: on to its neighbour, over the ends of
 // the categories, and back beside the playing song from a moved selection.
 TEST_F(ExtrasAreaTest, TheTrackKeysPlayTheNeighbourOfThePlayingSongAcrossTheCategoryEnds) {

@@ -203,4 +203,33 @@ TEST_F(DressingSampleLayoutTest, PanelsPlayTheirSequencesAndTheCostumeStripFollo
     EXPECT_EQ(preview->getTexture(), nSampleData::kDressingPreviewTexture);
 }
 
+TEST_F(DressingSampleLayoutTest, TheScreenIsHiddenOnceItsClosingFlowHasEnded) {
+    Room* room = openRoom();
+    ASSERT_NE(room, nullptr);
+    // Frames with the layout step, one layout frame a game frame, until the
+    // flow has left its opening or closing.
+    auto settle = [&] {
+        return mSystems.frameUntil([&] {
+            room->mDeltaTime = 1.0f;
+            room->update();
+            return !room->isFlowBusy();
+        });
+    };
+    ASSERT_TRUE(room->isFlowBusy()) << "the opening flow plays";
+    ASSERT_TRUE(settle());
+    room->showList();
+    room->hideList();
+    room->close();
+    EXPECT_TRUE(room->isFlowBusy());
+    EXPECT_TRUE(room->isShown()) << "the panels play out first";
+    ASSERT_TRUE(settle());
+    mSystems.frame();
+    EXPECT_FALSE(room->isShown()) << "the backdrop would cover the extras menu";
+    const cGUIInstance* root = room->findInstance("Null_changingRoom");
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->getVisible()) << "hidden again until the next list shows";
+    room->open();
+    EXPECT_TRUE(room->isShown()) << "a second visit opens it again";
+}
+
 }  // namespace nDressingTest

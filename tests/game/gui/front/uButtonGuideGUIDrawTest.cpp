@@ -53,10 +53,7 @@ protected:
     void SetUp() override {
         GUIDrawPicture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        render().mSRGBEnable = false;
-        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
+        startGUISystem(4096, kWidth, kHeight);
         mpCameras = kxNew<sCamera>();
         mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kWidth), s32(kHeight)};
         mpCamera = kxNew<uFreeCamera>();
@@ -64,9 +61,6 @@ protected:
         mpInput = kxNew<sInputAction>();
         mpOption = kxNew<sOption>();
         mpOption->mAssist = 2;  // every item kept
-        mpTarget = makeTarget(kWidth, kHeight);
-        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
-                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
         ASSERT_TRUE(nScriptPicture::useFont(*mpGUI, *mpManager, mResources, "jpn", mFonts));
         for (u32 texture : sample::kGuideIconTextures) ASSERT_NE(loadIconGrid(texture), nullptr);
         ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, sample::kButtonGuideLayout,
@@ -88,14 +82,12 @@ protected:
         if (mpGUI != nullptr) mpGUI->setGUI(72, nullptr);
         for (KxObject* object : {static_cast<KxObject*>(mpBar), static_cast<KxObject*>(mpColumn), static_cast<KxObject*>(mpOwner)})
             if (object != nullptr) kxDelete(object);
-        mResources.releaseAll(*mpManager);
-        for (nDraw::Texture* texture : {mpTarget, mpDepth})
-            if (texture != nullptr) texture->release();
+        releaseGUIResources();
         if (mpCameras != nullptr) mpCameras->setViewportCamera(0, nullptr);
         for (KxObject* object : {static_cast<KxObject*>(mpCameras), static_cast<KxObject*>(mpCamera),
-                                 static_cast<KxObject*>(mpOption), static_cast<KxObject*>(mpInput),
-                                 static_cast<KxObject*>(mpGUI), static_cast<KxObject*>(mpScene)})
+                                 static_cast<KxObject*>(mpOption), static_cast<KxObject*>(mpInput)})
             if (object != nullptr) kxDelete(object);
+        stopGUISystem();
         GUIDrawPicture::TearDown();
     }
     // An icon grid: each 64-pixel cell in its own flat colour.
@@ -143,8 +135,6 @@ protected:
     }
     static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("button-guide", name); }
 
-    sScene* mpScene = nullptr;
-    sAppGUI* mpGUI = nullptr;
     sCamera* mpCameras = nullptr;
     uFreeCamera* mpCamera = nullptr;
     sInputAction* mpInput = nullptr;
@@ -152,7 +142,6 @@ protected:
     uButtonGuideGUI* mpBar = nullptr;
     uSubPanelChoiceGUI* mpColumn = nullptr;
     uAppGUI* mpOwner = nullptr;
-    InMemoryResources mResources;
     std::vector<nGuiTextFixture::GeneratedFont> mFonts;
 };
 

@@ -46,20 +46,14 @@ protected:
     void SetUp() override {
         GUIDrawPicture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        render().mSRGBEnable = false;
-        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
+        startGUISystem(4096, kWidth, kHeight);
         mpSave = kxNew<sAppSaveData>();
         mpSave->setStorage(&mStorage);
         mpSave->setup();
-        mpTarget = makeTarget(kWidth, kHeight);
-        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
-                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
-        const auto saveload = sample::saveLoadMessages("jpn"), titles = sample::titleSlotMessages("jpn");
+        const Messages saveload = sample::saveLoadMessages("jpn"), titles = sample::titleSlotMessages("jpn");
         hold(Screen::TEXTS, saveload);
         hold(Screen::TITLES, titles);
-        ASSERT_TRUE(useFont(saveload, titles));
+        ASSERT_TRUE(useGeneratedFont({&saveload, &titles}, kTextSize));
         ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, Screen::LAYOUT, nGuiLayoutFixture::build(sample::saveLoadLayout()).bytes),
                   nullptr);
     }
@@ -69,43 +63,14 @@ protected:
         if (mpGUI != nullptr) mpGUI->closeAll();
         while (mpSave != nullptr && mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (mpSave != nullptr) mpSave->setStorage(nullptr);
-        mResources.releaseAll(*mpManager);
-        for (nDraw::Texture* texture : {mpTarget, mpDepth})
-            if (texture != nullptr) texture->release();
-        for (KxObject* object : std::vector<KxObject*>{mpSave, mpGUI, mpScene})
-            if (object != nullptr) kxDelete(object);
+        releaseGUIResources();
+        if (mpSave != nullptr) kxDelete(mpSave);
+        stopGUISystem();
         GUIDrawPicture::TearDown();
     }
-    void hold(const char* path, const std::vector<std::pair<u32, std::string>>& messages) {
-        nGuiTextFixture::MessageSet set;
+    void hold(const char* path, const Messages& messages) {
         const std::string name = path;
-        set.name = name.substr(name.rfind('\\') + 1);
-        for (const auto& [number, text] : messages) {
-            if (set.messages.size() <= number) set.messages.resize(number + 1);
-            set.messages[number] = text;
-        }
-        ASSERT_NE(mResources.load(*mpManager, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)), nullptr) << path;
-    }
-    // The layout's font at the texts' size over the characters of the
-    // messages, with its pages as textures, made active.
-    bool useFont(const std::vector<std::pair<u32, std::string>>& a, const std::vector<std::pair<u32, std::string>>& b) {
-        std::vector<u32> codes = nGuiTextFixture::basicCodes();
-        for (const auto* messages : {&a, &b})
-            for (const auto& [number, text] : *messages)
-                for (u32 code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
-        mFont = nGuiTextFixture::generateFont("UI\\0_system\\00_font\\tex\\font00_jpn", codes, kTextSize, 512,
-                                              rTexture::expectedVersion());
-        for (size_t i = 0; i < mFont.pages.size(); ++i)
-            if (mResources.load(*mpManager, &rTexture::DTI, mFont.font.name + "_0" + std::to_string(i), mFont.pages[i]) == nullptr)
-                return false;
-        if (mResources.load(*mpManager, &rGUIFont::DTI, "UI\\0_system\\00_font\\font00_jpn", nGuiTextFixture::writeGfd(mFont.font)) ==
-            nullptr)
-            return false;
-        for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
-        }
-        if (!mpGUI->updateFontLoad()) return false;
-        mpGUI->activateFonts();
-        return true;
+        ASSERT_TRUE(holdMessages(path, name.substr(name.rfind('\\') + 1), messages)) << path;
     }
     void frame() {
         mpScreen->update();
@@ -167,13 +132,9 @@ protected:
     }
     static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("save-list", name); }
 
-    sScene* mpScene = nullptr;
-    sAppGUI* mpGUI = nullptr;
     MemorySaveStorage mStorage;
     sAppSaveData* mpSave = nullptr;
     Screen* mpScreen = nullptr;
-    InMemoryResources mResources;
-    nGuiTextFixture::GeneratedFont mFont;
 };
 
 }  // namespace

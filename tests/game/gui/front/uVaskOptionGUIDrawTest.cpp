@@ -45,10 +45,7 @@ protected:
     void SetUp() override {
         GUIDrawPicture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        render().mSRGBEnable = false;
-        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
+        startGUISystem(4096, kWidth, kHeight);
         mpLauncher = kxNew<sLauncher>();
         // The pad reads its repeats through the window system.
         nWin::Config config;
@@ -58,18 +55,9 @@ protected:
         for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
         mpPad->setup();
         mpOption = kxNew<sOption>();
-        mpTarget = makeTarget(kWidth, kHeight);
-        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
-                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
-        const auto messages = sample::optionMessages("jpn");
-        nGuiTextFixture::MessageSet set;
-        set.name = "Option_jpn";
-        for (const auto& [number, text] : messages) {
-            if (set.messages.size() <= number) set.messages.resize(number + 1);
-            set.messages[number] = text;
-        }
-        ASSERT_NE(mResources.load(*mpManager, &rGUIMessage::DTI, Options::MESSAGES, nGuiTextFixture::writeGmd(set)), nullptr);
-        ASSERT_TRUE(useFont(messages));
+        const Messages messages = sample::optionMessages("jpn");
+        ASSERT_TRUE(holdMessages(Options::MESSAGES, "Option_jpn", messages));
+        ASSERT_TRUE(useGeneratedFont({&messages}, kTextSize));
         ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, nGameGUILayout::VASK_OPTION,
                                   nGuiLayoutFixture::build(sample::optionLayout()).bytes),
                   nullptr);
@@ -78,33 +66,12 @@ protected:
         if (render().isFrameBegun()) render().endFrame();
         if (mpScreen != nullptr) kxDelete(mpScreen);
         if (mpGUI != nullptr) mpGUI->closeAll();
-        mResources.releaseAll(*mpManager);
-        for (nDraw::Texture* texture : {mpTarget, mpDepth})
-            if (texture != nullptr) texture->release();
-        for (KxObject* object : std::vector<KxObject*>{mpOption, mpPad, mpLauncher, mpGUI, mpScene})
+        releaseGUIResources();
+        for (KxObject* object : std::vector<KxObject*>{mpOption, mpPad, mpLauncher})
             if (object != nullptr) kxDelete(object);
+        stopGUISystem();
         mWindows.reset();
         GUIDrawPicture::TearDown();
-    }
-    // The layout's font at the texts' size over the characters of the
-    // option texts, with its pages as textures, made active.
-    bool useFont(const std::vector<std::pair<u32, std::string>>& messages) {
-        std::vector<u32> codes = nGuiTextFixture::basicCodes();
-        for (const auto& [number, text] : messages)
-            for (u32 code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
-        mFont = nGuiTextFixture::generateFont("UI\\0_system\\00_font\\tex\\font00_jpn", codes, kTextSize, 512,
-                                              rTexture::expectedVersion());
-        for (size_t i = 0; i < mFont.pages.size(); ++i)
-            if (mResources.load(*mpManager, &rTexture::DTI, mFont.font.name + "_0" + std::to_string(i), mFont.pages[i]) == nullptr)
-                return false;
-        if (mResources.load(*mpManager, &rGUIFont::DTI, "UI\\0_system\\00_font\\font00_jpn", nGuiTextFixture::writeGfd(mFont.font)) ==
-            nullptr)
-            return false;
-        for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
-        }
-        if (!mpGUI->updateFontLoad()) return false;
-        mpGUI->activateFonts();
-        return true;
     }
     void frame() {
         mpScreen->update();
@@ -154,15 +121,11 @@ protected:
         return expected;
     }
 
-    sScene* mpScene = nullptr;
-    sAppGUI* mpGUI = nullptr;
     sLauncher* mpLauncher = nullptr;
     std::unique_ptr<nWin::System> mWindows;
     sAppPad* mpPad = nullptr;
     sOption* mpOption = nullptr;
     Options* mpScreen = nullptr;
-    InMemoryResources mResources;
-    nGuiTextFixture::GeneratedFont mFont;
     mutable u32 mPainted = 0;
 };
 

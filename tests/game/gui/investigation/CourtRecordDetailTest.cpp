@@ -445,6 +445,24 @@ TEST_F(CourtRecordSampleTest, APictureDragTurnsOnlyPastItsThreshold) {
     EXPECT_EQ(detail().getPage(), 2) << "turned back once, from 0 to the last";
 }
 
+// The drag is measured in slot 0's picture scale: without that slot (scale
+// 0) a drag over the pages turns none.
+TEST_F(CourtRecordSampleTest, ADragOverAPictureOfScaleZeroTurnsNothing) {
+    select(kBloodSample);
+    detail().open(0);
+    detail().start();
+    auto* pictures = kxCast<uEventcutGUI>(gui().peekGUI(4));
+    ASSERT_NE(pictures, nullptr);
+    cUnitRef slot(pictures->getSlot(0));
+    ASSERT_NE(slot.get(), nullptr);
+    pictures->mSlots[0].set(nullptr);
+    ASSERT_EQ(pictures->getPictureScaleX(0), 0.0f);
+    drag(600.0f, 1800.0f);
+    frames(20);
+    EXPECT_EQ(detail().getPage(), 0);
+    pictures->mSlots[0].set(slot.get());
+}
+
 namespace {
 
 // The hand-over's routines stepped one post-move at a time; `flow` reports

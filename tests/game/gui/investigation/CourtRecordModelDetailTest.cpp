@@ -311,6 +311,15 @@ TEST_F(ModelDetailQKTest, MotionsMissingFromTheListPlayNothingAndInstallNoWait) 
     EXPECT_EQ(detail().getModelMotionNo(), -1);
 }
 
+// Set nVX asks layer 0 for any motion and waits for its end; one missing
+// from the model's list ends at once, so the script is not held.
+TEST_F(ModelDetailVXTest, AMotionMissingFromTheListHoldsTheScriptNoLongerThanAFrame) {
+    ASSERT_NO_FATAL_FAILURE(openModel());
+    detail().playModelMotion(5, false, 0);
+    frames(1);
+    EXPECT_FALSE(detail().isBusy());
+}
+
 // Every spot-action row is {0, 0, 0.0}: an examine request on the sample
 // evidence (not evidence 0) finds no action, and the zoom stays out.
 TEST_P(ModelDetailTest, WithTheEmptySpotActionTablesAnExamineLeavesTheCameraWhereItIs) {

@@ -71,19 +71,13 @@ protected:
     void SetUp() override {
         GUIDrawPicture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        render().mSRGBEnable = false;
-        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        mpGUI = ::new (block) sAppGUI(sGUI::Settings{32768, 65536, 16384, 1});
+        startGUISystem(32768, kWidth, kHeight);
         mpLauncher = kxNew<sLauncher>();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         mpFlag = kxNew<sAppFlag>();
         mpScenario = kxNew<sBackLogDrawScenarioQK>();
         mpScenario->setRunning();
         ASSERT_TRUE(nScriptPicture::useFont(*mpGUI, *mpManager, mResources, "jpn", mFonts));
-        mpTarget = makeTarget(kWidth, kHeight);
-        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
-                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
         mpLayout = nSubPanelTest::holdLayout(*mpManager, sample::kBackLogLayout, sample::backLogLayout());
         ASSERT_NE(mpLayout, nullptr);
         hold(drawScriptPath(1), {{3, "Objection to that"}, {5, "Hold it right there"}});
@@ -96,12 +90,11 @@ protected:
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
         if (mpLog != nullptr) kxDelete(mpLog);
-        mResources.releaseAll(*mpManager);
+        releaseGUIResources();
         if (mpLayout != nullptr) mpManager->release(mpLayout);
-        for (nDraw::Texture* texture : {mpTarget, mpDepth})
-            if (texture != nullptr) texture->release();
-        for (KxObject* object : std::vector<KxObject*>{mpScenario, mpFlag, mpLauncher, mpGUI, mpScene})
+        for (KxObject* object : std::vector<KxObject*>{mpScenario, mpFlag, mpLauncher})
             if (object != nullptr) kxDelete(object);
+        stopGUISystem();
         GUIDrawPicture::TearDown();
     }
     void hold(const std::string& path, const std::vector<std::pair<u32, std::string>>& messages) {
@@ -116,8 +109,6 @@ protected:
     std::vector<u8> draw(uAppGUI& gui) { return drawFrame(*mpGUI, gui, kWidth, kHeight, kItems, false); }
     static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("backlog", name); }
 
-    sScene* mpScene = nullptr;
-    sAppGUI* mpGUI = nullptr;
     sLauncher* mpLauncher = nullptr;
     // Opens the log over the lines filed and waits until it is shown.
     void openShown() {
@@ -157,7 +148,6 @@ protected:
     std::vector<nGuiTextFixture::GeneratedFont> mFonts;
     rGUI* mpLayout = nullptr;
     uBackLogGUI* mpLog = nullptr;
-    InMemoryResources mResources;
 };
 
 }  // namespace

@@ -49,19 +49,13 @@ protected:
     void SetUp() override {
         GUIDrawPicture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        render().mSRGBEnable = false;
-        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        mpGUI = ::new (block) sAppGUI(sGUI::Settings{32768, 65536, 16384, 1});
+        startGUISystem(32768, kTopicDrawWidth, kTopicDrawHeight);
         mpLauncher = kxNew<sLauncher>();
         mpLauncher->changeEpisodeSet(GetParam());
         mpScenario = GetParam() == sLauncher::EPISODE_VX ? kxNew<nVX::sScenario>() : kxNew<nQK::sScenario>();
         mpScenario->mStatus |= 1u << 1 | 1u << 9;
         mpScenario->setRunning();
         ASSERT_TRUE(nScriptPicture::useFont(*mpGUI, *mpManager, mResources, "jpn", mFonts));
-        mpTarget = makeTarget(kTopicDrawWidth, kTopicDrawHeight);
-        mpDepth = nDraw::allocate<nDraw::Texture>(kTopicDrawWidth, kTopicDrawHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
-                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
         mpLayout = nSubPanelTest::holdLayout(*mpManager, uSubPanelTopicGUI::LAYOUT, sample::gameOverLayout());
         ASSERT_NE(mpLayout, nullptr);
         for (const char* language : {"jpn", "eng"}) {
@@ -79,12 +73,11 @@ protected:
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
         if (mpPanel != nullptr) kxDelete(mpPanel);
-        mResources.releaseAll(*mpManager);
+        releaseGUIResources();
         if (mpLayout != nullptr) mpManager->release(mpLayout);
-        for (nDraw::Texture* texture : {mpTarget, mpDepth})
-            if (texture != nullptr) texture->release();
-        for (KxObject* object : std::vector<KxObject*>{mpScenario, mpLauncher, mpGUI, mpScene})
+        for (KxObject* object : std::vector<KxObject*>{mpScenario, mpLauncher})
             if (object != nullptr) kxDelete(object);
+        stopGUISystem();
         GUIDrawPicture::TearDown();
     }
     // The scene's list over kTopicDrawTopics, none of them new.
@@ -110,14 +103,11 @@ protected:
     }
     static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("topic", name); }
 
-    sScene* mpScene = nullptr;
-    sAppGUI* mpGUI = nullptr;
     sLauncher* mpLauncher = nullptr;
     sScenario* mpScenario = nullptr;
     std::vector<nGuiTextFixture::GeneratedFont> mFonts;
     rGUI* mpLayout = nullptr;
     uSubPanelTopicGUI* mpPanel = nullptr;
-    InMemoryResources mResources;
 };
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
-#include "game/support/DialogAnswerSupport.h"
 #include "game/scenario/VXScenario.h"
 #include "game/screen/sAppFade.h"
 #include "game/support/AppResourceFixture.h"
@@ -59,7 +58,6 @@ protected:
         mpSave->setStorage(&mStorage);
         mpSave->setup();
         addMessages(uSaveLoadGUI::TEXTS, {"Load which game?", "Save into which slot?", "No data"});
-        ASSERT_TRUE(nDialogTest::loadSystemMessages(mDialogMessages, *mpResource));
         if (withLayout()) holdLayout();
         mpScreen = static_cast<Screen*>(gui().getSaveLoadGUI());
         ASSERT_NE(mpScreen, nullptr);
@@ -75,7 +73,6 @@ protected:
         gui().closeAll();
         step(2);
         for (cResource* held : mHeld) mpResource->release(held);
-        mDialogMessages.releaseAll(*mpResource);
         kxDelete(mpSave);
         kxDelete(mpOption);
         kxDelete(mpPad);
@@ -149,7 +146,7 @@ protected:
     }
     // The player's answer to the question on screen.
     void answer(s32 choice) {
-        ASSERT_TRUE(nDialogTest::untilOpen(mpDialog, [&] { step(); })) << "no question on screen";
+        ASSERT_TRUE(mpDialog->isBusy()) << "no question on screen";
         mpDialog->close(true);
         mpDialog->mCursor = choice;
         mpDialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
@@ -172,7 +169,6 @@ protected:
     MemorySaveStorage mStorage;
     sAppSaveData* mpSave = nullptr;
     std::vector<cResource*> mHeld;
-    InMemoryResources mDialogMessages;
     Screen* mpScreen = nullptr;
     uSysMsgGUI* mpDialog = nullptr;
 };
@@ -441,7 +437,8 @@ TEST_F(uSaveLoadGUITest, TheDeleteRequestClosesTheBackButtonAndTheDialog) {
     gui().open(38);
     step();
     mpDialog->open(7, 1, 1, true, true);
-    ASSERT_TRUE(nDialogTest::untilOpen(mpDialog, [&] { step(); }));
+    step();
+    ASSERT_TRUE(mpDialog->isBusy());
     mpScreen->requestDelete();
     step(2);
     EXPECT_EQ(gui().peekGUI(38), nullptr);

@@ -1,8 +1,10 @@
-// Twenty-one arbitrary slot summaries, each with a screen mode and panel
-// kind, through the slot panel's content and looks: every line stays within
-// its 63 bytes, no table is read outside its entries, a picture's cell lies
-// inside its atlas, and the panel's fill and looks take the same records
-// without a layout.
+// Up to twenty-one arbitrary slot summaries (as many whole records as the
+// input holds, so short inputs reach the panel too), each with a screen mode
+// and panel kind, through the slot panel's content and looks: every line
+// stays within its 63 bytes, no table is read outside its entries, a
+// picture's cell lies inside its atlas, and the panel's fill and looks take
+// the same records without a layout.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +41,8 @@ void checkContent(const cSaveSlotInfo& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < kRecords * kPerRecord) return 0;
-    for (size_t i = 0; i < kRecords; ++i) {
+    const size_t count = std::min(kRecords, size / kPerRecord);
+    for (size_t i = 0; i < count; ++i) {
         const uint8_t* at = data + i * kPerRecord;
         cSaveSlotInfo r;
         std::memcpy(&r, at, sizeof r);

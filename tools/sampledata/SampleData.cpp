@@ -4,6 +4,7 @@
 #include "sampledata/KeyIconSheets.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/TutorialChapterSamples.h"
 #include "sampledata/EffectSamples.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/EventcutSamples.h"
@@ -822,6 +823,8 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
+    for (uint32_t code : codesOf(tutorialChapterText(language)))
+        if (code >= 0x20) codes.push_back(code);  // its line break draws nothing
     // The move screen's explanations.
     for (const bool support : {false, true})
         for (const auto& [number, message] : moveExplainMessages(support, language))
@@ -2621,6 +2624,7 @@ std::vector<nTableWriter::Row> withCheckMessageRows(const std::string& tableClas
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
     std::vector<nTableWriter::Row> rows = withChapterStartRows(
         tableClass, withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed)));
+    rows = withTutorialChapterRow(tableClass, std::move(rows));
     rows = withVXCourtRows(tableClass, std::move(rows));
     const std::vector<nTableWriter::Row> demos = qkDemoRows(tableClass);
     if (!demos.empty()) return nTableWriter::withRows(std::move(rows), demos);

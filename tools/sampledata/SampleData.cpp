@@ -2,6 +2,7 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterStage.h"
 #include "sampledata/KeyIconSheets.h"
+#include "sampledata/PadIconSheets.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/TutorialChapterSamples.h"
@@ -2213,7 +2214,7 @@ bool writeGuideIcons(const std::string& dataDir, std::string& error) {
         std::vector<uint8_t> texels(size_t(side) * side * 4);
         for (uint32_t y = 0; y < side; ++y) {
             for (uint32_t x = 0; x < side; ++x) {
-                const uint32_t colour = guideIconColour(texture, x / 64, y / 64);
+                const uint32_t colour = guideIconTexel(texture, x, y);
                 for (uint32_t b = 0; b < 4; ++b) texels[(size_t(y) * side + x) * 4 + b] = uint8_t(colour >> (8 * b));
             }
         }

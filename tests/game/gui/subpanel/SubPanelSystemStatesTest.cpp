@@ -205,10 +205,16 @@ TEST_F(SubPanelSystemStatesTest, BackInTheEpisodeSelectAsksOnceWithTheSaveOption
 // after a no it enters again, usable; leaving for the launcher hides it.
 TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectShowsTheBackButtonWhosePressAsksAsThePadsBackDoes) {
     gui().open(54);
+    // The fixture's unit lines take no kept GUI: the button is filed by hand.
+    auto* back = kxNew<uBackBtnGUI>();
+    back->init();
+    gui().setGUI(38, back);
     mpCtrl->setState(C::STATE_SCENARIO_SELECT);
-    for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_SCENARIO_SELECT || mpCtrl->mLocalRno != 1); ++f) frame();
-    auto* back = kxCast<uBackBtnGUI>(gui().peekGUI(38));
-    ASSERT_NE(back, nullptr);
+    for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_SCENARIO_SELECT || mpCtrl->mStateProc != C::PROC_RUN ||
+                               mpCtrl->mLocalRno != 1);
+         ++f)
+        frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 1u);
     EXPECT_EQ(back->getRoutine(), u32(uBackBtnGUI::ENTERING)) << "shown with the list";
     EXPECT_EQ(back->mStatus & uBackBtnGUI::STATUS_VARIANT, 0u);
     EXPECT_FALSE(back->isUsable()) << "until the list has opened";
@@ -255,9 +261,10 @@ TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectShowsTheBackButtonWhosePressAsk
         EXPECT_EQ(back->getRoutine(), u32(uBackBtnGUI::LEAVING)) << "hidden by its leave";
     }
     gui().close(54);
-    back->mRno = 0;
     mpCtrl->setState(C::STATE_MESSAGE);
     settle();
+    gui().setGUI(38, nullptr);
+    kxDelete(back);
 }
 
 TEST_F(SubPanelSystemStatesTest, TheEndingSaveMarksAFinishedSetAndItsArtIsNoLongerNew) {

@@ -4,6 +4,7 @@
 #include "gui_text/GuiTextFixture.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/SampleData.h"
 
 namespace nSampleData {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr s32 kSetIndexQK = 1;
 constexpr const char* kScenarioTable = "nQK::APP_TABLE_ID_SCENARIO_01";
 constexpr const char* kScenarioArchive = "archive\\QK\\sce01_jpn";
+constexpr const char* kSystemScriptTable = "nQK::APP_TABLE_ID_SYS_SCRIPT";
+constexpr uint32_t kCheckMessageRow = 2;
 
 aScrnTitleSelect::ChapterStart chapterStart() {
     return aScrnTitleSelect::chapterStart(kSetIndexQK, s32(kTutorialChapterEpisode), s32(kTutorialChapterIndex));
@@ -42,6 +45,10 @@ std::string tutorialChapterText(const std::string& language) {
 }
 
 std::vector<nTableWriter::Row> withTutorialChapterRow(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    // A chapter of scenario 1 starts only once the scenario's check message
+    // (system script row scenario + 1) loads: it is scenario 0's.
+    if (tableClass == kSystemScriptTable)
+        return nTableWriter::withRows(std::move(rows), {{kCheckMessageRow, {{"script", checkMessagePath(CheckSet::QK)}}}});
     if (tableClass != kScenarioTable) return rows;
     const aScrnTitleSelect::ChapterStart start = chapterStart();
     return nTableWriter::withRows(std::move(rows), {{kTutorialChapterRow,

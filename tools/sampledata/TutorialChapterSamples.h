@@ -27,8 +27,9 @@ inline constexpr const char* kTutorialChapterScript = "start_qk_e1_01";
 std::string tutorialChapterText(const std::string& language);
 // The characters of the line before the icon, after the naming sentence.
 std::string tutorialLineLead(const std::string& language);
-// Scenario table 1 of set nQK with the chapter's row laid over `rows`;
-// other tables' rows come back unchanged.
+// Scenario table 1 of set nQK with the chapter's row laid over `rows`,
+// and its system scripts with scenario 1's check message; other tables'
+// rows come back unchanged.
 std::vector<nTableWriter::Row> withTutorialChapterRow(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
 // The script's entry when `path` is set nQK's scenario-1 archive; false
 // for any other archive.

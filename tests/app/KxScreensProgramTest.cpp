@@ -34,6 +34,7 @@
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
 #include "sampledata/KeyIconSheets.h"
+#include "sampledata/OverlayLayouts.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/CourtRecordSamples.h"
@@ -4853,6 +4854,90 @@ void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
     for (u32 slot = 0; slot < 20; ++slot)
         rows.push_back({kListWindowY + kListRowPitch * (f32(slot) - 1.0f), slot == 1 ? 5u : 7u, slot == 1});
     expectSaveList(mFrames, rows, knobHalf(4.0f), knobY(4.0f, 0.0f));
+}
+
+// ---- The tutorial line ----
+// The QK set's episode-1 chapter index 1 chosen from the chapter list
+// (tests/app/data/screens_tutorial_line.input): question 62's first answer
+// starts it; its page's second line holds the decide button's glyph.
+constexpr u32 kTutorialLineFrames = 1400;
+constexpr u32 kTutorialLineAnswerYes = 1180;
+
+// The glyph of the decide button in keyboard use, as the button-guide
+// layout draws it: the cell of the decide row's key (Space) on icon texture
+// 20, shown kTutorialGlyphSize design units a side (two thirds of that in
+// pixels of the 1280 x 720 frame). The sample sheets' cells are flat, so
+// every pixel of the glyph's square shows the cell's colour, and no pixel
+// round it does.
+struct GlyphBox {
+    u32 mLeft = kWidth, mTop = kHeight, mRight = 0, mBottom = 0;
+    bool found() const { return mRight >= mLeft; }
+};
+
+Rgb decideKeyGlyphLook() {
+    u32 key = 0;
+    while (key < nSampleData::kKeyIconCount && nSampleData::keyIconLabel(key) != "SPC") ++key;
+    const u32 cells = nSampleData::kGuideGridCells;
+    const u32 colour = nSampleData::guideIconColour(20, key % cells, key / cells);
+    return {int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF)};
+}
+
+GlyphBox glyphBoxOf(const std::vector<unsigned char>& shot, const Rgb& look) {
+    GlyphBox box;
+    for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x) {
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            if (!near(Rgb{shot[at], shot[at + 1], shot[at + 2]}, look)) continue;
+            box.mLeft = std::min(box.mLeft, x), box.mTop = std::min(box.mTop, y);
+            box.mRight = std::max(box.mRight, x), box.mBottom = std::max(box.mBottom, y);
+        }
+    return box;
+}
+
+// Pixels of the texts' white on rows [top, bottom] between columns [left, right).
+u32 whiteBetween(const std::vector<unsigned char>& shot, u32 left, u32 right, u32 top, u32 bottom) {
+    u32 lit = 0;
+    for (u32 y = top; y <= bottom && y < kHeight; ++y)
+        for (u32 x = left; x < right && x < kWidth; ++x) {
+            const unsigned char* p = &shot[(size_t(y) * kWidth + x) * 4];
+            lit += p[0] >= 0xC0 && p[1] >= 0xC0 && p[2] >= 0xC0 ? 1 : 0;
+        }
+    return lit;
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, AnEpisodeOneChapterOfTheQKSetStartedFromTheChapterListTypesItsTutorialLineWithTheDecideKeysGlyph) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_tutorial_line.input", kTutorialLineFrames));
+    const u32 loading = firstShown(kLoading, kTutorialLineAnswerYes);
+    ASSERT_GT(loading, kTutorialLineAnswerYes) << "the chapter loads";
+    // The page and its line against the run's reference picture.
+    expectChapter(loading, "screens_tutorial_line");
+    const u32 typed = firstFull(kChapter, loading) + kChapterTyped;
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(typed));
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+
+    // The glyph: one square of the cell's colour, its side from the layout.
+    const GlyphBox box = glyphBoxOf(shot, decideKeyGlyphLook());
+    ASSERT_TRUE(box.found()) << "the decide key's glyph in " << frameName(typed);
+    const u32 side = u32(std::lround(nSampleData::kTutorialGlyphSize * f32(kWidth) / 1920.0f));
+    EXPECT_EQ(box.mRight + 1 - box.mLeft, side);
+    EXPECT_EQ(box.mBottom + 1 - box.mTop, side);
+    u32 differing = 0;
+    for (u32 y = box.mTop; y <= box.mBottom; ++y)
+        for (u32 x = box.mLeft; x <= box.mRight; ++x) {
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            differing += near(Rgb{shot[at], shot[at + 1], shot[at + 2]}, decideKeyGlyphLook()) ? 0 : 1;
+        }
+    EXPECT_EQ(differing, 0u) << "of the glyph's " << side * side << " pixels";
+    // On the text's second line, where typing reached the command: the
+    // rest of the line right of it, the naming line above.
+    EXPECT_GT(whiteBetween(shot, box.mRight + 1, box.mRight + 1 + 4 * side, box.mTop, box.mBottom), 20u) << "the line goes on";
+    EXPECT_GT(whiteBetween(shot, 0, kWidth, box.mTop >= side ? box.mTop - side : 0, box.mTop - 1), 20u) << "the naming line above";
+    // The page's end takes the row away with its text: the glyph stays until then.
+    for (u32 frame = typed; frame <= mFrames; ++frame) {
+        const std::vector<unsigned char> later = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        EXPECT_TRUE(glyphBoxOf(later, decideKeyGlyphLook()).found()) << frameName(frame);
+        if (frame + 40 < mFrames) frame += 39;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

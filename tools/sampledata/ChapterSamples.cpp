@@ -13,6 +13,7 @@
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
+#include "sampledata/TutorialChapterSamples.h"
 #include "stage_writer/ExaminationSamples.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "gui_text/GuiTextFixture.h"
@@ -371,6 +372,8 @@ std::vector<std::string> episodeZeroArchives(bool qk) {
 
 nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, const std::string& language) {
     nArchiveFixture::Archive archive;
+    nArchiveFixture::Entry tutorial;
+    if (tutorialChapterEntry(path, language, tutorial)) archive.entries.push_back(tutorial);
     if (path.find("\\sce00_") == std::string::npos) return archive;
     for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
         if (index != kTrialChapter) {

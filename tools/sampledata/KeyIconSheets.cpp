@@ -85,9 +85,12 @@ uint32_t keyIconTexel(uint32_t sheet, uint32_t x, uint32_t y) {
     const uint32_t face = keyIconFace(sheet, column, row);
     const int32_t index = keyIconAt(sheet, column, row);
     if (index < 0) return face;
-    const uint32_t cx = x % kKeyIconCell, cy = y % kKeyIconCell;
-    if (cx < kRim || cy < kRim || cx >= kKeyIconCell - kRim || cy >= kKeyIconCell - kRim) return darker(face);
-    return letterAt(keyIconLabel(uint32_t(index)), cx, cy) ? kWhite : face;
+    return iconCapTexel(face, keyIconLabel(uint32_t(index)), x % kKeyIconCell, y % kKeyIconCell);
+}
+
+uint32_t iconCapTexel(uint32_t face, const std::string& label, uint32_t x, uint32_t y) {
+    if (x < kRim || y < kRim || x >= kKeyIconCell - kRim || y >= kKeyIconCell - kRim) return darker(face);
+    return letterAt(label, x, y) ? kWhite : face;
 }
 
 std::vector<uint8_t> keyIconSheetTexels(uint32_t sheet) {

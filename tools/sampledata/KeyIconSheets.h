@@ -26,6 +26,10 @@ std::string keyIconLabel(uint32_t index);
 int32_t keyIconAt(uint32_t sheet, uint32_t column, uint32_t row);
 // The cap's face colour as 0xAABBGGRR.
 uint32_t keyIconFace(uint32_t sheet, uint32_t column, uint32_t row);
+// Texel (x, y) of a 64-pixel cap of face colour `face` (0xAABBGGRR) with
+// `label` on it: the darker rim, the face and the name's white block
+// letters (digits and capitals), centred. The pad sheets draw theirs alike.
+uint32_t iconCapTexel(uint32_t face, const std::string& label, uint32_t x, uint32_t y);
 // Texel (x, y) of `sheet` as 0xAABBGGRR; unused cells are the face alone.
 uint32_t keyIconTexel(uint32_t sheet, uint32_t x, uint32_t y);
 // The whole sheet, RGBA rows from the top.

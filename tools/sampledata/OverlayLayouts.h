@@ -26,7 +26,7 @@ inline constexpr uint32_t kOverlaySequenceFrames = 3;
 // texture object 5 of kTutorialGlyphSize, sequences 1 and 7; the icon
 // textures 17-21, each a file of its own: grids of 64-pixel cells,
 // kGuideGridCells a side (the icon rule picks 18 for pads, 20 and 21 for
-// keys); flow 1.
+// keys); flow 1. The sheets themselves: PadIconSheets.h.
 inline constexpr const char* kButtonGuideLayout = "UI\\0_system\\02_common\\button_guide";
 inline constexpr float kGuideIconSize = 32.0f;
 inline constexpr float kGuideFontSize = 20.0f;

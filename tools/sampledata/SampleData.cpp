@@ -2,8 +2,10 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterStage.h"
 #include "sampledata/KeyIconSheets.h"
+#include "sampledata/PadIconSheets.h"
 #include "sampledata/OptionLayouts.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/TutorialChapterSamples.h"
 #include "sampledata/EffectSamples.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/EventcutSamples.h"
@@ -822,6 +824,8 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
+    for (uint32_t code : codesOf(tutorialChapterText(language)))
+        if (code >= 0x20) codes.push_back(code);  // its line break draws nothing
     // The move screen's explanations.
     for (const bool support : {false, true})
         for (const auto& [number, message] : moveExplainMessages(support, language))
@@ -2210,7 +2214,7 @@ bool writeGuideIcons(const std::string& dataDir, std::string& error) {
         std::vector<uint8_t> texels(size_t(side) * side * 4);
         for (uint32_t y = 0; y < side; ++y) {
             for (uint32_t x = 0; x < side; ++x) {
-                const uint32_t colour = guideIconColour(texture, x / 64, y / 64);
+                const uint32_t colour = guideIconTexel(texture, x, y);
                 for (uint32_t b = 0; b < 4; ++b) texels[(size_t(y) * side + x) * 4 + b] = uint8_t(colour >> (8 * b));
             }
         }
@@ -2621,6 +2625,7 @@ std::vector<nTableWriter::Row> withCheckMessageRows(const std::string& tableClas
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
     std::vector<nTableWriter::Row> rows = withChapterStartRows(
         tableClass, withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed)));
+    rows = withTutorialChapterRow(tableClass, std::move(rows));
     rows = withVXCourtRows(tableClass, std::move(rows));
     const std::vector<nTableWriter::Row> demos = qkDemoRows(tableClass);
     if (!demos.empty()) return nTableWriter::withRows(std::move(rows), demos);

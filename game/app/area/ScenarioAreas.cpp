@@ -409,9 +409,7 @@ void cScenarioArea::runLoadSequence() {
         if (saveLoad != nullptr && !nAreaGUI::isIdle(saveLoad)) return;
         const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_DONE;
         if (result == uSaveLoadGUI::RESULT_LOADED) {
-            const sAppGUI* gui = sAppGUI::getInstance();
-            if (uBackBtnGUI* back = kxCast<uBackBtnGUI>(gui != nullptr ? gui->peekGUI(38) : nullptr))
-                back->mStatus |= uBackBtnGUI::STATUS_DISABLED;
+            blockBackButton();
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             if (cJumpRequest* request = sAppArea::getJumpRequest()) request->mContinuedFromLoad = 1;
             if (options != nullptr) options->setRoutine(uVaskOptionGUI::AFTER_LOAD, 0);

@@ -7,6 +7,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/front/uBackBtnGUI.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/ScreenEffects.h"
@@ -95,3 +96,9 @@ void aAppArea::leave() {
 }
 
 KxDTI* aAppArea::getParentArea() { return &aGame::DTI; }
+
+void aAppArea::blockBackButton() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    if (auto* back = kxCast<uBackBtnGUI>(gui != nullptr ? gui->peekGUI(uBackBtnGUI::GUI_ID) : nullptr))
+        back->mStatus |= uBackBtnGUI::STATUS_DISABLED;
+}

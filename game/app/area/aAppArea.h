@@ -32,5 +32,9 @@ public:
     s32 getLoadStep() const { return mLoadStep; }
 
 protected:
+    // A game loaded from the save and load screen blocks the shared back
+    // button: the screen it would go back to is gone.
+    static void blockBackButton();
+
     s32 mLoadStep = 0;
 };

@@ -360,6 +360,7 @@ void aScrnLauncher::stepLoad(uTitleLauncherGUI& gui, uSaveLoadGUI* saveLoad) {
         if (saveLoad != nullptr && !nAreaGUI::isIdle(saveLoad)) return;
         const s32 result = saveLoad != nullptr ? saveLoad->getResult() : uSaveLoadGUI::RESULT_DONE;
         if (result == uSaveLoadGUI::RESULT_LOADED) {
+            blockBackButton();
             fadeMaster(0.0f, 1.0f, kFadeFrames);
             setStep(LOAD_CONTINUE);
         } else if (result == uSaveLoadGUI::RESULT_DONE || result == uSaveLoadGUI::RESULT_CLOSED) {

@@ -16,6 +16,7 @@ class uBackBtnGUI : public uAppGUI {
     KX_DECLARE_CLASS(uBackBtnGUI)
 
 public:
+    static constexpr u32 GUI_ID = 38;
     static constexpr const char* LAYOUT = nGameGUILayout::BACK_BUTTON;
     static constexpr u32 BUTTON_INSTANCE = 2;
     static constexpr u32 TEXT_OBJECT = 4;

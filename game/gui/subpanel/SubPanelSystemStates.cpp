@@ -477,7 +477,13 @@ void scenarioSelectRun(C& ctrl) {
         episodes->mCursor = current < 0 ? 0 : current;
         gSystemRowMarked = false;
         episodes->open(u32(current > highest ? current : highest), 0);
-        if (back != nullptr) back->mMode = 2;
+        // The on-screen back enters beside the list; it stays blocked until
+        // the list has opened.
+        if (back != nullptr) {
+            back->show(false);
+            back->mStatus |= uBackBtnGUI::STATUS_DISABLED;
+            back->mMode = 2;
+        }
         ctrl.mLocalRno = 1;
         break;
     }
@@ -488,7 +494,14 @@ void scenarioSelectRun(C& ctrl) {
         ctrl.mLocalRno = 2;
         break;
     case 2:
-        if (back == nullptr || back->isInputOpen()) selectStep(ctrl, *episodes, back);
+        // A press of the on-screen back asks as the pad's back does.
+        if (back != nullptr && back->isPressed()) {
+            back->mStatus &= ~uBackBtnGUI::STATUS_PRESSED;
+            pressBack(back);
+            ctrl.mLocalRno = 8;
+        } else if (back == nullptr || back->isInputOpen()) {
+            selectStep(ctrl, *episodes, back);
+        }
         break;
     case 3:
         if (!episodes->areRecordsFinished() || dialog == nullptr) break;
@@ -505,6 +518,8 @@ void scenarioSelectRun(C& ctrl) {
         pressBack(back);
         ctrl.mLocalRno = 2;
         if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_OWNER_POINTER;
+        // Its own press left the on-screen back at rest: it enters again.
+        if (back != nullptr && back->getRoutine() == uBackBtnGUI::HIDDEN) back->show(false);
         break;
     case 6:
     case 11:

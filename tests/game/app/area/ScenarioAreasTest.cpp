@@ -16,6 +16,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uSaveDataGUI.h"
+#include "game/gui/front/uBackBtnGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
@@ -296,6 +297,32 @@ TEST_F(ScenarioAreasTest, QuittingFromTheMenuSavesAndFromTheLoadScreenGoesToTheL
         mSystems.mpOption->mTitleRequest = 0;
         mSystems.frame(30);
     }
+}
+
+// A game loaded from the in-game load screen blocks the shared back button.
+TEST_F(ScenarioAreasTest, AGameLoadedFromTheMenusLoadScreenBlocksTheBackButton) {
+    cScenarioArea* area = startScenario(2);
+    playing(area);
+    sScenario::getCurrent()->setJumpRequest(0);
+    // Filed by hand: the fixture's unit lines take no kept GUI.
+    auto* back = kxNew<uBackBtnGUI>();
+    mSystems.mpGUI->setGUI(uBackBtnGUI::GUI_ID, back);
+    back->show(false);
+    ASSERT_TRUE(back->isUsable());
+    mSystems.mpOption->mOptionOpen = true;
+    ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_MENU && area->getSubStep() == 2; }));
+    uVaskOptionGUI* options = gui<uVaskOptionGUI>(71);
+    ASSERT_NE(options, nullptr);
+    options->mLoadChosen = 1;
+    ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_LOAD && area->getSubStep() == 2; }));
+    uSaveLoadGUI* saveLoad = gui<uSaveLoadGUI>(54);
+    saveLoad->mResult = uSaveLoadGUI::RESULT_LOADED;
+    saveLoad->mRno = 0;
+    ASSERT_TRUE(mSystems.frameUntil([&] { return area->getSubStep() == 6; }));
+    EXPECT_FALSE(back->isUsable());
+    EXPECT_NE(back->mStatus & uBackBtnGUI::STATUS_DISABLED, 0u);
+    mSystems.mpGUI->setGUI(uBackBtnGUI::GUI_ID, nullptr);
+    kxDelete(back);
 }
 
 TEST_F(ScenarioAreasTest, TheVXAreaTogglesAutoPlayOnButtonEightAndQuitsThroughTheSavingScreen) {

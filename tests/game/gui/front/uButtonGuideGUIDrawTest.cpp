@@ -38,6 +38,7 @@
 #include "render/scene/sScene.h"
 #include "render/texture/rTexture.h"
 #include "sampledata/OverlayLayouts.h"
+#include "sampledata/PadIconSheets.h"
 #include "texture/TextureWriter.h"
 
 namespace {
@@ -90,14 +91,15 @@ protected:
         stopGUISystem();
         GUIDrawPicture::TearDown();
     }
-    // An icon grid: each 64-pixel cell in its own flat colour.
+    // An icon grid as the sample data set writes it: the pad sheets' caps
+    // with their names, the key sheets' flat cells.
     cResource* loadIconGrid(u32 texture) {
         const u32 side = 64 * sample::kGuideGridCells;
         std::vector<uint8_t> texels(size_t(side) * side * 4);
         for (u32 y = 0; y < side; ++y)
             for (u32 x = 0; x < side; ++x)
                 for (u32 b = 0; b < 4; ++b)
-                    texels[(size_t(y) * side + x) * 4 + b] = uint8_t(sample::guideIconColour(texture, x / 64, y / 64) >> (8 * b));
+                    texels[(size_t(y) * side + x) * 4 + b] = uint8_t(sample::guideIconTexel(texture, x, y) >> (8 * b));
         nTextureFixture::Tex tex;
         tex.version = rTexture::expectedVersion();
         tex.width = tex.height = side;
@@ -126,14 +128,34 @@ protected:
             f32 cell[4];
             nAppKeyTable::getButtonIconRect(cell, nAppKeyTable::getButtonIconIndex(part.mAction, uButtonGuideGUI::DEVICE_PAD),
                                             uButtonGuideGUI::DEVICE_PAD);
-            paintFace(expected, s32(part.mPos.x), s32(part.mPos.y), s32(sample::kGuideIconSize), s32(sample::kGuideIconSize),
-                      sample::guideIconColour(kPadGrid, u32(cell[0] / 64.0f), u32(cell[1] / 64.0f)));
+            paintCell(expected, s32(part.mPos.x), s32(part.mPos.y), s32(sample::kGuideIconSize), kPadGrid, cell);
             nTextPicture::paintShown(expected, *part.mpCaption, mFonts.back(), part.mPos.x + sample::kGuideIconSize,
                                      part.mPos.y + 4.0f);
         }
         return expected;
     }
     static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("button-guide", name); }
+    // Icon cell `cell` (left, top, right, bottom texels) of `texture` drawn
+    // `size` pixels a side from (x0, y0): each pixel whose texels (and
+    // their neighbours, which a filter may blend in) are all one colour
+    // shows that colour; the rest, and the edges, may take any value.
+    static void paintCell(nTextPicture::Picture& picture, s32 x0, s32 y0, s32 size, u32 texture, const f32 cell[4]) {
+        paintFace(picture, x0, y0, size, size, 0);
+        const f32 step = (cell[2] - cell[0]) / f32(size);
+        for (s32 y = 1; y + 1 < size; ++y) {
+            for (s32 x = 1; x + 1 < size; ++x) {
+                const s32 u0 = s32(cell[0] + step * f32(x)) - 1, v0 = s32(cell[1] + step * f32(y)) - 1;
+                const s32 u1 = s32(cell[0] + step * f32(x + 1)), v1 = s32(cell[1] + step * f32(y + 1));
+                const u32 texel = sample::guideIconTexel(texture, u32(u0 + 1), u32(v0 + 1));
+                bool flat = true;
+                for (s32 v = v0; v <= v1 && flat; ++v)
+                    for (s32 u = u0; u <= u1 && flat; ++u)
+                        flat = u >= s32(cell[0]) && v >= s32(cell[1]) && u < s32(cell[2]) && v < s32(cell[3]) &&
+                               sample::guideIconTexel(texture, u32(u), u32(v)) == texel;
+                picture.pixels[size_t(y0 + y) * picture.width + size_t(x0 + x)] = flat ? texel & 0xFFFFFFu : nTextPicture::kAny;
+            }
+        }
+    }
 
     sCamera* mpCameras = nullptr;
     uFreeCamera* mpCamera = nullptr;
@@ -265,8 +287,8 @@ TEST_F(ButtonGuideDrawTest, ATutorialIconDrawsTheKeyCellOfItsButtonAtItsPlace) {
     if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
     EXPECT_TRUE(nGpu::writePng(scratchPath("tutorial-icon.png"), nGpu::Image{kWidth, kHeight, picture}));
     nTextPicture::Picture expected(kWidth, kHeight, 0xFF000000);
-    const s32 size = s32(sample::kTutorialGlyphSize);
-    paintFace(expected, 400, 300, size, size, sample::guideIconColour(20, 5, 3));
+    const f32 cell[4] = {5 * 64.0f, 3 * 64.0f, 6 * 64.0f, 4 * 64.0f};
+    paintCell(expected, 400, 300, s32(sample::kTutorialGlyphSize), 20, cell);
     EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "tutorial-icon.png"), 0u);
 }
 

@@ -15,6 +15,7 @@
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
 #include "game/support/MemorySaveStorage.h"
+#include "game/gui/front/uBackBtnGUI.h"
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
@@ -197,6 +198,73 @@ TEST_F(SubPanelSystemStatesTest, BackInTheEpisodeSelectAsksOnceWithTheSaveOption
         mpCtrl->setState(C::STATE_MESSAGE);
         settle();
     }
+}
+
+// The episode select shows the on-screen back as it opens (blocked until
+// the list is open); its press asks message 47 as the pad's back does, and
+// after a no it enters again, usable; leaving for the launcher hides it.
+TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectShowsTheBackButtonWhosePressAsksAsThePadsBackDoes) {
+    gui().open(54);
+    // The fixture's unit lines take no kept GUI: the button is filed by hand.
+    auto* back = kxNew<uBackBtnGUI>();
+    back->init();
+    gui().setGUI(38, back);
+    mpCtrl->setState(C::STATE_SCENARIO_SELECT);
+    for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_SCENARIO_SELECT || mpCtrl->mStateProc != C::PROC_RUN ||
+                               mpCtrl->mLocalRno != 1);
+         ++f)
+        frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 1u);
+    EXPECT_EQ(back->getRoutine(), u32(uBackBtnGUI::ENTERING)) << "shown with the list";
+    EXPECT_EQ(back->mStatus & uBackBtnGUI::STATUS_VARIANT, 0u);
+    EXPECT_FALSE(back->isUsable()) << "until the list has opened";
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 2u);
+    EXPECT_TRUE(back->isUsable());
+
+    // Its press animation over: the pressed bit, the routine at rest.
+    const auto press = [&] {
+        back->mStatus |= uBackBtnGUI::STATUS_PRESSED;
+        back->mRno = uBackBtnGUI::HIDDEN;
+        frame();
+    };
+    press();
+    for (int f = 0; f < 10 && mpCtrl->mLocalRno != 9; ++f) frame();
+    auto* dialog = static_cast<uSysMsgGUI*>(gui().peekGUI(20));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(mpCtrl->mLocalRno, 9u);
+    EXPECT_EQ(dialog->mMessageNo, 47);
+    EXPECT_FALSE(back->isPressed()) << "handled once";
+    dialog->mCursor = 1;  // no
+    dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 2u) << "back to choosing";
+    EXPECT_NE(back->getRoutine(), u32(uBackBtnGUI::HIDDEN)) << "entered again";
+    EXPECT_TRUE(back->isUsable());
+
+    press();
+    for (int f = 0; f < 10 && mpCtrl->mLocalRno != 9; ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 9u);
+    dialog->mCursor = 0;  // yes
+    dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno < 11; ++f) {
+        frame();
+        if (mpCtrl->mLocalRno == 10 && !dialog->isDecided()) {
+            dialog->mCursor = 0;
+            dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
+        }
+    }
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno != 14; ++f) frame();
+    EXPECT_EQ(mpCtrl->mLocalRno, 14u) << "on to the launcher";
+    // Without its layout's button the leave stays at its start.
+    if (back->mpInstBtn == nullptr) {
+        EXPECT_EQ(back->getRoutine(), u32(uBackBtnGUI::LEAVING)) << "hidden by its leave";
+    }
+    gui().close(54);
+    mpCtrl->setState(C::STATE_MESSAGE);
+    settle();
+    gui().setGUI(38, nullptr);
+    kxDelete(back);
 }
 
 TEST_F(SubPanelSystemStatesTest, TheEndingSaveMarksAFinishedSetAndItsArtIsNoLongerNew) {

@@ -96,6 +96,10 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     t.getCharPosition(2, 0, 0, true, cx, cy);
     EXPECT_EQ(row[0].mX, std::nearbyint(cx)) << "the text object stands at 0, 0";
     EXPECT_EQ(row[0].mY, std::nearbyint(cy) + 2.0f);
+    // The page's end takes its glyphs away with its text.
+    p.clearPage(0);
+    EXPECT_EQ(icons.getListCount(1), 0u) << "the row cleared at the page end";
+    EXPECT_FALSE(icons.getParts(1, 0)->mpInstance->getVisible());
 
     // The examined point's jump, typed on the next text.
     inv->mPickedSpot = 4;

@@ -86,25 +86,30 @@ TEST_F(QKGuiTest, IconsOfNoneDoNothing) {
     EXPECT_TRUE(icons == nullptr || icons->getListCount(1) == 0);
 }
 
-// The icon stands at the character typed last, two below it, rounded.
+// The icon stands at the character typed last where the screen shows it
+// (its text's place as the layout puts it), in the icons' 1920 x 1080
+// units, two below it, rounded.
 TEST_F(QKGuiTest, IconPositionFollowsTheTypedText) {
+    sCamera* cameras = sCamera::getInstance();
+    const KxRect saved = cameras->mScreenRect;
     mpText->setPosX(0.0f);
     mpText->setPosY(0.0f);
-    const KxVector2 start = player().getTutorialIconPosition();
-    mpText->setPosX(10.4f);
-    mpText->setPosY(-3.6f);
-    const KxVector2 moved = player().getTutorialIconPosition();
-    sCamera* cameras = sCamera::getInstance();
-    const KxRect rect = cameras->mScreenRect;
-    const f32 sx = rect.right != rect.left ? 1920.0f / f32(rect.right - rect.left) : 1.0f;
-    const f32 sy = rect.bottom != rect.top ? 1080.0f / f32(rect.bottom - rect.top) : 1.0f;
-    EXPECT_EQ(moved.x - start.x, std::nearbyint(10.4f * sx));
-    EXPECT_EQ(moved.y - start.y, std::nearbyint(-3.6f * sy));
+    const auto placedAt = [&](f32 x, f32 y) {
+        KxMatrix44 world = KxMatrix44::identity();
+        world.m[3][0] = x;
+        world.m[3][1] = y;
+        mpText->updateWorldMatrix(world);
+        return player().getTutorialIconPosition();
+    };
+    cameras->mScreenRect = KxRect{0, 0, 1280, 720};
+    const KxVector2 start = placedAt(0.0f, 0.0f);
+    const KxVector2 moved = placedAt(100.0f, 200.0f);
+    EXPECT_EQ(moved.x - start.x, 150.0f) << "100 pixels of a 1280-pixel screen";
+    EXPECT_EQ(moved.y - start.y, 300.0f) << "200 pixels of a 720-pixel screen";
     EXPECT_EQ(start.y, std::nearbyint(start.y));
-    const KxRect saved = cameras->mScreenRect;
     cameras->mScreenRect = KxRect{0, 0, 0, 0};
-    const KxVector2 unscaled = player().getTutorialIconPosition();
-    EXPECT_EQ(unscaled.x - std::nearbyint(start.x - 0.0f), std::nearbyint(10.4f) - 0.0f) << "a screen of no size scales by 1";
+    const KxVector2 unscaled = placedAt(100.0f, 200.0f);
+    EXPECT_EQ(unscaled.x - placedAt(0.0f, 0.0f).x, 100.0f) << "a screen of no size scales by 1";
     cameras->mScreenRect = saved;
 }
 

@@ -322,8 +322,11 @@ TEST_P(TitleListsTest, ThePresentationSlidesTheNextEpisodeInUnlessThereIsNone) {
     }
 }
 
-TEST_P(TitleListsTest, TheEnglishCaptionLeavesAndEntersWithTheNewEpisode) {
-    if (!english()) GTEST_SKIP() << "the caption is the English layout's";
+// The caption is the English layout's: this case runs over that layout only.
+class EnglishTitleListsTest : public TitleListsTest {};
+
+TEST_P(EnglishTitleListsTest, TheEnglishCaptionLeavesAndEntersWithTheNewEpisode) {
+    ASSERT_TRUE(english());
     uTitleScenarioGUI* episodes = openEpisodes();
     ASSERT_NE(episodes, nullptr);
     cGUIInstance* caption = episodes->getCaption();
@@ -487,6 +490,7 @@ TEST_P(TitleListsTest, AFullWindowScrollsAndWraps) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, TitleListsTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "English" : "Japanese"; });
+INSTANTIATE_TEST_SUITE_P(English, EnglishTitleListsTest, ::testing::Values(true));
 
 }  // namespace
 }  // namespace nTitleListsTest

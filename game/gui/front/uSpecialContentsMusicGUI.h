@@ -308,6 +308,11 @@ public:
     s32 mPlayingStream = -1;
     s32 mPlayingCategory = -1;
     bool mSongPlaying = false;
+    // Frames a started song still waits for its stream to sound before a
+    // quiet stream counts as ended: the sound system takes requests a
+    // frame or more after they are made.
+    static constexpr f32 SONG_START_WAIT_FRAMES = 30.0f;
+    f32 mSongStartWait = 0.0f;
     s32 mSongCategory = 0;
     s32 mSelectedSong = 1;
     s32 mTopSong = 1;

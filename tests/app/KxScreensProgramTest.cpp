@@ -4864,7 +4864,7 @@ void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
 // picture list opened at 800 and its cursor moved down at 850, left at 880;
 // the theater opened at 930, moved down at 980, left at 1010 and the gallery
 // at 1050; the music player's song list opened at 1160 and its first song
-// played at 1260 (the songs entry is the music menu's second).
+// played at 1260.
 constexpr u32 kExtrasListsFrames = 1340;
 constexpr u32 kOpenPictureList = 800, kPictureDown = 850, kLeavePictures = 880;
 constexpr u32 kOpenTheater = 930, kTheaterDown = 980, kLeaveTheater = 1010;

@@ -139,20 +139,11 @@ inline Animation ribbonAnimation(uint32_t id, const std::string& name) {
 // pictures' (1000023, 1000025 with the add-on), the songs' (1000017,
 // 1000018 with the add-on) and the voices' (1000021); the rest plain.
 inline uint32_t tabStripColour(uint32_t sequence) {
-    switch (sequence) {
-    case 1000017:
-        return 0xFF806040u;
-    case 1000018:
-        return 0xFF40A0C0u;
-    case 1000021:
-        return 0xFF807060u;
-    case 1000023:
-        return 0xFF508060u;
-    case 1000025:
-        return 0xFFA06080u;
-    default:
-        return 0xFF706050u;
-    }
+    static constexpr uint32_t kColours[][2] = {
+        {1000017, 0xFF806040u}, {1000018, 0xFF40A0C0u}, {1000021, 0xFF807060u}, {1000023, 0xFF508060u}, {1000025, 0xFFA06080u}};
+    for (const auto& entry : kColours)
+        if (entry[0] == sequence) return entry[1];
+    return 0xFF706050u;
 }
 inline constexpr float kTabStripWidth = 560.0f, kTabStripHeight = 24.0f;
 

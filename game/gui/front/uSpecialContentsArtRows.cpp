@@ -112,11 +112,12 @@ void uSpecialContentsArtGUI::showMovieRows() {
         // The rows show the list at rest: the movie under the cursor on its row.
         const s32 movie = mMovieIndex + row - mMovieRow;
         const bool hasMovie = movie >= 0 && movie < MOVIE_NUM;
-        parts.mpInstance->setVisible(hasMovie && nRows::isInSight(row, MOVIE_VISIBLE_ROWS, false));
+        const bool shown = hasMovie && nRows::isInSight(row, MOVIE_VISIBLE_ROWS, false);
+        parts.mpInstance->setVisible(shown);
         showMessageText(parts.mpName, hasMovie ? mMovieTitles.text(movie) : "");
         nRows::playFromStart(parts.mpInstance, row == mMovieRow ? SEQ_ROW_CURSOR : SEQ_ROW_NORMAL);
         if (parts.mpNewMark == nullptr) continue;
-        parts.mpNewMark->setVisible(hasMovie && isNew(MOVIE_NEW_BASE + movie));
+        parts.mpNewMark->setVisible(shown && isNew(MOVIE_NEW_BASE + movie));
         nRows::keepInStep(parts.mpNewMark, frame);
     }
 }

@@ -46,8 +46,11 @@
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/ExtraEditionLayouts.h"
+#include "sampledata/ExtrasLayoutParts.h"
+#include "sampledata/ExtrasListSamples.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/MedalLayouts.h"
+#include "sampledata/MusicLayouts.h"
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
@@ -4939,6 +4942,178 @@ TEST_P(KxScreensProgramOneLanguageTest, AnEpisodeOneChapterOfTheQKSetStartedFrom
         if (frame + 40 < mFrames) frame += 39;
     }
 }
+
+// ---- The extras' lists ----
+
+// The lists' run (tests/app/data/screens_extras_lists.input): the gallery's
+// picture list opened at 800 and its cursor moved down at 850, left at 880;
+// the theater opened at 930, moved down at 980, left at 1010 and the gallery
+// at 1050; the music player's song list opened at 1160 and its first song
+// played at 1260.
+constexpr u32 kExtrasListsFrames = 1340;
+constexpr u32 kOpenPictureList = 800, kPictureDown = 850, kLeavePictures = 880;
+constexpr u32 kOpenTheater = 930, kTheaterDown = 980, kLeaveTheater = 1010;
+constexpr u32 kOpenSongList = 1160, kPlayFirstSong = 1260;
+// A row's sequences and marks run this many frames before the screen rests.
+constexpr u32 kListSettleFrames = 20;
+
+// Where a list of the generated layouts stands (layout pixels are window
+// pixels): row r's top at mY + (r - 1) x mPitch; its face probed right of
+// the marks and above the texts, each mark in its middle.
+struct ListPlace {
+    const char* mName;
+    f32 mX, mY, mPitch, mHeight;
+    f32 mNewMarkX, mPlayingMarkX, mMarkSize;
+    f32 mTabsY;
+    u32 mNewMarkColour;
+};
+constexpr ListPlace kPictureList{"picture list", nSampleData::kArtListX, nSampleData::kArtListY, nSampleData::kArtPitch,
+                                 nSampleData::kArtRowHeight, nSampleData::kArtNewMarkX, -1.0f, nSampleData::kArtMarkSize, 120.0f,
+                                 nSampleData::kArtNewMarkColour};
+constexpr ListPlace kTheaterList{"theater", nSampleData::kArtListX, nSampleData::kArtListY, nSampleData::kArtPitch,
+                                 nSampleData::kArtRowHeight, nSampleData::kArtNewMarkX, -1.0f, nSampleData::kArtMarkSize, -1.0f,
+                                 nSampleData::kArtNewMarkColour};
+constexpr ListPlace kSongList{"song list", nSampleData::kMusicListX, nSampleData::kMusicListY, nSampleData::kMusicPitch,
+                              nSampleData::kMusicRowHeight, nSampleData::kMusicNewMarkX, nSampleData::kMusicPlayingMarkX,
+                              nSampleData::kMusicMarkSize, 136.0f, nSampleData::kMusicNewMarkColour};
+
+u32 listRowTop(const ListPlace& list, u32 row) { return u32(list.mY + list.mPitch * (f32(row) - 1.0f)); }
+PixelBox listFaceProbe(const ListPlace& list, u32 row) {
+    return {u32(list.mX + nSampleData::kArtRowWidth - 20.0f), listRowTop(list, row) + 4, 1, 1};
+}
+PixelBox listMarkProbe(const ListPlace& list, u32 row, f32 markX) {
+    return {u32(list.mX + markX + list.mMarkSize / 2), listRowTop(list, row) + u32(list.mHeight / 2), 1, 1};
+}
+PixelBox listTabsProbe(const ListPlace& list) {
+    return {u32(list.mX + nSampleData::nExtrasLayout::kTabStripWidth / 2),
+            u32(list.mTabsY + nSampleData::nExtrasLayout::kTabStripHeight / 2), 1, 1};
+}
+
+// What a list shows at a frame: the cursor row, the rows in sight, which
+// of them carry the NEW mark and which the playing mark, and the tab
+// strip's sequence (0 for a list without one).
+struct ListLook {
+    u32 mCursorRow;
+    u32 mRows;
+    std::vector<bool> mNew;
+    std::vector<bool> mPlaying;
+    u32 mCursorSequence = 5;
+    u32 mTabSequence = 0;
+};
+
+class KxScreensProgramListsTest : public KxScreensProgramTest {
+protected:
+    bool readShot(u32 at) {
+        nProgramRun::readPngPixels(mShots + "/" + frameName(at), mShot.mPixels);
+        return mShot.mPixels.size() == size_t(kWidth) * kHeight * 4;
+    }
+
+    // The frame's list against the generated layout's colours: each row's
+    // face by its sequence, its marks' squares, the tab strip by its
+    // sequence; within 2 a channel.
+    void expectList(u32 at, const ListPlace& list, const ListLook& look) {
+        SCOPED_TRACE(std::string(list.mName) + " at " + frameName(at));
+        ASSERT_TRUE(readShot(at));
+        using nSampleData::nExtrasLayout::listRowColour;
+        for (u32 row = 1; row <= look.mRows; ++row) {
+            const u32 sequence = row == look.mCursorRow ? look.mCursorSequence : 1;
+            const Rgb face = rgbOf(listRowColour(sequence));
+            EXPECT_PRED2(near, mShot.at(listFaceProbe(list, row)), face) << "row " << row << "'s face";
+            const Rgb newMark = mShot.at(listMarkProbe(list, row, list.mNewMarkX));
+            EXPECT_EQ(near(newMark, rgbOf(list.mNewMarkColour)), bool(look.mNew[row - 1]))
+                << "row " << row << "'s NEW mark: " << text(newMark);
+            if (list.mPlayingMarkX < 0.0f) continue;
+            const Rgb playing = mShot.at(listMarkProbe(list, row, list.mPlayingMarkX));
+            EXPECT_EQ(near(playing, rgbOf(nSampleData::kMusicPlayingMarkColour)), bool(look.mPlaying[row - 1]))
+                << "row " << row << "'s playing mark: " << text(playing);
+        }
+        if (look.mTabSequence != 0)
+            EXPECT_PRED2(near, mShot.at(listTabsProbe(list)), rgbOf(nSampleData::nExtrasLayout::tabStripColour(look.mTabSequence)))
+                << "the tab strip";
+    }
+
+    // The first frame from `from` to `to` whose pixel at `probe` is near
+    // `colour` (0 for none).
+    u32 firstShowing(const PixelBox& probe, const Rgb& colour, u32 from, u32 to) {
+        for (u32 at = from; at <= to; ++at)
+            if (readShot(at) && near(mShot.at(probe), colour)) return at;
+        return 0;
+    }
+    // The list's first frame with the cursor on row 1, after the fade to
+    // black that the screen's change passes through.
+    u32 firstListAfterFade(const ListPlace& list, u32 from, u32 to) {
+        const u32 fade = firstShowing(listFaceProbe(list, 1), {0, 0, 0}, from, to);
+        return fade == 0 ? 0 : firstShowing(listFaceProbe(list, 1), rgbOf(nSampleData::nExtrasLayout::listRowColour(5)), fade, to);
+    }
+
+    FramePixels mShot;
+};
+
+// The amplitude of `frequency` in the left channel over the six frames
+// (0.2 s: whole cycles of both tones) from frame `at` on.
+f64 toneLevel(const Mix& mix, u32 at, f64 frequency) {
+    const size_t perFrame = mix.mRate / kFramesPerSecond;
+    const size_t samples = 6 * perFrame;
+    return 2.0 * std::sqrt(tonePower(mix, size_t(at - 1) * perFrame, samples, frequency).first) / f64(samples);
+}
+
+// The gallery's picture list and theater and the music player's song list
+// as their generated layouts draw them: the cursor row's face, the NEW
+// marks of every unseen item, the tab strips; moving down moves the cursor
+// row. In the mix the menu music (the menus' tone) holds on entering the
+// song list and falls to 0.3 of its level over 1.5 s; the first song (its
+// request of kind 1, which plays at the full BGM level) starts on its
+// decision with its own tone, and the menu music stops.
+TEST_P(KxScreensProgramListsTest, TheGalleryListsAndTheSongListShowTheirRowsAndTheSongPlaysOverTheFallenMenuMusic) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_extras_lists.input", kExtrasListsFrames));
+    const std::vector<bool> allNew(8, true), noneNew(8, false), nonePlaying(8, false);
+
+    // The picture list: category 0's eight pictures, all new; the tab strip
+    // of the base categories.
+    const u32 pictures = firstListAfterFade(kPictureList, kOpenPictureList, kPictureDown);
+    ASSERT_GT(pictures, 0u) << "the picture list";
+    expectList(pictures + kListSettleFrames, kPictureList, {1, 8, allNew, nonePlaying, 5, 1000023});
+    expectList(kLeavePictures - 5, kPictureList, {2, 8, allNew, nonePlaying, 5, 1000023});
+
+    // The theater: seven of the fifteen movies in sight, all new.
+    const u32 theater = firstListAfterFade(kTheaterList, kOpenTheater, kTheaterDown);
+    ASSERT_GT(theater, 0u) << "the theater";
+    expectList(theater + kListSettleFrames, kTheaterList, {1, 7, allNew, nonePlaying});
+    expectList(kLeaveTheater - 5, kTheaterList, {2, 7, allNew, nonePlaying});
+
+    // The song list, from the frame its tab strip shows: seven of category
+    // 0's 33 songs in sight, all new; the decided first song carries the
+    // playing mark in place of its NEW mark.
+    const u32 songs = firstShowing(listTabsProbe(kSongList), rgbOf(nSampleData::nExtrasLayout::tabStripColour(1000017)),
+                                   kOpenSongList, kPlayFirstSong);
+    ASSERT_GT(songs, 0u) << "the song list";
+    expectList(songs + kListSettleFrames, kSongList, {1, 7, allNew, nonePlaying, 5, 1000017});
+    std::vector<bool> playing = nonePlaying, newAfterPlay = allNew;
+    playing[0] = true;
+    newAfterPlay[0] = false;
+    expectList(mFrames - 5, kSongList, {1, 7, newAfterPlay, playing, 10009, 1000017});
+
+    // The mix: the menu music's level in the music player's menu; entering
+    // the song list holds it for 0.45 s, and 1.5 s on it is at 0.3 of it.
+    const Mix sound = mix();
+    ASSERT_NO_FATAL_FAILURE(expectMixOfTheRun(sound));
+    const f64 menuTone = nSampleData::kMusicToneHz, songTone = nSampleData::kSongToneHz;
+    const f64 menuLevel = toneLevel(sound, kOpenSongList - 20, menuTone);
+    ASSERT_GT(menuLevel, 0.05) << "the menu music";
+    EXPECT_GT(toneLevel(sound, songs, menuTone), 0.9 * menuLevel) << "held at first";
+    const u32 fallen = songs + u32(1.5f * kFramesPerSecond) + 2;
+    EXPECT_NEAR(toneLevel(sound, fallen, menuTone) / menuLevel, 0.3, 0.03) << "fallen to 0.3";
+    EXPECT_NEAR(toneLevel(sound, kPlayFirstSong - 10, menuTone) / menuLevel, 0.3, 0.03) << "and held there";
+    EXPECT_LT(toneLevel(sound, kPlayFirstSong - 10, songTone), 0.01 * menuLevel) << "no song yet";
+    // The song's tone from its decision on at the full level; the menu
+    // music gone once its stop has faded.
+    EXPECT_GT(toneLevel(sound, kPlayFirstSong + 10, songTone) / menuLevel, 0.9) << "the song";
+    EXPECT_LT(toneLevel(sound, mFrames - 10, menuTone), 0.05 * menuLevel) << "the menu music stopped";
+    EXPECT_GT(toneLevel(sound, mFrames - 10, songTone) / menuLevel, 0.9) << "the song plays on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Language, KxScreensProgramListsTest, ::testing::Values("ja_JP.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>&) { return std::string("Japanese"); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),
                          [](const ::testing::TestParamInfo<const char*>& info) {

@@ -21,33 +21,9 @@ const std::vector<uint32_t> kRowSequences = {1,       2,       3,       5,      
                                              1000008, 1000010, 1000012, 1000013, 1000014, 1000015};
 const std::vector<uint32_t> kPartSequences = {1, 2, 3, 10009, 10012};
 
-Animation backdropAnimation() {
-    Animation animation = animationOf(ANIM_BACKDROP, "art_bg", {1}, 1);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_bg", 1280, 720, 0, 0, kArtBackdropColour, 1)};
-    linkUnderRoot(animation.objects);
-    return animation;
-}
-
-Animation ribbonAnimation() {
-    Animation animation = animationOf(ANIM_RIBBON, "art_top_ribbon", {1}, 1);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_ribbon", 1280, 56, 0, 24, 0xFF141008u, 1),
-                         messageOf(3, "m_top", 40, 36, 600, 32, 28, 1), pictureOf(4, "t_icon", 24, 24, 0, 8, 0, 24, 24, 1)};
-    linkUnderRoot(animation.objects);
-    return animation;
-}
-
 Animation rowAnimation(uint32_t id, const std::string& name, const std::string& nameText) {
     return listRowAnimation(id, name, kRowSequences, kArtRowFrames, kArtRowWidth, kArtRowHeight, nameText,
                             {{24, "a_new", kArtNewMarkX, ANIM_NEW_MARK}}, kArtMarkSize);
-}
-
-Animation menuEntryAnimation() {
-    Animation animation = rowAnimation(ANIM_MENU_ENTRY, "art_menu_entry", "m_name");
-    const size_t sets = kRowSequences.size();
-    animation.objects.push_back(pictureOf(8, "t_musicType", 32, 32, 440, 8, 0, 32, 32, sets));
-    animation.objects.push_back(pictureOf(9, "t_musicIcon", 32, 32, 400, 8, 0, 32, 32, sets));
-    linkUnderRoot(animation.objects);
-    return animation;
 }
 
 // A part with its plate and, where named, one picture or text object.
@@ -60,15 +36,6 @@ Animation partAnimation(uint32_t id, const std::string& name, float width, float
         extra.sets.resize(sets);
         animation.objects.push_back(std::move(extra));
     }
-    linkUnderRoot(animation.objects);
-    return animation;
-}
-
-Animation tabsAnimation() {
-    const std::vector<uint32_t> sequences = {1, 1000023, 1000025, 10012};
-    Animation animation = animationOf(ANIM_TABS, "art_tabs", sequences, 1);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()),
-                         plainQuad(2, "pg_tabs", 560, 24, 0, 0, 0xFF706050u, sequences.size())};
     linkUnderRoot(animation.objects);
     return animation;
 }
@@ -164,16 +131,16 @@ void addInstances(Layout& layout) {
 Layout artLayout() {
     Layout layout;
     layout.animations = {
-        backdropAnimation(),
-        ribbonAnimation(),
-        menuEntryAnimation(),
+        backdropAnimation(ANIM_BACKDROP, "art_bg", kArtBackdropColour),
+        ribbonAnimation(ANIM_RIBBON, "art_top_ribbon"),
+        menuEntryOf(rowAnimation(ANIM_MENU_ENTRY, "art_menu_entry", "m_name")),
         rowAnimation(ANIM_PICTURE_ROW, "art_picture_row", "m_name"),
         rowAnimation(ANIM_MOVIE_ROW, "art_movie_row", "m_name2"),
         markSquareAnimation(ANIM_NEW_MARK, "art_new_mark", kArtMarkSize, kArtNewMarkColour),
         partAnimation(ANIM_PREVIEW, "art_preview", kArtPreviewWidth + 32, kArtPreviewHeight + 32, 0xFF483828u,
                       {pictureOf(3, "t_artPic", kArtPreviewWidth, kArtPreviewHeight, 16, 16, kArtPreviewTexture,
                                  kArtPreviewWidth, kArtPreviewHeight, 1)}),
-        tabsAnimation(),
+        tabStripAnimation(ANIM_TABS, "art_tabs", {1, 1000023, 1000025, 10012}),
         partAnimation(ANIM_ARROW, "art_arrow", 32, 32, 0xFFC0A890u, {}),
         partAnimation(ANIM_PLATE, "art_list_name", 400, 40, 0xFF584030u,
                       {messageOf(3, "m_name_list", 16, 6, 368, 28, 24, 1), objectOf(4, "Null", "cGUIObjNull", 1),

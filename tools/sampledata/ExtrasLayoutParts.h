@@ -118,6 +118,45 @@ inline void addOpenCloseFlows(Layout& layout, uint32_t frames) {
     layout.states = {rest, open, close};
 }
 
+// The screen's backdrop: one quad of `colour` over the whole 1280 x 720.
+inline Animation backdropAnimation(uint32_t id, const std::string& name, uint32_t colour) {
+    Animation animation = animationOf(id, name, {1}, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_bg", 1280, 720, 0, 0, colour, 1)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// The title ribbon: its band, the title text `m_top` and the title icon.
+inline Animation ribbonAnimation(uint32_t id, const std::string& name) {
+    Animation animation = animationOf(id, name, {1}, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_ribbon", 1280, 56, 0, 24, 0xFF141008u, 1),
+                         messageOf(3, "m_top", 40, 36, 600, 32, 28, 1), pictureOf(4, "t_icon", 24, 24, 0, 8, 0, 24, 24, 1)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// A tab bar's strip by the sequence that names the shown set of tabs: the
+// pictures' (1000023, 1000025 with the add-on), the songs' (1000017,
+// 1000018 with the add-on) and the voices' (1000021); the rest plain.
+inline uint32_t tabStripColour(uint32_t sequence) {
+    static constexpr uint32_t kColours[][2] = {
+        {1000017, 0xFF806040u}, {1000018, 0xFF40A0C0u}, {1000021, 0xFF807060u}, {1000023, 0xFF508060u}, {1000025, 0xFFA06080u}};
+    for (const auto& entry : kColours)
+        if (entry[0] == sequence) return entry[1];
+    return 0xFF706050u;
+}
+inline constexpr float kTabStripWidth = 560.0f, kTabStripHeight = 24.0f;
+
+inline Animation tabStripAnimation(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences) {
+    Animation animation = animationOf(id, name, sequences, 1);
+    const size_t sets = sequences.size();
+    Object strip = polygonOf(2, "pg_tabs", kTabStripWidth, kTabStripHeight, 0, 0, sets);
+    for (size_t set = 0; set < sets; ++set) strip.sets[set].statics = {colourParam(tabStripColour(sequences[set]))};
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), strip};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
 // The colour of a list row's face by its sequence: 1 and the scrolls plain,
 // 5 under the cursor, 10009 decided, 0 (hidden) for 10012.
 inline uint32_t listRowColour(uint32_t sequence) {
@@ -172,6 +211,15 @@ inline Animation listRowAnimation(uint32_t id, const std::string& name, const st
     animation.objects.push_back(hit);
     linkUnderRoot(animation.objects);
     return animation;
+}
+
+// A menu entry: a list row that also keeps its kind's picture and icon.
+inline Animation menuEntryOf(Animation row) {
+    const size_t sets = row.sequences.size();
+    row.objects.push_back(pictureOf(8, "t_musicType", 32, 32, 440, 8, 0, 32, 32, sets));
+    row.objects.push_back(pictureOf(9, "t_musicIcon", 32, 32, 400, 8, 0, 32, 32, sets));
+    linkUnderRoot(row.objects);
+    return row;
 }
 
 // A mark's own one-sequence animation: a square of its colour.

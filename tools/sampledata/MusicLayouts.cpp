@@ -22,21 +22,6 @@ const std::vector<uint32_t> kRowSequences = {1,       2,       3,       5,      
                                              1000008, 1000010, 1000012, 1000013, 1000014, 1000015};
 const std::vector<uint32_t> kPartSequences = {1, 2, 3, 10009};
 
-Animation backdropAnimation() {
-    Animation animation = animationOf(ANIM_BACKDROP, "music_bg", {1}, 1);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_bg", 1280, 720, 0, 0, kMusicBackdropColour, 1)};
-    linkUnderRoot(animation.objects);
-    return animation;
-}
-
-Animation ribbonAnimation() {
-    Animation animation = animationOf(ANIM_RIBBON, "music_top", {1}, 1);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_ribbon", 1280, 56, 0, 24, 0xFF141008u, 1),
-                         messageOf(3, "m_top", 40, 36, 600, 32, 28, 1), pictureOf(4, "t_icon", 24, 24, 0, 8, 0, 24, 24, 1)};
-    linkUnderRoot(animation.objects);
-    return animation;
-}
-
 // A song or voice row (and a menu entry): its face in the sequence's
 // colour, name and number, the new mark (object 24), the playing mark
 // (object 25) and the hit quad.
@@ -44,16 +29,6 @@ Animation rowAnimation(uint32_t id, const std::string& name) {
     return listRowAnimation(id, name, kRowSequences, kMusicRowFrames, kMusicRowWidth, kMusicRowHeight, "m_name",
                             {{24, "a_new", kMusicNewMarkX, ANIM_NEW_MARK}, {25, "a_playing", kMusicPlayingMarkX, ANIM_PLAYING_MARK}},
                             kMusicMarkSize);
-}
-
-// A menu entry keeps its kind's picture and icon beside the row's parts.
-Animation entryAnimation() {
-    Animation animation = rowAnimation(ANIM_ENTRY, "music_menu_entry");
-    const size_t sets = kRowSequences.size();
-    animation.objects.push_back(pictureOf(8, "t_musicType", 32, 32, 440, 8, 0, 32, 32, sets));
-    animation.objects.push_back(pictureOf(9, "t_musicIcon", 32, 32, 400, 8, 0, 32, 32, sets));
-    linkUnderRoot(animation.objects);
-    return animation;
 }
 
 Animation songPanelAnimation() {
@@ -93,16 +68,6 @@ Animation arrowAnimation() {
     Object hit = polygonOf(3, "pg_hit", 32, 32, 0, 0, sets);
     hit.statics.push_back(colourParam(0));
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_arrow", 32, 32, 0, 0, 0xFFC0A890u, sets), hit};
-    linkUnderRoot(animation.objects);
-    return animation;
-}
-
-// The tab bars: a strip whose sequences name the shown set of tabs.
-Animation tabsAnimation() {
-    const std::vector<uint32_t> sequences = {1, 1000017, 1000018, 1000021};
-    Animation animation = animationOf(ANIM_TABS, "music_tabs", sequences, 1);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()),
-                         plainQuad(2, "pg_tabs", 560, 24, 0, 0, 0xFF706050u, sequences.size())};
     linkUnderRoot(animation.objects);
     return animation;
 }
@@ -155,9 +120,9 @@ uint32_t musicRowColour(uint32_t sequence) { return listRowColour(sequence); }
 
 Layout musicLayout() {
     Layout layout;
-    layout.animations = {backdropAnimation(),
-                         ribbonAnimation(),
-                         entryAnimation(),
+    layout.animations = {backdropAnimation(ANIM_BACKDROP, "music_bg", kMusicBackdropColour),
+                         ribbonAnimation(ANIM_RIBBON, "music_top"),
+                         menuEntryOf(rowAnimation(ANIM_ENTRY, "music_menu_entry")),
                          rowAnimation(ANIM_ROW, "music_list_row"),
                          markSquareAnimation(ANIM_NEW_MARK, "music_new_mark", kMusicMarkSize, kMusicNewMarkColour),
                          markSquareAnimation(ANIM_PLAYING_MARK, "music_playing_mark", kMusicMarkSize, kMusicPlayingMarkColour),
@@ -165,7 +130,7 @@ Layout musicLayout() {
                          voicePanelAnimation(),
                          plateAnimation(),
                          arrowAnimation(),
-                         tabsAnimation(),
+                         tabStripAnimation(ANIM_TABS, "music_tabs", {1, 1000017, 1000018, 1000021}),
                          scrollAnimation()};
     addInstances(layout);
     activateAll(layout);

@@ -15,6 +15,7 @@
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/ArtViewSamples.h"
 #include "sampledata/ExtrasScreenSamples.h"
+#include "sampledata/ExtrasListSamples.h"
 #include "sampledata/CreditLayouts.h"
 #include "sampledata/MedalLayouts.h"
 #include "sampledata/StartupLayouts.h"
@@ -1042,6 +1043,16 @@ void addExtrasScreenMessages(Archive& archive, const std::string& language) {
     archive.entries.push_back(numberedMessageEntry("special_contents_dressing", "DRESSING", language, dressingMessages(language)));
 }
 
+// The music player's songs, under either language's name (the stream's
+// language may not be the text's).
+void addSongRequests(Archive& archive) {
+    const std::string source = "sound\\stream\\special\\special_bgm_music";
+    archive.entries.push_back(entryOf(source, "rSoundSourceOggVorbis", bytesOf(kxfixture::writeSngw(songSource()))));
+    for (const char* language : kLanguages)
+        archive.entries.push_back(entryOf(inLanguage(kSongRequests, language), "rSoundStreamRequest",
+                                          bytesOf(kxfixture::writeStqr(songRequestFile(source)))));
+}
+
 // The extras' archive: their layouts (the menu shows its marker) and their
 // messages.
 Archive specialArchive(const std::string& language) {
@@ -1059,7 +1070,12 @@ Archive specialArchive(const std::string& language) {
     addExtrasScreenMessages(archive, language);
     archive.entries.push_back(numberedMessageEntry("special_movie_window", "MOVIE_WINDOW", language, galleryWindowMessages(language)));
     archive.entries.push_back(numberedMessageEntry("special_movie_name", "MOVIE_NAME", language, galleryNameMessages(language)));
-    archive.entries.push_back(numberedMessageEntry("special_contents_art", "ART", language, artViewMessages(language, false)));
+    NumberedMessages art = galleryListMessages(language);
+    for (auto& page : artViewMessages(language, false)) art.push_back(std::move(page));
+    archive.entries.push_back(numberedMessageEntry("special_contents_art", "ART", language, art));
+    archive.entries.push_back(numberedMessageEntry("special_movie_title", "MOVIE_TITLE", language, movieTitleMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_contents_music", "MUSIC", language, musicMessages(language)));
+    addSongRequests(archive);
     // The add-on commentary lies in the default add-on content's folder.
     archive.entries.push_back(messageFileEntry("AddOnContents\\00000001\\00\\0002\\msgCommon\\dlc\\special_contents_art_DLC_" + language,
                                                "ART_DLC", artViewMessages(language, true)));

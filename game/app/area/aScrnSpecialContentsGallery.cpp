@@ -343,7 +343,11 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
         const s32 category = art.mPictureCategory;
         // The opened rows take their rest and cursor looks once they have
         // played their opening.
-        if (art.arePictureRowsInSequence(uSpecialContentsArtGUI::SEQ_PART_OPEN)) art.resetRowSequences();
+        if (art.arePictureRowsInSequence(uSpecialContentsArtGUI::SEQ_PART_OPEN)) {
+            art.resetRowSequences();
+            art.refreshNewMarks();
+            art.showRowParts();
+        }
         // A one-row scroll has carried the rows on: once it has run they
         // take their new items, and only then the next step.
         if (art.mScrolling && art.arePictureRowsIdle()) art.refreshRows();

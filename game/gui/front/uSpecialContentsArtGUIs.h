@@ -86,7 +86,7 @@ public:
         setShown(true);
         showFace(FACE_MOVIES);
     }
-    void showMovieList() { runFlow(FLOW_MOVIES); }
+    void showMovieList();
     bool moveMovie(s32 step) { return selectMovie(mMovieCursor + step); }
     bool selectMovie(s32 entry);
     bool hitMovie(s32 entry);
@@ -133,7 +133,11 @@ public:
     bool isSequenceShown(u32 sequence) const { return mSequence == sequence && !(mSequenceTimer > 0.0f); }
 
     // ---- Pictures ----
-    void openPictureList() { runFlow(FLOW_OPEN); }
+    // Shown again: leaving the top menu hid the whole screen.
+    void openPictureList() {
+        runFlow(FLOW_OPEN);
+        setShown(true);
+    }
     void showPictureList();
     bool isPictureListReady() const { return mPictureListShown && !isFlowRunning(); }
     void closePictureList();
@@ -239,6 +243,13 @@ public:
     cPictureRow mPictureRows[ROW_NUM];
     cGUIInstNull* mpFaceNulls[3] = {};
     cGUIMessageFile mArtMessages;
+    // The theater's rows, bound as the picture rows are (names in `m_name2`).
+    static constexpr const char* MOVIE_TITLES = "msgCommon\\special_movie_title_jpn";
+    cPictureRow mMovieRows[9];
+    cGUIMessageFile mMovieTitles;
+    // The theater's rows in sight show their movies' titles and NEW marks,
+    // the movie row under the cursor.
+    void showMovieRows();
 
     s32 mCursorRow = 1;
     s32 mTopItem = 1;

@@ -2,7 +2,9 @@
 // ten rows with their names, numbers and new marks, and the sequences the
 // rows play for each move, which the area waits on before the next step.
 #include <cstdio>
+#include <iterator>
 
+#include "game/gui/front/SpecialContentsListRows.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -13,6 +15,7 @@
 namespace {
 
 using Art = uSpecialContentsArtGUI;
+namespace nRows = nSpecialContentsRows;
 
 bool isBound(const Art::cPictureRow& row) { return row.mpInstance != nullptr; }
 bool isPresent(const Art::cPictureRow& row) { return isBound(row) && row.mpInstance->getVisible(); }
@@ -30,8 +33,16 @@ void uSpecialContentsArtGUI::bindPictureRows() {
         parts.mpInstance = kxCast<cGUIInstAnimation>(findInstance(name));
         parts.mpName = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_name"));
         parts.mpNumber = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_number"));
-        cGUIObjRoot* root = parts.mpInstance != nullptr ? parts.mpInstance->getRootObject() : nullptr;
-        parts.mpNewMark = root != nullptr ? kxCast<cGUIObjChildAnimationRoot>(root->findById(NEW_MARK_ID)) : nullptr;
+        parts.mpNewMark = nRows::markOf(parts.mpInstance, NEW_MARK_ID);
+        if (parts.mpNewMark != nullptr) parts.mpNewMark->setVisible(false);
+    }
+    mMovieTitles.load(MOVIE_TITLES);
+    for (s32 row = 0; row < MOVIE_ROW_NUM; ++row) {
+        std::snprintf(name, sizeof name, "i_artPicList_big_%03d", int(10 * row));
+        cPictureRow& parts = mMovieRows[row];
+        parts.mpInstance = kxCast<cGUIInstAnimation>(findInstance(name));
+        parts.mpName = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_name2"));
+        parts.mpNewMark = nRows::markOf(parts.mpInstance, NEW_MARK_ID);
         if (parts.mpNewMark != nullptr) parts.mpNewMark->setVisible(false);
     }
     if (cGUIInstNull* theater = kxCast<cGUIInstNull>(findInstance("Null_theaterAll"))) theater->setVisible(false);
@@ -48,14 +59,9 @@ void uSpecialContentsArtGUI::showFace(s32 face) {
 void uSpecialContentsArtGUI::setRowSequence(s32 row, u32 sequence) {
     if (row < 0 || row >= ROW_NUM || !isBound(mPictureRows[row])) return;
     cPictureRow& parts = mPictureRows[row];
-    const f32 frame = parts.mpNewMark != nullptr ? parts.mpNewMark->getChildFrame() : 0.0f;
-    parts.mpInstance->setSequenceId(sequence);
-    parts.mpInstance->setFrame(0.0f, true);
-    for (cPictureRow& other : mPictureRows) {
-        if (other.mpNewMark == nullptr) continue;
-        other.mpNewMark->setChildAnimPlay(true);
-        other.mpNewMark->setChildFrame(frame, true);
-    }
+    const f32 frame = nRows::markFrame(parts.mpNewMark);
+    nRows::playFromStart(parts.mpInstance, sequence);
+    for (cPictureRow& other : mPictureRows) nRows::keepInStep(other.mpNewMark, frame);
 }
 
 void uSpecialContentsArtGUI::playRows(u32 cursor, u32 rest) {
@@ -63,12 +69,7 @@ void uSpecialContentsArtGUI::playRows(u32 cursor, u32 rest) {
 }
 
 void uSpecialContentsArtGUI::playRowScroll(bool down) {
-    for (s32 row = 0; row < ROW_NUM; ++row) {
-        u32 sequence = SEQ_ROW_NORMAL;
-        if (down) sequence = row == 0 ? SEQ_ROW_NORMAL : row == 1 ? SEQ_ROW_DOWN_IN : row == 9 ? SEQ_ROW_DOWN_OUT : SEQ_ROW_DOWN;
-        else sequence = row == 0 ? SEQ_ROW_UP_OUT : row == 8 ? SEQ_ROW_UP_IN : row == 9 ? SEQ_ROW_NORMAL : SEQ_ROW_UP;
-        setRowSequence(row, sequence);
-    }
+    for (s32 row = 0; row < ROW_NUM; ++row) setRowSequence(row, nRows::scrollSequence(row, ROW_NUM, down));
 }
 
 void uSpecialContentsArtGUI::showRowParts() {
@@ -77,12 +78,8 @@ void uSpecialContentsArtGUI::showRowParts() {
     for (s32 row = 0; row < ROW_NUM; ++row) {
         cPictureRow& parts = mPictureRows[row];
         const s32 item = mRowItems[row];
-        // Rows 0 and 9 lie out of sight but while a scroll carries them.
-        const bool inView = row >= 1 && row <= VISIBLE_ROWS;
-        if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(item != 0 && (inView || mScrolling));
-        char digits[8] = "";
-        if (item != 0) std::snprintf(digits, sizeof digits, "%02d", int(item));
-        showMessageText(parts.mpNumber, digits);
+        if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(item != 0 && nRows::isInSight(row, VISIBLE_ROWS, mScrolling));
+        nRows::showNumber(parts.mpNumber, item, item != 0);
         const s32 message = item != 0 && baseNames ? firstItemMessage(mPictureCategory) + item - 1 : -1;
         showMessageText(parts.mpName, message >= 0 ? mArtMessages.text(message) : "");
         if (parts.mpNewMark != nullptr) parts.mpNewMark->setVisible(item != 0 && mRowNew[row]);
@@ -103,4 +100,24 @@ bool uSpecialContentsArtGUI::arePictureRowsInSequence(u32 sequence) {
         if (row.mpInstance->getSequenceId() != sequence || !row.mpInstance->isFinished()) return false;
     }
     return bound;
+}
+
+static_assert(std::size(decltype(uSpecialContentsArtGUI::mMovieRows){}) == uSpecialContentsArtGUI::MOVIE_ROW_NUM);
+
+void uSpecialContentsArtGUI::showMovieRows() {
+    const f32 frame = nRows::markFrame(mMovieRows[mMovieRow >= 0 && mMovieRow < MOVIE_ROW_NUM ? mMovieRow : 1].mpNewMark);
+    for (s32 row = 0; row < MOVIE_ROW_NUM; ++row) {
+        cPictureRow& parts = mMovieRows[row];
+        if (parts.mpInstance == nullptr) continue;
+        // The rows show the list at rest: the movie under the cursor on its row.
+        const s32 movie = mMovieIndex + row - mMovieRow;
+        const bool hasMovie = movie >= 0 && movie < MOVIE_NUM;
+        const bool shown = hasMovie && nRows::isInSight(row, MOVIE_VISIBLE_ROWS, false);
+        parts.mpInstance->setVisible(shown);
+        showMessageText(parts.mpName, hasMovie ? mMovieTitles.text(movie) : "");
+        nRows::playFromStart(parts.mpInstance, row == mMovieRow ? SEQ_ROW_CURSOR : SEQ_ROW_NORMAL);
+        if (parts.mpNewMark == nullptr) continue;
+        parts.mpNewMark->setVisible(shown && isNew(MOVIE_NEW_BASE + movie));
+        nRows::keepInStep(parts.mpNewMark, frame);
+    }
 }

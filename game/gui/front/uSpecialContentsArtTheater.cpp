@@ -24,6 +24,12 @@ void uSpecialContentsArtGUI::fillMovieRows(s32 shift) {
         const s32 movie = mMovieIndex + row - mMovieRow + shift;
         mMovieRowMovies[row] = movie >= 0 && movie <= kTheaterLastMovie ? movie : -1;
     }
+    showMovieRows();
+}
+
+void uSpecialContentsArtGUI::showMovieList() {
+    runFlow(FLOW_MOVIES);
+    fillMovieRows(0);
 }
 
 bool uSpecialContentsArtGUI::stepMovie(bool down, bool repeating) {
@@ -82,6 +88,7 @@ void uSpecialContentsArtGUI::decideMovie() {
     mNewFlags[index] = 0;
     nSpecialContents::setSeen(nSpecialContents::WORD_ART, index, true);
     mMovieCursor = mMovieIndex + 1;
+    showMovieRows();
     prepareMovie();
 }
 

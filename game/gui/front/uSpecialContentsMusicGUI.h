@@ -56,7 +56,11 @@ public:
     // The pointer on track `track` (0-6) of the shown page.
     bool hitTrack(s32 track);
     // The cursor's entry becomes the chosen kind (the third entry leaves).
-    void decide() { mChosenKind = mCursor + 1; }
+    // Entry 0 (`i_musicMenu_00`) is the songs, entry 1 the voices, 2 back.
+    void decide() {
+        static constexpr s32 kKinds[] = {KIND_TRACKS, KIND_VOICE, KIND_BACK};
+        mChosenKind = mCursor >= 0 && mCursor < 3 ? kKinds[mCursor] : KIND_NONE;
+    }
     void closeCategoryScreen();
     // The list of `kind` (voice or set tracks), from its first page.
     void openPages(s32 kind);
@@ -308,6 +312,11 @@ public:
     s32 mPlayingStream = -1;
     s32 mPlayingCategory = -1;
     bool mSongPlaying = false;
+    // Frames a started song still waits for its stream to sound before a
+    // quiet stream counts as ended: the sound system takes requests a
+    // frame or more after they are made.
+    static constexpr f32 SONG_START_WAIT_FRAMES = 30.0f;
+    f32 mSongStartWait = 0.0f;
     s32 mSongCategory = 0;
     s32 mSelectedSong = 1;
     s32 mTopSong = 1;

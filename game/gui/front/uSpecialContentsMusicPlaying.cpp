@@ -68,6 +68,14 @@ void uSpecialContentsMusicGUI::updatePlaying() {
     // Without its request resource the song was asked for but never sounded.
     const rSoundStreamRequest* request = mpSongRequests[mPlayingCategory == 2 ? 1 : 0];
     const bool active = request != nullptr && sound->getStreamState(request, mPlayingStream, u64(uintptr_t(this))) != 0;
+    if (active) {
+        mSongStartWait = 0.0f;
+    } else if (mSongStartWait > 0.0f) {
+        // Not yet sounding is not ended.
+        mSongStartWait -= mDeltaTime;
+        markPlayingRows();
+        return;
+    }
     followPlayingStream(active);
 }
 

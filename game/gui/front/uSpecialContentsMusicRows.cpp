@@ -4,6 +4,7 @@
 // before it takes the next key.
 #include <cstdio>
 
+#include "game/gui/front/SpecialContentsListRows.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -14,19 +15,7 @@
 namespace {
 
 using Music = uSpecialContentsMusicGUI;
-
-template <class Object>
-Object* objectById(cGUIInstAnimation* instance, u32 id) {
-    if (instance == nullptr || instance->getRootObject() == nullptr) return nullptr;
-    return kxCast<Object>(instance->getRootObject()->findById(id));
-}
-
-// Plays `sequence` from its first frame, even when it is the current one.
-void playFromStart(cGUIInstAnimation* instance, u32 sequence) {
-    if (instance == nullptr) return;
-    instance->setSequenceId(sequence);
-    instance->setFrame(0.0f, true);
-}
+namespace nRows = nSpecialContentsRows;
 
 bool isPresent(const Music::cRowParts& row) { return row.mpInstance != nullptr && row.mpInstance->getVisible(); }
 
@@ -46,11 +35,10 @@ bool isInEarlyFrames(const Music::cRowParts (&rows)[N], const u32 (&sequences)[3
     return false;
 }
 
-void setMark(cGUIObjChildAnimationRoot* mark, bool shown, f32 frame) {
+void hideMark(cGUIObjChildAnimationRoot* mark) {
     if (mark == nullptr) return;
-    mark->setVisible(shown);
-    mark->setChildAnimPlay(true);
-    mark->setChildFrame(frame, true);
+    mark->setVisible(false);
+    nRows::keepInStep(mark, 0.0f);
 }
 
 }  // namespace
@@ -70,10 +58,10 @@ void uSpecialContentsMusicGUI::bindLayoutParts() {
         parts.mpInstance = kxCast<cGUIInstAnimation>(findInstance(name));
         parts.mpName = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_name"));
         parts.mpNumber = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_number"));
-        parts.mpNewMark = objectById<cGUIObjChildAnimationRoot>(parts.mpInstance, NEW_MARK_ID);
-        parts.mpPlayingMark = objectById<cGUIObjChildAnimationRoot>(parts.mpInstance, PLAYING_MARK_ID);
-        setMark(parts.mpNewMark, false, 0.0f);
-        setMark(parts.mpPlayingMark, false, 0.0f);
+        parts.mpNewMark = nRows::markOf(parts.mpInstance, NEW_MARK_ID);
+        parts.mpPlayingMark = nRows::markOf(parts.mpInstance, PLAYING_MARK_ID);
+        hideMark(parts.mpNewMark);
+        hideMark(parts.mpPlayingMark);
     }
     // The screen shows once the area opens it.
     if (mpPanelNulls[0] != nullptr) setShown(false);
@@ -89,11 +77,11 @@ void uSpecialContentsMusicGUI::playSongRow(s32 row, u32 sequence) {
     if (row < 0 || row >= SONG_ROW_RECORDS) return;
     cRowParts& parts = mSongRowParts[row];
     if (parts.mpInstance == nullptr) return;
-    const f32 frame = parts.mpNewMark != nullptr ? parts.mpNewMark->getChildFrame() : 0.0f;
-    playFromStart(parts.mpInstance, sequence);
+    const f32 frame = nRows::markFrame(parts.mpNewMark);
+    nRows::playFromStart(parts.mpInstance, sequence);
     for (cRowParts& other : mSongRowParts) {
-        setMark(other.mpNewMark, other.mpNewMark != nullptr && other.mpNewMark->getVisible(), frame);
-        setMark(other.mpPlayingMark, other.mpPlayingMark != nullptr && other.mpPlayingMark->getVisible(), frame);
+        nRows::keepInStep(other.mpNewMark, frame);
+        nRows::keepInStep(other.mpPlayingMark, frame);
     }
 }
 
@@ -102,13 +90,7 @@ void uSpecialContentsMusicGUI::playSongRows(u32 cursor, u32 rest) {
 }
 
 void uSpecialContentsMusicGUI::playSongScroll(bool down) {
-    // Row 0 and row 8 carry the song that comes in or goes out of sight.
-    for (s32 row = 0; row < SONG_ROW_RECORDS; ++row) {
-        u32 sequence = SEQ_REST;
-        if (down) sequence = row == 0 ? SEQ_REST : row == 1 ? SEQ_SCROLL_DOWN_FIRST : row == 8 ? SEQ_SCROLL_DOWN_BELOW : SEQ_SCROLL_DOWN;
-        else sequence = row == 0 ? SEQ_SCROLL_UP_ABOVE : row == 7 ? SEQ_SCROLL_UP_LAST : row == 8 ? SEQ_REST : SEQ_SCROLL_UP;
-        playSongRow(row, sequence);
-    }
+    for (s32 row = 0; row < SONG_ROW_RECORDS; ++row) playSongRow(row, nRows::scrollSequence(row, SONG_ROW_RECORDS, down));
 }
 
 void uSpecialContentsMusicGUI::showSongRowParts() {
@@ -117,12 +99,8 @@ void uSpecialContentsMusicGUI::showSongRowParts() {
         cRowParts& parts = mSongRowParts[row];
         const s32 number = mSongRowNumbers[row];
         const bool hasSong = number >= 1 && number <= count;
-        // Rows 0 and 8 lie out of sight but while a scroll carries them.
-        const bool inView = row >= 1 && row <= SONG_ROWS;
-        if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(hasSong && (inView || mSongScrolling));
-        char digits[8] = "";
-        if (hasSong) std::snprintf(digits, sizeof digits, "%02d", int(number));
-        showMessageText(parts.mpNumber, digits);
+        if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(hasSong && nRows::isInSight(row, SONG_ROWS, mSongScrolling));
+        nRows::showNumber(parts.mpNumber, number, hasSong);
         showMessageText(parts.mpName, hasSong ? mMusicMessages.text(songRow(mSongCategory, number - 1).mNameMessage) : "");
         const s32 flag = hasSong ? songNewIndex(mSongCategory, number - 1) : -1;
         const bool isNew = flag >= 0 && (mSongCategory == 2 ? mAddOnSongNew : mSongNew)[flag] != 0;

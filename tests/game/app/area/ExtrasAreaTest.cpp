@@ -503,8 +503,7 @@ TEST_F(ExtrasAreaTest, TheSongListPlaysTheSelectedSongAndStepsCategoriesWithoutT
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->isPlayerOpen());
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
-    mSystems.press(DOWN);
-    EXPECT_EQ(music->mCursor, 1);
+    EXPECT_EQ(music->mCursor, 0) << "the songs entry first";
     mSystems.press(DECIDE);
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
     EXPECT_EQ(music->getKind(), uSpecialContentsMusicGUI::KIND_TRACKS);
@@ -550,9 +549,13 @@ TEST_F(ExtrasAreaTest, TheVoiceListPlaysOnThePlayKeyButNotOnDecide) {
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
     auto* music = gui<uSpecialContentsMusicGUI>(59);
     ASSERT_NE(music, nullptr);
+    mSystems.press(DOWN);
+    EXPECT_EQ(music->mCursor, 1) << "the voices entry second";
     mSystems.press(DECIDE);
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 11));
     ASSERT_EQ(music->getKind(), uSpecialContentsMusicGUI::KIND_VOICE);
+    // Past the repeat wait of the menu's own press.
+    mSystems.frame(10);
     mSystems.press(DOWN);
     ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isMenuMusicFading(); }));
     mSystems.press(DECIDE);
@@ -570,7 +573,6 @@ TEST_F(ExtrasAreaTest, TheTrackKeysPlayTheNeighbourOfThePlayingSongAcrossTheCate
     ASSERT_NE(area, nullptr);
     choose(area, {RIGHT, RIGHT});
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
-    mSystems.press(DOWN);
     mSystems.press(DECIDE);
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
     auto* music = gui<uSpecialContentsMusicGUI>(59);
@@ -627,7 +629,6 @@ TEST_F(ExtrasAreaTest, AHalfInstalledAddOnIsExplainedBeforeTheSongsOpen) {
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
     auto* music = gui<uSpecialContentsMusicGUI>(59);
     music->mAddOnSongsIncomplete = true;
-    mSystems.press(DOWN);
     mSystems.press(DECIDE);
     ASSERT_TRUE(mSystems.frameUntil([&] { return asked(89) == 1; }));
     mSystems.frame(10);

@@ -150,4 +150,39 @@ TEST_F(ArtSampleLayoutTest, AOneRowScrollPlaysItsSequencesAndTheRowsRefillOnlyOn
     EXPECT_TRUE(mpArt->pictureRow(7).mpNewMark->getVisible());
 }
 
+// The list comes back in sight after the top menu's close hid the screen;
+// the theater's rows show the seven movies about the cursor (rows 0 and 8
+// out of sight), the cursor row's look and each unseen movie's NEW mark,
+// and a decided movie's mark goes at once.
+TEST_F(ArtSampleLayoutTest, ThePictureListShowsAgainAndTheTheaterRowsFollowTheCursorAndTheNewMarks) {
+    mpArt->openCategoryScreen();
+    mpArt->closeScreen();
+    mpArt->openPictureList();
+    EXPECT_TRUE(mpArt->isShown()) << "the picture list";
+    mpArt->closeScreen();
+    mpArt->openMovieList();
+    mpArt->showMovieList();
+    auto row = [&](s32 r) { return mpArt->mMovieRows[r]; };
+    auto newShown = [&](s32 r) { return row(r).mpNewMark != nullptr && row(r).mpNewMark->getVisible(); };
+    for (s32 r = 0; r < Art::MOVIE_ROW_NUM; ++r) {
+        ASSERT_NE(row(r).mpInstance, nullptr) << r;
+        EXPECT_EQ(row(r).mpInstance->getVisible(), r >= 1 && r <= Art::MOVIE_VISIBLE_ROWS) << r;
+        EXPECT_EQ(row(r).mpInstance->getSequenceId(), r == 1 ? u32(Art::SEQ_ROW_CURSOR) : u32(Art::SEQ_ROW_NORMAL)) << r;
+        EXPECT_EQ(newShown(r), r >= 1 && r <= Art::MOVIE_VISIBLE_ROWS) << "every movie new without save data: " << r;
+    }
+    ASSERT_TRUE(mpArt->stepMovie(true, false));
+    EXPECT_EQ(row(2).mpInstance->getSequenceId(), u32(Art::SEQ_ROW_CURSOR));
+    EXPECT_EQ(row(1).mpInstance->getSequenceId(), u32(Art::SEQ_ROW_NORMAL));
+    mpArt->decideMovie();
+    EXPECT_FALSE(newShown(2)) << "the decided movie";
+    EXPECT_TRUE(newShown(1));
+    // From the last movie's row the list wraps to the first on row 1.
+    for (s32 movie = 1; movie < Art::MOVIE_NUM - 1; ++movie) ASSERT_TRUE(mpArt->stepMovie(true, false));
+    EXPECT_EQ(mpArt->mMovieRow, Art::MOVIE_VISIBLE_ROWS);
+    ASSERT_TRUE(mpArt->stepMovie(true, false));
+    EXPECT_EQ(mpArt->mMovieRow, 1);
+    EXPECT_EQ(row(1).mpInstance->getSequenceId(), u32(Art::SEQ_ROW_CURSOR));
+    EXPECT_FALSE(row(0).mpInstance->getVisible()) << "no movie above the first";
+}
+
 }  // namespace

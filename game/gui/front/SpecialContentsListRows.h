@@ -1,0 +1,43 @@
+#pragma once
+// What the extras' scrolling lists (the gallery's pictures, the music
+// player's songs) do alike with their rows on the layout: a row record
+// above and one below the rows in sight carry the one-row scroll, every
+// sequence plays from its first frame, the marks of all rows blink in step,
+// and a row shows its item's number as two digits.
+#include "platform/types.h"
+
+class cGUIInstAnimation;
+class cGUIObjChildAnimationRoot;
+class cGUIObjMessage;
+
+namespace nSpecialContentsRows {
+
+enum Sequence : u32 {
+    SEQ_REST = 1,
+    SEQ_DOWN_FIRST = 1000008,
+    SEQ_UP_LAST = 1000010,
+    SEQ_DOWN = 1000012,
+    SEQ_UP = 1000013,
+    SEQ_DOWN_BELOW = 1000014,
+    SEQ_UP_ABOVE = 1000015
+};
+
+// What row `row` of `records` plays in a one-row scroll down or up: the
+// first and the last record bring a row into sight or take one out of it.
+u32 scrollSequence(s32 row, s32 records, bool down);
+// Rows 0 and `visibleRows` + 1 lie out of sight but while a scroll carries them.
+bool isInSight(s32 row, s32 visibleRows, bool scrolling);
+
+// Plays `sequence` from its first frame, even when it is the current one.
+void playFromStart(cGUIInstAnimation* instance, u32 sequence);
+// The row's mark with child object id `id` (null without one).
+cGUIObjChildAnimationRoot* markOf(cGUIInstAnimation* instance, u32 id);
+// The frame a mark's blink stands at (0 without a mark).
+f32 markFrame(const cGUIObjChildAnimationRoot* mark);
+// Holds the mark's blink at `frame`, playing on from there; it stays shown
+// or hidden as it was.
+void keepInStep(cGUIObjChildAnimationRoot* mark, f32 frame);
+// "%02d" of `number`, or an empty text for a row without an item.
+void showNumber(cGUIObjMessage* text, s32 number, bool hasItem);
+
+}  // namespace nSpecialContentsRows

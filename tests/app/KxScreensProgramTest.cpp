@@ -1133,6 +1133,7 @@ protected:
     void expectTheNoticePlate(u32 early, bool qk);
     void expectTheRecordSavedOpen(u32 early, bool qk);
     void expectTheThumbnailShowcase(const ThumbnailShowcase& run);
+    void expectTheThumbnailKeptBySaveAndLoad(const ThumbnailShowcase& run, const Rgb& profile);
     void expectTheDetailRun(const DetailRun& detail);
     void expectTheSamplePresent(const SamplePresent& present);
     // A frame of the VX trial script as the running set's script has it.
@@ -2529,25 +2530,26 @@ void expectTheSpeakerLit(const Shot& shot, u32 mainPage, u32 leftRead, u32 right
 // destination, whose arrival shows a thumbnail's whole life. Evidence
 // kShowcaseEvidence's picture comes in in the first slot while the first
 // page waits; read, it cross-fades to profile kShowcaseProfile's over
-// kShowcaseFadeFrames frames while the second page waits; the game is saved
-// there from the in-game menu and the title left for; the launcher's
-// continue brings the page back under the profile's thumbnail and, read,
-// the thumbnail leaves with its disappearing sequence before the index menu
-// comes back (its cursor where a fresh menu puts it). The frames of the
-// presses:
+// kShowcaseFadeFrames frames while the second page waits; in set nVX the
+// game is saved there from the in-game menu and the title left for, and the
+// launcher's continue brings the page back under the profile's thumbnail
+// (set nQK keeps the menu shut while an arrival page waits); read, the
+// thumbnail leaves with its disappearing sequence before the index menu
+// comes back (after a load its cursor where a fresh menu puts it). The
+// frames of the presses:
 struct ThumbnailShowcase {
     const char* mSet;
     u32 mTravelAt;      // the travel confirmed
     u32 mFirstReadAt;   // the first page read: the cross-fade
-    u32 mMenuAt;        // the menu key: the save
+    u32 mMenuAt;        // the menu key: the save (0: none)
     u32 mContinueAt;    // the launcher's continue answered: the load
-    u32 mSecondReadAt;  // the second page read again: the hide
+    u32 mSecondReadAt;  // the second page read: the hide
     u32 mFrames;
 };
 // The fade's frames (of the 60-a-second base rate) a run's frame.
 constexpr u32 kFadeFramesAFrame = 2;
 constexpr ThumbnailShowcase kMoveShowcase{"VX", 2440, 2600, 2680, 3510, 3660, 3900};
-constexpr ThumbnailShowcase kMoveQKShowcase{"QK", 2240, 2400, 2480, 3310, 3460, 3700};
+constexpr ThumbnailShowcase kMoveQKShowcase{"QK", 2240, 2400, 0, 0, 2480, 2600};
 // The thumbnail's picture as the sample layout draws it, one unit a window
 // pixel: kThumbnailPictureSize square about (kThumbnailX, kThumbnailY).
 constexpr Region kThumbnailPicture{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2),
@@ -2591,8 +2593,9 @@ void KxScreensProgramTest::expectTheThumbnailShowcase(const ThumbnailShowcase& r
     // alpha stepping down by the run's frames (two of the fade's a frame at
     // 30 frames a second); each frame the computed blend within 2 per
     // channel, the profile alone at its end.
-    const u32 started = until(run.mFirstReadAt, run.mMenuAt, [&](const auto& pixels) { return !thumbnailShows(pixels, evidence); });
-    ASSERT_LT(started, run.mMenuAt) << "the cross-fade starts";
+    const u32 waiting = (run.mMenuAt != 0 ? run.mMenuAt : run.mSecondReadAt) - 1;
+    const u32 started = until(run.mFirstReadAt, waiting, [&](const auto& pixels) { return !thumbnailShows(pixels, evidence); });
+    ASSERT_LT(started, waiting) << "the cross-fade starts";
     constexpr u32 steps = nSampleData::kShowcaseFadeFrames / kFadeFramesAFrame;
     for (u32 step = 1; step <= steps; ++step) {
         const f32 alpha = 1.0f - f32(step) / f32(steps);
@@ -2606,17 +2609,9 @@ void KxScreensProgramTest::expectTheThumbnailShowcase(const ThumbnailShowcase& r
                                                   << " for " << text(blend);
     }
     keepFrame(started + steps / 2, name + "_cross_fade.png");
-    keepFrame(run.mMenuAt - 1, name + "_profile.png");
-    EXPECT_TRUE(thumbnailShows(shot(run.mMenuAt - 1), profile)) << "the second page waits at " << frameName(run.mMenuAt - 1);
-
-    // Saved, left and loaded: the launcher shows no thumbnail, the loaded
-    // page the profile's as it was saved, and with it the whole frame.
-    EXPECT_FALSE(thumbnailTouches(shot(run.mContinueAt - 1), profile)) << "the launcher at " << frameName(run.mContinueAt - 1);
-    keepFrame(run.mSecondReadAt - 1, name + "_loaded.png");
-    const u32 loaded = until(run.mContinueAt, run.mSecondReadAt, [&](const auto& pixels) { return thumbnailShows(pixels, profile); });
-    ASSERT_LT(loaded, run.mSecondReadAt) << "the loaded game shows the profile's thumbnail";
-    expectFramesAlike(run.mSecondReadAt - 1, run.mMenuAt - 1);
-    EXPECT_EQ(readSlot("gear_game00.dat").size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 0 written";
+    keepFrame(waiting, name + "_profile.png");
+    EXPECT_TRUE(thumbnailShows(shot(waiting), profile)) << "the second page waits at " << frameName(waiting);
+    if (run.mMenuAt != 0) expectTheThumbnailKeptBySaveAndLoad(run, profile);
 
     // Read: the disappearing sequence plays before the thumbnail goes, then
     // the index menu comes back.
@@ -2627,6 +2622,20 @@ void KxScreensProgramTest::expectTheThumbnailShowcase(const ThumbnailShowcase& r
     const u32 menu = until(gone, run.mFrames + 1, [&](const auto& pixels) { return indexMenuSelection(pixels) >= 0; });
     EXPECT_LE(menu, run.mFrames) << "the index menu comes back";
     keepFrame(std::min(menu, run.mFrames), name + "_menu.png");
+}
+
+// Saved, left and loaded: the launcher shows no thumbnail, the loaded page
+// the profile's as it was saved, and with it the whole frame.
+void KxScreensProgramTest::expectTheThumbnailKeptBySaveAndLoad(const ThumbnailShowcase& run, const Rgb& profile) {
+    const std::string name = "thumbnail_" + std::string(std::string(run.mSet) == "QK" ? "qk" : "vx");
+    const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    EXPECT_FALSE(thumbnailTouches(shot(run.mContinueAt - 1), profile)) << "the launcher at " << frameName(run.mContinueAt - 1);
+    keepFrame(run.mSecondReadAt - 1, name + "_loaded.png");
+    u32 loaded = run.mContinueAt;
+    while (loaded < run.mSecondReadAt && !thumbnailShows(shot(loaded), profile)) ++loaded;
+    ASSERT_LT(loaded, run.mSecondReadAt) << "the loaded game shows the profile's thumbnail";
+    expectFramesAlike(run.mSecondReadAt - 1, run.mMenuAt - 1);
+    EXPECT_EQ(readSlot("gear_game00.dat").size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 0 written";
 }
 
 TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {

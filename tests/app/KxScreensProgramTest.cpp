@@ -698,6 +698,7 @@ std::string text(const Rgb& a) {
 // A court-record detail chapter's run, below.
 struct DetailRun;
 struct SamplePresent;
+struct ThumbnailShowcase;
 
 class KxScreensProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -1135,6 +1136,8 @@ protected:
     void expectTheCourtRecordChapter(u32 early, bool qk);
     void expectTheNoticePlate(u32 early, bool qk);
     void expectTheRecordSavedOpen(u32 early, bool qk);
+    void expectTheThumbnailShowcase(const ThumbnailShowcase& run);
+    void expectTheThumbnailKeptBySaveAndLoad(const ThumbnailShowcase& run, const Rgb& profile);
     void expectTheDetailRun(const DetailRun& detail);
     void expectTheSamplePresent(const SamplePresent& present);
     // A frame of the VX trial script as the running set's script has it.
@@ -2435,6 +2438,24 @@ bool indexMenuOnMovePanel(const std::vector<unsigned char>& pixels) {
     return true;
 }
 
+// The detective index menu's four panels in their faces, one of them
+// selected (their captions aside): that panel, or -1.
+s32 indexMenuSelection(const std::vector<unsigned char>& pixels) {
+    s32 selected = -1;
+    for (u32 i = 0; i < 4; ++i) {
+        const float x = 960.0f + (float(i) - 1.5f) * nSampleData::kIndexPanelPitch;
+        const Region caption = designRegion(x - 140.0f, 640.0f, 280.0f, 40.0f);
+        const Region face = faceRegion(x, 540.0f, nSampleData::kIndexPanelSize, nSampleData::kIndexPanelSize, kMoveInset);
+        if (countAgainstFace(pixels, face, moveFace(5, 5), &caption).mDiffering == 0) {
+            if (selected >= 0) return -1;
+            selected = s32(i);
+        } else if (countAgainstFace(pixels, face, moveFace(5, 1), &caption).mDiffering != 0) {
+            return -1;
+        }
+    }
+    return selected;
+}
+
 // The talk portraits as the sample layout draws them, one unit a window
 // pixel: each picture kTalkPictureSize square. Whether side `right` shows
 // the picture of `colour` (4 pixels inside its edges).
@@ -2508,8 +2529,121 @@ void expectTheSpeakerLit(const Shot& shot, u32 mainPage, u32 leftRead, u32 right
     EXPECT_EQ(lit(rightRead - 1), std::pair(false, true)) << "the right speaker's line at " << frameName(rightRead - 1);
 }
 
+// The move runs travel on (ends of screens_chapter_move.input and
+// screens_chapter_move_qk.input): the move screen again, Up to another
+// destination, whose arrival shows a thumbnail's whole life. Evidence
+// kShowcaseEvidence's picture comes in in the first slot while the first
+// page waits; read, it cross-fades to profile kShowcaseProfile's over
+// kShowcaseFadeFrames frames while the second page waits; in set nVX the
+// game is saved there from the in-game menu and the title left for, and the
+// launcher's continue brings the page back under the profile's thumbnail
+// (set nQK keeps the menu shut while an arrival page waits); read, the
+// thumbnail leaves with its disappearing sequence before the index menu
+// comes back (after a load its cursor where a fresh menu puts it). The
+// frames of the presses:
+struct ThumbnailShowcase {
+    const char* mSet;
+    u32 mTravelAt;      // the travel confirmed
+    u32 mFirstReadAt;   // the first page read: the cross-fade
+    u32 mMenuAt;        // the menu key: the save (0: none)
+    u32 mContinueAt;    // the launcher's continue answered: the load
+    u32 mSecondReadAt;  // the second page read: the hide
+    u32 mFrames;
+};
+// The fade's frames (of the 60-a-second base rate) a run's frame.
+constexpr u32 kFadeFramesAFrame = 2;
+constexpr ThumbnailShowcase kMoveShowcase{"VX", 2440, 2600, 2680, 3510, 3660, 3900};
+constexpr ThumbnailShowcase kMoveQKShowcase{"QK", 2240, 2400, 0, 0, 2480, 2600};
+// The thumbnail's picture as the sample layout draws it, one unit a window
+// pixel: kThumbnailPictureSize square about (kThumbnailX, kThumbnailY).
+constexpr Region kThumbnailPicture{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2),
+                                   u32(nSampleData::kThumbnailY - nSampleData::kThumbnailPictureSize / 2),
+                                   u32(nSampleData::kThumbnailPictureSize), u32(nSampleData::kThumbnailPictureSize)};
+// Whether the frame shows the picture in `colour` as computed: every pixel
+// one inside its edges that colour within 2 per channel, none of the ring
+// one pixel outside them.
+bool thumbnailShows(const std::vector<unsigned char>& pixels, const Rgb& colour) {
+    const Region& p = kThumbnailPicture;
+    const Region inside{p.mX + 1, p.mY + 1, p.mWidth - 2, p.mHeight - 2};
+    if (countAgainstFace(pixels, inside, colour, nullptr).mDiffering != 0) return false;
+    const Region ring{p.mX - 1, p.mY - 1, p.mWidth + 2, p.mHeight + 2};
+    const PixelCount around = countAgainstFace(pixels, ring, colour, &p);
+    return around.mDiffering == 2 * (ring.mWidth + ring.mHeight) - 4;
+}
+// Whether any pixel of the picture's square shows `colour`.
+bool thumbnailTouches(const std::vector<unsigned char>& pixels, const Rgb& colour) {
+    return countAgainstFace(pixels, kThumbnailPicture, colour, nullptr).mDiffering <
+           kThumbnailPicture.mWidth * kThumbnailPicture.mHeight;
+}
+
+void KxScreensProgramTest::expectTheThumbnailShowcase(const ThumbnailShowcase& run) {
+    const std::string set = run.mSet, name = "thumbnail_" + std::string(set == "QK" ? "qk" : "vx");
+    const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    const Rgb evidence = rgbOf(nSampleData::courtRecordPictureColour(set, 0, nSampleData::kShowcaseEvidence));
+    const Rgb profile = rgbOf(nSampleData::courtRecordPictureColour(set, 1, nSampleData::kShowcaseProfile));
+    ASSERT_FALSE(near(evidence, profile)) << "the two pictures tell apart";
+    const auto until = [&](u32 from, u32 to, auto done) {
+        while (from < to && !done(shot(from))) ++from;
+        return from;
+    };
+
+    // The evidence comes in and stays while the first page waits.
+    const u32 shown = until(run.mTravelAt, run.mFirstReadAt, [&](const auto& pixels) { return thumbnailShows(pixels, evidence); });
+    ASSERT_LT(shown, run.mFirstReadAt) << "the arrival shows the evidence's thumbnail";
+    keepFrame(run.mFirstReadAt - 1, name + "_evidence.png");
+    EXPECT_TRUE(thumbnailShows(shot(run.mFirstReadAt - 1), evidence)) << frameName(run.mFirstReadAt - 1);
+
+    // The cross-fade: the evidence fades out over the profile, the fade's
+    // alpha stepping down by the run's frames (two of the fade's a frame at
+    // 30 frames a second); each frame the computed blend within 2 per
+    // channel, the profile alone at its end.
+    const u32 waiting = (run.mMenuAt != 0 ? run.mMenuAt : run.mSecondReadAt) - 1;
+    const u32 started = until(run.mFirstReadAt, waiting, [&](const auto& pixels) { return !thumbnailShows(pixels, evidence); });
+    ASSERT_LT(started, waiting) << "the cross-fade starts";
+    constexpr u32 steps = nSampleData::kShowcaseFadeFrames / kFadeFramesAFrame;
+    for (u32 step = 1; step <= steps; ++step) {
+        const f32 alpha = 1.0f - f32(step) / f32(steps);
+        Rgb blend{};
+        for (u32 k = 0; k < 3; ++k) blend[k] = int(std::lround(f32(evidence[k]) * alpha + f32(profile[k]) * (1.0f - alpha)));
+        const u32 frame = started + step - 1;
+        const std::vector<unsigned char> pixels = shot(frame);
+        const size_t centre = (size_t(nSampleData::kThumbnailY) * kWidth + u32(nSampleData::kThumbnailX)) * 4;
+        EXPECT_TRUE(thumbnailShows(pixels, blend)) << "alpha " << alpha << " at " << frameName(frame) << ": "
+                                                  << text(Rgb{pixels[centre], pixels[centre + 1], pixels[centre + 2]})
+                                                  << " for " << text(blend);
+    }
+    keepFrame(started + steps / 2, name + "_cross_fade.png");
+    keepFrame(waiting, name + "_profile.png");
+    EXPECT_TRUE(thumbnailShows(shot(waiting), profile)) << "the second page waits at " << frameName(waiting);
+    if (run.mMenuAt != 0) expectTheThumbnailKeptBySaveAndLoad(run, profile);
+
+    // Read: the disappearing sequence plays before the thumbnail goes, then
+    // the index menu comes back.
+    const u32 gone = until(run.mSecondReadAt, run.mFrames, [&](const auto& pixels) { return !thumbnailTouches(pixels, profile); });
+    ASSERT_LT(gone, run.mFrames) << "the thumbnail leaves";
+    EXPECT_GT(gone, run.mSecondReadAt + 2) << "with its disappearing sequence";
+    keepFrame(gone, name + "_hidden.png");
+    const u32 menu = until(gone, run.mFrames + 1, [&](const auto& pixels) { return indexMenuSelection(pixels) >= 0; });
+    EXPECT_LE(menu, run.mFrames) << "the index menu comes back";
+    keepFrame(std::min(menu, run.mFrames), name + "_menu.png");
+}
+
+// Saved, left and loaded: the launcher shows no thumbnail, the loaded page
+// the profile's as it was saved, and with it the whole frame.
+void KxScreensProgramTest::expectTheThumbnailKeptBySaveAndLoad(const ThumbnailShowcase& run, const Rgb& profile) {
+    const std::string name = "thumbnail_" + std::string(std::string(run.mSet) == "QK" ? "qk" : "vx");
+    const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    EXPECT_FALSE(thumbnailTouches(shot(run.mContinueAt - 1), profile)) << "the launcher at " << frameName(run.mContinueAt - 1);
+    keepFrame(run.mSecondReadAt - 1, name + "_loaded.png");
+    u32 loaded = run.mContinueAt;
+    while (loaded < run.mSecondReadAt && !thumbnailShows(shot(loaded), profile)) ++loaded;
+    ASSERT_LT(loaded, run.mSecondReadAt) << "the loaded game shows the profile's thumbnail";
+    expectFramesAlike(run.mSecondReadAt - 1, run.mMenuAt - 1);
+    EXPECT_EQ(readSlot("gear_game00.dat").size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 0 written";
+}
+
 TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move.input", kMoveFrames));
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move.input", kMoveShowcase.mFrames));
     const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
     // The first topic's page, read at 1380 (the chapter's page, read at 1260,
     // plays the movie and shows none).
@@ -2581,6 +2715,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXMoveScreenListsTheDestinationsAndTr
     ASSERT_LT(menu, kMoveFrames) << "the index menu comes back at the destination";
     keepFrame(menu, "move_arrived.png");
     EXPECT_FALSE(pinned(menu)) << "the read page takes the thumbnail off";
+    expectTheThumbnailShowcase(kMoveShowcase);
 }
 
 // The QK set's detective chapter (tests/app/data/screens_chapter_move_qk.input)
@@ -2595,7 +2730,7 @@ constexpr u32 kMoveQKScreenFrom = 1690, kMoveQKCursorAt = 1770, kMoveQKConfirmAt
 constexpr u32 kLeftLineQKReadAt = 1465, kRightLineQKReadAt = 1545;
 
 TEST_P(KxScreensProgramOneLanguageTest, TheQKMoveScreenListsTheDestinationsAndTravelsToTheChosenOne) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move_qk.input", kMoveQKFrames));
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_move_qk.input", kMoveQKShowcase.mFrames));
     const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
     // The chapter's page, read at 1310, then topic 2's conversation; the
     // talk waits between them (at 1359) and is left at 1600.
@@ -2636,6 +2771,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKMoveScreenListsTheDestinationsAndTr
     while (menu < kMoveQKFrames && !menuShown(menu)) ++menu;
     ASSERT_LT(menu, kMoveQKFrames) << "the index menu comes back at the destination";
     keepFrame(menu, "move_qk_arrived.png");
+    expectTheThumbnailShowcase(kMoveQKShowcase);
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {

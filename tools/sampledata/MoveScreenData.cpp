@@ -3,6 +3,7 @@
 // scripts. Apart from the layouts so that the whole-program tests, which
 // compute the screen's pictures from these, link without the layout writers.
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -35,10 +36,10 @@ uint32_t moveFaceColour(uint32_t part, uint32_t sequence) {
 // screen's always-shown exceptions: set nVX places 2, 4 and 12 (entries 0,
 // 1, 5), set nQK places 9, 13 and 14 of scenario 1 (entries 4, 5, 3).
 std::vector<MovePlace> movePlaces(bool qk) {
-    const uint32_t places[2][3] = {{2, 4, 12}, {9, 13, 14}};
+    const uint32_t places[2][kMovePlaceCount] = {{2, 4, 12}, {9, 13, 14}};
     const char* const folder = qk ? "13_dtc_QK\\tex\\" : "";
     std::vector<MovePlace> list;
-    for (uint32_t k = 0; k < 3; ++k) {
+    for (uint32_t k = 0; k < kMovePlaceCount; ++k) {
         const uint32_t place = places[qk ? 1 : 0][k];
         char picture[96], colourPicture[96];
         std::snprintf(picture, sizeof picture, "%sdtc_move_pic%02u_BM_NOMIP_HQ", folder, place);
@@ -46,7 +47,10 @@ std::vector<MovePlace> movePlaces(bool qk) {
         const uint32_t red = 0x60u + 0x30u * k, green = qk ? 0x70u : 0xA0u, blue = 0x90u - 0x20u * k;
         const uint32_t colour = 0xFF000000u | blue << 16 | green << 8 | red;
         const uint32_t current = 0xFF000000u | (blue + 0x40u) << 16 | (green + 0x40u) << 8 | (red + 0x40u);
-        list.push_back({place, k + 1, k + 1, picture, colourPicture, colour, current});
+        // Set nVX's list opens on the talk's place, entry 0, set nQK's on its
+        // first entry in use, 3: the travel one down reaches entry 1 or 4.
+        const bool plain = k == (qk ? 0u : 1u);
+        list.push_back({place, k + 1, k + 1, picture, colourPicture, colour, current, plain});
     }
     return list;
 }
@@ -88,14 +92,36 @@ std::string moveArrivalScript(bool qk, const MovePlace& place) {
     return name;
 }
 
+namespace {
+
+std::string command(uint32_t id, std::initializer_list<uint32_t> args) {
+    char code[8];
+    std::snprintf(code, sizeof code, "<S%03u", id);
+    std::string text = code;
+    for (const uint32_t arg : args) text += " " + std::to_string(arg);
+    return text + ">";
+}
+
+// The showcase arrivals' pages: a thumbnail shown, cross-faded and hidden
+// as the player reads on (the lines use glyphs the chapters already take).
+std::string showcasePages(const std::string& arrived, bool japanese) {
+    return command(60, {0, kShowcaseEvidence, kArrivalThumbnailSlot, 0}) + "<S041 1 1>" + arrived + "<S196><PAGE>" +
+           command(64, {1, kShowcaseProfile, kArrivalThumbnailSlot, kShowcaseFadeRow}) + "<S041 1 1>" +
+           (japanese ? "もういちど。" : "Once more.") + "<S196><PAGE>" + command(61, {0});
+}
+
+}  // namespace
+
 // The master fader, faded out by the travel, comes back over 8 frames and is
 // waited for before the window opens for speaker 1.
 std::string moveArrivalText(const MovePlace& place, const std::string& language) {
     const bool japanese = language == "jpn";
     const std::string name = destinationName(place.content - 1, japanese);
-    const std::string thumbnail = "<S060 0 " + std::to_string(kArrivalEvidence) + " " + std::to_string(kArrivalThumbnailSlot) + " 1>";
-    return "<S070 0 1 1><S071>" + thumbnail + "<S041 1 1>" + (japanese ? name + "についた。" : "At the " + name + ".") +
-           "<S196><PAGE><S061 1><S398 " + std::to_string(kArrivalResult) + "><S371>";
+    const std::string arrived = japanese ? name + "についた。" : "At the " + name + ".";
+    const std::string pages = !place.plainArrival ? showcasePages(arrived, japanese)
+                                   : command(60, {0, kArrivalEvidence, kArrivalThumbnailSlot, 1}) + "<S041 1 1>" + arrived +
+                                         "<S196><PAGE>" + command(61, {1});
+    return "<S070 0 1 1><S071>" + pages + command(398, {kArrivalResult}) + command(371, {});
 }
 
 }  // namespace nSampleData

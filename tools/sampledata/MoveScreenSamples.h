@@ -62,8 +62,12 @@ struct MovePlace {
     std::string picture, colourPicture;
     // 0xAABBGGRR of the two pictures; the current place's is brighter.
     uint32_t colour, currentColour;
+    // Whether its arrival is the one page kept below (the destination under
+    // the place the move list first opens on: the chapter's first travel).
+    bool plainArrival = false;
 };
 inline constexpr uint32_t kMoveScenarioQK = 1;
+inline constexpr uint32_t kMovePlaceCount = 3;
 std::vector<MovePlace> movePlaces(bool qk);
 // The texture a table picture text names, under the set's folder.
 std::string movePicturePath(bool qk, const std::string& text);
@@ -87,6 +91,14 @@ inline constexpr uint32_t kArrivalResult = 4;
 // kArrivalEvidence in thumbnail slot kArrivalThumbnailSlot (at once, so
 // the page's timing stays), and takes it off at once once the page is read.
 inline constexpr uint32_t kArrivalEvidence = 1, kArrivalThumbnailSlot = 0;
+// Only the plain arrival (MovePlace::plainArrival) keeps that one page; the
+// other two show a thumbnail's whole life instead: evidence kShowcaseEvidence comes in (its appearing sequence, waited for)
+// in slot kArrivalThumbnailSlot while the first page waits; read, it
+// cross-fades over fade row kShowcaseFadeRow (kShowcaseFadeFrames frames) to
+// profile kShowcaseProfile while the second page waits; read, the thumbnail
+// leaves with its disappearing sequence before the index menu comes back.
+inline constexpr uint32_t kShowcaseEvidence = 2, kShowcaseProfile = 1;
+inline constexpr uint32_t kShowcaseFadeRow = 3, kShowcaseFadeFrames = 30;
 std::string moveArrivalScript(bool qk, const MovePlace& place);
 std::string moveArrivalText(const MovePlace& place, const std::string& language);
 

@@ -218,7 +218,14 @@ void uThumbnailGUIImpl::draw(cDraw& draw) {
     const sAppEffect* effects = sAppEffect::getInstance();
     const KxVector3 offset = effects != nullptr ? effects->getQuakeOffset(0) * f32(effects->mGuiQuakeScale) : KxVector3{};
     mPos = mPos + offset;
+    // The group draws its colour scale only under ColorControl 0, and a fade
+    // keeps the slot's mark (2 or 3) in that field: a fading slot draws
+    // under 0 so that its alpha shows, and gets its mark back afterwards.
+    const bool fading = mRno == STATE_FADING && mpGroup != nullptr;
+    const u32 control = fading ? mpGroup->getColorControl() : 0;
+    if (fading) mpGroup->setColorControl(COLOR_PLAIN);
     uAppGUI::draw(draw);
+    if (fading) mpGroup->setColorControl(control);
     mPos = mPos - offset;
 }
 

@@ -14,6 +14,7 @@
 #include "game/gui/investigation/uThumbnailGUI.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
+#include "render/device/cDraw.h"
 
 namespace {
 
@@ -248,6 +249,34 @@ TEST_F(ThumbnailGUITest, ACrossFadeCarriesTheOldPictureOutOnTheSpare) {
     EXPECT_EQ(slot(2).getState(), u32(ThumbImpl::STATE_SHOWN));
     EXPECT_EQ(slot(2).mpGroup->getColorControl(), u32(ThumbImpl::COLOR_MARKED)) << "put back";
     EXPECT_FALSE(mpThumbnails->isBusy(uThumbnailGUI::WHICH_ALL));
+}
+
+// The fading spare keeps the mark in its group's ColorControl, under which
+// the GUI system draws no colour step: its alpha must still reach the draw.
+TEST_F(ThumbnailGUITest, TheFadingSpareDrawsItsAlphaAndKeepsItsMark) {
+    mpThumbnails->show(0, 9, 0, true, false);
+    mpThumbnails->crossFade(0, 10, 0, 10.0f);
+    frames(5);
+    ASSERT_EQ(spare().getState(), u32(ThumbImpl::STATE_FADING));
+    cDraw context;
+    context.setViewport(cDraw::Rect{0, 0, 1280, 720});
+    const auto drawnAlphas = [&](ThumbImpl& child) {
+        nGUI::DrawLog log;
+        child.setDrawLog(&log);
+        child.draw(context);
+        child.setDrawLog(nullptr);
+        std::vector<f32> alphas;
+        for (const nGUI::DrawLogEntry& e : log)
+            if (e.mKind == nGUI::DrawLogEntry::BLOCK && e.mId == nGUI::DrawId::COLOR_BLOCK) alphas.push_back(e.mWords[3]);
+        return alphas;
+    };
+    const std::vector<f32> alphas = drawnAlphas(spare());
+    ASSERT_FALSE(alphas.empty()) << "the spare's fade is drawn";
+    EXPECT_NEAR(alphas.front(), 0.5f, 1e-4f);
+    EXPECT_EQ(spare().mpGroup->getColorControl(), u32(ThumbImpl::COLOR_MARKED)) << "the mark stays";
+    frames(5);
+    ASSERT_EQ(slot(0).getState(), u32(ThumbImpl::STATE_SHOWN));
+    EXPECT_TRUE(drawnAlphas(slot(0)).empty()) << "a shown slot draws no colour step";
 }
 
 TEST_F(ThumbnailGUITest, AFadeOfNoDurationEndsInItsFirstStep) {

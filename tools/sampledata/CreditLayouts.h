@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui_layout/GuiLayoutFixture.h"
+#include "sampledata/ScreenArt.h"
 
 namespace nSampleData {
 
@@ -66,6 +67,16 @@ std::string vxCreditPictureName(uint32_t part, uint32_t texture);
 nGuiLayoutFixture::Layout vxCreditFirstLayout();
 nGuiLayoutFixture::Layout vxCreditSecondLayout(bool japanese);
 nGuiLayoutFixture::Layout creditBackgroundLayout();
+
+// Where the nQK cards stand (design, top left) and the nQK second part's
+// Japanese plates: plate k comes to kQKRollX at the layer's PosX of
+// k x kQKRollPitch (but the last), its top at kQKRollY.
+inline constexpr float kQKCardX = 600.0f, kQKCardY = 450.0f;
+inline constexpr float kQKRollX = 600.0f, kQKRollY = 480.0f, kQKRollPitch = 2800.0f;
+// The picture behind texture id `texture` of the credit layout `layout`
+// (one of the layout paths above), as creditPictures writes it; an empty
+// picture when the layout has none of that id.
+Picture creditPicture(const std::string& layout, uint32_t texture);
 
 // The loose picture files of the three layouts: engine path (without the
 // extension) and "tex" bytes of the given version.

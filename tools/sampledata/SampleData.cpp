@@ -14,6 +14,7 @@
 #include "sampledata/ArtViewSamples.h"
 #include "sampledata/ExtrasScreenSamples.h"
 #include "sampledata/CreditLayouts.h"
+#include "sampledata/EndingChapterSamples.h"
 #include "sampledata/MedalLayouts.h"
 #include "sampledata/StartupLayouts.h"
 #include "sampledata/ExtraEditionLayouts.h"
@@ -2284,7 +2285,7 @@ std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     if (tableClass == "nVX::APP_TABLE_ID_DEMO")
         return {{uint32_t(kQKSceneDemoRow), {{"path", vxDemoPath(kQKSceneDemoRow)}}},
                 {uint32_t(kVXPlaceDemoRow), {{"path", vxDemoPath(kVXPlaceDemoRow)}}}};
-    return movieRows(tableClass);
+    return withEndingMovieRow(tableClass, movieRows(tableClass));
 }
 
 // The movie cut's clips and subtitles lie loose under each set's movie
@@ -2295,6 +2296,12 @@ bool writeMovieCutSamples(const std::string& dataDir, std::string& error) {
         error = "cannot encode the movie cut's sample movie";
         return false;
     }
+    const std::vector<uint8_t> ending = nMovieWriter::writeMovie(endingMovieSpec());
+    if (ending.empty()) {
+        error = "cannot encode the ending movie";
+        return false;
+    }
+    if (!writeLooseFile(nativeFile(dataDir, std::string("movie\\QK\\") + kEndingMoviePathQK, ".wmv"), ending, error)) return false;
     const std::vector<uint8_t> subtitles = movieSubtitleSchedule();
     for (const bool qk : {false, true}) {
         const std::string folder = qk ? "movie\\QK\\" : "movie\\VX\\";

@@ -6,6 +6,7 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/MovieSamples.h"
+#include "sampledata/SampleData.h"
 #include "gui_text/GuiTextFixture.h"
 
 namespace nSampleData {
@@ -101,6 +102,13 @@ std::vector<nTableWriter::Row> withEndingChapterRows(const std::string& tableCla
         return nTableWriter::withRows(std::move(rows), {row(kEndingStartRow, uint32_t(start.mChapter), uint32_t(start.mScene),
                                                             endingStartScriptName(qk))});
     }
+    // A scenario starts only once its check message loads: the episode's
+    // and set nQK's ending scenario read scenario 0's.
+    if (tableClass == "nQK::APP_TABLE_ID_SYS_SCRIPT")
+        return nTableWriter::withRows(std::move(rows), {{kEndingEpisode + 1, {{"script", checkMessagePath(CheckSet::QK)}}},
+                                                        {kEndingScenarioQK + 1, {{"script", checkMessagePath(CheckSet::QK)}}}});
+    if (tableClass == "nVX::APP_TABLE_ID_SYS_SCRIPT")
+        return nTableWriter::withRows(std::move(rows), {{kEndingEpisode + 1, {{"script", checkMessagePath(CheckSet::VX)}}}});
     if (tableClass == "nQK::APP_TABLE_ID_SCENARIO_0" + std::to_string(kEndingScenarioQK))
         return nTableWriter::withRows(std::move(rows), {row(kEndingRowQK, kEndingChapterNoQK, kEndingSceneQK, endingScriptNameQK())});
     return rows;

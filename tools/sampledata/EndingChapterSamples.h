@@ -61,8 +61,9 @@ std::vector<std::string> endingChapterTexts(const std::string& language);
 std::vector<std::string> endingChapterArchives(bool qk);
 std::vector<nArchiveFixture::Entry> endingChapterEntries(bool qk, const std::string& path, const std::string& language);
 
-// The scenario-table rows of the ending chapters laid over `rows`; other
-// tables' rows come back unchanged.
+// The scenario-table rows of the ending chapters and the system-script
+// rows of their scenarios' check messages laid over `rows`; other tables'
+// rows come back unchanged.
 std::vector<nTableWriter::Row> withEndingChapterRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
 // The QK movie table's rows with row kEndingMovieRowQK naming the ending clip.
 std::vector<nTableWriter::Row> withEndingMovieRow(const std::string& tableClass, std::vector<nTableWriter::Row> rows);

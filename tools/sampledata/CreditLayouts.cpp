@@ -497,25 +497,6 @@ Layout creditBackgroundLayout() {
     return screenLayout(std::move(animations), std::move(instances), backgroundPictures(), kBackgroundFolder);
 }
 
-Picture creditPicture(const std::string& layout, uint32_t texture) {
-    const auto find = [texture](const std::vector<PictureSpec>& pictures, const std::string& name) {
-        for (const PictureSpec& picture : pictures)
-            if (picture.texture == texture) return namedPlate(picture.width, picture.height, plateStyle(picture.colour), name);
-        return Picture{};
-    };
-    if (layout == kQKCreditFirstLayout) return find(qkCardPictures(), qkCreditPictureName(false, texture));
-    if (layout == kQKCreditSecondLayout) {
-        std::vector<PictureSpec> second = qkPagePictures();
-        for (const PictureSpec& picture : qkRollPictures()) second.push_back(picture);
-        return find(second, qkCreditPictureName(true, texture));
-    }
-    if (layout == kVXCreditFirstLayout) return find(vxPagePictures(), vxCreditPictureName(0, texture));
-    if (layout == kVXCreditSecondLayout) return find(vxStaffPictures(), vxCreditPictureName(1, texture));
-    if (layout == kCreditBackgroundLayout) return find(backgroundPictures(), vxCreditPictureName(2, texture));
-    if (layout == kPortCreditLayout) return find(portPictures(), portCreditPictureName(texture));
-    return {};
-}
-
 std::vector<std::pair<std::string, std::vector<uint8_t>>> creditPictures(uint16_t texVersion) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     auto add = [&](const std::vector<PictureSpec>& pictures, const std::string& folder, auto nameOf) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "gui_layout/GuiLayoutFixture.h"
-#include "sampledata/ScreenArt.h"
 
 namespace nSampleData {
 
@@ -73,11 +72,6 @@ nGuiLayoutFixture::Layout creditBackgroundLayout();
 // k x kQKRollPitch (but the last), its top at kQKRollY.
 inline constexpr float kQKCardX = 600.0f, kQKCardY = 450.0f;
 inline constexpr float kQKRollX = 600.0f, kQKRollY = 480.0f, kQKRollPitch = 2800.0f;
-// The picture behind texture id `texture` of the credit layout `layout`
-// (one of the layout paths above), as creditPictures writes it; an empty
-// picture when the layout has none of that id.
-Picture creditPicture(const std::string& layout, uint32_t texture);
-
 // The loose picture files of the three layouts: engine path (without the
 // extension) and "tex" bytes of the given version.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> creditPictures(uint16_t texVersion);

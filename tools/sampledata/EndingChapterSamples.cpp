@@ -62,7 +62,7 @@ std::string endingStartScriptText(bool qk, const std::string& language) {
 }
 
 std::string endingScriptTextQK(const std::string& language) {
-    return std::string(kFadeIn) + command(660, {}) + kLetOpen + command(662, {kEndingCardQK}) + command(663, {}) +
+    return command(123, {kEndingPlaceQK}) + kFadeIn + command(660, {}) + kLetOpen + command(662, {kEndingCardQK}) + command(663, {}) +
            command(661, {}) + command(665, {}) + kLetOpen + command(667, {}) + command(668, {}) +
            command(3, {kEndingLeadFramesQK}) + command(445, {kEndingMovieRowQK, 0}) + lastPage(language);
 }

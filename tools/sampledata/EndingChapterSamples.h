@@ -9,7 +9,9 @@
 // kEndingScenarioQK, filed at the set's ending position (chapter 600, scene
 // 10), where the movie cut lets the credits take part in the movie's pause
 // and skip; that script lies in the scenario's own archive
-// "archive\QK\sce04_<language>". It fades in, shows card kEndingCardQK of
+// "archive\QK\sce04_<language>". It changes to the set's sample place
+// kEndingPlaceQK (123), whose stage camera shows the first part's view,
+// fades in, shows card kEndingCardQK of
 // the first part (660, 662) and waits for its end (663), closes the first
 // part (661), opens the second part (665), puts it at its start (667) and
 // starts it (668), lets it run kEndingLeadFramesQK frames (3), then plays
@@ -36,6 +38,7 @@ inline constexpr uint32_t kEndingChapter = 0;
 inline constexpr uint32_t kEndingStartRow = 0;
 inline constexpr uint32_t kEndingScenarioQK = 4, kEndingRowQK = 0;
 inline constexpr uint32_t kEndingChapterNoQK = 600, kEndingSceneQK = 10;
+inline constexpr uint32_t kEndingPlaceQK = 2;
 inline constexpr uint32_t kEndingCardQK = 1;
 inline constexpr uint32_t kEndingLeadFramesQK = 60;
 // The movie row the ending plays: the row without subtitles, pointed at a

@@ -1554,6 +1554,28 @@ std::function<Archive(const std::string&)> openingDemoArchive(const std::string&
     };
 }
 
+// The ending credits' layouts: each set's first parts, and its second
+// parts with the background both share.
+Archive creditFirstArchive(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(entryOf(inLanguage(kQKCreditFirstLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(qkCreditFirstLayout()).bytes)));
+    archive.entries.push_back(entryOf(inLanguage(kVXCreditFirstLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(vxCreditFirstLayout()).bytes)));
+    return archive;
+}
+
+Archive creditSecondArchive(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(entryOf(inLanguage(kQKCreditSecondLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(qkCreditSecondLayout(language == "jpn")).bytes)));
+    archive.entries.push_back(entryOf(inLanguage(kVXCreditSecondLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(vxCreditSecondLayout(language == "jpn")).bytes)));
+    archive.entries.push_back(entryOf(kCreditBackgroundLayout, "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(creditBackgroundLayout()).bytes)));
+    return archive;
+}
+
 // A set's check message of scenario 0: one text of preset codes that the
 // scenario start runs through the set's preset script.
 std::function<Archive(const std::string&)> checkMessageArchive(const std::string& set) {
@@ -1979,27 +2001,14 @@ std::vector<LocalisedArchive> localisedArchives() {
         // The extras (the voice samples' archive takes the voice language)
         // and the add-on screens.
         {"archive\\special_cmn_jpn", specialArchive},
-        // The nQK ending credits' layouts, in each language's archive.
-        {kQKCreditFirstArchive,
-         [](const std::string& language) {
-             Archive archive;
-             archive.entries.push_back(entryOf(inLanguage(kQKCreditFirstLayout, language), "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(qkCreditFirstLayout()).bytes)));
-             archive.entries.push_back(entryOf(inLanguage(kVXCreditFirstLayout, language), "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(vxCreditFirstLayout()).bytes)));
-             return archive;
-         }},
-        {kQKCreditSecondArchive,
-         [](const std::string& language) {
-             Archive archive;
-             archive.entries.push_back(entryOf(inLanguage(kQKCreditSecondLayout, language), "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(qkCreditSecondLayout(language == "jpn")).bytes)));
-             archive.entries.push_back(entryOf(inLanguage(kVXCreditSecondLayout, language), "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(vxCreditSecondLayout(language == "jpn")).bytes)));
-             archive.entries.push_back(entryOf(kCreditBackgroundLayout, "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(creditBackgroundLayout()).bytes)));
-             return archive;
-         }},
+        // The ending credits' layouts, in each language's archive, which a
+        // set's scenario reads from the set's folder.
+        {kQKCreditFirstArchive, creditFirstArchive},
+        {kQKCreditSecondArchive, creditSecondArchive},
+        {"archive\\QK\\UI_credit_f_jpn", creditFirstArchive},
+        {"archive\\QK\\UI_credit_s_jpn", creditSecondArchive},
+        {"archive\\VX\\UI_credit_f_jpn", creditFirstArchive},
+        {"archive\\VX\\UI_credit_s_jpn", creditSecondArchive},
         {"archive\\special_voice_jpn", emptyArchive},
         {"archive\\dlc_jpn", emptyArchive},
         {"archive\\msg_6_jpn", emptyArchive},

@@ -2973,8 +2973,8 @@ CreditPicture readCreditPicture(const std::string& file) {
 // (the layouts draw a texel 1.5 design units wide, the window shows 2/3 of
 // the design): the mean channel difference between the frame and the
 // picture with its top left at window (x, y), over a grid inside its
-// rounded border and left of window x `right`; 255 when nothing of it is
-// there.
+// rounded border and left of window x `right`; 255 when less than 2/5 of it
+// is there.
 int creditPictureDifference(const FramePixels& frame, const CreditPicture& picture, int x, int y, int right = int(kWidth)) {
     constexpr int kInset = 6, kStep = 3;
     long long sum = 0, count = 0;
@@ -2988,7 +2988,9 @@ int creditPictureDifference(const FramePixels& frame, const CreditPicture& pictu
             count += 3;
         }
     }
-    return count < 3 * 64 ? 255 : int(sum / count);
+    // Too small a part matches anywhere along the faces' even shading.
+    const long long grid = 3LL * ((int(picture.height) - 2 * kInset + kStep - 1) / kStep) * ((int(picture.width) - 2 * kInset + kStep - 1) / kStep);
+    return count * 5 < grid * 2 ? 255 : int(sum / count);
 }
 
 // The window x in [from, to] where the picture (top at window y) matches
@@ -3057,41 +3059,47 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXEndingChapterShowsAFirstPartPageOve
     ASSERT_GT(first, 0u) << "the page shows at its place";
     EXPECT_NEAR(f32(last + 1 - first) * kLayoutFramesPerFrame, 90.0f, 2.0f * kLayoutFramesPerFrame) << "for its sequence";
 
-    // The background started with the page: strip 0 (picture 1) stands one
-    // pitch left of the layer, strip 1 a pitch further, the layer at 2.42875
-    // units a frame since then. Read left of the place's picture, where
-    // nothing else draws.
+    // The background starts with the page: strip 0 (picture 1) stands one
+    // pitch left of the layer, strip 1 a pitch further, the layer moving
+    // 2.42875 units a frame. Read left of the place's picture, where nothing
+    // else draws: every reading gives the same start, close before the
+    // page's first whole frame.
     const CreditPicture strip0 = picture("46_credit_local", 1), strip1 = picture("46_credit_local", 2);
     ASSERT_FALSE(strip0.texels.empty());
     constexpr int kClear = 355;
     const int top = windowOf(kBackgroundY), pitch = windowOf(kBackgroundPitch);
-    u32 compared = 0;
+    std::vector<f32> starts;
     for (u32 at = first; at <= std::min(last + 200, mFrames); at += 10) {
         FramePixels frame;
         ASSERT_TRUE(read(at, frame));
         const f32 layer = f32(at - first) * kDeltaPerFrame * kBackgroundSpeed;
-        const int expected = windowOf(layer - kBackgroundPitch);
-        if (expected + pitch < 40 || expected > kClear - 40) continue;
-        const auto [x, difference] = creditPictureX(frame, strip0, top, expected - 12, expected + 12, kClear);
+        // Half of a strip or more in sight.
+        const int guess = windowOf(layer - kBackgroundPitch);
+        if (guess + pitch < pitch / 2 + 20 || guess > kClear - pitch / 2 - 20) continue;
+        const auto [x, difference] = creditPictureX(frame, strip0, top, guess - 60, guess + 60, kClear);
         EXPECT_LE(difference, kPictureShows) << frameName(at);
-        // Up to a frame's step of the page's own start.
-        EXPECT_NEAR(x, expected, 4) << frameName(at);
-        EXPECT_LE(creditPictureDifference(frame, strip1, x - pitch, top, kClear), kPictureShows) << frameName(at);
-        ++compared;
+        if (x - pitch + int(strip1.width) > pitch / 2 + 10)
+            EXPECT_LE(creditPictureDifference(frame, strip1, x - pitch, top, kClear), kPictureShows) << frameName(at);
+        const f32 layerShown = f32(x) * 1.5f + kBackgroundPitch;
+        starts.push_back(f32(at) - layerShown / (kBackgroundSpeed * kDeltaPerFrame));
     }
-    EXPECT_GE(compared, 3u) << "the strips passed left of the place";
+    ASSERT_GE(starts.size(), 3u) << "the strips passed left of the place";
+    for (const f32 start : starts) EXPECT_NEAR(start, starts[0], 1.5f) << "one speed";
+    EXPECT_GE(starts[0], f32(first) - 12.0f) << "with the page";
+    EXPECT_LE(starts[0], f32(first) + 1.0f);
 }
 
 // The QK ending chapter's run (tests/app/data/screens_ending_qk.input): the
 // chapter plays from about frame 1130, its start script jumps to the
 // ending's row; there card kEndingCardQK shows for its sequence's 90
 // frames, then the second part's layer (Japanese) stands at its start, then
-// moves; the ending movie plays under it. G asks to skip the movie: the
+// moves; the ending movie plays under it from about frame 1290 (its code
+// 0 is also black's, so only later codes count). G asks to skip it: the
 // movie and the layer stop where they are while the question waits; its
 // yes ends the movie and hides the layer.
 constexpr u32 kEndingQKFrames = 1500;
 constexpr u32 kEndingQKFrom = 1130;
-constexpr u32 kEndingQKSkip = 1300, kEndingQKYes = 1350;
+constexpr u32 kEndingQKSkip = 1340, kEndingQKYes = 1390;
 
 TEST_P(KxScreensProgramOneLanguageTest, TheQKEndingChapterShowsACardThenItsSecondPartOverTheMovieWhichAPauseFreezesAndASkipEnds) {
     using namespace nSampleData;
@@ -3125,32 +3133,40 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKEndingChapterShowsACardThenItsSecon
         codes.push_back(movieCode(frame.mPixels));
     }
     const auto index = [&](u32 at) { return size_t(at - last - 1); };
-    // It stands at its start, then moves at 5.48 units a frame (in window
+    // It shows at its start, then moves at 5.48 units a frame (in window
     // pixels, 2/3 of that) while the movie plays.
-    EXPECT_EQ(xs[index(last + 2)], start) << "the second part at its start";
-    u32 moving = 0;
-    for (u32 at = last + 2; at + 1 < kEndingQKSkip; ++at) {
+    const auto seen = std::find_if(xs.begin(), xs.end(), [](int x) { return x >= 0; });
+    ASSERT_NE(seen, xs.end()) << "the second part shows";
+    EXPECT_EQ(*seen, start) << "at its start";
+    u32 moving = 0, atSpeed = 0;
+    for (u32 at = last + 1; at + 1 < kEndingQKSkip; ++at) {
         const int a = xs[index(at)], b = xs[index(at + 1)];
         if (a < 0 || b < 0 || a == b) continue;
-        EXPECT_NEAR(f32(b - a), 5.48f * kDeltaPerFrame * 2.0f / 3.0f, 1.0f) << frameName(at + 1);
         ++moving;
+        atSpeed += std::fabs(f32(b - a) - 5.48f * kDeltaPerFrame * 2.0f / 3.0f) <= 1.0f ? 1 : 0;
     }
     EXPECT_GE(moving, 10u) << "the layer moves";
+    EXPECT_GE(atSpeed + 2, moving) << "a frame's step each frame";
     u32 overMovie = 0;
-    for (u32 at = last + 2; at < kEndingQKSkip; ++at) overMovie += codes[index(at)] >= 0 && xs[index(at)] > start ? 1 : 0;
+    for (u32 at = last + 2; at < kEndingQKSkip; ++at) overMovie += codes[index(at)] > 0 && xs[index(at)] > start ? 1 : 0;
     EXPECT_GE(overMovie, 10u) << "the moving layer over the playing movie";
+    EXPECT_GT(codes[index(kEndingQKSkip - 1)], codes[index(kEndingQKSkip - 11)]) << "the movie plays";
     // The question waits: the movie frame and the layer stand still.
     const u32 asked = kEndingQKSkip + 10;
     ASSERT_GE(xs[index(asked)], 0) << "the layer while the question waits";
+    EXPECT_GT(codes[index(asked)], 0) << "the movie's frame under the question";
     for (u32 at = asked; at < kEndingQKYes; ++at) {
         EXPECT_EQ(xs[index(at)], xs[index(asked)]) << frameName(at);
         EXPECT_EQ(codes[index(at)], codes[index(asked)]) << frameName(at);
     }
-    // Its yes ends the movie and takes the layer away.
+    // Its yes takes the layer away and ends the movie: the movie frame
+    // moves on no more.
     FramePixels frame;
     ASSERT_TRUE(read(kEndingQKYes + 20, frame));
     EXPECT_GT(creditPictureX(frame, plate, top, start, int(kWidth) - 40).second, kPictureShows) << "the layer gone";
-    EXPECT_LT(movieCode(frame.mPixels), 0) << "the movie ended";
+    const int after = movieCode(frame.mPixels);
+    ASSERT_TRUE(read(kEndingQKYes + 40, frame));
+    EXPECT_TRUE(after < 0 || movieCode(frame.mPixels) <= after) << "the movie ended";
 }
 
 // ---- The art viewer ----

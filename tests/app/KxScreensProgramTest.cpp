@@ -2993,6 +2993,29 @@ int creditPictureDifference(const FramePixels& frame, const CreditPicture& pictu
     return count * 5 < grid * 2 ? 255 : int(sum / count);
 }
 
+// The same comparison by its share of samples off the picture (a channel
+// more than 32 away), per mille: a shading face matches anywhere along
+// its shading, so only its edges and its text place it; 1000 when less
+// than 2/5 of it is there.
+int creditPictureMisses(const FramePixels& frame, const CreditPicture& picture, int x, int y, int right) {
+    constexpr int kInset = 2, kStep = 2;
+    long long misses = 0, count = 0, grid = 0;
+    for (int v = kInset; v + kInset < int(picture.height); v += kStep) {
+        for (int u = kInset; u + kInset < int(picture.width); u += kStep) {
+            ++grid;
+            const int sx = x + u, sy = y + v;
+            if (sx < 0 || sy < 0 || sx >= std::min(right, int(kWidth)) || sy >= int(kHeight)) continue;
+            const Rgb shown = frame.at(u32(sx), u32(sy));
+            const uint8_t* texel = &picture.texels[(size_t(v) * picture.width + size_t(u)) * 4];
+            bool off = false;
+            for (u32 k = 0; k < 3; ++k) off = off || std::abs(shown[k] - int(texel[k])) > 32;
+            misses += off ? 1 : 0;
+            ++count;
+        }
+    }
+    return count * 5 < grid * 2 ? 1000 : int(misses * 1000 / count);
+}
+
 // The window x in [from, to] where the picture (top at window y) matches
 // the frame best left of `right`, with that match's difference.
 std::pair<int, int> creditPictureX(const FramePixels& frame, const CreditPicture& picture, int y, int from, int to,
@@ -3066,7 +3089,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXEndingChapterShowsAFirstPartPageOve
     // page's first whole frame.
     const CreditPicture strip0 = picture("46_credit_local", 1), strip1 = picture("46_credit_local", 2);
     ASSERT_FALSE(strip0.texels.empty());
-    constexpr int kClear = 355;
+    constexpr int kClear = 355, kStripMisses = 20;
     const int top = windowOf(kBackgroundY), pitch = windowOf(kBackgroundPitch);
     std::vector<f32> starts;
     for (u32 at = first; at <= std::min(last + 200, mFrames); at += 10) {
@@ -3076,10 +3099,13 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXEndingChapterShowsAFirstPartPageOve
         // Half of a strip or more in sight.
         const int guess = windowOf(layer - kBackgroundPitch);
         if (guess + pitch < pitch / 2 + 20 || guess > kClear - pitch / 2 - 20) continue;
-        const auto [x, difference] = creditPictureX(frame, strip0, top, guess - 60, guess + 60, kClear);
-        EXPECT_LE(difference, kPictureShows) << frameName(at);
+        std::pair<int, int> best{0, 1001};
+        for (int x = guess - 60; x <= guess + 60; ++x)
+            if (const int misses = creditPictureMisses(frame, strip0, x, top, kClear); misses < best.second) best = {x, misses};
+        const int x = best.first;
+        EXPECT_LE(best.second, kStripMisses) << frameName(at);
         if (x - pitch + int(strip1.width) > pitch / 2 + 10)
-            EXPECT_LE(creditPictureDifference(frame, strip1, x - pitch, top, kClear), kPictureShows) << frameName(at);
+            EXPECT_LE(creditPictureMisses(frame, strip1, x - pitch, top, kClear), kStripMisses) << frameName(at);
         const f32 layerShown = f32(x) * 1.5f + kBackgroundPitch;
         starts.push_back(f32(at) - layerShown / (kBackgroundSpeed * kDeltaPerFrame));
     }

@@ -43,6 +43,7 @@
 #include "sampledata/DialLockSamples.h"
 #include "sampledata/DressingLayouts.h"
 #include "sampledata/EvidenceSamples.h"
+#include "sampledata/EndingChapterSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/ExtraEditionLayouts.h"
@@ -3082,6 +3083,256 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePortCreditsRunTheirWholeShowFromTheEx
     // Stage 4: the maker logo stands in the screen's middle.
     ASSERT_TRUE(read(start + scrollEnd + 2 * kFramesPerSecond));
     EXPECT_FALSE(black(frame.at(kPortMakerBody))) << "maker logo";
+}
+
+// ---- The ending chapters ----
+
+// A credit picture as the sample data wrote it (a "tex" of one RGBA level:
+// a 16-byte header, the level's offset, the texels); empty when unreadable.
+struct CreditPicture {
+    u32 width = 0, height = 0;
+    std::vector<uint8_t> texels;
+};
+CreditPicture readCreditPicture(const std::string& file) {
+    CreditPicture picture;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < 24) return picture;
+    const auto word = [&](size_t at) { u32 value = 0; std::memcpy(&value, &bytes[at], 4); return value; };
+    u64 offset = 0;
+    std::memcpy(&offset, &bytes[16], 8);
+    const u32 width = word(8) >> 6 & 0x1FFF, height = word(8) >> 19 & 0x1FFF;
+    if (offset > bytes.size() || bytes.size() - offset < size_t(width) * height * 4) return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.texels.assign(bytes.begin() + std::ptrdiff_t(offset), bytes.begin() + std::ptrdiff_t(offset + size_t(width) * height * 4));
+    return picture;
+}
+
+// A credit picture of the generated layouts drawn one texel a window pixel
+// (the layouts draw a texel 1.5 design units wide, the window shows 2/3 of
+// the design): the mean channel difference between the frame and the
+// picture with its top left at window (x, y), over a grid inside its
+// rounded border and left of window x `right`; 255 when less than 2/5 of it
+// is there.
+int creditPictureDifference(const FramePixels& frame, const CreditPicture& picture, int x, int y, int right = int(kWidth)) {
+    constexpr int kInset = 6, kStep = 3;
+    long long sum = 0, count = 0;
+    for (int v = kInset; v + kInset < int(picture.height); v += kStep) {
+        for (int u = kInset; u + kInset < int(picture.width); u += kStep) {
+            const int sx = x + u, sy = y + v;
+            if (sx < 0 || sy < 0 || sx >= std::min(right, int(kWidth)) || sy >= int(kHeight)) continue;
+            const Rgb shown = frame.at(u32(sx), u32(sy));
+            const uint8_t* texel = &picture.texels[(size_t(v) * picture.width + size_t(u)) * 4];
+            for (u32 k = 0; k < 3; ++k) sum += std::abs(shown[k] - int(texel[k]));
+            count += 3;
+        }
+    }
+    // Too small a part matches anywhere along the faces' even shading.
+    const long long grid = 3LL * ((int(picture.height) - 2 * kInset + kStep - 1) / kStep) * ((int(picture.width) - 2 * kInset + kStep - 1) / kStep);
+    return count * 5 < grid * 2 ? 255 : int(sum / count);
+}
+
+// The same comparison by its share of samples off the picture (a channel
+// more than 32 away), per mille: a shading face matches anywhere along
+// its shading, so only its edges and its text place it; 1000 when less
+// than 2/5 of it is there.
+int creditPictureMisses(const FramePixels& frame, const CreditPicture& picture, int x, int y, int right) {
+    constexpr int kInset = 2, kStep = 2;
+    long long misses = 0, count = 0, grid = 0;
+    for (int v = kInset; v + kInset < int(picture.height); v += kStep) {
+        for (int u = kInset; u + kInset < int(picture.width); u += kStep) {
+            ++grid;
+            const int sx = x + u, sy = y + v;
+            if (sx < 0 || sy < 0 || sx >= std::min(right, int(kWidth)) || sy >= int(kHeight)) continue;
+            const Rgb shown = frame.at(u32(sx), u32(sy));
+            const uint8_t* texel = &picture.texels[(size_t(v) * picture.width + size_t(u)) * 4];
+            bool off = false;
+            for (u32 k = 0; k < 3; ++k) off = off || std::abs(shown[k] - int(texel[k])) > 32;
+            misses += off ? 1 : 0;
+            ++count;
+        }
+    }
+    return count * 5 < grid * 2 ? 1000 : int(misses * 1000 / count);
+}
+
+// The window x in [from, to] where the picture (top at window y) matches
+// the frame best left of `right`, with that match's difference.
+std::pair<int, int> creditPictureX(const FramePixels& frame, const CreditPicture& picture, int y, int from, int to,
+                                   int right = int(kWidth)) {
+    std::pair<int, int> best{from, 255};
+    for (int x = from; x <= to; ++x) {
+        const int difference = creditPictureDifference(frame, picture, x, y, right);
+        if (difference < best.second) best = {x, difference};
+    }
+    return best;
+}
+
+constexpr int windowOf(float design) { return int(std::lround(design * 2.0f / 3.0f)); }
+// The units of delta time a stepped frame counts.
+constexpr f32 kDeltaPerFrame = 1.0f;
+// Their animations step two layout frames a stepped frame.
+constexpr f32 kLayoutFramesPerFrame = 2.0f;
+// A picture that shows differs from it by at most this much on average (the
+// frame's filtering); any other look by far more.
+constexpr int kPictureShows = 6;
+
+// The frames [first, last] from `from` on in which the picture shows at
+// window (x, y); {0, 0} when it never does.
+template <class Read>
+std::pair<u32, u32> creditPictureRun(const Read& read, u32 from, u32 to,
+                                     const CreditPicture& picture, int x, int y) {
+    FramePixels frame;
+    u32 first = 0, last = 0;
+    for (u32 at = from; at <= to && read(at, frame); ++at) {
+        if (creditPictureDifference(frame, picture, x, y) <= kPictureShows) {
+            if (first == 0) first = at;
+            last = at;
+        } else if (first != 0) {
+            break;
+        }
+    }
+    return {first, last};
+}
+
+// The VX ending chapter's run (tests/app/data/screens_ending_vx.input): the
+// chapter plays from about frame 1130; its script opens the staff roll's
+// parts, starts the background and shows first-part page kEndingPageVX
+// (picture kEndingPageVX + 1) for its sequence's 90 frames, then the second
+// part; the background scrolls on at 2.42875 units a frame.
+constexpr u32 kEndingVXFrames = 1500;
+// The background's scroll, in design units a unit of delta time.
+constexpr f32 kBackgroundSpeed = 2.42875f;
+constexpr u32 kEndingVXFrom = 1090;
+
+TEST_P(KxScreensProgramOneLanguageTest, TheVXEndingChapterShowsAFirstPartPageOverTheBackgroundScroll) {
+    using namespace nSampleData;
+    ASSERT_NO_FATAL_FAILURE(run("screens_ending_vx.input", kEndingVXFrames));
+    const auto read = [this](u32 at, FramePixels& frame) {
+        nProgramRun::readPngPixels(mShots + "/" + frameName(at), frame.mPixels);
+        return frame.mPixels.size() == size_t(kWidth) * kHeight * 4;
+    };
+    const auto picture = [this](const char* folder, u32 texture) {
+        return readCreditPicture(mDir.host("nativeDX11x64") + "/UI/4_menu/" + folder + "/tex/credit_picture" + std::to_string(texture) + ".tex");
+    };
+    const CreditPicture page = picture("45_credit", kEndingPageVX + 1);
+    ASSERT_FALSE(page.texels.empty());
+    const std::pair<u32, u32> shown = creditPictureRun(read, kEndingVXFrom, mFrames, page, windowOf(kVXPageX), windowOf(kVXPageY));
+    const u32 first = shown.first, last = shown.second;
+    ASSERT_GT(first, 0u) << "the page shows at its place";
+    EXPECT_NEAR(f32(last + 1 - first) * kLayoutFramesPerFrame, 90.0f, 2.0f * kLayoutFramesPerFrame) << "for its sequence";
+
+    // The background starts with the page: strip 0 (picture 1) stands one
+    // pitch left of the layer, strip 1 a pitch further, the layer moving
+    // 2.42875 units a frame. Read left of the place's picture, where nothing
+    // else draws: every reading gives the same start, close before the
+    // page's first whole frame.
+    const CreditPicture strip0 = picture("46_credit_local", 1), strip1 = picture("46_credit_local", 2);
+    ASSERT_FALSE(strip0.texels.empty());
+    constexpr int kClear = 355, kStripMisses = 20;
+    const int top = windowOf(kBackgroundY), pitch = windowOf(kBackgroundPitch);
+    std::vector<f32> starts;
+    for (u32 at = first; at <= std::min(last + 200, mFrames); at += 10) {
+        FramePixels frame;
+        ASSERT_TRUE(read(at, frame));
+        const f32 layer = f32(at - first) * kDeltaPerFrame * kBackgroundSpeed;
+        // Half of a strip or more in sight.
+        const int guess = windowOf(layer - kBackgroundPitch);
+        if (guess + pitch < pitch / 2 + 20 || guess > kClear - pitch / 2 - 20) continue;
+        std::pair<int, int> best{0, 1001};
+        for (int x = guess - 60; x <= guess + 60; ++x)
+            if (const int misses = creditPictureMisses(frame, strip0, x, top, kClear); misses < best.second) best = {x, misses};
+        const int x = best.first;
+        EXPECT_LE(best.second, kStripMisses) << frameName(at);
+        if (x - pitch + int(strip1.width) > pitch / 2 + 10)
+            EXPECT_LE(creditPictureMisses(frame, strip1, x - pitch, top, kClear), kStripMisses) << frameName(at);
+        const f32 layerShown = f32(x) * 1.5f + kBackgroundPitch;
+        starts.push_back(f32(at) - layerShown / (kBackgroundSpeed * kDeltaPerFrame));
+    }
+    ASSERT_GE(starts.size(), 3u) << "the strips passed left of the place";
+    for (const f32 start : starts) EXPECT_NEAR(start, starts[0], 1.5f) << "one speed";
+    EXPECT_GE(starts[0], f32(first) - 12.0f) << "with the page";
+    EXPECT_LE(starts[0], f32(first) + 1.0f);
+}
+
+// The QK ending chapter's run (tests/app/data/screens_ending_qk.input): the
+// chapter plays from about frame 1130, its start script jumps to the
+// ending's row; there card kEndingCardQK shows for its sequence's 90
+// frames, then the second part's layer (Japanese) stands at its start, then
+// moves; the ending movie plays under it from about frame 1290 (its code
+// 0 is also black's, so only later codes count). G asks to skip it: the
+// movie and the layer stop where they are while the question waits; its
+// yes ends the movie and hides the layer.
+constexpr u32 kEndingQKFrames = 1500;
+constexpr u32 kEndingQKFrom = 1130;
+constexpr u32 kEndingQKSkip = 1340, kEndingQKYes = 1390;
+
+TEST_P(KxScreensProgramOneLanguageTest, TheQKEndingChapterShowsACardThenItsSecondPartOverTheMovieWhichAPauseFreezesAndASkipEnds) {
+    using namespace nSampleData;
+    ASSERT_NO_FATAL_FAILURE(run("screens_ending_qk.input", kEndingQKFrames));
+    const auto read = [this](u32 at, FramePixels& frame) {
+        nProgramRun::readPngPixels(mShots + "/" + frameName(at), frame.mPixels);
+        return frame.mPixels.size() == size_t(kWidth) * kHeight * 4;
+    };
+    const auto picture = [this](const char* folder, u32 texture) {
+        return readCreditPicture(mDir.host("nativeDX11x64") + "/UI/4_menu/" + folder + "/tex/credit_picture" + std::to_string(texture) + ".tex");
+    };
+    const CreditPicture card = picture("45_credit_QK", kEndingCardQK);
+    ASSERT_FALSE(card.texels.empty());
+    const std::pair<u32, u32> shown = creditPictureRun(read, kEndingQKFrom, kEndingQKSkip, card, windowOf(kQKCardX), windowOf(kQKCardY));
+    const u32 first = shown.first, last = shown.second;
+    ASSERT_GT(first, 0u) << "the card shows at its place";
+    EXPECT_NEAR(f32(last + 1 - first) * kLayoutFramesPerFrame, 90.0f, 2.0f * kLayoutFramesPerFrame) << "for its sequence";
+
+    // The layer's first plate (picture 100) over the movie: where it stands
+    // in each frame up to the skip's yes.
+    const CreditPicture plate = picture("47_credit_text_QK", 100);
+    ASSERT_FALSE(plate.texels.empty());
+    const int start = windowOf(kQKRollX), top = windowOf(kQKRollY);
+    std::vector<int> xs;
+    std::vector<int> codes;
+    for (u32 at = last + 1; at < kEndingQKYes; ++at) {
+        FramePixels frame;
+        ASSERT_TRUE(read(at, frame));
+        const auto [x, difference] = creditPictureX(frame, plate, top, start, int(kWidth) - 40);
+        xs.push_back(difference <= kPictureShows ? x : -1);
+        codes.push_back(movieCode(frame.mPixels));
+    }
+    const auto index = [&](u32 at) { return size_t(at - last - 1); };
+    // It shows at its start, then moves at 5.48 units a frame (in window
+    // pixels, 2/3 of that) while the movie plays.
+    const auto seen = std::find_if(xs.begin(), xs.end(), [](int x) { return x >= 0; });
+    ASSERT_NE(seen, xs.end()) << "the second part shows";
+    EXPECT_EQ(*seen, start) << "at its start";
+    u32 moving = 0, atSpeed = 0;
+    for (u32 at = last + 1; at + 1 < kEndingQKSkip; ++at) {
+        const int a = xs[index(at)], b = xs[index(at + 1)];
+        if (a < 0 || b < 0 || a == b) continue;
+        ++moving;
+        atSpeed += std::fabs(f32(b - a) - 5.48f * kDeltaPerFrame * 2.0f / 3.0f) <= 1.0f ? 1 : 0;
+    }
+    EXPECT_GE(moving, 10u) << "the layer moves";
+    EXPECT_GE(atSpeed + 2, moving) << "a frame's step each frame";
+    u32 overMovie = 0;
+    for (u32 at = last + 2; at < kEndingQKSkip; ++at) overMovie += codes[index(at)] > 0 && xs[index(at)] > start ? 1 : 0;
+    EXPECT_GE(overMovie, 10u) << "the moving layer over the playing movie";
+    EXPECT_GT(codes[index(kEndingQKSkip - 1)], codes[index(kEndingQKSkip - 11)]) << "the movie plays";
+    // The question waits: the movie frame and the layer stand still.
+    const u32 asked = kEndingQKSkip + 10;
+    ASSERT_GE(xs[index(asked)], 0) << "the layer while the question waits";
+    EXPECT_GT(codes[index(asked)], 0) << "the movie's frame under the question";
+    for (u32 at = asked; at < kEndingQKYes; ++at) {
+        EXPECT_EQ(xs[index(at)], xs[index(asked)]) << frameName(at);
+        EXPECT_EQ(codes[index(at)], codes[index(asked)]) << frameName(at);
+    }
+    // Its yes takes the layer away and ends the movie: the movie frame
+    // moves on no more.
+    FramePixels frame;
+    ASSERT_TRUE(read(kEndingQKYes + 20, frame));
+    EXPECT_GT(creditPictureX(frame, plate, top, start, int(kWidth) - 40).second, kPictureShows) << "the layer gone";
+    const int after = movieCode(frame.mPixels);
+    ASSERT_TRUE(read(kEndingQKYes + 40, frame));
+    EXPECT_TRUE(after < 0 || movieCode(frame.mPixels) <= after) << "the movie ended";
 }
 
 // ---- The art viewer ----

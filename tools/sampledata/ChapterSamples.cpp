@@ -1,5 +1,6 @@
 #include "sampledata/ChapterSamples.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/DetectiveSamples.h"
+#include "sampledata/EndingChapterSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/EvidenceSamples.h"
 #include "sampledata/MoveScreenSamples.h"
@@ -342,10 +344,12 @@ std::vector<std::string> chapterScriptTexts(const std::string& language) {
         for (const std::string& label : detectivePassageTexts(qk, language)) texts.push_back(label);
         for (const std::string& label : evidenceChapterLabelTexts(qk, language)) texts.push_back(label);
     }
+    for (const std::string& page : endingChapterTexts(language)) texts.push_back(page);
     return texts;
 }
 
 std::vector<nTableWriter::Row> withChapterStartRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    rows = withEndingChapterRows(tableClass, std::move(rows));
     if (tableClass == "nQK::APP_TABLE_ID_SCENARIO_0" + std::to_string(kMoveScenarioQK))
         return nTableWriter::withRows(std::move(rows), {{kDetectiveRowQK, {{"chapter", "0"}, {"scene", "0"}, {"script", kDetectiveScriptQK}}}});
     const bool qk = tableClass == "nQK::APP_TABLE_ID_SCENARIO_00";
@@ -367,11 +371,14 @@ std::vector<std::string> episodeZeroArchives(bool qk) {
     // The scenario the QK detective chapter jumps to adds its own.
     if (qk)
         for (const char* name : {"sce01_jpn", "UI_thum_2", "hit_2"}) archives.push_back(folder + name);
+    for (const std::string& path : endingChapterArchives(qk))
+        if (std::find(archives.begin(), archives.end(), path) == archives.end()) archives.push_back(path);
     return archives;
 }
 
 nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, const std::string& language) {
     nArchiveFixture::Archive archive;
+    archive.entries = endingChapterEntries(qk, path, language);
     nArchiveFixture::Entry tutorial;
     if (tutorialChapterEntry(path, language, tutorial)) archive.entries.push_back(tutorial);
     if (path.find("\\sce00_") == std::string::npos) return archive;

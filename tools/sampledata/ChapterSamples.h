@@ -67,8 +67,9 @@ inline constexpr uint32_t kMovieChapterQK = 9;
 // kDetectiveRowQK of that scenario's table, which names the chapter's script
 // kDetectiveScriptQK. The script lies in the episode's scenario archive,
 // which the scenario's archives include; the archives the scenario adds
-// are empty.
-inline constexpr uint32_t kDetectiveRowQK = 0;
+// are empty but for the ending chapter's (EndingChapterSamples.h), whose
+// start takes row 0 at chapter 0, scene 0 of the chapter list.
+inline constexpr uint32_t kDetectiveRowQK = 120;
 inline constexpr const char* kDetectiveScriptQK = "detective_qk_s01";
 // Once the movie is over and the page read, the chapter talks at place
 // kTalkPlace: topics 1-3 (the incident, the victim, that night) lead to

@@ -34,7 +34,7 @@ constexpr uint32_t kRollTextureBase = 100;
 constexpr uint32_t kRollPlates = 14;
 // The layer's last stop; each plate k stands where the layer's PosX of
 // k x kRollPitch brings it to the screen's middle.
-constexpr float kRollPitch = 2800.0f;
+constexpr float kRollPitch = kQKRollPitch;
 constexpr float kRollLastStop = 38575.0f;
 
 struct PictureSpec {
@@ -369,7 +369,7 @@ Layout qkCreditFirstLayout() {
         sequences.push_back({uQKCreditFirstGUI::CARD_SEQUENCES[card], card == 0 ? 1u : 90u});
     Animation animation = animationWith(1, "credit_card", sequences);
     const size_t sets = sequences.size();
-    Object card = pictureOf(2, "t_card", 1, 480, 120, 960 - 360, 540 - 90, sets);
+    Object card = pictureOf(2, "t_card", 1, 480, 120, kQKCardX, kQKCardY, sets);
     for (size_t i = 0; i < sets; ++i) {
         card.sets[i].statics = {visibleParam(i != 0)};
         if (i != 0) card.sets[i].statics.push_back(textureParam(uint32_t(i)));
@@ -388,7 +388,7 @@ Layout qkCreditSecondLayout(bool japanese) {
         std::vector<std::pair<uint32_t, uint32_t>> sequences;
         for (uint32_t k = 0; k < kRollPlates; ++k) sequences.push_back({k + 1, 60});
         Animation plate = animationWith(1, "credit_roll_plate", sequences);
-        Object picture = pictureOf(2, "t_roll", kRollTextureBase, 480, 80, 960 - 360, 540 - 60, kRollPlates);
+        Object picture = pictureOf(2, "t_roll", kRollTextureBase, 480, 80, kQKRollX, kQKRollY, kRollPlates);
         for (uint32_t k = 0; k < kRollPlates; ++k) picture.sets[k].statics = {textureParam(kRollTextureBase + k)};
         plate.objects = {objectOf(1, "root", "cGUIObjRoot", kRollPlates), picture};
         linkUnderRoot(plate.objects);

@@ -67,6 +67,11 @@ nGuiLayoutFixture::Layout vxCreditFirstLayout();
 nGuiLayoutFixture::Layout vxCreditSecondLayout(bool japanese);
 nGuiLayoutFixture::Layout creditBackgroundLayout();
 
+// Where the nQK cards stand (design, top left) and the nQK second part's
+// Japanese plates: plate k comes to kQKRollX at the layer's PosX of
+// k x kQKRollPitch (but the last), its top at kQKRollY.
+inline constexpr float kQKCardX = 600.0f, kQKCardY = 450.0f;
+inline constexpr float kQKRollX = 600.0f, kQKRollY = 480.0f, kQKRollPitch = 2800.0f;
 // The loose picture files of the three layouts: engine path (without the
 // extension) and "tex" bytes of the given version.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> creditPictures(uint16_t texVersion);

@@ -17,6 +17,7 @@
 #include "sampledata/ExtrasScreenSamples.h"
 #include "sampledata/ExtrasListSamples.h"
 #include "sampledata/CreditLayouts.h"
+#include "sampledata/EndingChapterSamples.h"
 #include "sampledata/MedalLayouts.h"
 #include "sampledata/StartupLayouts.h"
 #include "sampledata/ExtraEditionLayouts.h"
@@ -1573,6 +1574,28 @@ std::function<Archive(const std::string&)> openingDemoArchive(const std::string&
     };
 }
 
+// The ending credits' layouts: each set's first parts, and its second
+// parts with the background both share.
+Archive creditFirstArchive(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(entryOf(inLanguage(kQKCreditFirstLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(qkCreditFirstLayout()).bytes)));
+    archive.entries.push_back(entryOf(inLanguage(kVXCreditFirstLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(vxCreditFirstLayout()).bytes)));
+    return archive;
+}
+
+Archive creditSecondArchive(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(entryOf(inLanguage(kQKCreditSecondLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(qkCreditSecondLayout(language == "jpn")).bytes)));
+    archive.entries.push_back(entryOf(inLanguage(kVXCreditSecondLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(vxCreditSecondLayout(language == "jpn")).bytes)));
+    archive.entries.push_back(entryOf(kCreditBackgroundLayout, "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(creditBackgroundLayout()).bytes)));
+    return archive;
+}
+
 // A set's check message of scenario 0: one text of preset codes that the
 // scenario start runs through the set's preset script.
 std::function<Archive(const std::string&)> checkMessageArchive(const std::string& set) {
@@ -1998,27 +2021,14 @@ std::vector<LocalisedArchive> localisedArchives() {
         // The extras (the voice samples' archive takes the voice language)
         // and the add-on screens.
         {"archive\\special_cmn_jpn", specialArchive},
-        // The nQK ending credits' layouts, in each language's archive.
-        {kQKCreditFirstArchive,
-         [](const std::string& language) {
-             Archive archive;
-             archive.entries.push_back(entryOf(inLanguage(kQKCreditFirstLayout, language), "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(qkCreditFirstLayout()).bytes)));
-             archive.entries.push_back(entryOf(inLanguage(kVXCreditFirstLayout, language), "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(vxCreditFirstLayout()).bytes)));
-             return archive;
-         }},
-        {kQKCreditSecondArchive,
-         [](const std::string& language) {
-             Archive archive;
-             archive.entries.push_back(entryOf(inLanguage(kQKCreditSecondLayout, language), "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(qkCreditSecondLayout(language == "jpn")).bytes)));
-             archive.entries.push_back(entryOf(inLanguage(kVXCreditSecondLayout, language), "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(vxCreditSecondLayout(language == "jpn")).bytes)));
-             archive.entries.push_back(entryOf(kCreditBackgroundLayout, "rGUI",
-                                               bytesOf(nGuiLayoutFixture::build(creditBackgroundLayout()).bytes)));
-             return archive;
-         }},
+        // The ending credits' layouts, in each language's archive, which a
+        // set's scenario reads from the set's folder.
+        {kQKCreditFirstArchive, creditFirstArchive},
+        {kQKCreditSecondArchive, creditSecondArchive},
+        {"archive\\QK\\UI_credit_f_jpn", creditFirstArchive},
+        {"archive\\QK\\UI_credit_s_jpn", creditSecondArchive},
+        {"archive\\VX\\UI_credit_f_jpn", creditFirstArchive},
+        {"archive\\VX\\UI_credit_s_jpn", creditSecondArchive},
         {"archive\\special_voice_jpn", emptyArchive},
         {"archive\\dlc_jpn", emptyArchive},
         {"archive\\msg_6_jpn", emptyArchive},
@@ -2304,7 +2314,7 @@ std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     if (tableClass == "nVX::APP_TABLE_ID_DEMO")
         return {{uint32_t(kQKSceneDemoRow), {{"path", vxDemoPath(kQKSceneDemoRow)}}},
                 {uint32_t(kVXPlaceDemoRow), {{"path", vxDemoPath(kVXPlaceDemoRow)}}}};
-    return movieRows(tableClass);
+    return withEndingMovieRow(tableClass, movieRows(tableClass));
 }
 
 // The movie cut's clips and subtitles lie loose under each set's movie
@@ -2315,6 +2325,12 @@ bool writeMovieCutSamples(const std::string& dataDir, std::string& error) {
         error = "cannot encode the movie cut's sample movie";
         return false;
     }
+    const std::vector<uint8_t> ending = nMovieWriter::writeMovie(endingMovieSpec());
+    if (ending.empty()) {
+        error = "cannot encode the ending movie";
+        return false;
+    }
+    if (!writeLooseFile(nativeFile(dataDir, std::string("movie\\QK\\") + kEndingMoviePathQK, ".wmv"), ending, error)) return false;
     const std::vector<uint8_t> subtitles = movieSubtitleSchedule();
     for (const bool qk : {false, true}) {
         const std::string folder = qk ? "movie\\QK\\" : "movie\\VX\\";

@@ -654,7 +654,10 @@ void uCreditSecondBgGUI::buildPropertyList(KxPropertyList& list) {
     uAppGUI::buildPropertyList(list);
 }
 
+// The background's layout comes in the second part's archive; it may set up
+// after the second part has let the archive go, so it holds it too.
 void uCreditSecondBgGUI::init() {
+    nCreditRoll::cHeldArchive archive(uCreditSecondGUI::ARCHIVE);
     uAppGUI::init();
     reload(true);
     mpScroll = kxCast<cGUIInstNull>(findInstance("Null0"));

@@ -30,6 +30,8 @@ constexpr u32 kCreditFirstGUI = 52;
 constexpr u32 kCreditSecondGUI = 53;
 using CreditFirst = uQKCreditFirstGUI;
 using CreditSecond = uQKCreditSecondGUI;
+// The second part runs over the ending movie, with no background.
+constexpr bool kCreditSecondWithBackground = false;
 void showCreditCard(CreditFirst& gui, s32 card) { gui.showCredit(card); }
 bool isCreditCardShowing(const CreditFirst& gui) { return gui.isShowing(); }
 void showCreditSecondAtStart(CreditSecond& gui) { gui.showAtStart(); }

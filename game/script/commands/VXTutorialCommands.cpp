@@ -30,6 +30,8 @@ constexpr u32 kCreditFirstGUI = 49;
 constexpr u32 kCreditSecondGUI = 50;
 using CreditFirst = uCreditFirstGUI;
 using CreditSecond = uCreditSecondGUI;
+// The staff text scrolls over the shared background.
+constexpr bool kCreditSecondWithBackground = true;
 // Numbers below 0 are as far out of the page table as those above 11.
 void showCreditCard(CreditFirst& gui, s32 card) { gui.showPage(static_cast<u32>(card)); }
 bool isCreditCardShowing(const CreditFirst& gui) { return gui.isPlayingPage(); }

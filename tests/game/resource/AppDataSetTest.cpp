@@ -30,6 +30,7 @@
 #include "gui/message/rGUIMessage.h"
 #include "game/screen/Sprites.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/EndingChapterSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/LayoutParts.h"
 #include "physics/collision/rCollision.h"
@@ -182,7 +183,7 @@ protected:
     // For each set and each text language: the set's tables and its episode-0
     // scenario archives in that language loaded, then `check` over them.
     void withEachSetsScenarioArchives(
-        const std::function<void(bool qk, nQK::sAppTable*, nVX::sAppTable*, const char* language)>& check) {
+        const std::function<void(bool qk, nQK::sAppTable*, nVX::sAppTable*, const char* language)>& check, s32 scenario = 0) {
         for (const s32 set : {s32(sLauncher::EPISODE_VX), s32(sLauncher::EPISODE_QK)}) {
             SCOPED_TRACE(set);
             const bool qk = set == sLauncher::EPISODE_QK;
@@ -199,7 +200,7 @@ protected:
             for (const char* language : {"jpn", "eng"}) {
                 SCOPED_TRACE(language);
                 mpGUI->setLanguage(std::string(language) == "jpn" ? 0 : 1, 0);
-                qk ? mpResource->requestQKScenarioArchives(0) : mpResource->requestVXScenarioArchives(0);
+                qk ? mpResource->requestQKScenarioArchives(scenario) : mpResource->requestVXScenarioArchives(scenario);
                 ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
                 check(qk, qkTables, vxTables, language);
                 mpResource->releaseList(sAppResource::LIST_SCENARIO);
@@ -598,15 +599,61 @@ TEST_F(AppDataSetGUITest, EveryChapterStartOfEpisodeZeroFindsItsScriptInBothLang
             // Set nQK's detective chapter jumps to its row of the scenario
             // with moves, whose script the same archive holds.
             if (qk && u32(index) == nSampleData::kMovieChapter) {
-                const auto* jumped = qkTables->mIdScenario.set(s32(qkTables->findScriptNumber(nSampleData::kMoveScenarioQK, 0, 0)));
-                ASSERT_NE(jumped, nullptr);
-                EXPECT_STREQ(jumped->mScript.text(), nSampleData::kDetectiveScriptQK);
-                page = pageOf(jumped->mScript.text());
+                std::string jumped;
+                ASSERT_TRUE(qkTables->visitScenarioRow(nSampleData::kMoveScenarioQK, nSampleData::kDetectiveRowQK,
+                                                       [&](const auto& row) { jumped = row.script.text(); }));
+                EXPECT_EQ(jumped, nSampleData::kDetectiveScriptQK);
+                page = pageOf(jumped.c_str());
             }
             EXPECT_NE(page.find(std::to_string(start.mChapter)), std::string::npos) << page;
             EXPECT_EQ(page, nSampleData::chapterPageText(qk, u32(index), language));
         }
     });
+}
+
+// The ending chapters: the chapter start of episode 1 finds in each set the
+// start row of scenario table 1, whose script the episode's scenario
+// archives hold in both languages; set nQK's jumps to the row filed at the
+// ending position, whose script scenario 4's archives hold.
+TEST_F(AppDataSetGUITest, TheEndingChapterOfEpisodeOneFindsItsScriptsInBothLanguages) {
+    using namespace nSampleData;
+    const auto pageOf = [&](const std::string& name) {
+        char path[cScriptFileName::PATH_SIZE];
+        if (!cScriptFileName::makeDataPathStatic(name.c_str(), path)) return std::string("no path");
+        auto* messages =
+            static_cast<rGUIMessage*>(mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
+        if (messages == nullptr) return std::string("no file ") + path;
+        const std::string page = messages->getMessage(0);
+        mpResource->release(messages);
+        return page;
+    };
+    withEachSetsScenarioArchives(
+        [&](bool qk, auto* qkTables, auto* vxTables, const char* language) {
+            const aScrnTitleSelect::ChapterStart start = aScrnTitleSelect::chapterStart(qk ? 1 : 0, kEndingEpisode, kEndingChapter);
+            const u32 chapter = u32(start.mChapter), scene = u32(start.mScene);
+            const auto* record = qk ? qkTables->mIdScenario.set(s32(qkTables->findScriptNumber(kEndingEpisode, chapter, scene)))
+                                    : nullptr;
+            const auto* vxRecord =
+                qk ? nullptr : vxTables->mIdScenario.set(s32(vxTables->findScriptNumber(kEndingEpisode, chapter, scene)));
+            const KxString* script = qk ? (record != nullptr ? &record->mScript : nullptr)
+                                        : (vxRecord != nullptr ? &vxRecord->mScript : nullptr);
+            ASSERT_NE(script, nullptr);
+            EXPECT_EQ(std::string(script->text()), endingStartScriptName(qk));
+            EXPECT_EQ(pageOf(script->text()), endingStartScriptText(qk, language));
+            if (!qk) return;
+            mpResource->releaseList(sAppResource::LIST_SCENARIO);
+            mpResource->requestQKScenarioArchives(s32(kEndingScenarioQK));
+            ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+            const auto* ending =
+                qkTables->mIdScenario.set(s32(qkTables->findScriptNumber(kEndingScenarioQK, kEndingChapterNoQK, kEndingSceneQK)));
+            ASSERT_NE(ending, nullptr);
+            EXPECT_EQ(std::string(ending->mScript.text()), endingScriptNameQK());
+            std::string jumped;
+            ASSERT_TRUE(qkTables->visitScenarioRow(kEndingScenarioQK, kEndingRowQK, [&](const auto& row) { jumped = row.script.text(); }));
+            EXPECT_EQ(jumped, endingScriptNameQK()) << "the start script's jump lands on it";
+            EXPECT_EQ(pageOf(jumped), endingScriptTextQK(language));
+        },
+        s32(kEndingEpisode));
 }
 
 // A travel to a sample destination loads the script its ID_BG_SCRIPT row

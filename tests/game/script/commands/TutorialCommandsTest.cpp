@@ -189,6 +189,25 @@ void runCreditSecond(Fixture& f, u32 id) {
 TEST_F(QKGuiTest, CreditSecondPartRunsUntilItsFinishFadesOut) { runCreditSecond<uQKCreditSecondGUI>(*this, 53); }
 TEST_F(VXGuiTest, CreditSecondPartRunsUntilItsFinishFadesOut) { runCreditSecond<uCreditSecondGUI>(*this, 50); }
 
+// In set nVX the second part comes and goes with the background it lies
+// over (no command opens the background alone); set nQK's runs over its
+// ending movie without one.
+template <class Fixture>
+void openCreditSecondWithBackground(Fixture& f, u32 id, bool background) {
+    f.run("S665");
+    EXPECT_TRUE(f.mSystems.mpGUI->isOpen(id));
+    EXPECT_EQ(f.mSystems.mpGUI->isOpen(51), background);
+    if (background) {
+        f.run("S675");
+        EXPECT_TRUE(f.template gui<uCreditSecondBgGUI>(51)->isRno1()) << "the background commands find it";
+    }
+    f.run("S666");
+    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
+    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(51));
+}
+TEST_F(QKGuiTest, CreditSecondPartOpensWithoutTheBackground) { openCreditSecondWithBackground(*this, 53, false); }
+TEST_F(VXGuiTest, CreditSecondPartOpensAndClosesTheBackgroundWithIt) { openCreditSecondWithBackground(*this, 50, true); }
+
 // The VX reset stands for one frame only.
 TEST_F(VXGuiTest, CreditSecondResetEndsInTheNextFrame) {
     run("S665");

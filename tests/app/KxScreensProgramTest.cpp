@@ -1113,6 +1113,7 @@ protected:
     // drawing order, every pixel within 2 per channel. The computed picture
     // is kept beside the frame, for a person.
     void expectStartupPicture(u32 frame, std::initializer_list<nSampleData::StartupRect> parts, const std::string& name) const;
+    void expectTheFirstDialogOpensWithItsSound(const Mix& sound);
     void expectTheJuryAndTheVerdict();
     void expectTheTrialChapter(u32 shift, u32 restart = 0);
     void expectTheLostTrial(u32 shift);
@@ -1225,13 +1226,18 @@ void KxScreensProgramTest::expectFirstStart() {
     const u32 launcher = firstShown(kLauncher, logoOut);
     ASSERT_GT(launcher, kAnswerDone);
     const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, logoOut, launcher);
-    ASSERT_EQ(dialogs.size(), 5u);
+    ASSERT_EQ(dialogs.size(), 5u) << [&] {
+        std::string runs;
+        for (const auto& [from, to] : dialogs) runs += " " + std::to_string(from) + "-" + std::to_string(to);
+        return "the dialog's runs:" + runs;
+    }();
     EXPECT_EQ(dialogs[2].second - dialogs[2].first, 61u) << "message 83 opens in one frame and stays 60";
     for (const auto& [dialog, answer] : {std::pair{0u, kAnswerSystemCreated}, std::pair{3u, kAnswerFirstStart},
                                          std::pair{4u, kAnswerDone}}) {
         EXPECT_LT(dialogs[dialog].first, answer) << "dialog " << dialog;
         EXPECT_GT(dialogs[dialog].second, answer) << "dialog " << dialog;
-        EXPECT_LE(dialogs[dialog].second, answer + 5) << "dialog " << dialog;
+        // The answer plays out and the window closes through its routines.
+        EXPECT_LE(dialogs[dialog].second, answer + 6) << "dialog " << dialog;
     }
     for (u32 frame = logoOut + kFadeFrames; frame < launcher; ++frame) {
         for (const Square* square : {&kTitle, &kLogo, &kLogoPicture, &kLauncher}) {
@@ -1362,6 +1368,18 @@ void KxScreensProgramTest::expectTheJuryAndTheVerdict() {
         EXPECT_EQ(centre(frame, kVerdictCorner), kVerdictCorner.mColour) << "white to the end, " << frameName(frame);
 }
 
+// Until the first start's first dialog nothing sounds; the dialog opens
+// with its open sound (system sound 7), heard within its first frames.
+void KxScreensProgramTest::expectTheFirstDialogOpensWithItsSound(const Mix& sound) {
+    // The mix runs up to two frames ahead of the pictures.
+    const u32 dialog = firstShown(kDialog, 1);
+    ASSERT_GT(dialog, 4u);
+    for (u32 frame = 1; frame + 2 < dialog; ++frame) ASSERT_TRUE(silent(framePeak(sound, frame))) << frameName(frame);
+    bool heard = false;
+    for (u32 frame = dialog - 2; frame <= dialog + 10 && !heard; ++frame) heard = !silent(framePeak(sound, frame));
+    EXPECT_TRUE(heard) << "the open sound of the dialog at " << frameName(dialog);
+}
+
 // One run: the first start, then the launcher's menu through the episode-set
 // select into a new game.
 TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherWhoseMenuLeadsIntoANewGameOfTheQKSet) {
@@ -1445,11 +1463,12 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherW
     ASSERT_GT(back, 0u) << "the chapter after the log";
     for (u32 frame = back; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
 
-    // The mix: silent through the first start's dialogs; the menu's music,
-    // the generated tone, while the menu shows; the decided entry's SE.
+    // The mix: silent up to the first start's first dialog, which opens with
+    // the dialog's open sound; the menu's music, the generated tone, while the
+    // menu shows; the decided entry's SE.
     const Mix sound = mix();
     ASSERT_NO_FATAL_FAILURE(expectMixOfTheRun(sound));
-    for (u32 frame = 1; frame <= kAnswerDone; ++frame) ASSERT_TRUE(silent(framePeak(sound, frame))) << frameName(frame);
+    expectTheFirstDialogOpensWithItsSound(sound);
     // Five whole loops of the music from the open menu on: the strongest
     // frequency near the tone, scanned in half bins of that window, lies
     // within one bin of it, and the tone carries the left channel.

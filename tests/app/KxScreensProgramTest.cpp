@@ -155,8 +155,8 @@ constexpr u32 kOptionKeysList = 1040;
 constexpr u32 kOptionKeysSwapped = 1120;
 // Its later start (screens_options_keys_later.input): Space on the set
 // select, Q deciding its first panel, Q on chapter 0's waiting page.
-constexpr u32 kOptionKeysLaterFrames = 1160;
-constexpr u32 kOptionKeysPressSpace = 830, kOptionKeysDecideQ = 930, kOptionKeysPressQ = 1100;
+constexpr u32 kOptionKeysLaterFrames = 1180;
+constexpr u32 kOptionKeysPressSpace = 850, kOptionKeysDecideQ = 950, kOptionKeysPressQ = 1120;
 // The options screen's run in a game (screens_options_game.input): closed
 // at 1660, then Q.
 constexpr u32 kOptionsGameFrames = 1780;
@@ -197,6 +197,11 @@ constexpr u32 kCourtRecordOpenFrames = 20;
 constexpr u32 kRightItemFrames = 40;
 // Frames a screen takes to answer a press that shows or hides something.
 constexpr u32 kAnswerFrames = 5;
+// Frames from the press that answers the dialog to its window's last frame:
+// the decided button plays out after the answer, then the window closes
+// through its routines (the caller's own close, or the closing's two steps
+// and the end), one frame more than a screen's answer.
+constexpr u32 kDialogAnswerFrames = kAnswerFrames + 1;
 // The in-game menu's save (tests/app/data/screens_menu_save.input): the
 // menus' QK chapter, its menu opened over the last page, the save page's
 // save, the save list's slot decided, its question answered and the message
@@ -1064,6 +1069,13 @@ protected:
     }
 
     // The runs of consecutive frames in [from, to) that show the square in full.
+    // The runs as "from-to ...", for a failure's message.
+    static std::string runsText(const std::vector<std::pair<u32, u32>>& runs) {
+        std::string text = "the runs:";
+        for (const auto& [from, to] : runs) text += " " + std::to_string(from) + "-" + std::to_string(to);
+        return text;
+    }
+
     std::vector<std::pair<u32, u32>> shownRuns(const Square& square, u32 from, u32 to) const {
         std::vector<std::pair<u32, u32>> runs;
         for (u32 frame = from; frame < to; ++frame) {
@@ -1226,18 +1238,13 @@ void KxScreensProgramTest::expectFirstStart() {
     const u32 launcher = firstShown(kLauncher, logoOut);
     ASSERT_GT(launcher, kAnswerDone);
     const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, logoOut, launcher);
-    ASSERT_EQ(dialogs.size(), 5u) << [&] {
-        std::string runs;
-        for (const auto& [from, to] : dialogs) runs += " " + std::to_string(from) + "-" + std::to_string(to);
-        return "the dialog's runs:" + runs;
-    }();
+    ASSERT_EQ(dialogs.size(), 5u) << runsText(dialogs);
     EXPECT_EQ(dialogs[2].second - dialogs[2].first, 61u) << "message 83 opens in one frame and stays 60";
     for (const auto& [dialog, answer] : {std::pair{0u, kAnswerSystemCreated}, std::pair{3u, kAnswerFirstStart},
                                          std::pair{4u, kAnswerDone}}) {
         EXPECT_LT(dialogs[dialog].first, answer) << "dialog " << dialog;
         EXPECT_GT(dialogs[dialog].second, answer) << "dialog " << dialog;
-        // The answer plays out and the window closes through its routines.
-        EXPECT_LE(dialogs[dialog].second, answer + 6) << "dialog " << dialog;
+        EXPECT_LE(dialogs[dialog].second, answer + kDialogAnswerFrames) << "dialog " << dialog;
     }
     for (u32 frame = logoOut + kFadeFrames; frame < launcher; ++frame) {
         for (const Square* square : {&kTitle, &kLogo, &kLogoPicture, &kLauncher}) {
@@ -2791,8 +2798,8 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     const u32 credits = expectEntered(kCredits, kOpenCredits);
     ASSERT_GT(credits, kOpenCredits);
     ASSERT_LT(credits, kPauseCredits);
-    const std::vector<std::pair<u32, u32>> questions = shownRuns(kDialog, credits, mFrames + 1);
-    ASSERT_EQ(questions.size(), 2u);
+    const std::vector<std::pair<u32, u32>> questions = shownRuns(kDialog, credits, kLeaveExtras);
+    ASSERT_EQ(questions.size(), 2u) << runsText(questions);
     const struct {
         u32 ask, answer;
     } asked[] = {{kPauseCredits, kResumeCredits}, {kPauseAgain, kEndCredits}};
@@ -2800,27 +2807,41 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
         EXPECT_GT(questions[k].first, asked[k].ask) << k;
         EXPECT_LE(questions[k].first, asked[k].ask + kAnswerFrames) << k;
         EXPECT_GT(questions[k].second, asked[k].answer) << k;
-        EXPECT_LE(questions[k].second, asked[k].answer + kAnswerFrames) << k;
+        EXPECT_LE(questions[k].second, asked[k].answer + kDialogAnswerFrames) << k;
     }
     const auto creditRun = onlyRun(kCredits, kOpenCredits);
     EXPECT_EQ(creditRun.first, credits);
     EXPECT_GE(creditRun.second, questions[1].second) << "resumed, the credits run on to the second question";
-    EXPECT_LE(creditRun.second, kEndCredits + kAnswerFrames);
+    // They end once the question's window has gone.
+    EXPECT_LE(creditRun.second, questions[1].second + kAnswerFrames);
     expectMenuBack(creditRun.second, kLeaveExtras);
 
     // Back: through the save screen to the launcher, whose menu shows at
     // once with the cursor on the extras.
     const u32 extrasOut = expectFadeOut(kExtrasMenu, nullptr, kLeaveExtras, kExtrasFadeFrames);
     EXPECT_LE(extrasOut, kLeaveExtras + 10);
-    const u32 launcher = expectFadeIn(kLauncher, &kPanels[1], extrasOut, kJumpFadeFrames);
-    ASSERT_GT(launcher, extrasOut + kExtrasFadeFrames - 1);
+    // On black the save screen writes the system file under its progress
+    // message (13). The dialog never stands under a fade: its window
+    // uncovers the master fade, and the closed menu's layout (which keeps
+    // its marker) shows under it until the area changes.
+    const std::vector<std::pair<u32, u32>> saving = shownRuns(kDialog, kLeaveExtras, mFrames + 1);
+    ASSERT_EQ(saving.size(), 1u) << runsText(saving);
+    EXPECT_GE(saving[0].first, extrasOut + kExtrasFadeFrames);
+    EXPECT_EQ(centre(saving[0].first, kExtrasMenu), kExtrasMenu.mColour) << "uncovered under the message";
+    const u32 changed = firstShownAs(kExtrasMenu, Rgb{0, 0, 0}, saving[0].second);
+    ASSERT_GT(changed, 0u) << "the area changes";
+    EXPECT_LE(changed, saving[0].second + kAnswerFrames);
+    const u32 launcher = expectFadeIn(kLauncher, &kPanels[1], changed, kJumpFadeFrames);
+    ASSERT_GE(launcher, changed);
     const u32 launcherFull = expectLauncherToTheEnd(launcher);
     ASSERT_GT(launcherFull, 0u);
     ASSERT_LE(launcherFull + 5, mFrames);
     expectCursor(launcherFull + 5, 1, {255, 255, 255});
     for (u32 frame = extrasOut + kExtrasFadeFrames; frame <= mFrames; ++frame) {
+        const bool underTheMessage = frame >= saving[0].first && frame < changed;
         for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kEditions, &kCredits, &kDialog})
-            EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
+            if (!underTheMessage || (square != &kExtrasMenu && square != &kDialog))
+                EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
 }
 
@@ -4664,10 +4685,10 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
     // The decided slot's look plays before the question.
     EXPECT_LE(dialogs[0].first, kDecideSlot + 2 * kAnswerFrames);
     EXPECT_GT(dialogs[0].second, kAnswerSave);
-    EXPECT_LE(dialogs[0].second, kAnswerSave + kAnswerFrames);
+    EXPECT_LE(dialogs[0].second, kAnswerSave + kDialogAnswerFrames);
     EXPECT_LT(dialogs[1].first, kReadSaved);
     EXPECT_GT(dialogs[1].second, kReadSaved);
-    EXPECT_LE(dialogs[1].second, kReadSaved + kAnswerFrames);
+    EXPECT_LE(dialogs[1].second, kReadSaved + kDialogAnswerFrames);
     // The options screen closes and the chapter is back until the menu key.
     const u32 closed = firstDimmed(kChapter, kCloseOptions);
     ASSERT_GT(closed, kCloseOptions);
@@ -4775,13 +4796,13 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
     // The question from the slot's decide to its answer, then the message
     // that it was saved until it is read.
     const std::vector<std::pair<u32, u32>> saving = shownRuns(kDialog, kOpenMenu, mFrames + 1);
-    ASSERT_EQ(saving.size(), 2u);
+    ASSERT_EQ(saving.size(), 2u) << runsText(saving);
     EXPECT_GT(saving[0].first, kSaveIntoSlot);
     EXPECT_LE(saving[0].first, kSaveIntoSlot + 2 * kAnswerFrames);
     EXPECT_GT(saving[0].second, kAnswerSaveIntoSlot);
-    EXPECT_LE(saving[0].second, kAnswerSaveIntoSlot + kAnswerFrames);
+    EXPECT_LE(saving[0].second, kAnswerSaveIntoSlot + kDialogAnswerFrames);
     EXPECT_GT(saving[1].second, kReadSavedIntoSlot);
-    EXPECT_LE(saving[1].second, kReadSavedIntoSlot + kAnswerFrames);
+    EXPECT_LE(saving[1].second, kReadSavedIntoSlot + kDialogAnswerFrames);
     const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
     EXPECT_GT(whitePixels(list, kSlot3DateLine), 50u) << "slot 3's summary on its panel";
     EXPECT_EQ(whitePixels(list, kSlot4DateLine), 0u) << "the empty slot after it has none";
@@ -4817,7 +4838,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
     // last message read), then question 42 from the decide to its answer and
     // the load's progress message.
     const std::vector<std::pair<u32, u32>> loading = shownRuns(kDialog, 1, mFrames + 1);
-    ASSERT_EQ(loading.size(), 4u);
+    ASSERT_EQ(loading.size(), 4u) << runsText(loading);
     EXPECT_GT(loading[2].first, kDecideLoadSlot);
     EXPECT_LE(loading[2].first, kDecideLoadSlot + 2 * kAnswerFrames);
     EXPECT_GT(loading[2].second, kAnswerLoadSlot);
@@ -4845,7 +4866,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
 // 6, then 76, read). The load list then shows slot 3 empty.
 void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
     const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, 1, kReadDamagedStart + kAnswerFrames + 1);
-    ASSERT_EQ(dialogs.size(), 4u) << "the checks, the question and the delete, the checks again, their end";
+    ASSERT_EQ(dialogs.size(), 4u) << "the checks, the question and the delete, the checks again, their end; " << runsText(dialogs);
     const auto& question = dialogs[1];
     EXPECT_LT(question.first, kAnswerDamagedSlot) << "the question waits for the answer";
     EXPECT_GT(question.second, kAnswerDamagedSlot + kDeleteFrames) << "the delete's progress after it";

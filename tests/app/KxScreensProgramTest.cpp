@@ -1068,7 +1068,6 @@ protected:
         EXPECT_TRUE(near(centre(frame, kPlace), colour)) << "the place at " << frameName(frame) << ": " << text(centre(frame, kPlace));
     }
 
-    // The runs of consecutive frames in [from, to) that show the square in full.
     // The runs as "from-to ...", for a failure's message.
     static std::string runsText(const std::vector<std::pair<u32, u32>>& runs) {
         std::string text = "the runs:";
@@ -1076,6 +1075,7 @@ protected:
         return text;
     }
 
+    // The runs of consecutive frames in [from, to) that show the square in full.
     std::vector<std::pair<u32, u32>> shownRuns(const Square& square, u32 from, u32 to) const {
         std::vector<std::pair<u32, u32>> runs;
         for (u32 frame = from; frame < to; ++frame) {
@@ -4842,7 +4842,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
     EXPECT_GT(loading[2].first, kDecideLoadSlot);
     EXPECT_LE(loading[2].first, kDecideLoadSlot + 2 * kAnswerFrames);
     EXPECT_GT(loading[2].second, kAnswerLoadSlot);
-    EXPECT_LE(loading[2].second, kAnswerLoadSlot + kAnswerFrames);
+    EXPECT_LE(loading[2].second, kAnswerLoadSlot + kDialogAnswerFrames);
     const u32 resumed = firstFull(kChapter, kAnswerLoadSlot);
     ASSERT_GT(resumed, kAnswerLoadSlot) << "the loaded game's chapter";
     EXPECT_LE(resumed, kAnswerLoadSlot + kContinueFrames);
@@ -4865,7 +4865,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
 // which the checks start again (the system file's and the slots' message
 // 6, then 76, read). The load list then shows slot 3 empty.
 void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
-    const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, 1, kReadDamagedStart + kAnswerFrames + 1);
+    const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, 1, kReadDamagedStart + kDialogAnswerFrames + 1);
     ASSERT_EQ(dialogs.size(), 4u) << "the checks, the question and the delete, the checks again, their end; " << runsText(dialogs);
     const auto& question = dialogs[1];
     EXPECT_LT(question.first, kAnswerDamagedSlot) << "the question waits for the answer";
@@ -4876,7 +4876,7 @@ void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
     EXPECT_EQ(answers(dialogs[0].second - 1), 0u) << "the checks' progress message has none";
     EXPECT_EQ(answers(kAnswerDamagedSlot + 2 * kAnswerFrames), 0u) << "the delete's progress message in the question's window";
     EXPECT_GT(dialogs[3].second, kReadDamagedStart);
-    EXPECT_LE(dialogs[3].second, kReadDamagedStart + kAnswerFrames);
+    EXPECT_LE(dialogs[3].second, kReadDamagedStart + kDialogAnswerFrames);
     keepFrame(kAnswerDamagedSlot - 1, "damaged_slot_question.png");
     EXPECT_FALSE(std::filesystem::exists(mDir.host("profile/remote/gear_game03.dat"))) << "deleted on the answer";
     EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_game01.dat")));

@@ -64,7 +64,8 @@ bool askSkip(sScenario& scenario, bool pauseBgm, bool raiseSe) {
 
 s32 skipAnswer() {
     const uSysMsgGUI* question = dialog(false);
-    if (question == nullptr || question->isBusy() || question->mMessageNo != SKIP_MESSAGE) return -1;
+    if (question == nullptr || question->mMessageNo != SKIP_MESSAGE) return -1;
+    if (!question->isAnswered()) return -1;
     return question->getResult();
 }
 

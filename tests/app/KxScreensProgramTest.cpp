@@ -160,8 +160,8 @@ constexpr u32 kOptionKeysList = 1040;
 constexpr u32 kOptionKeysSwapped = 1120;
 // Its later start (screens_options_keys_later.input): Space on the set
 // select, Q deciding its first panel, Q on chapter 0's waiting page.
-constexpr u32 kOptionKeysLaterFrames = 1160;
-constexpr u32 kOptionKeysPressSpace = 830, kOptionKeysDecideQ = 930, kOptionKeysPressQ = 1100;
+constexpr u32 kOptionKeysLaterFrames = 1180;
+constexpr u32 kOptionKeysPressSpace = 850, kOptionKeysDecideQ = 950, kOptionKeysPressQ = 1120;
 // The options screen's run in a game (screens_options_game.input): closed
 // at 1660, then Q.
 constexpr u32 kOptionsGameFrames = 1780;
@@ -202,6 +202,11 @@ constexpr u32 kCourtRecordOpenFrames = 20;
 constexpr u32 kRightItemFrames = 40;
 // Frames a screen takes to answer a press that shows or hides something.
 constexpr u32 kAnswerFrames = 5;
+// Frames from the press that answers the dialog to its window's last frame:
+// the decided button plays out after the answer, then the window closes
+// through its routines (the caller's own close, or the closing's two steps
+// and the end), one frame more than a screen's answer.
+constexpr u32 kDialogAnswerFrames = kAnswerFrames + 1;
 // The in-game menu's save (tests/app/data/screens_menu_save.input): the
 // menus' QK chapter, its menu opened over the last page, the save page's
 // save, the save list's slot decided, its question answered and the message
@@ -1069,6 +1074,13 @@ protected:
         EXPECT_TRUE(near(centre(frame, kPlace), colour)) << "the place at " << frameName(frame) << ": " << text(centre(frame, kPlace));
     }
 
+    // The runs as "from-to ...", for a failure's message.
+    static std::string runsText(const std::vector<std::pair<u32, u32>>& runs) {
+        std::string text = "the runs:";
+        for (const auto& [from, to] : runs) text += " " + std::to_string(from) + "-" + std::to_string(to);
+        return text;
+    }
+
     // The runs of consecutive frames in [from, to) that show the square in full.
     std::vector<std::pair<u32, u32>> shownRuns(const Square& square, u32 from, u32 to) const {
         std::vector<std::pair<u32, u32>> runs;
@@ -1119,6 +1131,7 @@ protected:
     // drawing order, every pixel within 2 per channel. The computed picture
     // is kept beside the frame, for a person.
     void expectStartupPicture(u32 frame, std::initializer_list<nSampleData::StartupRect> parts, const std::string& name) const;
+    void expectTheFirstDialogOpensWithItsSound(const Mix& sound);
     void expectTheJuryAndTheVerdict();
     void expectTheTrialChapter(u32 shift, u32 restart = 0);
     void expectTheLostTrial(u32 shift);
@@ -1233,13 +1246,13 @@ void KxScreensProgramTest::expectFirstStart() {
     const u32 launcher = firstShown(kLauncher, logoOut);
     ASSERT_GT(launcher, kAnswerDone);
     const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, logoOut, launcher);
-    ASSERT_EQ(dialogs.size(), 5u);
+    ASSERT_EQ(dialogs.size(), 5u) << runsText(dialogs);
     EXPECT_EQ(dialogs[2].second - dialogs[2].first, 61u) << "message 83 opens in one frame and stays 60";
     for (const auto& [dialog, answer] : {std::pair{0u, kAnswerSystemCreated}, std::pair{3u, kAnswerFirstStart},
                                          std::pair{4u, kAnswerDone}}) {
         EXPECT_LT(dialogs[dialog].first, answer) << "dialog " << dialog;
         EXPECT_GT(dialogs[dialog].second, answer) << "dialog " << dialog;
-        EXPECT_LE(dialogs[dialog].second, answer + 5) << "dialog " << dialog;
+        EXPECT_LE(dialogs[dialog].second, answer + kDialogAnswerFrames) << "dialog " << dialog;
     }
     for (u32 frame = logoOut + kFadeFrames; frame < launcher; ++frame) {
         for (const Square* square : {&kTitle, &kLogo, &kLogoPicture, &kLauncher}) {
@@ -1370,6 +1383,18 @@ void KxScreensProgramTest::expectTheJuryAndTheVerdict() {
         EXPECT_EQ(centre(frame, kVerdictCorner), kVerdictCorner.mColour) << "white to the end, " << frameName(frame);
 }
 
+// Until the first start's first dialog nothing sounds; the dialog opens
+// with its open sound (system sound 7), heard within its first frames.
+void KxScreensProgramTest::expectTheFirstDialogOpensWithItsSound(const Mix& sound) {
+    // The mix runs up to two frames ahead of the pictures.
+    const u32 dialog = firstShown(kDialog, 1);
+    ASSERT_GT(dialog, 4u);
+    for (u32 frame = 1; frame + 2 < dialog; ++frame) ASSERT_TRUE(silent(framePeak(sound, frame))) << frameName(frame);
+    bool heard = false;
+    for (u32 frame = dialog - 2; frame <= dialog + 10 && !heard; ++frame) heard = !silent(framePeak(sound, frame));
+    EXPECT_TRUE(heard) << "the open sound of the dialog at " << frameName(dialog);
+}
+
 // One run: the first start, then the launcher's menu through the episode-set
 // select into a new game.
 TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherWhoseMenuLeadsIntoANewGameOfTheQKSet) {
@@ -1453,11 +1478,12 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherW
     ASSERT_GT(back, 0u) << "the chapter after the log";
     for (u32 frame = back; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
 
-    // The mix: silent through the first start's dialogs; the menu's music,
-    // the generated tone, while the menu shows; the decided entry's SE.
+    // The mix: silent up to the first start's first dialog, which opens with
+    // the dialog's open sound; the menu's music, the generated tone, while the
+    // menu shows; the decided entry's SE.
     const Mix sound = mix();
     ASSERT_NO_FATAL_FAILURE(expectMixOfTheRun(sound));
-    for (u32 frame = 1; frame <= kAnswerDone; ++frame) ASSERT_TRUE(silent(framePeak(sound, frame))) << frameName(frame);
+    expectTheFirstDialogOpensWithItsSound(sound);
     // Five whole loops of the music from the open menu on: the strongest
     // frequency near the tone, scanned in half bins of that window, lies
     // within one bin of it, and the tone carries the left channel.
@@ -2913,8 +2939,8 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     const u32 credits = expectEntered(kCredits, kOpenCredits);
     ASSERT_GT(credits, kOpenCredits);
     ASSERT_LT(credits, kPauseCredits);
-    const std::vector<std::pair<u32, u32>> questions = shownRuns(kDialog, credits, mFrames + 1);
-    ASSERT_EQ(questions.size(), 2u);
+    const std::vector<std::pair<u32, u32>> questions = shownRuns(kDialog, credits, kLeaveExtras);
+    ASSERT_EQ(questions.size(), 2u) << runsText(questions);
     const struct {
         u32 ask, answer;
     } asked[] = {{kPauseCredits, kResumeCredits}, {kPauseAgain, kEndCredits}};
@@ -2922,27 +2948,41 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
         EXPECT_GT(questions[k].first, asked[k].ask) << k;
         EXPECT_LE(questions[k].first, asked[k].ask + kAnswerFrames) << k;
         EXPECT_GT(questions[k].second, asked[k].answer) << k;
-        EXPECT_LE(questions[k].second, asked[k].answer + kAnswerFrames) << k;
+        EXPECT_LE(questions[k].second, asked[k].answer + kDialogAnswerFrames) << k;
     }
     const auto creditRun = onlyRun(kCredits, kOpenCredits);
     EXPECT_EQ(creditRun.first, credits);
     EXPECT_GE(creditRun.second, questions[1].second) << "resumed, the credits run on to the second question";
-    EXPECT_LE(creditRun.second, kEndCredits + kAnswerFrames);
+    // They end once the question's window has gone.
+    EXPECT_LE(creditRun.second, questions[1].second + kAnswerFrames);
     expectMenuBack(creditRun.second, kLeaveExtras);
 
     // Back: through the save screen to the launcher, whose menu shows at
     // once with the cursor on the extras.
     const u32 extrasOut = expectFadeOut(kExtrasMenu, nullptr, kLeaveExtras, kExtrasFadeFrames);
     EXPECT_LE(extrasOut, kLeaveExtras + 10);
-    const u32 launcher = expectFadeIn(kLauncher, &kPanels[1], extrasOut, kJumpFadeFrames);
-    ASSERT_GT(launcher, extrasOut + kExtrasFadeFrames - 1);
+    // On black the save screen writes the system file under its progress
+    // message (13). The dialog never stands under a fade: its window
+    // uncovers the master fade, and the closed menu's layout (which keeps
+    // its marker) shows under it until the area changes.
+    const std::vector<std::pair<u32, u32>> saving = shownRuns(kDialog, kLeaveExtras, mFrames + 1);
+    ASSERT_EQ(saving.size(), 1u) << runsText(saving);
+    EXPECT_GE(saving[0].first, extrasOut + kExtrasFadeFrames);
+    EXPECT_EQ(centre(saving[0].first, kExtrasMenu), kExtrasMenu.mColour) << "uncovered under the message";
+    const u32 changed = firstShownAs(kExtrasMenu, Rgb{0, 0, 0}, saving[0].second);
+    ASSERT_GT(changed, 0u) << "the area changes";
+    EXPECT_LE(changed, saving[0].second + kAnswerFrames);
+    const u32 launcher = expectFadeIn(kLauncher, &kPanels[1], changed, kJumpFadeFrames);
+    ASSERT_GE(launcher, changed);
     const u32 launcherFull = expectLauncherToTheEnd(launcher);
     ASSERT_GT(launcherFull, 0u);
     ASSERT_LE(launcherFull + 5, mFrames);
     expectCursor(launcherFull + 5, 1, {255, 255, 255});
     for (u32 frame = extrasOut + kExtrasFadeFrames; frame <= mFrames; ++frame) {
+        const bool underTheMessage = frame >= saving[0].first && frame < changed;
         for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kEditions, &kCredits, &kDialog})
-            EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
+            if (!underTheMessage || (square != &kExtrasMenu && square != &kDialog))
+                EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
 }
 
@@ -5036,10 +5076,10 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
     // The decided slot's look plays before the question.
     EXPECT_LE(dialogs[0].first, kDecideSlot + 2 * kAnswerFrames);
     EXPECT_GT(dialogs[0].second, kAnswerSave);
-    EXPECT_LE(dialogs[0].second, kAnswerSave + kAnswerFrames);
+    EXPECT_LE(dialogs[0].second, kAnswerSave + kDialogAnswerFrames);
     EXPECT_LT(dialogs[1].first, kReadSaved);
     EXPECT_GT(dialogs[1].second, kReadSaved);
-    EXPECT_LE(dialogs[1].second, kReadSaved + kAnswerFrames);
+    EXPECT_LE(dialogs[1].second, kReadSaved + kDialogAnswerFrames);
     // The options screen closes and the chapter is back until the menu key.
     const u32 closed = firstDimmed(kChapter, kCloseOptions);
     ASSERT_GT(closed, kCloseOptions);
@@ -5147,13 +5187,13 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
     // The question from the slot's decide to its answer, then the message
     // that it was saved until it is read.
     const std::vector<std::pair<u32, u32>> saving = shownRuns(kDialog, kOpenMenu, mFrames + 1);
-    ASSERT_EQ(saving.size(), 2u);
+    ASSERT_EQ(saving.size(), 2u) << runsText(saving);
     EXPECT_GT(saving[0].first, kSaveIntoSlot);
     EXPECT_LE(saving[0].first, kSaveIntoSlot + 2 * kAnswerFrames);
     EXPECT_GT(saving[0].second, kAnswerSaveIntoSlot);
-    EXPECT_LE(saving[0].second, kAnswerSaveIntoSlot + kAnswerFrames);
+    EXPECT_LE(saving[0].second, kAnswerSaveIntoSlot + kDialogAnswerFrames);
     EXPECT_GT(saving[1].second, kReadSavedIntoSlot);
-    EXPECT_LE(saving[1].second, kReadSavedIntoSlot + kAnswerFrames);
+    EXPECT_LE(saving[1].second, kReadSavedIntoSlot + kDialogAnswerFrames);
     const std::vector<unsigned char> list = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
     EXPECT_GT(whitePixels(list, kSlot3DateLine), 50u) << "slot 3's summary on its panel";
     EXPECT_EQ(whitePixels(list, kSlot4DateLine), 0u) << "the empty slot after it has none";
@@ -5189,11 +5229,11 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
     // last message read), then question 42 from the decide to its answer and
     // the load's progress message.
     const std::vector<std::pair<u32, u32>> loading = shownRuns(kDialog, 1, mFrames + 1);
-    ASSERT_EQ(loading.size(), 4u);
+    ASSERT_EQ(loading.size(), 4u) << runsText(loading);
     EXPECT_GT(loading[2].first, kDecideLoadSlot);
     EXPECT_LE(loading[2].first, kDecideLoadSlot + 2 * kAnswerFrames);
     EXPECT_GT(loading[2].second, kAnswerLoadSlot);
-    EXPECT_LE(loading[2].second, kAnswerLoadSlot + kAnswerFrames);
+    EXPECT_LE(loading[2].second, kAnswerLoadSlot + kDialogAnswerFrames);
     const u32 resumed = firstFull(kChapter, kAnswerLoadSlot);
     ASSERT_GT(resumed, kAnswerLoadSlot) << "the loaded game's chapter";
     EXPECT_LE(resumed, kAnswerLoadSlot + kContinueFrames);
@@ -5216,8 +5256,8 @@ TEST_P(KxScreensProgramOneLanguageTest, TheSaveListWritesTheChosenSlotWhichALate
 // which the checks start again (the system file's and the slots' message
 // 6, then 76, read). The load list then shows slot 3 empty.
 void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
-    const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, 1, kReadDamagedStart + kAnswerFrames + 1);
-    ASSERT_EQ(dialogs.size(), 4u) << "the checks, the question and the delete, the checks again, their end";
+    const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, 1, kReadDamagedStart + kDialogAnswerFrames + 1);
+    ASSERT_EQ(dialogs.size(), 4u) << "the checks, the question and the delete, the checks again, their end; " << runsText(dialogs);
     const auto& question = dialogs[1];
     EXPECT_LT(question.first, kAnswerDamagedSlot) << "the question waits for the answer";
     EXPECT_GT(question.second, kAnswerDamagedSlot + kDeleteFrames) << "the delete's progress after it";
@@ -5227,7 +5267,7 @@ void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
     EXPECT_EQ(answers(dialogs[0].second - 1), 0u) << "the checks' progress message has none";
     EXPECT_EQ(answers(kAnswerDamagedSlot + 2 * kAnswerFrames), 0u) << "the delete's progress message in the question's window";
     EXPECT_GT(dialogs[3].second, kReadDamagedStart);
-    EXPECT_LE(dialogs[3].second, kReadDamagedStart + kAnswerFrames);
+    EXPECT_LE(dialogs[3].second, kReadDamagedStart + kDialogAnswerFrames);
     keepFrame(kAnswerDamagedSlot - 1, "damaged_slot_question.png");
     EXPECT_FALSE(std::filesystem::exists(mDir.host("profile/remote/gear_game03.dat"))) << "deleted on the answer";
     EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_game01.dat")));

@@ -609,7 +609,7 @@ void runOwners(Fixture& f, const std::string& text) {
         }
         // Whatever the tags said, the answers stay within the dialog's own.
         const s32 kind = dialog->getAnswerKind();
-        if (kind < uSysMsgGUI::KIND_BY_MODE || kind > uSysMsgGUI::KIND_YES_NO_ALT) std::abort();
+        if (kind < uSysMsgGUI::KIND_NONE || kind > uSysMsgGUI::KIND_YES_NO_ALT) std::abort();
         if (dialog->mDefaultCursor < 0 || dialog->mDefaultCursor > 1 || dialog->mCancelAnswer < 0 || dialog->mCancelAnswer > 1)
             std::abort();
         kxDelete(dialog);

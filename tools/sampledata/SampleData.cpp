@@ -574,7 +574,7 @@ static void addEditionQuestions(std::vector<std::pair<uint32_t, std::string>>& m
     }
 }
 
-static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const std::string& language) {
+static std::vector<std::pair<uint32_t, std::string>> untaggedScreenSystemMessages(const std::string& language) {
     if (language == "jpn") {
         std::vector<std::pair<uint32_t, std::string>> messages = {
             {0, "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
@@ -612,6 +612,10 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
             {77, "Shokichi ni modoshimasu ka?"},
             {78, "Kii no henkou wo tekiyou shimasu ka?"},
             {80, "Geemu wo owarimasu ka?"},
+            // The game over's and the chapter end's questions.
+            {56, "Yarinaoshimasu ka?"},
+            {60, "Tsugi no episoodo ni susumimasu ka?"},
+            {63, "Taitoru ni modorimasu ka?"},
         };
         addEditionQuestions(messages, "Tokubetsu hen %u wo hajimemasu ka?");
         return messages;
@@ -645,8 +649,48 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
         {77, "Restore the defaults?"},
         {78, "Apply the new keys?"},
         {80, "Quit the game?"},
+        // The game over's and the chapter end's questions.
+        {56, "Retry?"},
+        {60, "Go on to the next episode?"},
+        {63, "Return to the title?"},
     };
     addEditionQuestions(messages, "Play extra episode %u?");
+    return messages;
+}
+
+
+// What each message asks, in the tags the dialog reads as it types: two
+// answers with the cursor on the first and cancel taking the second; one
+// answer; or a progress line that stays (never finishing its typing) until
+// its caller moves on. The options' and the skip questions and the first
+// start's notices close after the answer; the chapter question stays for
+// its caller to close.
+static const char* systemMessageTags(uint32_t number) {
+    switch (number) {
+    case 0: case 1: case 2: case 48: case 50: case 51: case 52: case 53: case 54: case 56: case 60: case 63:
+    case 77: case 78: case 80:
+        return "<CHOI 2 0 1><CLS>";
+    case 62:
+        return "<CHOI 2 0 1>";
+    case 76: case 86:
+        return "<CHOI 1 0 0><CLS>";
+    case 34: case 89: case 92:
+        return "<CHOI 1 0 0>";
+    default:
+        return "";
+    }
+}
+
+// The tags go before the text; a progress line ends in a stay.
+static bool staysUntilMovedOn(uint32_t number) { return number == 6 || number == 83; }
+
+static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const std::string& language) {
+    std::vector<std::pair<uint32_t, std::string>> messages = untaggedScreenSystemMessages(language);
+    for (auto& [number, text] : messages) {
+        // The answers' labels and the screens' titles carry none.
+        text = systemMessageTags(number) + text;
+        if (staysUntilMovedOn(number)) text += "<STAY>";
+    }
     return messages;
 }
 

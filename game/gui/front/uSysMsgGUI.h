@@ -1,35 +1,36 @@
 #pragma once
 // uSysMsgGUI (GUI id 20): the system message and question
-// dialog. Callers open it with a message number, an answer mode and a
-// window size, poll its routine (0 idle) and flag bit 0 (open) every frame,
-// read the result (0 first answer, 1 second, 2 single, 3 none) and close it.
+// dialog. Callers open it with a message number, a display mode and a
+// window size, poll its routine (0 idle), flag bit 0 (open) and flag bit 5
+// (decided) every frame, read the result (0 first answer, 1 second, 2
+// single, 3 none) and close it.
 //
-// The message's own tags say what it asks, in text order: "CHOI k d c"
-// sets the answer kind k (0 none: the dialog closes by itself once shown;
-// 1 one answer, 2, on the centre button; 2 and 3 two answers, 0 and 1, on
-// the left and right buttons, that pad buttons 13 and 11 move the cursor
-// between), the default cursor d and the cancel answer c; "CLS" closes the
-// window after the answer, which else stays open for the caller to close or
-// fill anew; "PRGI", "PRGD" and "PRGS" show the loading or saving indicator.
-// A message without "CHOI" answers as its display mode has it (modes 1 and
-// 3 one answer, modes 4 and 8 two from cursor 0, the others wait for their
-// caller), so that the screens' messages that carry no tag still ask.
-// Cancel (button 1) on a two-answer question moves the cursor to the cancel
-// answer, or decides it when the cursor is there. A message number beyond the
-// message file shows the empty text.
+// It runs as routines on the routine word (byte 0 routine, byte 1 step):
+// 1 opening, 3 typing, 4 answer, 5 after the answer, 2 closing after the
+// message, 6 closing on request, 8 end. The message's own tags say what it
+// asks, as typing passes them: "CHOI k d c" sets the answer kind k (0 none:
+// the dialog closes by itself once typed; 1 one answer, 2, on the centre
+// button; 2 and 3 two answers, 0 and 1, on the left and right buttons), the
+// default cursor d and the cancel answer c; "CLS" closes the window after
+// the answer, which else stays open for the caller; "PRGI", "PRGD" and
+// "PRGS" show the loading or saving indicator. A page-end wait in the text
+// shows the centre button, which turns the page.
 //
 // The layout holds a window group for each of the four sizes (S, M, L and
 // the English L), each with its text, its three answer buttons and its
 // loading and saving indicators; objects the layout lacks, or of another
-// class, count as absent and are skipped. The plain window "i_window" with
-// "m_text" (and the answer titles ANSWER_LABELS, the cursor's marked by
-// "> ") shows the message too, for layouts without the size groups.
+// class, count as absent and are skipped. Without the mode's text object
+// the message's tags run as the window opens and the text counts as typed.
+// The plain window "i_window" with "m_text" (and the answer titles
+// ANSWER_LABELS, the cursor's marked by "> ") shows the message too, for
+// layouts without the size groups.
 #include <string>
 #include <vector>
 
 #include "game/app/area/AreaGUIControls.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/front/SaveLoadElements.h"
+#include "game/gui/framework/cTouchCtrl.h"
 #include "game/gui/front/SysMsgButton.h"
 
 class cResource;
@@ -65,6 +66,9 @@ public:
     // System sounds: cursor, cancel, opening (the decide sound is the
     // caller's, SOUND_DECIDE as a rule; the save questions' is SOUND_SAVE).
     static constexpr s32 SOUND_CURSOR = 0, SOUND_CANCEL = 2, SOUND_OPEN = 7, SOUND_SAVE = 9;
+    // The indicators' sequences: loading (PRGI), the other loading look
+    // (PRGD), saving (PRGS).
+    static constexpr u32 SEQ_LOADING = 1, SEQ_LOADING_ALT = 1000010, SEQ_SAVING = 1000009;
     // The layout's window, whose "m_text" shows the message.
     static constexpr const char* WINDOW_INSTANCE = "i_window";
     static constexpr u32 DRAW_PRIORITY = 510000;
@@ -82,11 +86,23 @@ public:
     static constexpr u32 FLAG_BACK = 1u << 4;
     static constexpr u32 FLAG_DECIDED = 1u << 5;
     static constexpr u32 FLAG_CLOSE_AFTER = 1u << 6;
-    enum Routine : u32 { IDLE = 0, OPENING = 1, CLOSING = 2, SHOWN = 3, ANSWER = 4 };
+    enum Routine : u32 {
+        IDLE = 0,
+        OPENING = 1,
+        CLOSING = 2,
+        TYPING = 3,
+        ANSWER = 4,
+        ANSWERED = 5,
+        CLOSING_ON_REQUEST = 6,
+        END = 8
+    };
     enum Answer : s32 { ANSWER_FIRST = 0, ANSWER_SECOND = 1, ANSWER_SINGLE = 2, ANSWER_NONE = 3 };
     enum Button : u32 { BUTTON_DECIDE = 0, BUTTON_CANCEL = 1, BUTTON_RIGHT = 11, BUTTON_LEFT = 13 };
-    // What a message asks; KIND_BY_MODE until its "CHOI" tag says.
-    enum AnswerKind : s32 { KIND_BY_MODE = -1, KIND_NONE = 0, KIND_SINGLE = 1, KIND_YES_NO = 2, KIND_YES_NO_ALT = 3 };
+    // What a message asks; none until its "CHOI" tag says.
+    enum AnswerKind : s32 { KIND_NONE = 0, KIND_SINGLE = 1, KIND_YES_NO = 2, KIND_YES_NO_ALT = 3 };
+    // Frame-delta units after the answers appear in which input is ignored.
+    static constexpr f32 INPUT_DELAY = 8.0f;
+    static constexpr u32 BUTTON_POINTER = 49;
 
     uSysMsgGUI();
     ~uSysMsgGUI() override;
@@ -94,12 +110,12 @@ public:
     void init() override;
     void move() override;
 
-    // The play-open-sound flag and the decide sound are kept for the
-    // dialog's sounds (SOUND_OPEN, SOUND_CURSOR, SOUND_CANCEL and the decide
-    // sound), which it does not request yet.
+    // A new message in the window; an open window stays, without its
+    // opening sequence, and without its open sound in the same size.
     void open(s32 message, s32 answerMode, s32 windowSize, bool playOpenSound, s32 decideSound) override;
     s32 getResult() const override { return mCursor; }
-    // At once (idle, hidden, text emptied) or through the one-frame closing.
+    // At once (hidden, text emptied; the routine left as it is), or through
+    // the closing routine.
     void close(bool now) override;
     bool isBusy() const override { return (mFlag & FLAG_OPEN) != 0; }
     // The message files of the current text language again, the text
@@ -121,6 +137,9 @@ public:
     s32 getDecideSound() const { return mDecideSound; }
     bool getPlayOpenSound() const { return mPlayOpenSound; }
     bool isDecided() const { return (mFlag & FLAG_DECIDED) != 0; }
+    // What a caller polls for its answer: decided, or the routine ended.
+    // (Flag bit 0 is not set yet while the window opens.)
+    bool isAnswered() const { return isDecided() || getRoutine() == IDLE; }
     // The properties Loading, Saving and PageClear: flag bits 1, 2 and 3.
     bool isLoading() const { return (mFlag & FLAG_LOADING) != 0; }
     void setLoading(bool on) { setFlag(FLAG_LOADING, on); }
@@ -137,6 +156,15 @@ public:
     // A tag node of its text reached by typing: "CLS", "PRGD", "PRGI",
     // "PRGS" and "CHOI" take effect; every node is kept in the order it came.
     void onTagNode(const cSysMsgTagNode& node);
+    void onTextTag(u32 code, const char* arguments);
+    // The window of the size, the back panel and the size's three buttons
+    // have played their sequences out.
+    bool isSettled();
+    s32 getDefaultCursor() const { return mDefaultCursor; }
+    f32 getInputDelay() const { return mInputDelay; }
+    // The last system sound the dialog asked for (-1 none since cleared).
+    s32 getLastSound() const { return mLastSound; }
+    void clearLastSound() { mLastSound = -1; }
     s32 getAnswerKind() const { return mAnswerKind; }
     s32 getCancelAnswer() const { return mCancelAnswer; }
     // The text the window's text object shows (empty while closed).
@@ -156,12 +184,14 @@ public:
     s32 mNumMsgNo = -1;
     s32 mChpMsgNo = -1;
     s32 mSceMsgNo = -1;
-    s32 mAnswerKind = KIND_BY_MODE;
+    s32 mAnswerKind = KIND_NONE;
     s32 mDefaultCursor = ANSWER_FIRST;
     s32 mCancelAnswer = ANSWER_SECOND;
 
 private:
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFFFu) | routine; }
+    u32 getStep() const { return (mRno >> 8) & 0xFFu; }
+    void setStep(u32 step) { mRno = (mRno & ~0xFF00u) | (step & 0xFFu) << 8; }
     void setFlag(u32 bit, bool on) { mFlag = on ? mFlag | bit : mFlag & ~bit; }
     void loadMessages();
     void releaseMessages();
@@ -178,11 +208,11 @@ private:
     // closing, the texts are arranged for the display mode.
     void setWindowSequence(u32 sequence);
     s32 messageTextIndex() const;
+    cGUIObjSysMsg* messageText() const;
     void clearTexts();
     void writeTexts();
+    void hideSizeText();
     void updateIndicators();
-    void openWindow();
-    void closeWindow();
     // ---- The slot preview of display mode 0 ----
     void bindSlotPanels();
     s32 previewSlot() const;
@@ -190,24 +220,34 @@ private:
     void showPreview();
     void closePreview();
     void hidePreview();
-    // ---- The buttons ----
-    cButton& buttonOf(s32 position) { return mButtons[mWindowSize * POS_NUM + position]; }
-    void presentButtons();
+    // ---- The routines (uSysMsgGUIRoutines.cpp) ----
+    void updateOpening();
+    void openWindow();
+    void updateTyping();
+    void updateAnswer();
+    void presentAnswers();
+    bool takePadInput();
+    bool takeTwoAnswerInput();
+    void takePointerInput();
     void moveCursor(s32 answer);
-    void hideButtons(bool animated);
+    void decide(s32 answer);
+    void updateAnswered();
+    void updateClosing();
+    void updateClosingOnRequest();
+    void updateTail();
+    void closeButtons();
+    cButton& buttonOf(s32 position) { return mButtons[mWindowSize * POS_NUM + position]; }
+    bool buttonsResting() const;
+    void hideButtons();
+    void playSound(s32 number);
 
     void takeText();
-    // The message's tags run as its text is taken, typed at once.
+    // Without the mode's text object the tags run as the text is taken.
     void runTextTags();
     void takeChoice(const char* arguments);
-    // The kind the tags set, else the one of the display mode.
-    s32 effectiveKind() const;
-    bool asksTwoAnswers() const { return effectiveKind() >= KIND_YES_NO; }
-    // The answers' titles as the mode and cursor have them, or none.
+    bool asksTwoAnswers() const { return mAnswerKind >= KIND_YES_NO && getRoutine() == ANSWER; }
+    // The answers' titles as the kind and cursor have them, or none.
     void showAnswers(bool shown);
-    void updateAnswer();
-    void updateTwoAnswers();
-    void decide(s32 answer);
 
     cResource* mpGUIMsgSL = nullptr;
     cResource* mpGUIMsgTitle = nullptr;
@@ -232,6 +272,11 @@ private:
     bool mAutoSlotPanelBound = false;
     bool mPlayOpenSound = true;
     s32 mDecideSound = SOUND_DECIDE;
+    f32 mInputDelay = 0.0f;
+    cTouchCtrl mTouch;
+    s32 mLastSound = -1;
+    // A message shown without its text object that ends in a stay.
+    bool mUntypedStays = false;
     std::string mText;
     std::string mAnswerTitles[2];
     std::vector<TagNode> mTagNodes;

@@ -67,6 +67,14 @@ void sysMsgShowInstance(cGUIInstance* instance, bool on) {
     if (instance != nullptr) instance->setVisible(on);
 }
 
+// A message the file does not hold (null or empty) clears the text, so that
+// typing it finishes at once.
+void sysMsgWrite(cGUIObjMessage* text, const char* message) {
+    if (text == nullptr) return;
+    if (message == nullptr || *message == '\0') text->clearMessage();
+    else text->setText(message);
+}
+
 }  // namespace
 
 cGUIInstAnimation* uSysMsgGUI::animationNamed(const char* name) { return kxCast<cGUIInstAnimation>(findInstance(name)); }
@@ -162,8 +170,12 @@ void uSysMsgGUI::bindTexts() {
     for (s32 index = 0; index < TEXT_NUM; ++index) {
         const SysMsgTextName& entry = kSysMsgTexts[index];
         mpTexts[index] = kxCast<cGUIObjSysMsg>(findChild(mpWindows[entry.window[language]], entry.name[language]));
-        // The tags the text does not handle itself come to the dialog.
-        if (mpTexts[index] != nullptr) mpTexts[index]->setDialog(this);
+        // The tags the text does not handle itself come to the dialog; each
+        // page shows at once, its tags still run in order.
+        if (mpTexts[index] != nullptr) {
+            mpTexts[index]->setDialog(this);
+            mpTexts[index]->setTypingSpeed(0.0f);
+        }
     }
     cGUIInstAnimation* window = mpWindows[kSysMsgChapterWindow[language]];
     mpChapterNode = kxCast<cGUIObjNull>(findChild(window, "Null_c_s"));
@@ -218,6 +230,7 @@ void uSysMsgGUI::setWindowSequence(u32 sequence) {
     for (s32 index = 0; index < TEXT_NUM; ++index) {
         if (keepSmall && index <= TEXT_QUESTION) continue;
         sysMsgShow(mpTexts[index], index == shown);
+        if (index == shown && mpTexts[index] != nullptr) mpTexts[index]->setTypingSpeed(0.0f);
     }
     const s32 language = sysMsgLanguage();
     if (mMode == 6 && mpTexts[TEXT_SYSTEM_L] != nullptr) mpTexts[TEXT_SYSTEM_L]->setPosY(kSysMsgLowY);
@@ -234,15 +247,28 @@ void uSysMsgGUI::setWindowSequence(u32 sequence) {
     }
 }
 
+cGUIObjSysMsg* uSysMsgGUI::messageText() const {
+    const s32 index = messageTextIndex();
+    return index >= 0 ? mpTexts[index] : nullptr;
+}
+
 void uSysMsgGUI::clearTexts() {
     for (cGUIObjSysMsg* text : mpTexts) {
         sysMsgShow(text, false);
-        nTitleGUI::showText(text, "");
+        sysMsgWrite(text, nullptr);
     }
     for (cGUIObjMessage* title : {mpChapterNumber, mpChapter, mpScenario}) {
         sysMsgShow(title, false);
-        nTitleGUI::showText(title, "");
+        sysMsgWrite(title, nullptr);
     }
+}
+
+// The text of the window size (0 message, 1 question, 2 large system, 3
+// system) goes with its window.
+void uSysMsgGUI::hideSizeText() {
+    cGUIObjSysMsg* text = mWindowSize >= 0 && mWindowSize < TEXT_NUM ? mpTexts[mWindowSize] : nullptr;
+    sysMsgShow(text, false);
+    sysMsgWrite(text, nullptr);
 }
 
 // The message, and in modes 4 and 5 the titles, as the window opens.
@@ -250,12 +276,11 @@ void uSysMsgGUI::writeTexts() {
     const rGUIMessage* titles = static_cast<const rGUIMessage*>(mpGUIMsgTitle);
     auto title = [titles](s32 number) { return titles != nullptr && number >= 0 ? titles->getMessage(u32(number)) : ""; };
     if ((mMode == 4 || mMode == 5) && sysMsgLanguage() >= 0) {
-        nTitleGUI::showText(mpChapter, title(mChpMsgNo));
-        nTitleGUI::showText(mpScenario, title(mSceMsgNo));
-        if (mMode == 4) nTitleGUI::showText(mpChapterNumber, title(mNumMsgNo));
+        sysMsgWrite(mpChapter, title(mChpMsgNo));
+        sysMsgWrite(mpScenario, title(mSceMsgNo));
+        if (mMode == 4) sysMsgWrite(mpChapterNumber, title(mNumMsgNo));
     }
-    const s32 index = messageTextIndex();
-    if (index >= 0) nTitleGUI::showText(mpTexts[index], mText.c_str());
+    sysMsgWrite(messageText(), mText.c_str());
 }
 
 // The indicators of the current size follow the loading and saving flags;

@@ -20,6 +20,7 @@
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
@@ -247,7 +248,7 @@ TEST_F(SaveDataRoundTripTest, AFailedAutoSaveRecoversThroughTheSaveLoadScreen) {
     auto* dialog = static_cast<uSysMsgGUI*>(mSystems.mpGUI->getGUI(20));
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(autoSaveUntil([&] {
-        pad->mReaders[0].mTrigger[uSysMsgGUI::BUTTON_DECIDE] = dialog->getRoutine() == uSysMsgGUI::ANSWER;
+        pad->mReaders[0].mTrigger[uSysMsgGUI::BUTTON_DECIDE] = nDialogTest::takesAnswers(*dialog);
         return mpAutoSave->getMode() != sAutoSave::MODE_SAVING;
     }));
     pad->mReaders[0].mTrigger[uSysMsgGUI::BUTTON_DECIDE] = false;

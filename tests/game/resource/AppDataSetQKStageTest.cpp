@@ -191,7 +191,7 @@ TEST_F(AppDataSetQKStageTest, SystemMessageZeroAsksTheSkipQuestionInBothLanguage
     const struct {
         u32 language;
         std::string expected;
-    } languages[] = {{0, nSampleData::systemMessages("jpn").front().second}, {1, "Skip this scene?"}};
+    } languages[] = {{0, nSampleData::systemMessages("jpn").front().second}, {1, "<CHOI 2 0 1><CLS>Skip this scene?"}};
     for (const auto& l : languages) {
         SCOPED_TRACE(l.language);
         for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) mpGUI->setLanguage(l.language, entry);

@@ -23,7 +23,8 @@ using nScreenTest::Owned;
 
 inline sAppGUI* makeAppGUI() {
     void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-    return ::new (block) sAppGUI(sGUI::Settings{16, 1024, 1024, 0});
+    // A tag pool that holds the dialog's question beside the screens' texts.
+    return ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 0});
 }
 
 class AreaSystems : public nScreenTest::ScreenSystems {

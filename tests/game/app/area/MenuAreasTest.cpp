@@ -8,6 +8,7 @@
 #include "game/app/area/aScrnTitleSelect.h"
 #include "game/app/SaveBlocks.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/gui/front/uTitleLauncherGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/sound/sAppSound.h"
@@ -195,12 +196,22 @@ TEST_F(MenuAreasTest, AChosenChapterIsAskedAndFiledAsAStartOfTheSet) {
     settle();
     uSysMsgGUI* dialog = gui<uSysMsgGUI>(20);
     ASSERT_NE(dialog, nullptr);
+    // Question 62's text, whose tags make it ask.
+    nMenuTest::Owned<sAppResource> resources(kxNew<sAppResource>());
+    InMemoryResources messages;
+    ASSERT_TRUE(nDialogTest::loadSystemMessages(messages, *resources));
+    dialog->reloadLanguage();
+    auto dialogPress = [&](u32 button) {
+        nDialogTest::answer(dialog, [&] { mSystems.frame(); }, [&] { mSystems.press(button); });
+    };
     for (bool yes : {false, true}) {
+        // A dialog closed by its area comes back anew: the one open now.
+        dialog = gui<uSysMsgGUI>(20);
         mSystems.press(DECIDE);
         ASSERT_TRUE(mSystems.frameUntil([&] { return dialog->isBusy(); }));
         EXPECT_EQ(dialog->mMessageNo, 62);
-        if (!yes) mSystems.press(RIGHT);
-        mSystems.press(DECIDE);
+        if (!yes) dialogPress(RIGHT);
+        dialogPress(DECIDE);
         if (!yes) {
             ASSERT_TRUE(mSystems.frameUntil([&] { return select->getStep() == 1 && nAreaGUI::isIdle(dialog); }));
             EXPECT_EQ(chapters->mCursor, 1) << "the list keeps its cursor";
@@ -214,6 +225,7 @@ TEST_F(MenuAreasTest, AChosenChapterIsAskedAndFiledAsAStartOfTheSet) {
     EXPECT_EQ(mSystems.request().mSceneNo, 0);
     EXPECT_EQ(mSystems.request().mStartFromBeginning, 0) << "chapter index 1 is no start from the beginning";
     EXPECT_TRUE(mSystems.frameUntil([&] { return mSystems.startedTop(sAppArea::findSetArea("aScenarioPreJump", 1)); }));
+    nDialogTest::releaseMessages(messages, *resources, gui<uSysMsgGUI>(20));
 }
 
 TEST_F(MenuAreasTest, NewGameFilesTheDefaultStartOfTheShownSet) {

@@ -187,46 +187,8 @@ TEST_F(FrontGUILeastFormsTest, TheLogoRunsItsLengthAndIsSkippableFromFifteenFram
 }
 
 // ---- uSysMsgGUI ----
-
-TEST_F(FrontGUILeastFormsTest, TheDialogAnswersByItsMode) {
-    struct Case {
-        s32 mode;
-        std::vector<u32> presses;
-        bool closes;
-        s32 result;
-    };
-    const Case cases[] = {
-        {1, {0}, true, uSysMsgGUI::ANSWER_SINGLE},  {3, {0}, true, uSysMsgGUI::ANSWER_SINGLE},
-        {4, {0}, true, uSysMsgGUI::ANSWER_FIRST},   {4, {11, 0}, true, uSysMsgGUI::ANSWER_SECOND},
-        {8, {11, 13, 0}, true, uSysMsgGUI::ANSWER_FIRST}, {1, {11, 13}, false, uSysMsgGUI::ANSWER_SINGLE},
-        {2, {0, 11}, false, uSysMsgGUI::ANSWER_NONE},
-    };
-    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
-    ASSERT_NE(dialog, nullptr);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.presses.size() << " presses");
-        dialog->open(6, c.mode, 0, true, false);
-        EXPECT_FALSE(dialog->isBusy()) << "opening takes a frame";
-        step();
-        EXPECT_TRUE(dialog->isBusy());
-        for (u32 button : c.presses) step(1, {button});
-        if (c.closes) {
-            EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::CLOSING));
-            EXPECT_NE(dialog->mFlag & uSysMsgGUI::FLAG_DECIDED, 0u);
-            step();
-            EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE)) << "closing takes a frame";
-            EXPECT_FALSE(dialog->isBusy());
-        } else {
-            step(3);
-            EXPECT_TRUE(dialog->isBusy());
-            EXPECT_NE(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
-            dialog->close(true);
-            EXPECT_FALSE(dialog->isBusy());
-            EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
-        }
-        EXPECT_EQ(dialog->getResult(), c.result);
-    }
-}
+// Without the layout's windows: the message's tags run as the window opens,
+// and the plain window shows the text and the answers' titles.
 
 // Sizes and modes come from callers' tables: one the window does not have
 // opens as the plain message (mode 2) in the middle size (1).
@@ -267,45 +229,48 @@ TEST_F(FrontGUILeastFormsTest, TheDialogAnswersAsItsMessagesTagsSay) {
         {"cancel twice takes no", 0, 0, {D::BUTTON_CANCEL, D::BUTTON_CANCEL}, CLOSES, D::ANSWER_SECOND},
         {"cancel on the cancel answer takes it", 1, 8, {D::BUTTON_CANCEL}, STAYS_OPEN, D::ANSWER_SECOND},
         {"starts on its default cursor", 1, 8, {D::BUTTON_DECIDE}, STAYS_OPEN, D::ANSWER_SECOND},
-        {"one answer in a mode without any", 2, 0, {D::BUTTON_CANCEL}, STAYS_OPEN, D::ANSWER_SINGLE},
+        {"one answer", 2, 0, {D::BUTTON_CANCEL}, STAYS_OPEN, D::ANSWER_SINGLE},
         {"none asked", 3, 1, {}, CLOSES_BY_ITSELF, -1},
-        {"progress waits for its caller", 4, 0, {D::BUTTON_DECIDE}, WAITS, -1},
+        {"progress without a choice closes by itself", 4, 0, {}, CLOSES_BY_ITSELF, -1},
         {"the other pair of answers", 5, 1, {D::BUTTON_RIGHT, D::BUTTON_LEFT, D::BUTTON_DECIDE}, CLOSES, D::ANSWER_FIRST},
-        {"an unknown kind asks nothing", 6, 1, {D::BUTTON_DECIDE}, CLOSES_BY_ITSELF, -1},
+        {"an unknown kind asks nothing", 6, 1, {}, CLOSES_BY_ITSELF, -1},
     };
     auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
     ASSERT_NE(dialog, nullptr);
+    auto until = [&](auto done) {
+        for (u32 f = 0; f < 40 && !done(); ++f) step();
+        return done();
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialog->open(c.message, c.mode, 1, true, false);
-        step();
+        ASSERT_TRUE(until([&] { return dialog->getRoutine() == D::ANSWER || dialog->getRoutine() == D::CLOSING; }));
         if (c.outcome == CLOSES_BY_ITSELF) {
             EXPECT_EQ(dialog->getRoutine(), u32(D::CLOSING));
-            step();
-            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            ASSERT_TRUE(until([&] { return dialog->getRoutine() == D::IDLE; }));
             EXPECT_FALSE(dialog->isBusy());
             EXPECT_FALSE(dialog->isDecided());
             continue;
         }
         ASSERT_TRUE(dialog->isBusy());
+        step(1 + 8);  // presented, then the input hold
         for (u32 button : c.presses) step(1, {button});
         switch (c.outcome) {
         case CLOSES:
             EXPECT_TRUE(dialog->isDecided());
-            step();
-            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            ASSERT_TRUE(until([&] { return dialog->getRoutine() == D::IDLE; }));
             EXPECT_FALSE(dialog->isBusy());
             break;
         case STAYS_OPEN:
             EXPECT_TRUE(dialog->isDecided());
-            EXPECT_EQ(dialog->getRoutine(), u32(D::IDLE));
+            ASSERT_TRUE(until([&] { return dialog->getRoutine() == D::IDLE; }));
             step(2);
             EXPECT_TRUE(dialog->isBusy()) << "the caller closes it";
             break;
         default:
             step(2);
             EXPECT_FALSE(dialog->isDecided());
-            EXPECT_NE(dialog->getRoutine(), u32(D::IDLE));
+            EXPECT_EQ(dialog->getRoutine(), u32(D::ANSWER));
             EXPECT_TRUE(dialog->isBusy());
             break;
         }
@@ -316,56 +281,9 @@ TEST_F(FrontGUILeastFormsTest, TheDialogAnswersAsItsMessagesTagsSay) {
     }
 }
 
-// The buttons of the window size carry the answer kind's labels and follow
-// the cursor; a closed window hides all twelve.
-TEST_F(FrontGUILeastFormsTest, TheDialogsAnswerButtonsFollowTheCursor) {
-    addSystemMessageTexts({"<CHOI 2 1 1>Skip?", "<CHOI 2 0 1>Quit?", "<CHOI 3 0 1>Save?", "<CHOI 1 0 0>Saved."});
-    using D = uSysMsgGUI;
-    struct Case {
-        const char* name;
-        s32 message;
-        std::vector<u32> presses;
-        s32 result, labels[3];
-    };
-    const Case cases[] = {
-        {"cancel on the cancel answer takes it", 0, {D::BUTTON_CANCEL}, 1, {35, 36, -1}},
-        {"a first cancel only moves the cursor", 1, {D::BUTTON_CANCEL}, D::ANSWER_NONE, {35, 36, -1}},
-        {"the second takes it", 1, {D::BUTTON_CANCEL, D::BUTTON_CANCEL}, 1, {35, 36, -1}},
-        {"the other labels", 2, {D::BUTTON_DECIDE}, 0, {40, 41, -1}},
-        {"the single answer", 3, {D::BUTTON_CANCEL}, D::ANSWER_SINGLE, {-1, -1, 39}},
-    };
-    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
-    ASSERT_NE(dialog, nullptr);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        dialog->open(c.message, 1, 0, true, D::SOUND_SAVE);
-        step();
-        for (s32 position = 0; position < D::POS_NUM; ++position) {
-            const D::cButton& button = dialog->buttonAt(position);
-            EXPECT_EQ(button.getLabelMsgNo() >= 0 && button.getState() != D::cButton::HIDDEN ? button.getLabelMsgNo() : -1,
-                      c.labels[position])
-                << position;
-            EXPECT_EQ(&button, &dialog->getButton(position)) << "size 0 has buttons 0-2";
-        }
-        for (u32 button : c.presses) step(1, {button});
-        if (c.result == D::ANSWER_NONE) {
-            EXPECT_FALSE(dialog->isDecided());
-            EXPECT_TRUE(dialog->buttonAt(1).isFocused());
-            EXPECT_FALSE(dialog->buttonAt(0).isFocused());
-        } else {
-            EXPECT_TRUE(dialog->isDecided());
-            EXPECT_EQ(dialog->getResult(), c.result);
-        }
-        dialog->close(true);
-        for (s32 index = 0; index < D::BUTTON_NUM; ++index)
-            EXPECT_EQ(dialog->getButton(index).getState(), D::cButton::HIDDEN) << index;
-    }
-}
-
-// Another message in the window shown is to open quietly; a new size, or a
-// window opened anew, with its sound. The title messages last until the
-// next open.
-TEST_F(FrontGUILeastFormsTest, TheDialogsOpenSoundOnlyForAWindowNotShown) {
+// The title messages last until the next open; another message in the
+// window shown opens without its sound.
+TEST_F(FrontGUILeastFormsTest, TheDialogsTitleMessagesLastUntilTheNextOpen) {
     addSystemMessageTexts({"<CHOI 1 0 0>One.", "<CHOI 1 0 0>Two."});
     auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
     ASSERT_NE(dialog, nullptr);
@@ -373,26 +291,24 @@ TEST_F(FrontGUILeastFormsTest, TheDialogsOpenSoundOnlyForAWindowNotShown) {
     dialog->setTitleMessages(3, 0, 1);
     EXPECT_TRUE(dialog->getPlayOpenSound());
     EXPECT_EQ(dialog->mChpMsgNo, 0);
-    step();
+    step(3);
     ASSERT_TRUE(dialog->isBusy());
     dialog->open(1, 1, 1, true, 1);
     EXPECT_FALSE(dialog->getPlayOpenSound()) << "the same size";
     EXPECT_EQ(dialog->mNumMsgNo, -1);
     EXPECT_EQ(dialog->mChpMsgNo, -1);
     EXPECT_EQ(dialog->mSceMsgNo, -1);
-    step();
-    dialog->open(0, 1, 0, true, 1);
-    EXPECT_TRUE(dialog->getPlayOpenSound()) << "another size";
     dialog->close(true);
-    dialog->open(0, 1, 0, true, 1);
+    dialog->open(0, 1, 1, true, 1);
     EXPECT_TRUE(dialog->getPlayOpenSound()) << "closed, then the same size";
     dialog->close(true);
 }
 
-// The progress tags show the loading and saving indicators until the next
-// message.
+// The progress tags raise the loading and saving indicators' flags; the
+// next message clears them.
 TEST_F(FrontGUILeastFormsTest, TheDialogsProgressTagsRaiseTheirIndicators) {
-    addSystemMessageTexts({"<PRGI>Loading.", "<PRGD>Deleting.", "<PRGS>Saving.", "Done."});
+    addSystemMessageTexts({"<CHOI 1 0 0><PRGI>Loading.", "<CHOI 1 0 0><PRGD>Deleting.", "<CHOI 1 0 0><PRGS>Saving.",
+                           "<CHOI 1 0 0>Done."});
     auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
     ASSERT_NE(dialog, nullptr);
     const u32 flags[] = {uSysMsgGUI::FLAG_LOADING, uSysMsgGUI::FLAG_LOADING, uSysMsgGUI::FLAG_SAVING, 0};
@@ -413,42 +329,41 @@ TEST_F(FrontGUILeastFormsTest, TheDialogShowsItsMessageAndTheEmptyTextBeyondTheF
         dialog->open(message, 2, 0, true, false);
         step();
         EXPECT_EQ(dialog->getText(), text) << message;
-        dialog->mRno = (dialog->mRno & ~0xFFu) | uSysMsgGUI::CLOSING;  // a caller's close request
-        step();
-        EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
-        EXPECT_EQ(dialog->getText(), "");
+        dialog->close(true);
     }
 }
 
-TEST_F(FrontGUILeastFormsTest, TheTwoAnswerModesTitleTheirAnswersAndMarkTheCursor) {
-    addSystemMessages(uSysMsgGUI::ANSWER_TITLES[1] + 1);
+TEST_F(FrontGUILeastFormsTest, TheTwoAnswerQuestionsTitleTheirAnswersAndMarkTheCursor) {
+    addSystemMessageTexts([] {
+        std::vector<std::string> texts;
+        for (s32 i = 0; i <= uSysMsgGUI::ANSWER_TITLES[1]; ++i) texts.push_back("message " + std::to_string(i));
+        texts[62] = "<CHOI 2 0 1><CLS>message 62";
+        texts[63] = "<CHOI 1 0 0>message 63";
+        return texts;
+    }());
     auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
     ASSERT_NE(dialog, nullptr);
     const std::string first = "message " + std::to_string(uSysMsgGUI::ANSWER_TITLES[0]);
     const std::string second = "message " + std::to_string(uSysMsgGUI::ANSWER_TITLES[1]);
-    for (s32 mode : {4, 8}) {
-        SCOPED_TRACE(mode);
-        dialog->open(62, mode, 2, false, true);
-        step();
-        EXPECT_EQ(dialog->getAnswerTitle(0), "> " + first);
-        EXPECT_EQ(dialog->getAnswerTitle(1), "  " + second);
-        step(1, {uSysMsgGUI::BUTTON_RIGHT});
-        EXPECT_EQ(dialog->getAnswerTitle(0), "  " + first);
-        EXPECT_EQ(dialog->getAnswerTitle(1), "> " + second);
-        step(1, {uSysMsgGUI::BUTTON_DECIDE});
-        step();
-        EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
-        EXPECT_EQ(dialog->getAnswerTitle(0), "") << "closed";
-        EXPECT_EQ(dialog->getAnswerTitle(1), "");
-    }
-    // A single answer or none has no titles.
-    for (s32 mode : {1, 2}) {
-        dialog->open(62, mode, 2, false, true);
-        step();
-        EXPECT_EQ(dialog->getAnswerTitle(0), "") << mode;
-        EXPECT_EQ(dialog->getAnswerTitle(1), "") << mode;
-        dialog->close(true);
-    }
+    dialog->open(62, 4, 2, false, 1);
+    step(4 + 8);
+    ASSERT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::ANSWER));
+    EXPECT_EQ(dialog->getAnswerTitle(0), "> " + first);
+    EXPECT_EQ(dialog->getAnswerTitle(1), "  " + second);
+    step(1, {uSysMsgGUI::BUTTON_RIGHT});
+    EXPECT_EQ(dialog->getAnswerTitle(0), "  " + first);
+    EXPECT_EQ(dialog->getAnswerTitle(1), "> " + second);
+    step(1, {uSysMsgGUI::BUTTON_DECIDE});
+    step(4);
+    EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
+    EXPECT_EQ(dialog->getAnswerTitle(0), "") << "closed";
+    EXPECT_EQ(dialog->getAnswerTitle(1), "");
+    // A single answer has no titles.
+    dialog->open(63, 1, 1, false, 1);
+    step(4 + 8);
+    EXPECT_EQ(dialog->getAnswerTitle(0), "");
+    EXPECT_EQ(dialog->getAnswerTitle(1), "");
+    dialog->close(true);
 }
 
 }  // namespace

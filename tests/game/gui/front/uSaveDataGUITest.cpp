@@ -20,6 +20,7 @@
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveIconGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/sAppFade.h"
 #include "game/support/AppResourceFixture.h"
@@ -105,7 +106,7 @@ protected:
         for (u32 frame = 0; frame < 3000; ++frame) {
             if (mpFiles->isIdle()) return true;
             sAppPad::cPad& pad = mpPad->mReaders[0];
-            const bool asked = mpDialog->getRoutine() == uSysMsgGUI::ANSWER;
+            const bool asked = nDialogTest::takesAnswers(*mpDialog);
             const bool toSecond = asked && answer == 1 && mpDialog->getResult() == uSysMsgGUI::ANSWER_FIRST;
             pad.mTrigger[uSysMsgGUI::BUTTON_RIGHT] = toSecond;
             pad.mTrigger[uSysMsgGUI::BUTTON_DECIDE] = asked && !toSecond;
@@ -349,6 +350,8 @@ TEST_F(SaveDataGUITest, TheDamagedFileQuestionDeletesOnlyOnTheFirstAnswer) {
             if (deleted && c.file != kSystemFile) {
                 EXPECT_FALSE(mpSave->isSlotUsed(6)) << what;
             }
+            // The dialog ends its routine a frame or two after the operation.
+            for (u32 frame = 0; frame < 4 && mpDialog->getRoutine() != uSysMsgGUI::IDLE; ++frame) step();
             EXPECT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::IDLE)) << what;
         }
     }

@@ -20,6 +20,7 @@
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/scenario/VXScenario.h"
 #include "game/screen/sAppFade.h"
 #include "game/support/AppResourceFixture.h"
@@ -58,6 +59,7 @@ protected:
         mpSave->setStorage(&mStorage);
         mpSave->setup();
         addMessages(uSaveLoadGUI::TEXTS, {"Load which game?", "Save into which slot?", "No data"});
+        ASSERT_TRUE(nDialogTest::loadSystemMessages(mDialogMessages, *mpResource));
         if (withLayout()) holdLayout();
         mpScreen = static_cast<Screen*>(gui().getSaveLoadGUI());
         ASSERT_NE(mpScreen, nullptr);
@@ -73,6 +75,7 @@ protected:
         gui().closeAll();
         step(2);
         for (cResource* held : mHeld) mpResource->release(held);
+        mDialogMessages.releaseAll(*mpResource);
         kxDelete(mpSave);
         kxDelete(mpOption);
         kxDelete(mpPad);
@@ -146,7 +149,7 @@ protected:
     }
     // The player's answer to the question on screen.
     void answer(s32 choice) {
-        ASSERT_TRUE(mpDialog->isBusy()) << "no question on screen";
+        ASSERT_TRUE(nDialogTest::untilOpen(mpDialog, [&] { step(); })) << "no question on screen";
         mpDialog->close(true);
         mpDialog->mCursor = choice;
         mpDialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
@@ -169,6 +172,7 @@ protected:
     MemorySaveStorage mStorage;
     sAppSaveData* mpSave = nullptr;
     std::vector<cResource*> mHeld;
+    InMemoryResources mDialogMessages;
     Screen* mpScreen = nullptr;
     uSysMsgGUI* mpDialog = nullptr;
 };
@@ -437,8 +441,7 @@ TEST_F(uSaveLoadGUITest, TheDeleteRequestClosesTheBackButtonAndTheDialog) {
     gui().open(38);
     step();
     mpDialog->open(7, 1, 1, true, true);
-    step();
-    ASSERT_TRUE(mpDialog->isBusy());
+    ASSERT_TRUE(nDialogTest::untilOpen(mpDialog, [&] { step(); }));
     mpScreen->requestDelete();
     step(2);
     EXPECT_EQ(gui().peekGUI(38), nullptr);

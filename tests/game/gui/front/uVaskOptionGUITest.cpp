@@ -31,6 +31,7 @@
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/gui/front/VaskOptionKeyConfig.h"
 #include "game/sound/sAppSound.h"
 #include "app/input/sKeyboard.h"
@@ -118,7 +119,8 @@ Layout optionLayout() {
 
 class OptionsScreenTest : public AppResourceFixture {
 public:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    // A tag pool for the screen's texts and the dialog's question at once.
+    sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
     void SetUp() override {
         AppResourceFixture::SetUp();
         nWin::Config config;
@@ -135,9 +137,11 @@ public:
         ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
         layout->addState(cResource::STATE_LOADED);
         mpLayout = layout;
+        ASSERT_TRUE(nDialogTest::loadSystemMessages(mDialogMessages, *mpResource));
     }
     void TearDown() override {
         mpResource->release(mpLayout);
+        mDialogMessages.releaseAll(*mpResource);
         gui().closeAll();
         mpUnits->update();
         mpUnits->update();
@@ -146,6 +150,7 @@ public:
         AppResourceFixture::TearDown();
     }
     virtual Layout screenLayout() const { return optionLayout(); }
+    InMemoryResources mDialogMessages;
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
     sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
     // The screen of episode set `set`, opened and in its main step.
@@ -182,6 +187,14 @@ public:
     }
     void presses(u32 button, u32 count) {
         for (u32 i = 0; i < count; ++i) frame({button});
+    }
+    // A press on the system dialog once it takes answers, played out.
+    void dialogFrame(std::initializer_list<u32> buttons) {
+        const auto* dialog = kxCast<uSysMsgGUI>(gui().peekGUI(20));
+        nDialogTest::answer(dialog, [&] { frame(); }, [&] { frame(buttons); });
+    }
+    bool dialogOpens() {
+        return nDialogTest::untilOpen(kxCast<uSysMsgGUI>(gui().peekGUI(20)), [&] { frame(); });
     }
     // The menu cursor on `entry` and its page's items in focus.
     void enterEntry(u32 entry) {
@@ -525,7 +538,7 @@ TEST_F(OptionsScreenTest, AFailedWriteIsFiledAgainOnlyAfterEachFailureIsAnswered
         frames(100, false);
         EXPECT_EQ(storage.mWriteCalls.load(), failure) << "nothing filed again before the answer";
         EXPECT_EQ(options->getRoutine(), Options::CLOSING);
-        frame({uSysMsgGUI::BUTTON_DECIDE});
+        dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     }
     for (u32 i = 0; i < 3000 && options->getRoutine() != Options::FINISHED; ++i) frames(1, false);
     EXPECT_EQ(options->getRoutine(), Options::FINISHED);
@@ -554,9 +567,9 @@ TEST_F(OptionsScreenTest, TheQuestionsWaitForTheSystemDialog) {
     frame({Options::BUTTON_UP});
     frame({Options::BUTTON_DECIDE});
     EXPECT_EQ(options->getRoutine(), Options::RESTORE_DEFAULTS);
-    EXPECT_TRUE(question->isBusy());
+    EXPECT_TRUE(dialogOpens());
     EXPECT_EQ(mpOption->mBgmSetting, 1) << "nothing before the answer";
-    frame({uSysMsgGUI::BUTTON_DECIDE});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     EXPECT_EQ(options->getRoutine(), Options::SHOWN);
     EXPECT_EQ(mpOption->mBgmSetting, 0);
     EXPECT_FALSE(question->isBusy());
@@ -566,9 +579,9 @@ TEST_F(OptionsScreenTest, TheQuestionsWaitForTheSystemDialog) {
     ASSERT_EQ(options->getPage(), Options::PAGE_TITLE);
     frame({Options::BUTTON_DECIDE});
     EXPECT_EQ(options->getRoutine(), Options::QUIT);
-    EXPECT_TRUE(question->isBusy());
+    EXPECT_TRUE(dialogOpens());
     EXPECT_EQ(mpOption->mTitleRequest, 0);
-    frame({uSysMsgGUI::BUTTON_DECIDE});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     for (u32 i = 0; i < 4 && options->getRoutine() != Options::FINISHED; ++i) mpUnits->update();
     EXPECT_EQ(options->getRoutine(), Options::FINISHED);
     EXPECT_EQ(mpOption->mTitleRequest, 1) << "the owner saves and leaves";
@@ -588,9 +601,9 @@ TEST_F(OptionsScreenTest, ADeclinedQuestionKeepsTheScreenAsItWas) {
     enterEntry(1);
     frame({Options::BUTTON_UP});
     frame({Options::BUTTON_DECIDE});
-    ASSERT_TRUE(question->isBusy());
-    frame({uSysMsgGUI::BUTTON_RIGHT});
-    frame({uSysMsgGUI::BUTTON_DECIDE});
+    ASSERT_TRUE(dialogOpens());
+    dialogFrame({uSysMsgGUI::BUTTON_RIGHT});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     EXPECT_EQ(options->getRoutine(), Options::SHOWN);
     EXPECT_EQ(mpOption->mBgmSetting, 1) << "the defaults were declined";
 
@@ -598,10 +611,10 @@ TEST_F(OptionsScreenTest, ADeclinedQuestionKeepsTheScreenAsItWas) {
     presses(Options::BUTTON_DOWN, 5);
     ASSERT_EQ(options->getPage(), Options::PAGE_TITLE);
     frame({Options::BUTTON_DECIDE});
-    frame({uSysMsgGUI::BUTTON_RIGHT});
-    frame({uSysMsgGUI::BUTTON_DECIDE});  // not saving first
-    frame({uSysMsgGUI::BUTTON_RIGHT});
-    frame({uSysMsgGUI::BUTTON_DECIDE});  // and not leaving either
+    dialogFrame({uSysMsgGUI::BUTTON_RIGHT});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});  // not saving first
+    dialogFrame({uSysMsgGUI::BUTTON_RIGHT});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});  // and not leaving either
     EXPECT_EQ(options->getRoutine(), Options::SHOWN);
     EXPECT_FALSE(mpOption->mQuit);
     EXPECT_EQ(mpOption->mTitleRequest, 0);
@@ -622,7 +635,7 @@ TEST_F(OptionsScreenTest, QuittingThroughSavingOpensTheSaveScreen) {
     frame({Options::BUTTON_DECIDE});
     ASSERT_EQ(options->getRoutine(), Options::QUIT_DIALOG);
     EXPECT_EQ(question->mMessageNo, 54) << "save before quitting?";
-    frame({uSysMsgGUI::BUTTON_DECIDE});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     for (u32 i = 0; i < 4 && options->getRoutine() == Options::SAVE_LOAD; ++i) mpUnits->update();
     EXPECT_EQ(options->getRoutine(), Options::SAVE_LOAD_WAIT) << "the screen waits for the save screen";
     EXPECT_EQ(list->mMode, uSaveLoadGUI::MODE_SAVE);
@@ -750,8 +763,8 @@ public:
     }
     // The system dialog's first (yes) or second (no) answer.
     void answer(bool yes) {
-        if (!yes) frame({uSysMsgGUI::BUTTON_RIGHT});
-        frame({uSysMsgGUI::BUTTON_DECIDE});
+        if (!yes) dialogFrame({uSysMsgGUI::BUTTON_RIGHT});
+        dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     }
 
     sKeyboard* mpKeyboard = nullptr;
@@ -1104,8 +1117,8 @@ TEST_F(OptionsSampleScreenTest, ThePointerSelectsRowsStepsValuesAndDecides) {
     EXPECT_EQ(options->getRoutine(), Options::SHOWN);
     tap(rowX(100), rowY(3));
     EXPECT_EQ(options->getRoutine(), Options::RESTORE_DEFAULTS);
-    frame({uSysMsgGUI::BUTTON_RIGHT});
-    frame({uSysMsgGUI::BUTTON_DECIDE});
+    dialogFrame({uSysMsgGUI::BUTTON_RIGHT});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     ASSERT_EQ(options->getRoutine(), Options::SHOWN);
 
     const s32 menuX = s32(nSampleData::kOptionMenuX + 100);
@@ -1136,18 +1149,18 @@ TEST_F(OptionsSampleScreenTest, TheAddOnScenarioReturnsToTheExtras) {
     EXPECT_EQ(options->getRoutine(), Options::QUIT);
     EXPECT_EQ(scenario->mExtraEditionReturn, 1);
     EXPECT_EQ(question->mMessageNo, 52) << "save before returning to the extras?";
-    frame({uSysMsgGUI::BUTTON_RIGHT});
-    frame({uSysMsgGUI::BUTTON_DECIDE});
+    dialogFrame({uSysMsgGUI::BUTTON_RIGHT});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     EXPECT_EQ(question->mMessageNo, 51);
-    frame({uSysMsgGUI::BUTTON_RIGHT});
-    frame({uSysMsgGUI::BUTTON_DECIDE});
+    dialogFrame({uSysMsgGUI::BUTTON_RIGHT});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     EXPECT_EQ(options->getRoutine(), Options::SHOWN);
     EXPECT_EQ(scenario->mExtraEditionReturn, 0) << "declined";
 
     frame({Options::BUTTON_DECIDE});
-    frame({uSysMsgGUI::BUTTON_RIGHT});
-    frame({uSysMsgGUI::BUTTON_DECIDE});
-    frame({uSysMsgGUI::BUTTON_DECIDE});
+    dialogFrame({uSysMsgGUI::BUTTON_RIGHT});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
+    dialogFrame({uSysMsgGUI::BUTTON_DECIDE});
     for (u32 i = 0; i < 8 && options->getRoutine() != Options::FINISHED; ++i) mpUnits->update();
     EXPECT_EQ(options->getRoutine(), Options::FINISHED);
     EXPECT_EQ(scenario->mExtraEditionReturn, 1);

@@ -17,6 +17,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSystems.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/screen/sAppFade.h"
@@ -64,11 +65,14 @@ protected:
         ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_GUI, mpGUI6, &none));
         mpAppGUI->setGUI(6, mpGUI6);
         for (u32 index = 1; index <= 3; ++index) mpCameras->setViewportVisible(index, true);
-        // The system dialog lives from start-up, as in the game.
+        // The system dialog lives from start-up, as in the game, with the
+        // skip question's text.
+        ASSERT_TRUE(nDialogTest::loadSystemAndDemoSkipMessages(mDialogMessages, *mpResource));
         ASSERT_NE(mpAppGUI->getGUI(20), nullptr);
         frame();
     }
     void TearDown() override {
+        nDialogTest::releaseMessages(mDialogMessages, *mpResource, dialog());
         if (mpGUI6 != nullptr) {
             mpAppGUI->setGUI(6, nullptr);
             mpGUI6->requestDelete();
@@ -117,13 +121,18 @@ protected:
         frame();
         reader.mForcedOn[button] = reader.mForcedTrigger[button] = reader.mTrigger[button] = false;
     }
+    InMemoryResources mDialogMessages;
     uSysMsgGUI* dialog() const {
         cUnit* unit = mpAppGUI->peekGUI(20);
         return kxCast<uSysMsgGUI>(unit);
     }
     void answer(s32 answerNo) {
-        press(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
-        press(uSysMsgGUI::BUTTON_DECIDE);
+        dialogPress(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
+        dialogPress(uSysMsgGUI::BUTTON_DECIDE);
+    }
+    // A press on the question once it takes answers, played out.
+    void dialogPress(u32 button) {
+        nDialogTest::answer(dialog(), [&] { frame(); }, [&] { press(button); });
     }
     // Frames until the movie unit takes a new movie again.
     bool settle() {

@@ -15,6 +15,7 @@
 #include "game/gui/front/uSaveDataGUI.h"
 #include "game/gui/front/uSaveLoadGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/app/SaveBlocks.h"
 #include "game/scenario/ScenarioSaveOwners.h"
@@ -118,9 +119,10 @@ uGameOverGUI* chooseOnGameOver(Fixture& f, s32 option) {
     return menu;
 }
 
-// The dialog answers: not busy with the answer as its result.
+// The dialog answers: idle and not busy with the answer as its result.
 void answer(uSysMsgGUI& dialog, s32 result) {
     dialog.mFlag = 0;
+    dialog.mRno = 0;
     dialog.mCursor = result;
 }
 
@@ -178,6 +180,13 @@ template <class Fixture>
 void expectTheGameOverQuestionsTakeTheDecideButton(Fixture& f) {
     auto* dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
     ASSERT_NE(dialog, nullptr);
+    // The questions' texts, whose tags make them ask; the manager outlives
+    // every dialog of the test.
+    f.mpDialogResources.reset(kxNew<sAppResource>());
+    sAppResource& resources = *f.mpDialogResources;
+    InMemoryResources messages;
+    ASSERT_TRUE(nDialogTest::loadSystemMessages(messages, resources));
+    dialog->reloadLanguage();
     nMenuTest::ScriptedWindows windows;
     nAreaTest::Owned<sAppPad> pads{kxNew<sAppPad>()};
     pads->setup();
@@ -185,19 +194,34 @@ void expectTheGameOverQuestionsTakeTheDecideButton(Fixture& f) {
         SCOPED_TRACE(option == 0 ? "retry" : "quit");
         ASSERT_NE(chooseOnGameOver(f, option), nullptr);
         ASSERT_EQ(f.player().mRoutineNo, option == 0 ? 5u : 13u);
-        step(f, 2);
-        ASSERT_TRUE(dialog->isBusy()) << "the question is open";
-        pads->mReaders[0].pressButton(0, 1.0f);
-        pads->update();
-        step(f, 2);
-        pads->mReaders[0].clearForced();
-        pads->update();
+        // The quit's answer may have closed the dialog: the one open now.
+        dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
+        // Frames for the dialog whether or not the player waits.
+        const auto frame = [&] {
+            f.mSystems.step();
+            f.mSystems.mpUnit->postMoveAll();
+            f.mSystems.mpUnit->updateAll();
+            if (uMasterFader* master = f.mSystems.master()) master->move();
+            f.player().runExtendRoutine();
+        };
+        ASSERT_TRUE(nDialogTest::untilOpen(dialog, frame)) << "the question is open";
+        nDialogTest::answer(
+            dialog, frame,
+            [&] {
+                pads->mReaders[0].pressButton(0, 1.0f);
+                pads->update();
+                frame();
+                frame();
+                pads->mReaders[0].clearForced();
+                pads->update();
+            });
         EXPECT_FALSE(dialog->isBusy());
         EXPECT_EQ(dialog->getResult(), 0) << "yes";
         step(f, 60);
         EXPECT_TRUE(f.player().testBit(option == 0 ? nScriptBits::REQ_RESTART_SCENE : nScriptBits::REQ_LEAVE));
         f.player().endExtendRoutine();
     }
+    messages.releaseAll(resources);
 }
 
 TEST_F(QKCommandTest, TheGameOverQuestionsTakeTheDecideButton) { expectTheGameOverQuestionsTakeTheDecideButton(*this); }
@@ -278,6 +302,10 @@ void expectChapterEndHandsOver(Fixture& f, u32 players, u8 mode) {
     auto* dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
     auto* episodes = openGui<uTitleScenarioGUI>(f.mSystems, 23);
     ASSERT_TRUE(panel != nullptr && dialog != nullptr && episodes != nullptr);
+    nAreaTest::Owned<sAppResource> resources{kxNew<sAppResource>()};
+    InMemoryResources messages;
+    ASSERT_TRUE(nDialogTest::loadSystemMessages(messages, *resources));
+    dialog->reloadLanguage();
     ASSERT_TRUE(f.run("S397", "0"));
     // The save waits until the sub-panel has reached its save state, once
     // the message state's buttons have left.
@@ -304,6 +332,8 @@ void expectChapterEndHandsOver(Fixture& f, u32 players, u8 mode) {
     step(f, 4);
     EXPECT_FALSE(f.waits());
     EXPECT_FALSE(f.mSystems.mpGUI->isOpen(29));
+    dialog->close(true);
+    nDialogTest::releaseMessages(messages, *resources, openGui<uSysMsgGUI>(f.mSystems, 20));
 }
 
 TEST_F(QKCommandTest, AChapterEndSavesShowsTheIntermissionAndHandsOver) {

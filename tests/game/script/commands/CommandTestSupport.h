@@ -11,6 +11,7 @@
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
+#include "game/resource/sAppResource.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -101,6 +102,9 @@ public:
     }
     KxVector3 eye() const { return mpStage->mCameraPos; }
 
+    // A resource manager a test may make for the dialog's messages: made
+    // before the systems and so gone after them, once the dialog has let go.
+    nScreenTest::Owned<sAppResource> mpDialogResources;
     nAreaTest::AreaSystems mSystems;
     nScreenTest::Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
     Player* mpPlayer = nullptr;

@@ -127,6 +127,7 @@ TEST_F(SceneDemoSoundTest, ASkippedDemoEndsWithTheMasterFadeAndFadedStreams) {
     press(kSkipButton);
     auto* dialog = static_cast<uSysMsgGUI*>(mpAppGUI->peekGUI(20));
     ASSERT_NE(dialog, nullptr);
+    for (u32 f = 0; f < 60 && !dialog->isBusy(); ++f) frame();
     ASSERT_TRUE(dialog->isBusy()) << "the skip is asked";
     EXPECT_TRUE(mpScenario->isPaused());
     // The answer "yes", as the dialog leaves it.

@@ -13,6 +13,7 @@
 #include "game/app/area/ScenarioAreas.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/screen/sAppFade.h"
@@ -42,18 +43,31 @@ protected:
         ASSERT_NE(mpScene, nullptr);
         ASSERT_TRUE(mpScene->isKindOf(&nQK::uScene::DTI));
         mpDialog = static_cast<uSysMsgGUI*>(mSystems.mpGUI->getGUI(20));
+        // The skip question's texts, with the tags that make it ask.
+        ASSERT_TRUE(nDialogTest::loadSystemAndDemoSkipMessages(mDialogMessages, *mpResource));
+        if (mpDialog != nullptr) mpDialog->reloadLanguage();
         mpPanel = static_cast<uSubPanelCtrlGUI*>(mSystems.mpGUI->getGUI(33));
         ASSERT_NE(mpDialog, nullptr);
         ASSERT_NE(mpPanel, nullptr);
     }
+    void TearDown() override {
+        nDialogTest::releaseMessages(mDialogMessages, *mpResource, kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20)));
+    }
     // Answers the open question: the cursor to `answer`, then decide.
     void answer(s32 answerNo) {
-        mSystems.press(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
-        mSystems.press(uSysMsgGUI::BUTTON_DECIDE);
+        dialogPress(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
+        dialogPress(uSysMsgGUI::BUTTON_DECIDE);
         mSystems.frame(2);
     }
+    // A press on the question once it takes answers, played out.
+    // The dialog the GUI manager holds now (a closed GUI 20 comes back anew).
+    void dialogPress(u32 button) {
+        mpDialog = kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20));
+        nDialogTest::answer(mpDialog, [&] { mSystems.frame(); }, [&] { mSystems.press(button); });
+    }
     void expectAsked() {
-        EXPECT_TRUE(mpDialog->isBusy());
+        mpDialog = kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20));
+        EXPECT_TRUE(nDialogTest::untilOpen(mpDialog, [&] { mSystems.frame(); }));
         EXPECT_EQ(mpDialog->mMessageNo, 0);
         EXPECT_EQ(mpDialog->mMode, 8);
         EXPECT_EQ(mpDialog->getDrawView(), 256u);
@@ -78,6 +92,8 @@ protected:
     };
 
     nMenuTest::MenuSystems mSystems;
+    nMenuTest::Owned<sAppResource> mpResource{kxNew<sAppResource>()};
+    InMemoryResources mDialogMessages;
     nQK::sScenario* mpManager = nullptr;
     nQK::uScene* mpScene = nullptr;
     uSysMsgGUI* mpDialog = nullptr;
@@ -122,8 +138,8 @@ TEST_F(SceneSkipTest, AYesJumpsToTheLabelOfTheSkipMode) {
         mSystems.press(SKIP_BUTTON);
         expectAsked();
         // The test material has no script, whose failed load asks to leave.
-        mSystems.press(uSysMsgGUI::BUTTON_LEFT);
-        mSystems.press(uSysMsgGUI::BUTTON_DECIDE);
+        dialogPress(uSysMsgGUI::BUTTON_LEFT);
+        dialogPress(uSysMsgGUI::BUTTON_DECIDE);
         for (u32 f = 0; f < 2; ++f) {
             mpManager->setJumpRequest(0);
             mSystems.frame();

@@ -16,6 +16,7 @@
 #include "render/camera/uMotionCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/DialogAnswerSupport.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/screen/sAppFade.h"
@@ -56,11 +57,15 @@ protected:
         mpScene = static_cast<nVX::uScene*>(mpManager->getScene());
         ASSERT_NE(mpScene, nullptr);
         mpDialog = static_cast<uSysMsgGUI*>(mSystems.mpGUI->getGUI(20));
+        // The skip question's texts, with the tags that make it ask.
+        ASSERT_TRUE(nDialogTest::loadSystemAndDemoSkipMessages(mDialogMessages, *mpResource));
+        if (mpDialog != nullptr) mpDialog->reloadLanguage();
         mpPanel = static_cast<uSubPanelCtrlGUI*>(mSystems.mpGUI->getGUI(33));
         ASSERT_NE(mpDialog, nullptr);
         ASSERT_NE(mpPanel, nullptr);
     }
     void TearDown() override {
+        nDialogTest::releaseMessages(mDialogMessages, *mpResource, kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20)));
         nVX::uScene::useTables(nullptr);
         // The table set owns no rows of the test.
         mTables.mID_OPDEMO = nullptr;
@@ -69,12 +74,19 @@ protected:
         mTables.mID_PLACE = nullptr;
     }
     void answer(s32 answerNo) {
-        mSystems.press(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
-        mSystems.press(uSysMsgGUI::BUTTON_DECIDE);
+        dialogPress(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
+        dialogPress(uSysMsgGUI::BUTTON_DECIDE);
         mSystems.frame(2);
     }
+    // A press on the question once it takes answers, played out.
+    // The dialog the GUI manager holds now (a closed GUI 20 comes back anew).
+    void dialogPress(u32 button) {
+        mpDialog = kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20));
+        nDialogTest::answer(mpDialog, [&] { mSystems.frame(); }, [&] { mSystems.press(button); });
+    }
     void expectAsked() {
-        EXPECT_TRUE(mpDialog->isBusy());
+        mpDialog = kxCast<uSysMsgGUI>(mSystems.mpGUI->peekGUI(20));
+        EXPECT_TRUE(nDialogTest::untilOpen(mpDialog, [&] { mSystems.frame(); }));
         EXPECT_EQ(mpDialog->mMessageNo, 0);
         EXPECT_EQ(mpDialog->mMode, 8);
         EXPECT_EQ(mpDialog->getDrawView(), 256u);
@@ -100,6 +112,8 @@ protected:
     };
 
     nMenuTest::MenuSystems mSystems;
+    nMenuTest::Owned<sAppResource> mpResource{kxNew<sAppResource>()};
+    InMemoryResources mDialogMessages;
     nVX::sAppTable mTables;
     nVX::APP_TABLE_ID_OPDEMO mOpDemo{};
     nVX::APP_TABLE_ID_MOVIE mMovie{};
@@ -186,8 +200,8 @@ TEST_F(VXSceneStepsTest, ASkipJumpsToMessage34InModeOneOnlyAndWaitsForABusyMessa
         mpManager->setStatusBBit(3, true);
         mSystems.press(SKIP_BUTTON);
         expectAsked();
-        mSystems.press(uSysMsgGUI::BUTTON_LEFT);
-        mSystems.press(uSysMsgGUI::BUTTON_DECIDE);
+        dialogPress(uSysMsgGUI::BUTTON_LEFT);
+        dialogPress(uSysMsgGUI::BUTTON_DECIDE);
         for (u32 f = 0; f < 2; ++f) {
             mpManager->setJumpRequest(0);
             mSystems.frame();

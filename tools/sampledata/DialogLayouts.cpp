@@ -1,0 +1,209 @@
+#include "sampledata/DialogLayouts.h"
+
+#include <string>
+#include <vector>
+
+#include "sampledata/ExtrasLayoutParts.h"
+
+namespace nSampleData {
+
+namespace {
+
+using namespace nExtrasLayout;
+
+enum AnimationId : uint32_t {
+    ANIM_BACK = 1,
+    ANIM_WINDOW_S = 2,
+    ANIM_WINDOW_M = 3,
+    ANIM_WINDOW_L = 4,
+    ANIM_WINDOW_L_ENG = 5,
+    ANIM_BUTTON = 6,
+    ANIM_LOADING = 7,
+    ANIM_SAVING = 8,
+    ANIM_SLOT = 9,
+};
+
+const std::vector<uint32_t> kBackSequences = {1, 2, 3, 10012};
+const std::vector<uint32_t> kWindowSequences = {1, 2, 3, 10012};
+const std::vector<uint32_t> kButtonSequences = {1, 2, 3, 5, 10006, 10009, 10012};
+const std::vector<uint32_t> kLoadingSequences = {1, 1000010, 10012};
+const std::vector<uint32_t> kSavingSequences = {1000009, 10012};
+const std::vector<uint32_t> kSlotSequences = {1, 2, 3, 5, 1000000, 1000055, 1000056, 10012};
+
+// Opening and closing take their frames; the rest stand in one.
+Animation sequencedAnimation(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences) {
+    Animation animation = animationOf(id, name, sequences, 1);
+    for (Sequence& sequence : animation.sequences)
+        if (sequence.id == 2 || sequence.id == 3) sequence.frames = kDialogMoveFrames;
+    return animation;
+}
+
+// The face polygon of an instance, one colour a sequence.
+Object faceOf(uint32_t id, DialogPart part, const std::vector<uint32_t>& sequences, float width, float height) {
+    Object face = polygonOf(id, "pg_face", width, height, 0, 0, sequences.size());
+    for (size_t i = 0; i < sequences.size(); ++i) face.sets[i].statics = {colourParam(dialogColour(part, sequences[i]))};
+    return face;
+}
+
+Object sysMsgText(uint32_t id, const std::string& name, float x, float y, float width, float height, size_t sets) {
+    Object text = messageOf(id, name, x, y, width, height, 22, sets);
+    text.className = "cGUIObjSysMsg";
+    return text;
+}
+
+Animation simpleAnimation(uint32_t id, const std::string& name, DialogPart part, const std::vector<uint32_t>& sequences,
+                          float width, float height) {
+    Animation animation = sequencedAnimation(id, name, sequences);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()), faceOf(2, part, sequences, width, height)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// A window: its face, then its texts; the large windows also hold the
+// chapter objects under Null_c_s.
+Animation windowAnimation(uint32_t size) {
+    static const char* const names[4] = {"dialog_window_S", "dialog_window_M", "dialog_window_L", "dialog_window_L_eng"};
+    const DialogWindowPlace place = dialogWindowPlace(size);
+    const size_t sets = kWindowSequences.size();
+    Animation animation = sequencedAnimation(ANIM_WINDOW_S + size, names[size], kWindowSequences);
+    std::vector<Object>& objects = animation.objects;
+    objects = {objectOf(1, "root", "cGUIObjRoot", sets), faceOf(2, DialogPart::Window, kWindowSequences, place.width, place.height)};
+    const float textWidth = place.width - 48;
+    auto addText = [&](const std::string& name, float y) {
+        objects.push_back(sysMsgText(uint32_t(objects.size() + 1), name, 24, y, textWidth, 64, sets));
+    };
+    std::vector<uint32_t> top = {1};
+    switch (size) {
+    case 0: addText("m_message_jpn", 24); addText("m_message_eng", 24); break;
+    case 1: addText("m_question_jpn", 32); addText("m_question_eng", 32); break;
+    case 2: addText("m_system_L_jpn", 40); addText("m_system_L_eng", 40); addText("m_system_jpn", 150); break;
+    default: addText("m_system_eng", 150); break;
+    }
+    for (uint32_t i = 2; i < objects.size(); ++i) top.push_back(i);
+    if (size >= 2) {
+        const bool english = size == 3;
+        const uint32_t node = uint32_t(objects.size());
+        Object chapterNode = objectOf(node + 1, "Null_c_s", "cGUIObjNull", sets);
+        chapterNode.statics = {floatParam("PosX", 24), floatParam("PosY", 40)};
+        objects.push_back(chapterNode);
+        std::vector<uint32_t> titles;
+        auto addTitle = [&](const std::string& name, float x, float width) {
+            titles.push_back(uint32_t(objects.size()));
+            objects.push_back(messageOf(uint32_t(objects.size() + 1), name, x, 0, width, 32, 22, sets));
+        };
+        if (english) addTitle("m_chapter_0_eng", 0, 140);
+        addTitle(english ? "m_chapter_eng" : "m_chapter_jpn", 150, 300);
+        addTitle(english ? "m_scenario_eng" : "m_scenario_jpn", 460, 280);
+        top.push_back(node);
+        linkChildren(objects, node, titles);
+    }
+    linkChildren(objects, 0, top);
+    return animation;
+}
+
+Animation buttonAnimation() {
+    Animation animation = sequencedAnimation(ANIM_BUTTON, "dialog_button", kButtonSequences);
+    const size_t sets = kButtonSequences.size();
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
+                         faceOf(2, DialogPart::Button, kButtonSequences, kDialogButtonWidth, kDialogButtonHeight),
+                         messageOf(3, "m_answer", 16, 8, kDialogButtonWidth - 32, 28, 20, sets)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+void addSize(InstanceList& list, std::vector<uint32_t>& groups, uint32_t size, const char* group) {
+    static const char* const windows[4] = {"i_window_S", "i_window_M", "i_window_L", "i_window_L_L_eng"};
+    static const char* const panels[3][3] = {{"i_panel_CHECK_l2", "i_panel_CHECK_r2", "i_panel_CHECK_c2"},
+                                             {"i_panel_CHECK_l1", "i_panel_CHECK_r1", "i_panel_CHECK_c1"},
+                                             {"i_panel_CHECK_l", "i_panel_CHECK_r", "i_panel_CHECK_c"}};
+    static const char* const loading[3] = {"i_loading_2", "i_loading_0", "i_loading"};
+    static const char* const saving[3] = {"i_saving_S", "i_saving_0", "i_saving"};
+    const uint32_t null = list.add(group, 0, 0, 0);
+    groups.push_back(null);
+    const DialogWindowPlace place = dialogWindowPlace(size);
+    std::vector<uint32_t> children = {list.add(windows[size], ANIM_WINDOW_S + size, place.x, place.y)};
+    // The English large window shares the group, the buttons and the indicators.
+    if (size == 2) children.push_back(list.add(windows[3], ANIM_WINDOW_L_ENG, place.x, place.y));
+    const float buttonY = place.y + place.height - kDialogButtonHeight - 16;
+    const float xs[3] = {place.x + place.width / 2 - kDialogButtonWidth - 16, place.x + place.width / 2 + 16,
+                         place.x + (place.width - kDialogButtonWidth) / 2};
+    for (uint32_t position = 0; position < 3; ++position)
+        children.push_back(list.add(panels[size][position], ANIM_BUTTON, xs[position], buttonY, 10012));
+    const float indicatorX = place.x + place.width - 40, indicatorY = place.y + 8;
+    children.push_back(list.add(loading[size], ANIM_LOADING, indicatorX, indicatorY));
+    children.push_back(list.add(saving[size], ANIM_SAVING, indicatorX - 40, indicatorY, 10012));
+    if (size == 2) children.push_back(list.add("i_saving_up", ANIM_SAVING, indicatorX - 80, indicatorY, 10012));
+    list.link(null, children);
+}
+
+void addInstances(Layout& layout) {
+    InstanceList list(layout);
+    const uint32_t all = list.add("Null_ALL", 0, 0, 0);
+    std::vector<uint32_t> children = {list.add("i_back", ANIM_BACK, 0, 0)};
+    addSize(list, children, 0, "Null_S");
+    addSize(list, children, 1, "Null_M");
+    addSize(list, children, 2, "Null_L");
+    children.push_back(list.add("i_Data_slot", ANIM_SLOT, 390, 120));
+    children.push_back(list.add("i_AutoData_slot", ANIM_SLOT, 390, 120));
+    list.link(all, children);
+    list.link(NONE, {all});
+    list.finish();
+}
+
+}  // namespace
+
+uint32_t dialogColour(DialogPart part, uint32_t sequence) {
+    // Per part a hue, per sequence a shade of it.
+    uint32_t shade = 0x40;
+    switch (sequence) {
+    case 1: shade = 0x80; break;
+    case 2: shade = 0xA0; break;
+    case 3: shade = 0x60; break;
+    case 5: shade = 0xF0; break;
+    case 10006: shade = 0xD0; break;
+    case 10009: shade = 0xC0; break;
+    case 10012: shade = 0x20; break;
+    case 1000000: shade = 0x90; break;
+    case 1000009: shade = 0xE0; break;
+    case 1000010: shade = 0xB0; break;
+    case 1000055: shade = 0x70; break;
+    case 1000056: shade = 0x50; break;
+    default: break;
+    }
+    switch (part) {
+    case DialogPart::Back: return 0x80000000u | shade << 16 | shade << 8 | shade;
+    case DialogPart::Window: return 0xFF000000u | shade << 16 | 0x30u << 8 | 0x20u;
+    case DialogPart::Button: return 0xFF000000u | 0x20u << 16 | shade << 8 | shade;
+    case DialogPart::Loading: return 0xFF000000u | shade << 16 | shade << 8;
+    case DialogPart::Saving: return 0xFF000000u | shade << 8 | 0x20u;
+    default: return 0xFF000000u | shade << 16 | 0x20u << 8 | shade;
+    }
+}
+
+DialogWindowPlace dialogWindowPlace(uint32_t size) {
+    switch (size) {
+    case 0: return {400, 300, 480, 160};
+    case 1: return {320, 260, 640, 200};
+    default: return {240, 180, 800, 360};
+    }
+}
+
+Layout dialogLayout() {
+    Layout layout;
+    layout.animations = {simpleAnimation(ANIM_BACK, "dialog_back", DialogPart::Back, kBackSequences, 1280, 720),
+                         windowAnimation(0),
+                         windowAnimation(1),
+                         windowAnimation(2),
+                         windowAnimation(3),
+                         buttonAnimation(),
+                         simpleAnimation(ANIM_LOADING, "dialog_loading", DialogPart::Loading, kLoadingSequences, 32, 32),
+                         simpleAnimation(ANIM_SAVING, "dialog_saving", DialogPart::Saving, kSavingSequences, 32, 32),
+                         simpleAnimation(ANIM_SLOT, "dialog_slot", DialogPart::Slot, kSlotSequences, 500, 120)};
+    addInstances(layout);
+    activateAll(layout);
+    addOpenCloseFlows(layout, kDialogMoveFrames);
+    layout.fonts = {{0, kMainFont}};
+    return layout;
+}
+
+}  // namespace nSampleData

@@ -273,8 +273,30 @@ public:
     // unit line (its own until then).
     void createPreviewRenderer();
     uScreenSpace* getPreviewRenderer() const;
+    // The voice panel's picture of the preview texture.
+    cGUIObject* previewPicture();
     void showPreview(bool shown);
     void releasePreviewRenderer();
+    // The character of the shown character index: its archive is requested
+    // (the one on show goes at once), and the next frames make it once the
+    // archives have loaded.
+    void changeCharacter();
+    // Makes the character on show, looked at by the resting camera of its
+    // camera table; nothing for number 0 or a character without a model row.
+    void createCharacter();
+    // Its archive request cancelled; the character-loaded byte cleared.
+    void releaseCharacter();
+    // The character on show goes at once, with its release.
+    void removeCharacter();
+    // Makes the pending character once nothing loads any more.
+    void stepCharacterChange();
+    // The voice-model camera to entry `entry` of the shown character's table.
+    void setPreviewCamera(s32 entry);
+    cUnit* getPreviewCharacter() const { return mPreviewCharacter.get(); }
+    bool isCharacterLoaded() const { return mCharacterLoaded; }
+    // The model path and archive of character `number` (empty without a row).
+    static const char* voiceModelPath(s32 number);
+    static const char* voiceArchive(s32 number);
 
     bool moveVoiceDown();
     bool moveVoiceUp();
@@ -335,6 +357,10 @@ public:
     cGUIMessageFile mMusicMessages;
     cUnitRef mPreviewRenderer;
     cResource* mpPreviewTexture = nullptr;
+    cUnitRef mPreviewCharacter;
+    bool mCharacterLoaded = false;
+    // A character change waits for its archive.
+    bool mCharacterPending = false;
 
     s32 mCursor = 0;
     s32 mChosenKind = KIND_NONE;

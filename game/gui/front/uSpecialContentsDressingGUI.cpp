@@ -194,6 +194,9 @@ void uSpecialContentsDressingGUI::makeUnits() {
     preview->mSceneView = nChangingRoom::PREVIEW_SCENE_VIEW;
     preview->mPass = nChangingRoom::PREVIEW_PASS;
     preview->mClearColor = mClearColor;
+    // The character plate's picture shows the texture: the pass draws no
+    // quad of its own (it would sort over the screen's faders).
+    preview->mDraw2D = false;
     preview->setShown(false);
     if (units != nullptr && units->addUnit(nChangingRoom::PREVIEW_LINE, preview, &noFlags)) {
         mPreview.set(preview);

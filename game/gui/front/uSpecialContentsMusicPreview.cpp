@@ -52,6 +52,9 @@ void uSpecialContentsMusicGUI::createPreviewRenderer() {
     renderer->mSceneView = nPreviewCharacter::VIEW;
     renderer->mPass = PREVIEW_PASS;
     renderer->mClearColor = PREVIEW_CLEAR_COLOUR;
+    // The voice panel's picture shows the texture: the pass draws no quad
+    // of its own (it would sort over the screen's faders).
+    renderer->mDraw2D = false;
     if (sAppResource* resources = sAppResource::getInstance()) {
         cResource* found = resources->getResource(&rRenderTargetTexture::DTI, PREVIEW_TARGET, sResource::OPTION_SYNC);
         if (found != nullptr && !found->isKindOf(&rRenderTargetTexture::DTI)) {

@@ -265,7 +265,6 @@ public:
 
     // Red 47, green 41, blue 34 and alpha 0, red in the lowest byte.
     static constexpr u32 PREVIEW_CLEAR_COLOUR = 0x0022292Fu;
-    static constexpr u32 PREVIEW_SCENE_VIEW = 2;
     static constexpr u32 PREVIEW_PASS = 12;
     // The camera pass that draws the voice panel's character into the
     // preview texture, seen by the camera system's voice-model camera; it

@@ -241,9 +241,15 @@ nDraw::Texture* uScreenSpace::getColourTexture() const {
 // ---- Draw ----
 
 void uScreenSpace::draw(cDraw& draw) {
+    // The pass picks the caller's scene target and base priority for its
+    // view and its quad; the units the caller draws next keep their own
+    // (a GUI drawn after a preview would otherwise sort under the faders).
+    const u32 sceneTarget = draw.getSceneTargetIndex();
+    const u32 priority = draw.getBasePriority();
     nDraw::Texture* colour = getColourTexture();
-    if (!renderView(draw, colour, mpDepthTarget) || !mDraw2D) return;
-    drawQuad(draw, colour);
+    if (renderView(draw, colour, mpDepthTarget) && mDraw2D) drawQuad(draw, colour);
+    draw.setSceneTarget(sceneTarget, false);
+    draw.setBasePriority(priority);
 }
 
 void uScreenSpace::computeCamera(const cDraw& draw, nDraw::Texture* colour, f32 (&view)[16], f32 (&projection)[16]) {

@@ -238,6 +238,7 @@ public:
 
     // ---- Priorities and branches ----
     void setBasePriority(u32 priority) { mState.mSceneWord = (mState.mSceneWord & 31) | priority << 5; }
+    u32 getBasePriority() const { return mState.mSceneWord >> 5; }
     void setPriorityOffset(u32 offset) { mState.mPriorityWord = (mState.mPriorityWord & 31) | offset << 5; }
     void setMaterialSelector(u32 selector) { mState.mPriorityWord = (mState.mPriorityWord & ~31u) | (selector & 31); }
     void setPriorityRange(u32 firstIndex, u32 firstPriority, u32 endIndex, u32 endPriority);

@@ -42,6 +42,7 @@
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/DialLockSamples.h"
 #include "sampledata/DressingLayouts.h"
+#include "sampledata/PreviewSamples.h"
 #include "sampledata/EvidenceSamples.h"
 #include "sampledata/EndingChapterSamples.h"
 #include "sampledata/EventcutSamples.h"
@@ -416,6 +417,28 @@ constexpr Square kRoomPanelFaces[2] = {{"changing room panel 0", kRoomFaceX, kRo
                                        {"changing room panel 1", kRoomFaceX, kRoomFaceY + u32(nSampleData::kDressingPitch), 8, {}}};
 constexpr Square kRoomCostume{"changing room costume 0", u32(nSampleData::kDressingPanelX) + 16 + 240,
                               u32(nSampleData::kDressingPanelY) + 48 + 16, 8, {}};
+// The changing room's preview: panel 0's character (the sample character, a
+// bar two units wide and high from its root to its right, scaled by the
+// model stand) at panel 0's place (-142, 66, -2180), seen by the preview
+// camera from (0, 115, 930) towards (0, 115, 0) with a 5-degree view at
+// 16:9, drawn into the texture that the plate's picture shows 1:1.
+struct PreviewBox {
+    f32 mLeft, mRight, mTop, mBottom;
+};
+PreviewBox roomPreviewBox() {
+    const f32 s = nSampleData::kPreviewStandScale, halfTan = std::tan(2.5f * 3.14159265f / 180.0f);
+    const f32 distance = 930.0f + 2180.0f;
+    auto column = [&](f32 x) {
+        const f32 ndc = x / (distance * halfTan * (16.0f / 9.0f));
+        return nSampleData::kDressingPreviewX + (0.5f * ndc + 0.5f) * nSampleData::kDressingPreviewWidth;
+    };
+    auto row = [&](f32 y) {
+        const f32 ndc = (y - 115.0f) / (distance * halfTan);
+        return nSampleData::kDressingPreviewY + (0.5f - 0.5f * ndc) * nSampleData::kDressingPreviewHeight;
+    };
+    return {column(-142.0f), column(-142.0f + 2.0f * s), row(66.0f + s), row(66.0f - s)};
+}
+
 constexpr const Square* kProbes[] = {&kEditions, &kRoomBackdrop, &kRoomPanelFaces[0], &kRoomPanelFaces[1], &kRoomCostume, &kMedalCursorFrame, &kMedalPlainFrame, &kSubGoalWindow, &kSubGoalLine, &kSubGoalDimmed,
                                      &kOptionsEntry, &kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
                                      &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
@@ -2911,6 +2934,24 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     // the alternate costume's strip.
     expectReference(room + 20, inLanguage("screens_changing_room"));
     expectReference(kSwitchCostume + 30, inLanguage("screens_changing_room_switched"));
+    // The character stands in the preview, the plate around it.
+    auto expectPreviewCharacter = [&](u32 frame) {
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+        auto look = [&](f32 x, f32 y) {
+            const size_t i = size_t(u32(y)) * kWidth + u32(x);
+            return Rgb{shot[i * 4], shot[i * 4 + 1], shot[i * 4 + 2]};
+        };
+        const PreviewBox box = roomPreviewBox();
+        const Rgb plate = rgbOf(nSampleData::kDressingPlateColour);
+        const f32 midX = 0.5f * (box.mLeft + box.mRight), midY = 0.5f * (box.mTop + box.mBottom);
+        EXPECT_FALSE(near(look(midX, midY), plate)) << "the character at " << frameName(frame);
+        for (const auto& [x, y] : {std::pair{box.mLeft - 6.0f, midY}, std::pair{box.mRight + 6.0f, midY},
+                                   std::pair{midX, box.mTop - 6.0f}, std::pair{midX, box.mBottom + 6.0f}})
+            EXPECT_TRUE(near(look(x, y), plate)) << "the plate at (" << x << ", " << y << ") at " << frameName(frame);
+    };
+    expectPreviewCharacter(room + 20);
+    expectPreviewCharacter(kSwitchCostume + 30);
     expectRoomLook(room + 20, 5, nSampleData::kDressingNormalColour);
     expectRoomLook(kSwitchCostume + 30, 10009, nSampleData::kDressingAlternateColour);
     expectMenuBack(roomRun.second, kOpenEditions);

@@ -79,7 +79,7 @@ Animation plateAnimation() {
     Animation animation = animationOf(ANIM_PLATE, "changing_character", {1, 2}, kDressingSequenceFrames);
     const float previewX = kDressingPreviewX - kDressingPlateX, previewY = kDressingPreviewY - kDressingPlateY;
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", 2),
-                         plainQuad(2, "pg_plate", kDressingPreviewWidth + 64, kDressingPreviewHeight + 96, 0, 0, 0xFF483828u, 2),
+                         plainQuad(2, "pg_plate", kDressingPreviewWidth + 64, kDressingPreviewHeight + 96, 0, 0, kDressingPlateColour, 2),
                          pictureOf(3, "t_preview", kDressingPreviewWidth, kDressingPreviewHeight, previewX, previewY,
                                    kDressingPreviewTexture, kDressingPreviewWidth, kDressingPreviewHeight, 2),
                          pictureOf(4, "t_markIcon_X", 32, 32, 32, 8, 0, 32, 32, 2),

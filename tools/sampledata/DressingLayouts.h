@@ -28,6 +28,8 @@ inline constexpr uint32_t kDressingSequenceFrames = 6;
 inline constexpr float kDressingPlateX = 640.0f, kDressingPlateY = 120.0f;
 inline constexpr float kDressingPreviewX = 672.0f, kDressingPreviewY = 168.0f;
 inline constexpr float kDressingPreviewWidth = 512.0f, kDressingPreviewHeight = 288.0f;
+// The plate's colour around the preview picture.
+inline constexpr uint32_t kDressingPlateColour = 0xFF483828u;
 // The preview picture's texture entry.
 inline constexpr uint32_t kDressingPreviewTexture = 61;
 // The face's colour of a panel by its sequence (1, 2, 3, 5, 10009); inline

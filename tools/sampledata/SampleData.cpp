@@ -24,6 +24,7 @@
 #include "sampledata/MusicLayouts.h"
 #include "sampledata/ArtLayouts.h"
 #include "sampledata/DressingLayouts.h"
+#include "sampledata/PreviewSamples.h"
 #include "sampledata/TouchPortLayouts.h"
 #include "sampledata/CreditSamples.h"
 #include "sampledata/GalleryMovieLayouts.h"
@@ -1450,19 +1451,26 @@ std::vector<nTableWriter::Row> commonBgmRows(const std::string& tableClass) {
     return {};
 }
 
+// A preview character's model and archive: sample QK character `sample`.
+std::vector<nTableWriter::Value> previewCharacterColumns(int sample) {
+    return {{"path", nStageWriter::characterPath(sample)}, {"archive", nStageWriter::characterFolder(sample)}};
+}
+
 // The extras' rows: position 0 (the changing room's model stand), the
 // changing room's characters in both costumes (by character id), three voice
 // samples and the gallery's seven movies.
 std::vector<nTableWriter::Row> extrasRows(const std::string& tableClass) {
     std::vector<nTableWriter::Row> rows;
     if (tableClass == "nVask::APP_TABLE_POSITION") {
-        rows.push_back({0, {{"x", "0"}, {"y", "0"}, {"z", "0"}, {"ang", "0"}, {"scale", "1"}, {"bustup", "0"}, {"camera", "0"}}});
+        rows.push_back({0, {{"x", std::to_string(kPreviewStandX)}, {"y", std::to_string(kPreviewStandY)},
+                            {"z", std::to_string(kPreviewStandZ)}, {"ang", std::to_string(kPreviewStandAngle)}, {"scale", std::to_string(kPreviewStandScale)},
+                            {"bustup", "0"}, {"camera", "0"}}});
     } else if (tableClass == "nVask::APP_TABLE_DRESS_ID_CHARACTER") {
-        for (uint32_t id : {2u, 3u, 105u, 139u, 141u, 143u})
-            rows.push_back({id, {{"path", "QK\\model\\c" + std::to_string(id) + "\\c" + std::to_string(id)}, {"archive", ""}}});
+        // The normal costumes are sample character 1, the alternate ones 2.
+        for (uint32_t id : {1u, 2u, 3u, 138u, 141u, 143u}) rows.push_back({id, previewCharacterColumns(id < 100 ? 1 : 2)});
     } else if (tableClass == "nVask::APP_TABLE_VOICE_ID_CHARACTER") {
-        for (uint32_t row = 0; row < 3; ++row)
-            rows.push_back({row, {{"path", "sound\\stream\\special\\sample_" + std::to_string(row)}, {"archive", ""}}});
+        // The voice panel's six characters, alternately sample characters 1 and 2.
+        for (uint32_t number : {1u, 2u, 3u, 4u, 6u, 23u}) rows.push_back({number, previewCharacterColumns(number % 2 != 0 ? 1 : 2)});
     } else if (tableClass == "nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE") {
         for (uint32_t row = 0; row < kGalleryMovieCount; ++row)
             rows.push_back({row, {{"path", galleryMoviePath(row)},
@@ -2956,6 +2964,8 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeLooseFile(nativeFile(dataDir, "movie\\sample", ".wmv"), movieBytes, error)) return false;
     if (!writeMovieCutSamples(dataDir, error)) return false;
     if (!writeGalleryMovieSamples(dataDir, error)) return false;
+    for (const auto& [path, bytes] : nSampleData::previewTargets())
+        if (!writeLooseFile(nativeFile(dataDir, path, ".rtex"), bytes, error)) return false;
     if (!writeLooseFile(nativeFile(dataDir, kSkySample, ".sky"), nTextureFixture::writeSky(skySample()), error) ||
         !writeLooseFile(nativeFile(dataDir, kStarCatalogSample, ".stc"),
                         nTextureFixture::writeStarCatalog(starCatalogSample()), error))

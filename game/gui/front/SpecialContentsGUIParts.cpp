@@ -5,6 +5,8 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "gui/layout/rGUI.h"
+#include "gui/object/cGUIObjTexture.h"
 #include "gui/object/cGUIObject.h"
 #include "render/texture/rTexture.h"
 
@@ -85,4 +87,17 @@ void nSpecialContents::fixFrame(cGUIObject* object, s32 frame) {
 void nSpecialContents::swapTexture(uAppGUI& gui, u32 slot, const char* path) {
     rTexture* previous = gui.replaceTexture(slot, path);
     if (previous != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(previous);
+}
+
+void nSpecialContents::showTargetIn(uAppGUI& gui, cGUIObject* picture, cResource* target) {
+    auto* textured = kxCast<cGUIObjTexture>(picture);
+    rGUI* layout = gui.getLayout();
+    sResource* resources = sResource::getInstance();
+    if (textured == nullptr || layout == nullptr || resources == nullptr) return;
+    const u32 entry = textured->getTexture();
+    if (layout->findTexture(entry) == nullptr) return;
+    if (target != nullptr) resources->addRef(target);
+    if (cResource* previous = layout->setTexture(entry, target)) resources->release(previous);
+    // An entry that was empty when the object bound it draws once it has a texture.
+    textured->refreshTexture();
 }

@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 class cGUIObject;
+class cResource;
 class uAppGUI;
 
 namespace nSpecialContents {
@@ -44,5 +45,11 @@ void fixFrame(cGUIObject* object, s32 frame);
 // Puts the texture at `path` into the layout's entry `slot` and releases the
 // one it replaces; a texture that cannot be fetched keeps the old one.
 void swapTexture(uAppGUI& gui, u32 slot, const char* path);
+// Puts the render target `target` into the layout entry that the texture
+// object `picture` shows, holding a reference of its own, so the picture
+// shows what a camera pass draws; with a null target the entry is emptied.
+// Nothing for a picture that is no texture object or an entry the layout
+// lacks.
+void showTargetIn(uAppGUI& gui, cGUIObject* picture, cResource* target);
 
 }  // namespace nSpecialContents

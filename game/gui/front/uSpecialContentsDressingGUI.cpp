@@ -13,6 +13,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/front/PreviewCharacter.h"
+#include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/RibbonIcon.h"
 #include "game/resource/sAppResource.h"
 #include "game/setqk/character/uFSMCharacter.h"
@@ -37,7 +39,8 @@ using Room = uSpecialContentsDressingGUI;
 constexpr u32 BACK = 1;
 constexpr u32 TIMELINE_LINE = 1;
 constexpr u32 PREVIEW_LINE = 17;
-constexpr u32 PREVIEW_SCENE_VIEW = 2;
+// The view its character is on (the pass draws nothing else).
+constexpr u32 PREVIEW_SCENE_VIEW = nPreviewCharacter::VIEW;
 constexpr u32 PREVIEW_PASS = 12;
 constexpr f32 RIBBON_ICON_FRAME = 4.0f;
 enum Message : s32 { TOP = 0, FIRST_NAME_LIST = 1, FIRST_PANEL_NAME = 4, PANEL_TEXT_1 = 7, PANEL_TEXT_2 = 8, HELP = 9 };
@@ -71,13 +74,6 @@ const nVask::APP_TABLE_DRESS_ID_CHARACTER::LIST* dressRow(u32 characterId) {
     return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mDRESS_ID_CHARACTER, characterId);
 }
 
-const nVask::APP_TABLE_POSITION::LIST* firstPosition() {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
-    if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
-    return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mPOSITION, 0);
-}
-
 uCamera* previewCamera() {
     const sAppCamera* cameras = sAppCamera::getInstance();
     return cameras != nullptr ? kxCast<uCamera>(cameras->getVoiceModelGUICamera()) : nullptr;
@@ -108,6 +104,7 @@ const char* uSpecialContentsDressingGUI::motionPathOf(u32 characterId) {
 uSpecialContentsDressingGUI::uSpecialContentsDressingGUI() : uAppGUI(LAYOUT) {}
 
 uSpecialContentsDressingGUI::~uSpecialContentsDressingGUI() {
+    if (mpPreviewTexture != nullptr) nSpecialContents::showTargetIn(*this, previewPicture(), nullptr);
     nChangingRoom::releaseResource(mpPreviewTexture);
     cResource* timeline = mpTimelineResource;
     nChangingRoom::releaseResource(timeline);
@@ -181,6 +178,7 @@ void uSpecialContentsDressingGUI::bindOthers() {
 void uSpecialContentsDressingGUI::makeUnits() {
     if (sAppResource* resources = sAppResource::getInstance())
         mpPreviewTexture = resources->getResource(&rRenderTargetTexture::DTI, PREVIEW_TEXTURE, 1);
+    nSpecialContents::showTargetIn(*this, previewPicture(), mpPreviewTexture);
     sAppUnit* units = sAppUnit::getInstance();
     const u64 noFlags = 0;
     uScheduler* timeline = kxNew<uScheduler>();
@@ -196,6 +194,9 @@ void uSpecialContentsDressingGUI::makeUnits() {
     preview->mSceneView = nChangingRoom::PREVIEW_SCENE_VIEW;
     preview->mPass = nChangingRoom::PREVIEW_PASS;
     preview->mClearColor = mClearColor;
+    // The character plate's picture shows the texture: the pass draws no
+    // quad of its own (it would sort over the screen's faders).
+    preview->mDraw2D = false;
     preview->setShown(false);
     if (units != nullptr && units->addUnit(nChangingRoom::PREVIEW_LINE, preview, &noFlags)) {
         mPreview.set(preview);
@@ -203,6 +204,8 @@ void uSpecialContentsDressingGUI::makeUnits() {
         kxDelete(preview);
     }
 }
+
+cGUIObject* uSpecialContentsDressingGUI::previewPicture() { return findChild(findInstance("i_panel_character"), "t_preview"); }
 
 nQK::uCharacter* uSpecialContentsDressingGUI::getCharacter() const { return kxCast<nQK::uCharacter>(mCharacter.get()); }
 uScheduler* uSpecialContentsDressingGUI::getTimeline() const { return kxCast<uScheduler>(mTimeline.get()); }
@@ -223,6 +226,7 @@ void uSpecialContentsDressingGUI::move() {
     uAppGUI::move();
     if (mClosing && !isFlowBusy()) hideScreen();
     if (mCursor == 0) holdPose();
+    nPreviewCharacter::keepOnView(getCharacter());
 }
 
 // The closing flow only plays the panels out: its end leaves the backdrop
@@ -517,14 +521,10 @@ void uSpecialContentsDressingGUI::createCharacter() {
         mCharacter.set(nullptr);
         return;
     }
-    sAppUnit* units = sAppUnit::getInstance();
-    nQK::uFSMCharacter* character = units != nullptr ? units->createQKCharacter(s32(mCharacterId), modelPathOf(mCharacterId)) : nullptr;
+    nQK::uFSMCharacter* character = nPreviewCharacter::create(s32(mCharacterId), modelPathOf(mCharacterId));
     mCharacter.set(character);
     // A character that cannot be made leaves the room usable without a model.
     if (character == nullptr) return;
-    character->setDrawView(CHARACTER_VIEW);
-    character->setAction(0);
-    if (const auto* row = nChangingRoom::firstPosition()) character->placeAt(row->x, row->y, row->z, row->ang);
     place(*character, mCursor);
     character->restartFsm();
     uScheduler* timeline = getTimeline();

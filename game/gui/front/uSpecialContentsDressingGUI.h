@@ -37,7 +37,6 @@ public:
     static constexpr u32 SEQ_ALTERNATE = 1000000;
     static constexpr u32 SEQ_NORMAL_COSTUME = 1000001;
     static constexpr u32 PREVIEW_CLEAR_COLOR = 0x22292F;
-    static constexpr u32 CHARACTER_VIEW = 0x010;
     static constexpr u32 DRAW_PRIORITY = 10;
     static constexpr u32 ARCHIVE_LIST = 5;
 
@@ -106,6 +105,8 @@ public:
     nQK::uCharacter* getCharacter() const;
     uScheduler* getTimeline() const;
     uScreenSpace* getPreview() const;
+    // The character plate's picture of the preview texture.
+    cGUIObject* previewPicture();
     rScheduler* getTimelineResource() const { return mpTimelineResource; }
     const char* getLoadedMotionPath() const { return mMotionPath; }
     cGUIObjTexture* getMarkIcon(s32 panel) const { return mpMarkIcons[panel]; }

@@ -8,6 +8,7 @@
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/GameGUILayouts.h"
+#include "game/gui/front/PreviewCharacter.h"
 #include "game/resource/sAppResource.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/system/sGUI.h"
@@ -20,6 +21,7 @@ uSpecialContentsMusicGUI::uSpecialContentsMusicGUI() : cSpecialContentsGUI(nGame
 
 uSpecialContentsMusicGUI::~uSpecialContentsMusicGUI() {
     releaseSoundResources();
+    removeCharacter();
     releasePreviewRenderer();
 }
 
@@ -37,6 +39,8 @@ void uSpecialContentsMusicGUI::move() {
     const sMain* main = sMain::getInstance();
     stepMenuMusicFade(main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f);
     updatePlaying();
+    stepCharacterChange();
+    nPreviewCharacter::keepOnView(getPreviewCharacter());
 }
 
 namespace {
@@ -134,6 +138,7 @@ void uSpecialContentsMusicGUI::openPages(s32 kind) {
     mListBuilt = false;
     // The character draws into the panel's texture only while the voices show.
     showPreview(mKind == KIND_VOICE);
+    if (mKind == KIND_VOICE) changeCharacter();
     showPanelNull(mKind == KIND_TRACKS ? PANEL_SONGS : mKind == KIND_VOICE ? PANEL_VOICES : PANEL_MENU);
     if (mKind != KIND_TRACKS) return;
     // The songs play under the menu music turned down.
@@ -174,6 +179,7 @@ bool uSpecialContentsMusicGUI::playTrack() {
 void uSpecialContentsMusicGUI::returnToCategoryScreen() {
     // The song list was closed by closeSongs already.
     showPreview(false);
+    removeCharacter();
     mKind = KIND_NONE;
     mListBuilt = false;
     showCategoryScreen();

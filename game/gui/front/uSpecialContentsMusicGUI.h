@@ -269,7 +269,6 @@ public:
 
     // Red 47, green 41, blue 34 and alpha 0, red in the lowest byte.
     static constexpr u32 PREVIEW_CLEAR_COLOUR = 0x0022292Fu;
-    static constexpr u32 PREVIEW_SCENE_VIEW = 2;
     static constexpr u32 PREVIEW_PASS = 12;
     // The camera pass that draws the voice panel's character into the
     // preview texture, seen by the camera system's voice-model camera; it
@@ -277,8 +276,30 @@ public:
     // unit line (its own until then).
     void createPreviewRenderer();
     uScreenSpace* getPreviewRenderer() const;
+    // The voice panel's picture of the preview texture.
+    cGUIObject* previewPicture();
     void showPreview(bool shown);
     void releasePreviewRenderer();
+    // The character of the shown character index: its archive is requested
+    // (the one on show goes at once), and the next frames make it once the
+    // archives have loaded.
+    void changeCharacter();
+    // Makes the character on show, looked at by the resting camera of its
+    // camera table; nothing for number 0 or a character without a model row.
+    void createCharacter();
+    // Its archive request cancelled; the character-loaded byte cleared.
+    void releaseCharacter();
+    // The character on show goes at once, with its release.
+    void removeCharacter();
+    // Makes the pending character once nothing loads any more.
+    void stepCharacterChange();
+    // The voice-model camera to entry `entry` of the shown character's table.
+    void setPreviewCamera(s32 entry);
+    cUnit* getPreviewCharacter() const { return mPreviewCharacter.get(); }
+    bool isCharacterLoaded() const { return mCharacterLoaded; }
+    // The model path and archive of character `number` (empty without a row).
+    static const char* voiceModelPath(s32 number);
+    static const char* voiceArchive(s32 number);
 
     bool moveVoiceDown();
     bool moveVoiceUp();
@@ -344,6 +365,10 @@ public:
     cGUIMessageFile mMusicMessages;
     cUnitRef mPreviewRenderer;
     cResource* mpPreviewTexture = nullptr;
+    cUnitRef mPreviewCharacter;
+    bool mCharacterLoaded = false;
+    // A character change waits for its archive.
+    bool mCharacterPending = false;
 
     s32 mCursor = 0;
     s32 mChosenKind = KIND_NONE;

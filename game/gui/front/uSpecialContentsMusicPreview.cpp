@@ -6,8 +6,14 @@
 #include "app/resource/sResource.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "fx/screen/uScreenSpace.h"
+#include "game/app/cAppMainLink.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/front/PreviewCharacter.h"
+#include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
+#include "game/setqk/character/uFSMCharacter.h"
+#include "game/table/sAppTable.h"
+#include "render/camera/uCamera.h"
 #include "game/resource/sAppResource.h"
 #include "game/unit/sAppUnit.h"
 #include "render/texture/rRenderTargetTexture.h"
@@ -16,6 +22,20 @@ namespace {
 
 // Filed beside the GUIs, as the gallery files its movie player.
 constexpr u64 kPreviewRendererAttributes = 0x80000;
+// The archive list the extras' characters load in.
+constexpr u32 kCharacterArchiveList = 5;
+
+const nVask::APP_TABLE_VOICE_ID_CHARACTER::LIST* voiceRow(s32 number) {
+    const cAppMainLink* main = cAppMainLink::getInstance();
+    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
+    if (number <= 0 || set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
+    return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mVOICE_ID_CHARACTER, u32(number));
+}
+
+uCamera* voiceModelCamera() {
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    return cameras != nullptr ? kxCast<uCamera>(cameras->getVoiceModelGUICamera()) : nullptr;
+}
 
 }  // namespace
 
@@ -28,9 +48,13 @@ void uSpecialContentsMusicGUI::createPreviewRenderer() {
     auto* renderer = ::new (block) uScreenSpace();
     mPreviewRenderer.set(renderer);
     if (const sAppCamera* cameras = sAppCamera::getInstance()) renderer->mpCamera.set(cameras->getVoiceModelGUICamera());
-    renderer->mSceneView = PREVIEW_SCENE_VIEW;
+    // The view its characters are on: the pass draws nothing else.
+    renderer->mSceneView = nPreviewCharacter::VIEW;
     renderer->mPass = PREVIEW_PASS;
     renderer->mClearColor = PREVIEW_CLEAR_COLOUR;
+    // The voice panel's picture shows the texture: the pass draws no quad
+    // of its own (it would sort over the screen's faders).
+    renderer->mDraw2D = false;
     if (sAppResource* resources = sAppResource::getInstance()) {
         cResource* found = resources->getResource(&rRenderTargetTexture::DTI, PREVIEW_TARGET, sResource::OPTION_SYNC);
         if (found != nullptr && !found->isKindOf(&rRenderTargetTexture::DTI)) {
@@ -39,12 +63,15 @@ void uSpecialContentsMusicGUI::createPreviewRenderer() {
         }
         mpPreviewTexture = found;
         if (found != nullptr) renderer->setRenderTarget(found);
+        nSpecialContents::showTargetIn(*this, previewPicture(), found);
     }
     renderer->setShown(false);
     sAppUnit* units = sAppUnit::getInstance();
     const u64 attributes = kPreviewRendererAttributes;
     if (units != nullptr) units->addUnit(sAppUnit::LINE_GUI_01, renderer, &attributes);
 }
+
+cGUIObject* uSpecialContentsMusicGUI::previewPicture() { return findChild(findInstance("i_panel_voice"), "t_preview"); }
 
 uScreenSpace* uSpecialContentsMusicGUI::getPreviewRenderer() const {
     cUnit* unit = mPreviewRenderer.get();
@@ -65,6 +92,70 @@ void uSpecialContentsMusicGUI::releasePreviewRenderer() {
         else
             renderer->requestDelete();
     }
+    if (mpPreviewTexture != nullptr) nSpecialContents::showTargetIn(*this, previewPicture(), nullptr);
     if (mpPreviewTexture != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(mpPreviewTexture);
     mpPreviewTexture = nullptr;
+}
+
+// ---- The character on show ----
+
+const char* uSpecialContentsMusicGUI::voiceModelPath(s32 number) {
+    const auto* row = voiceRow(number);
+    return row != nullptr ? row->path.text() : "";
+}
+
+const char* uSpecialContentsMusicGUI::voiceArchive(s32 number) {
+    const auto* row = voiceRow(number);
+    return row != nullptr ? row->archive.text() : "";
+}
+
+void uSpecialContentsMusicGUI::changeCharacter() {
+    removeCharacter();
+    const VoiceCharacter* character = voiceCharacter(mCharacterIndex);
+    if (character == nullptr) return;
+    const char* archive = voiceArchive(character->mNumber);
+    sAppResource* resources = sAppResource::getInstance();
+    if (resources != nullptr && archive[0] != '\0') resources->requestArchive(kCharacterArchiveList, archive, true, 0);
+    mCharacterPending = true;
+}
+
+void uSpecialContentsMusicGUI::stepCharacterChange() {
+    if (!mCharacterPending) return;
+    sAppResource* resources = sAppResource::getInstance();
+    if (resources != nullptr && !resources->isAllLoaded()) return;
+    mCharacterPending = false;
+    createCharacter();
+}
+
+void uSpecialContentsMusicGUI::createCharacter() {
+    mCharacterLoaded = true;
+    setPreviewCamera(0);
+    const VoiceCharacter* character = voiceCharacter(mCharacterIndex);
+    const s32 number = character != nullptr ? character->mNumber : 0;
+    mPreviewCharacter.set(number != 0 ? nPreviewCharacter::create(number, voiceModelPath(number)) : nullptr);
+}
+
+void uSpecialContentsMusicGUI::setPreviewCamera(s32 entry) {
+    uCamera* camera = voiceModelCamera();
+    const PreviewCamera* framing = previewCamera(mCharacterIndex, entry);
+    if (camera == nullptr || framing == nullptr) return;
+    camera->mCameraPos = KxVector3{framing->mPosition[0], framing->mPosition[1], framing->mPosition[2], 0.0f};
+    camera->mTargetPos = KxVector3{framing->mTarget[0], framing->mTarget[1], framing->mTarget[2], 0.0f};
+    camera->mFov = PREVIEW_FOV;
+    camera->mAspect = PREVIEW_ASPECT;
+}
+
+void uSpecialContentsMusicGUI::releaseCharacter() {
+    mCharacterLoaded = false;
+    mCharacterPending = false;
+    const VoiceCharacter* character = voiceCharacter(mCharacterIndex);
+    const char* archive = character != nullptr ? voiceArchive(character->mNumber) : "";
+    sAppResource* resources = sAppResource::getInstance();
+    if (resources != nullptr && archive[0] != '\0') resources->cancelArchive(archive);
+}
+
+void uSpecialContentsMusicGUI::removeCharacter() {
+    const bool held = mPreviewCharacter.get() != nullptr || mCharacterPending || mCharacterLoaded;
+    nPreviewCharacter::remove(mPreviewCharacter);
+    if (held) releaseCharacter();
 }

@@ -157,6 +157,11 @@ void uCharacter::placeAt(f32 x, f32 y, f32 z, f32 angle) {
     mPositionNo = -1;
 }
 
+void uCharacter::placeAt(const KxVector3& point, f32 scale, f32, f32 angle, s32, s32) {
+    placeAt(point.x, point.y, point.z, angle);
+    mScale = KxVector3{scale, scale, scale, 0.0f};
+}
+
 void uCharacter::setTransform(const KxVector3& point, f32 yaw, f32 pitch) {
     if (isBustUp()) {
         setAngleY(yaw / DEGREES_PER_RADIAN);

@@ -199,6 +199,10 @@ public:
     // coordinate entry.
     void setBustUpPosition(const KxVector3& point, f32 scale, f32 angle, s32 position, s32 place);
     void placeAt(f32 x, f32 y, f32 z, f32 angle);
+    // The same at a uniform scale: the extras' preview stands scale their
+    // figures from the position table. Place and mode name no table entry
+    // here, the point stands in for it.
+    void placeAt(const KxVector3& point, f32 scale, f32 ignored, f32 angle, s32 place, s32 mode);
     // Yaw and pitch in degrees; a bust-up figure only turns about Y.
     virtual void setTransform(const KxVector3& point, f32 yaw, f32 pitch);
     // The current position's coordinate; false when neither a coordinate

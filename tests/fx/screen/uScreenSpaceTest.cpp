@@ -191,6 +191,21 @@ TEST_F(ScreenSpacePictureTest, WithoutOwnTargetsItRendersIntoTheScenePostTargetA
     EXPECT_FALSE(isRed(pixel(screen, kSize, 32, 32)));
 }
 
+// What the caller draws after the pass sorts and targets as before it:
+// the pass's view and quad choose their own scene target and priority.
+TEST_F(ScreenSpacePictureTest, TheCallerKeepsItsSceneTargetAndPriorityAfterThePass) {
+    uScreenSpace* unit = addUnit<uScreenSpace>();
+    unit->createTargets(0);
+    unit->mPriority = 9;
+    drawFrameWith([&] {
+        mDraw.setSceneTarget(3, true);
+        mDraw.setBasePriority(70);
+        unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getSceneTargetIndex(), 3u);
+        EXPECT_EQ(mDraw.getBasePriority(), 70u);
+    });
+}
+
 TEST_F(ScreenSpacePictureTest, ABoundTextureReplacesTheOwnColourTarget) {
     uScreenSpace* unit = addUnit<uScreenSpace>();
     unit->createTargets(0);

@@ -38,10 +38,12 @@
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/OverlayLayouts.h"
 #include "sampledata/PairReasoningSamples.h"
+#include "sampledata/PreviewSamples.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
 #include "sound/bank/rSoundRequest.h"
+#include "stage_writer/CharacterSamples.h"
 #include "table_writer/TableWriter.h"
 
 class AppDataSetTest : public AppResourceFixture {
@@ -327,12 +329,15 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
     ASSERT_NE(tables, nullptr);
     tables->loadCommonTables();
     ASSERT_NE(tables->mPOSITION, nullptr);
-    EXPECT_EQ(tables->mPOSITION->list[0].scale, 1.0f);
+    EXPECT_EQ(tables->mPOSITION->list[0].scale, nSampleData::kPreviewStandScale);
+    EXPECT_EQ(tables->mPOSITION->list[0].ang, nSampleData::kPreviewStandAngle);
     ASSERT_NE(tables->mDRESS_ID_CHARACTER, nullptr);
-    EXPECT_STREQ(tables->mDRESS_ID_CHARACTER->list[139].path.text(), "QK\\model\\c139\\c139");
-    EXPECT_STREQ(tables->mDRESS_ID_CHARACTER->list[105].path.text(), "QK\\model\\c105\\c105");
+    EXPECT_STREQ(tables->mDRESS_ID_CHARACTER->list[1].path.text(), nStageWriter::characterPath(1).c_str());
+    EXPECT_STREQ(tables->mDRESS_ID_CHARACTER->list[138].path.text(), nStageWriter::characterPath(2).c_str());
+    EXPECT_STREQ(tables->mDRESS_ID_CHARACTER->list[138].archive.text(), nStageWriter::characterFolder(2).c_str());
     ASSERT_NE(tables->mVOICE_ID_CHARACTER, nullptr);
-    EXPECT_STREQ(tables->mVOICE_ID_CHARACTER->list[2].path.text(), "sound\\stream\\special\\sample_2");
+    EXPECT_STREQ(tables->mVOICE_ID_CHARACTER->list[2].path.text(), nStageWriter::characterPath(2).c_str());
+    EXPECT_STREQ(tables->mVOICE_ID_CHARACTER->list[23].path.text(), nStageWriter::characterPath(1).c_str());
     ASSERT_NE(tables->mSPECIAL_CONTENTS_MOVIE, nullptr);
     EXPECT_STREQ(tables->mSPECIAL_CONTENTS_MOVIE->list[6].path.text(), "movie\\special\\movie_7");
     kxDelete(tables);

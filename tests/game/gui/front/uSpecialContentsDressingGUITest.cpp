@@ -11,6 +11,7 @@
 
 #include "app/unit/uScheduler.h"
 #include "fx/screen/uScreenSpace.h"
+#include "game/gui/front/PreviewCharacter.h"
 #include "game/resource/sAppResource.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
@@ -109,13 +110,13 @@ TEST_F(DressingTest, EachCharacterHasItsTimelineAndOthersNone) {
     for (const auto& c : cases) EXPECT_STREQ(Room::motionPathOf(c.character), c.path) << c.character;
 }
 
-TEST_F(DressingTest, ThePreviewRendersViewTwoInPassTwelveOverItsClearColour) {
+TEST_F(DressingTest, ThePreviewRendersItsCharactersViewInPassTwelveOverItsClearColour) {
     Room* room = openRoom();
     ASSERT_NE(room, nullptr);
     uScreenSpace* preview = room->getPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->mClearColor, 0x22292Fu);
-    EXPECT_EQ(preview->mSceneView, 2u);
+    EXPECT_EQ(preview->mSceneView, nPreviewCharacter::VIEW) << "the view of its characters only";
     EXPECT_EQ(preview->mPass, 12u);
     EXPECT_FALSE(preview->isShown()) << "until the list shows";
     room->showList();

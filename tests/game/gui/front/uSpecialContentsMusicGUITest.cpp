@@ -13,6 +13,10 @@
 
 #include "fx/screen/uScreenSpace.h"
 #include "game/app/sAppFlag.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/front/PreviewCharacter.h"
+#include "game/support/ScreenTestSupport.h"
+#include "render/camera/uCamera.h"
 
 namespace {
 
@@ -312,7 +316,7 @@ TEST(SpecialContentsVoiceTest, ThePreviewRendererDrawsThroughItsOwnPassOverTheDa
     ASSERT_NE(renderer, nullptr);
     music.createPreviewRenderer();
     EXPECT_EQ(music.getPreviewRenderer(), renderer) << "made once";
-    EXPECT_EQ(renderer->mSceneView, 2u);
+    EXPECT_EQ(renderer->mSceneView, nPreviewCharacter::VIEW) << "the view of its characters only";
     EXPECT_EQ(renderer->mPass, 12u);
     EXPECT_EQ(renderer->mClearColor & 0xFFu, 47u);
     EXPECT_EQ(renderer->mClearColor >> 8 & 0xFFu, 41u);
@@ -325,6 +329,33 @@ TEST(SpecialContentsVoiceTest, ThePreviewRendererDrawsThroughItsOwnPassOverTheDa
     EXPECT_FALSE(renderer->isShown());
     music.openPages(Music::KIND_TRACKS);
     EXPECT_FALSE(renderer->isShown());
+}
+
+// The voices open on character 0: once nothing loads its character is made
+// (none without a model row, the panel working all the same) and the
+// voice-model camera takes the character's resting camera; leaving lets it go.
+TEST(SpecialContentsVoiceTest, OpeningTheVoicesFramesTheFirstCharacterWithItsRestingCamera) {
+    nScreenTest::ScreenSystems systems;
+    nScreenTest::Owned<sAppCamera> cameras{kxNew<sAppCamera>()};
+    cameras->setupCameras();
+    auto* camera = kxCast<uCamera>(cameras->getVoiceModelGUICamera());
+    ASSERT_NE(camera, nullptr);
+    Music music;
+    music.openPages(Music::KIND_VOICE);
+    EXPECT_FALSE(music.isCharacterLoaded()) << "made in the next frame";
+    music.stepCharacterChange();
+    EXPECT_TRUE(music.isCharacterLoaded());
+    EXPECT_EQ(music.getPreviewCharacter(), nullptr) << "no model row";
+    const f32 eye[3] = {0.0f, 157.3f, -633.0f}, target[3] = {-116.0f, 113.0f, -111.0f};
+    for (u32 k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ((&camera->mCameraPos.x)[k], eye[k]) << k;
+        EXPECT_FLOAT_EQ((&camera->mTargetPos.x)[k], target[k]) << k;
+    }
+    EXPECT_FLOAT_EQ(camera->mFov, 23.4375f);
+    EXPECT_FLOAT_EQ(camera->mAspect, 1.7777778f);
+    EXPECT_TRUE(music.moveVoiceDown()) << "the panel works without a model";
+    music.returnToCategoryScreen();
+    EXPECT_FALSE(music.isCharacterLoaded());
 }
 
 }  // namespace

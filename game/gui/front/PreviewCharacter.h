@@ -1,0 +1,31 @@
+#pragma once
+// What the extras' two live previews (the voice panel and the changing
+// room) share: the view their characters and camera passes are on, and the
+// character made for a preview, standing on the collection's model stand.
+#include "platform/types.h"
+
+class cUnit;
+class cUnitRef;
+namespace nQK {
+class uFSMCharacter;
+}
+
+namespace nPreviewCharacter {
+
+// Only the preview passes draw this view: the stage cameras and the GUI
+// leave it alone, and the passes draw nothing of theirs (default units are
+// on views 0-3).
+inline constexpr u32 VIEW = 0x010;
+
+// Character `number` of the model at `path`, on VIEW, in action 0, placed
+// and scaled by row 0 of the collection's position table; null when it
+// cannot be made (no path, no resource, no memory).
+nQK::uFSMCharacter* create(s32 number, const char* path);
+// The character held by `ref` goes at once; the reference is cleared.
+void remove(cUnitRef& ref);
+// Puts the character back on VIEW: its model's first move chooses the
+// stage view, so the preview's GUI calls this every frame after the
+// characters' line has moved and before anything draws.
+void keepOnView(cUnit* character);
+
+}  // namespace nPreviewCharacter

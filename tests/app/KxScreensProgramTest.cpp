@@ -2587,7 +2587,8 @@ void expectTheSpeakerLit(const Shot& shot, u32 mainPage, u32 leftRead, u32 right
 // kShowcaseFadeFrames frames while the second page waits; in set nVX the
 // game is saved there from the in-game menu and the title left for, and the
 // launcher's continue brings the page back under the profile's thumbnail
-// (set nQK keeps the menu shut while an arrival page waits); read, the
+// (the QK run saves nothing yet: after a save there, the launcher's continue
+// started set nVX's chapter, which is not understood yet); read, the
 // thumbnail leaves with its disappearing sequence before the index menu
 // comes back (after a load its cursor where a fresh menu puts it). The
 // frames of the presses:

@@ -563,7 +563,11 @@ void scenarioSelectRun(C& ctrl) {
         ctrl.mLocalRno = 14;
         break;
     case 13:
-        if (episodes->getRoutine() != uTitleScenarioGUI::MOVING) ctrl.mLocalRno = 2;
+        if (episodes->getRoutine() == uTitleScenarioGUI::MOVING) break;
+        // The on-screen back was blocked while the carousel turned; once the
+        // turn has settled it answers again.
+        if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_DISABLED;
+        ctrl.mLocalRno = 2;
         break;
     default: break;
     }

@@ -515,9 +515,10 @@ void scenarioSelectRun(C& ctrl) {
         break;
     case 5:
         if (dialog != nullptr && dialog->isBusy()) break;
-        pressBack(back);
+        // Back to choosing: the on-screen back, blocked while the dialog
+        // asked, answers again.
+        if (back != nullptr) back->mStatus &= ~(uBackBtnGUI::STATUS_DISABLED | uBackBtnGUI::STATUS_OWNER_POINTER);
         ctrl.mLocalRno = 2;
-        if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_OWNER_POINTER;
         // Its own press left the on-screen back at rest: it enters again.
         if (back != nullptr && back->getRoutine() == uBackBtnGUI::HIDDEN) back->show(false);
         break;

@@ -267,9 +267,10 @@ TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectShowsTheBackButtonWhosePressAsk
     kxDelete(back);
 }
 
-// A cursor move blocks the on-screen back only while the carousel turns:
-// once it has settled, a press asks message 47.
-TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectsBackButtonAnswersAgainAfterACursorMove) {
+// A cursor move blocks the on-screen back only while the carousel turns
+// (once it has settled, a press asks message 47), and a dialog only while
+// it asks.
+TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectsBackButtonAnswersAgainAfterACursorMoveAndAfterANo) {
     gui().open(54);
     auto* back = kxNew<uBackBtnGUI>();
     back->init();
@@ -303,6 +304,19 @@ TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectsBackButtonAnswersAgainAfterACu
     dialog->mCursor = 1;  // no
     dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
     for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) frame();
+
+    // The pad's back asks too; after a no the on-screen back still answers.
+    triggerOnly(1);
+    frame();
+    triggerOnly(sAppPad::BUTTON_NUM);
+    for (int f = 0; f < 10 && mpCtrl->mLocalRno != 9; ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 9u);
+    EXPECT_EQ(dialog->mMessageNo, 47);
+    dialog->mCursor = 1;  // no
+    dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 2u);
+    EXPECT_TRUE(back->isUsable()) << "after a no to the pad's back";
     gui().close(54);
     mpCtrl->setState(C::STATE_MESSAGE);
     settle();

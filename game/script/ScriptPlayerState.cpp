@@ -1,5 +1,6 @@
 #include "game/script/ScriptPlayerState.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/app/sAppGUI.h"
@@ -8,6 +9,7 @@
 #include "game/gui/framework/cTutorialButtonIconList.h"
 #include "game/script/ScriptPlayerCore.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
+#include "render/camera/sCamera.h"
 
 namespace nScriptPlayerState {
 
@@ -27,9 +29,9 @@ constexpr u32 kJumpCount = 5;
 // shows the keyboard's glyphs.
 constexpr s32 kIconKindPad = 3;
 constexpr s32 kIconKindKeys = 4;
-// The slots of a laid-out command node that hold its place in the text.
-constexpr u32 kCommandX = 2;
-constexpr u32 kCommandY = 3;
+
+// 1920 (1080) over the screen's width (height); 1 for a screen of no size.
+f32 layoutScale(f32 base, s32 size) { return size != 0 ? base / static_cast<f32>(size) : 1.0f; }
 
 u16 readU16(const u8* block, u32 at) {
     u16 value;
@@ -135,6 +137,23 @@ void showPageAtOnce(cScriptPlayerCore& core, bool waiting) {
     if (state == M::WAIT_STAY && waiting) text->setTypingState(M::WAIT_STAY);
 }
 
+KxVector2 tutorialIconPlace(const cGUIObjText& text, u32 shown) {
+    const u32 page = text.getCurrentPage();
+    const u32 lineChars = text.getLineCharCount(0, page, true);
+    const u32 line = shown < lineChars ? 0 : 1;
+    const u32 index = shown < lineChars ? shown : shown - lineChars;
+    f32 cx = 0.0f, cy = 0.0f;
+    text.getCharPosition(index, line, page, true, cx, cy);
+    const KxMatrix44& world = text.getWorldMatrix();
+    const f32 sx = cx * world.m[0][0] + cy * world.m[1][0] + world.m[3][0];
+    const f32 sy = cx * world.m[0][1] + cy * world.m[1][1] + world.m[3][1];
+    const sCamera* cameras = sCamera::getInstance();
+    const KxRect rect = cameras != nullptr ? cameras->mScreenRect : KxRect{};
+    const f32 x = layoutScale(1920.0f, rect.right - rect.left) * sx;
+    const f32 y = layoutScale(1080.0f, rect.bottom - rect.top) * sy;
+    return {std::nearbyint(x), std::nearbyint(y) + 2.0f};
+}
+
 u32 collectPageCommands(const cScriptPlayerCore& core, PageCommand* commands, u32 max) {
     const cGUIObjScript* text = core.mpScriptObj;
     const nGUI::MTag* tag = text != nullptr ? text->getPageStart() : nullptr;
@@ -144,10 +163,8 @@ u32 collectPageCommands(const cScriptPlayerCore& core, PageCommand* commands, u3
         if (tag->getKind() != A::KIND_COMMAND) continue;
         const auto* param = static_cast<const cScriptParam*>(tag->getPayload());
         if (param == nullptr) continue;
-        // The layout leaves a command node's place in its slots 2 and 3.
-        const KxVector2 position{tag->getFloat(kCommandX) + text->getPosX(),
-                                 tag->getFloat(kCommandY) + text->getPosY() + text->getExtentHeight() / 2.0f};
-        commands[count++] = {param->id, position};
+        // Typing runs a command once every character before it is shown.
+        commands[count++] = {param->id, tutorialIconPlace(*text, A::countChars(text->getPageStart(), tag, true))};
     }
     return count;
 }

@@ -9,6 +9,7 @@
 #include "core/math/KxVector.h"
 #include "platform/types.h"
 
+class cGUIObjText;
 class cScriptPlayerCore;
 
 namespace nScriptPlayerState {
@@ -38,9 +39,15 @@ void restoreTypingPosition(cScriptPlayerCore& core, const u8* block, u32 tail);
 // Shows the page the text object stands on at once; a command that was
 // waiting (`waiting`) keeps its wait.
 void showPageAtOnce(cScriptPlayerCore& core, bool waiting);
-// A command node of a page: its opcode and its place on the screen, the
-// node's place in the text plus the text object's position, moved down by
-// half the text's height.
+// Where a tutorial glyph stands once typing has shown `shown` characters
+// (icons counted) of the text's current page, in the 1920 x 1080 units of
+// the icons' layout: the next character's place through the text's world
+// matrix (its window's place and the layout's scale to the screen). The
+// typing command and the restore after a load both place glyphs by it, so
+// a restored glyph stands where the typed one stood.
+KxVector2 tutorialIconPlace(const cGUIObjText& text, u32 shown);
+// A command node of a page: its opcode and the place its glyph takes
+// (`tutorialIconPlace` with the characters before the node).
 struct PageCommand {
     u32 mCode;
     KxVector2 mPosition;

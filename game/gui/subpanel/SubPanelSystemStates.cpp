@@ -515,9 +515,10 @@ void scenarioSelectRun(C& ctrl) {
         break;
     case 5:
         if (dialog != nullptr && dialog->isBusy()) break;
-        pressBack(back);
+        // Back to choosing: the on-screen back, blocked while the dialog
+        // asked, answers again.
+        if (back != nullptr) back->mStatus &= ~(uBackBtnGUI::STATUS_DISABLED | uBackBtnGUI::STATUS_OWNER_POINTER);
         ctrl.mLocalRno = 2;
-        if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_OWNER_POINTER;
         // Its own press left the on-screen back at rest: it enters again.
         if (back != nullptr && back->getRoutine() == uBackBtnGUI::HIDDEN) back->show(false);
         break;
@@ -563,7 +564,11 @@ void scenarioSelectRun(C& ctrl) {
         ctrl.mLocalRno = 14;
         break;
     case 13:
-        if (episodes->getRoutine() != uTitleScenarioGUI::MOVING) ctrl.mLocalRno = 2;
+        if (episodes->getRoutine() == uTitleScenarioGUI::MOVING) break;
+        // The on-screen back was blocked while the carousel turned; once the
+        // turn has settled it answers again.
+        if (back != nullptr) back->mStatus &= ~uBackBtnGUI::STATUS_DISABLED;
+        ctrl.mLocalRno = 2;
         break;
     default: break;
     }

@@ -17,8 +17,8 @@
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptPlayerState.h"
 #include "game/script/VXScriptPlayer.h"
-#include "render/camera/sCamera.h"
 
 namespace nVX {
 

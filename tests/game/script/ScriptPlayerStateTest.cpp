@@ -8,8 +8,10 @@
 
 #include "game/gui/front/uTutorialButtonIconGUI.h"
 #include "game/scenario/ScenarioSaveOwners.h"
+#include "game/script/ScriptPlayerState.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/support/TutorialIconsSupport.h"
+#include "render/camera/sCamera.h"
 
 namespace {
 
@@ -119,6 +121,43 @@ TEST_F(VXCommandTest, RestoredTutorialIconsOfTheSet) {
     scenario().mSceneNo = 5;
     EXPECT_EQ(restoredIcons(*this, 694), (std::vector<s32>{55, 3}));
     EXPECT_EQ(restoredIcons(*this, 706), (std::vector<s32>{53, 3}));
+    closeIcons(*this);
+}
+
+// A page given again after a load puts its glyph where typing put it: on a
+// text whose window stands away from the screen's corner, on a screen that
+// is not the icons' 1920 x 1080.
+TEST_F(QKCommandTest, ARestoredGlyphStandsWhereTypingPutIt) {
+    nTutorialIconsTest::HeldLayout layout;
+    auto* icons = kxCast<uTutorialButtonIconGUI>(mSystems.mpGUI->getGUI(73));
+    ASSERT_NE(icons, nullptr);
+    mSystems.step();
+    sCamera* cameras = sCamera::getInstance();
+    const KxRect saved = cameras->mScreenRect;
+    cameras->mScreenRect = KxRect{0, 0, 1280, 720};
+    mpText->setText("<SPD 0>AB<S708>CD");
+    mpText->setPosX(40.0f);
+    mpText->setPosY(30.0f);
+    KxMatrix44 world = KxMatrix44::identity();
+    world.m[3][0] = 300.0f;
+    world.m[3][1] = 500.0f;
+    mpText->updateWorldMatrix(world);
+    s32 at = 0;
+    for (const nGUI::MTag* tag = mpText->getTags(); tag != nullptr && tag->getKind() != cGUIMessageAnalyzer::KIND_COMMAND;
+         tag = tag->mpNext)
+        ++at;
+    mpText->setTypingPosition(at, nGUI::MessageText::TYPING);
+    const KxVector2 typed = player().getTutorialIconPosition();
+    EXPECT_GE(typed.x, 450.0f) << "the window's 300 pixels of 1280";
+
+    icons->clearList(1);
+    nScriptPlayerState::restorePageIcons(player());
+    const std::vector<nTutorialIconsTest::Icon> row = nTutorialIconsTest::iconsOf(*icons, 1);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].mButton, 23);
+    EXPECT_EQ(row[0].mX, typed.x);
+    EXPECT_EQ(row[0].mY, typed.y);
+    cameras->mScreenRect = saved;
     closeIcons(*this);
 }
 

@@ -267,6 +267,63 @@ TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectShowsTheBackButtonWhosePressAsk
     kxDelete(back);
 }
 
+// A cursor move blocks the on-screen back only while the carousel turns
+// (once it has settled, a press asks message 47), and a dialog only while
+// it asks.
+TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectsBackButtonAnswersAgainAfterACursorMoveAndAfterANo) {
+    gui().open(54);
+    auto* back = kxNew<uBackBtnGUI>();
+    back->init();
+    gui().setGUI(38, back);
+    mpCtrl->setState(C::STATE_SCENARIO_SELECT);
+    for (int f = 0; f < 120 && (mpCtrl->mState != C::STATE_SCENARIO_SELECT || mpCtrl->mLocalRno != 2); ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 2u);
+
+    bool moved = false;
+    for (u32 button : {13u, 11u}) {
+        triggerOnly(button);
+        frame();
+        triggerOnly(sAppPad::BUTTON_NUM);
+        moved = mpCtrl->mLocalRno == 13;
+        if (moved) break;
+    }
+    ASSERT_TRUE(moved) << "one of the two directions turns the carousel";
+    EXPECT_FALSE(back->isUsable()) << "while it turns";
+    for (int f = 0; f < 120 && mpCtrl->mLocalRno != 2; ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 2u);
+    EXPECT_TRUE(back->isUsable()) << "once it has settled";
+
+    // Its press animation over: the pressed bit, the routine at rest.
+    back->mStatus |= uBackBtnGUI::STATUS_PRESSED;
+    back->mRno = uBackBtnGUI::HIDDEN;
+    for (int f = 0; f < 10 && mpCtrl->mLocalRno != 9; ++f) frame();
+    auto* dialog = static_cast<uSysMsgGUI*>(gui().peekGUI(20));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(mpCtrl->mLocalRno, 9u);
+    EXPECT_EQ(dialog->mMessageNo, 47);
+    dialog->mCursor = 1;  // no
+    dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) frame();
+
+    // The pad's back asks too; after a no the on-screen back still answers.
+    triggerOnly(1);
+    frame();
+    triggerOnly(sAppPad::BUTTON_NUM);
+    for (int f = 0; f < 10 && mpCtrl->mLocalRno != 9; ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 9u);
+    EXPECT_EQ(dialog->mMessageNo, 47);
+    dialog->mCursor = 1;  // no
+    dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 2u);
+    EXPECT_TRUE(back->isUsable()) << "after a no to the pad's back";
+    gui().close(54);
+    mpCtrl->setState(C::STATE_MESSAGE);
+    settle();
+    gui().setGUI(38, nullptr);
+    kxDelete(back);
+}
+
 TEST_F(SubPanelSystemStatesTest, TheEndingSaveMarksAFinishedSetAndItsArtIsNoLongerNew) {
     struct Case {
         s32 set;

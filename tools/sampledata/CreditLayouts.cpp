@@ -67,7 +67,8 @@ Animation animationWith(uint32_t id, const std::string& name, const std::vector<
     Animation animation;
     animation.id = id;
     animation.name = name;
-    for (const auto& [sequence, frames] : sequences) animation.sequences.push_back({sequence, frames, "s" + std::to_string(sequence)});
+    for (const auto& [sequence, frames] : sequences)
+        animation.sequences.push_back({sequence, frames, std::string("s").append(std::to_string(sequence))});
     return animation;
 }
 

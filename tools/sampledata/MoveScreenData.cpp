@@ -98,7 +98,7 @@ std::string command(uint32_t id, std::initializer_list<uint32_t> args) {
     char code[8];
     std::snprintf(code, sizeof code, "<S%03u", id);
     std::string text = code;
-    for (const uint32_t arg : args) text += " " + std::to_string(arg);
+    for (const uint32_t arg : args) text.append(" ").append(std::to_string(arg));
     return text + ">";
 }
 

@@ -3191,6 +3191,11 @@ CreditPicture readCreditPicture(const std::string& file) {
     return picture;
 }
 
+// Credit picture `texture` of the sample data's credit folder `folder`.
+CreditPicture sampleCreditPicture(const std::string& data, const char* folder, u32 texture) {
+    return readCreditPicture(data + "/UI/4_menu/" + folder + "/tex/credit_picture" + std::to_string(texture) + ".tex");
+}
+
 // A credit picture of the generated layouts drawn one texel a window pixel
 // (the layouts draw a texel 1.5 design units wide, the window shows 2/3 of
 // the design): the mean channel difference between the frame and the
@@ -3295,7 +3300,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheVXEndingChapterShowsAFirstPartPageOve
         return frame.mPixels.size() == size_t(kWidth) * kHeight * 4;
     };
     const auto picture = [this](const char* folder, u32 texture) {
-        return readCreditPicture(mDir.host("nativeDX11x64") + "/UI/4_menu/" + folder + "/tex/credit_picture" + std::to_string(texture) + ".tex");
+        return sampleCreditPicture(mDir.host("nativeDX11x64"), folder, texture);
     };
     const CreditPicture page = picture("45_credit", kEndingPageVX + 1);
     ASSERT_FALSE(page.texels.empty());
@@ -3357,7 +3362,7 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKEndingChapterShowsACardThenItsSecon
         return frame.mPixels.size() == size_t(kWidth) * kHeight * 4;
     };
     const auto picture = [this](const char* folder, u32 texture) {
-        return readCreditPicture(mDir.host("nativeDX11x64") + "/UI/4_menu/" + folder + "/tex/credit_picture" + std::to_string(texture) + ".tex");
+        return sampleCreditPicture(mDir.host("nativeDX11x64"), folder, texture);
     };
     const CreditPicture card = picture("45_credit_QK", kEndingCardQK);
     ASSERT_FALSE(card.texels.empty());

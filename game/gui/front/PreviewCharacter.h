@@ -16,6 +16,8 @@ namespace nPreviewCharacter {
 // leave it alone, and the passes draw nothing of theirs (default units are
 // on views 0-3).
 inline constexpr u32 VIEW = 0x010;
+// The resource list the previews load their characters' archives into.
+inline constexpr u32 ARCHIVE_LIST = 5;
 
 // Character `number` of the model at `path`, on VIEW, in action 0, placed
 // and scaled by row 0 of the collection's position table; null when it

@@ -39,8 +39,6 @@ using Room = uSpecialContentsDressingGUI;
 constexpr u32 BACK = 1;
 constexpr u32 TIMELINE_LINE = 1;
 constexpr u32 PREVIEW_LINE = 17;
-// The view its character is on (the pass draws nothing else).
-constexpr u32 PREVIEW_SCENE_VIEW = nPreviewCharacter::VIEW;
 constexpr u32 PREVIEW_PASS = 12;
 constexpr f32 RIBBON_ICON_FRAME = 4.0f;
 enum Message : s32 { TOP = 0, FIRST_NAME_LIST = 1, FIRST_PANEL_NAME = 4, PANEL_TEXT_1 = 7, PANEL_TEXT_2 = 8, HELP = 9 };
@@ -191,7 +189,7 @@ void uSpecialContentsDressingGUI::makeUnits() {
     if (preview == nullptr) return;
     preview->mpCamera.set(nChangingRoom::previewCamera());
     if (mpPreviewTexture != nullptr) preview->setRenderTarget(mpPreviewTexture);
-    preview->mSceneView = nChangingRoom::PREVIEW_SCENE_VIEW;
+    preview->mSceneView = nPreviewCharacter::VIEW;
     preview->mPass = nChangingRoom::PREVIEW_PASS;
     preview->mClearColor = mClearColor;
     // The character plate's picture shows the texture: the pass draws no
@@ -486,7 +484,7 @@ void uSpecialContentsDressingGUI::requestCharacter() {
     killCharacter();
     const char* archive = archiveOf(mCharacterId);
     sAppResource* resources = sAppResource::getInstance();
-    if (resources != nullptr && archive[0] != '\0') resources->requestArchive(ARCHIVE_LIST, archive, true, 0);
+    if (resources != nullptr && archive[0] != '\0') resources->requestArchive(nPreviewCharacter::ARCHIVE_LIST, archive, true, 0);
 }
 
 bool uSpecialContentsDressingGUI::isLoaded() const {

@@ -38,7 +38,6 @@ public:
     static constexpr u32 SEQ_NORMAL_COSTUME = 1000001;
     static constexpr u32 PREVIEW_CLEAR_COLOR = 0x22292F;
     static constexpr u32 DRAW_PRIORITY = 10;
-    static constexpr u32 ARCHIVE_LIST = 5;
 
     // One character panel.
     struct Panel {

@@ -22,8 +22,6 @@ namespace {
 
 // Filed beside the GUIs, as the gallery files its movie player.
 constexpr u64 kPreviewRendererAttributes = 0x80000;
-// The archive list the extras' characters load in.
-constexpr u32 kCharacterArchiveList = 5;
 
 const nVask::APP_TABLE_VOICE_ID_CHARACTER::LIST* voiceRow(s32 number) {
     const cAppMainLink* main = cAppMainLink::getInstance();
@@ -115,7 +113,7 @@ void uSpecialContentsMusicGUI::changeCharacter() {
     if (character == nullptr) return;
     const char* archive = voiceArchive(character->mNumber);
     sAppResource* resources = sAppResource::getInstance();
-    if (resources != nullptr && archive[0] != '\0') resources->requestArchive(kCharacterArchiveList, archive, true, 0);
+    if (resources != nullptr && archive[0] != '\0') resources->requestArchive(nPreviewCharacter::ARCHIVE_LIST, archive, true, 0);
     mCharacterPending = true;
 }
 

@@ -25,6 +25,7 @@
 #include "app/support/ProgramRun.h"
 #include "core/io/KxCipherSettings.h"
 #include "core/math/KxMatrix44.h"
+#include "core/support/GlyphPicture.h"
 #include "sampledata/DialPicture.h"
 #include "platform/ScratchDir.h"
 #include "sampledata/ArtLayouts.h"
@@ -56,6 +57,7 @@
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/SampleGlyphs.h"
 #include "sampledata/SaveLoadSamples.h"
 #include "sampledata/StartupLayouts.h"
 #include "sampledata/TextcutSamples.h"
@@ -3553,8 +3555,101 @@ Rgb galleryClipColour(const std::array<uint8_t, 3>& yuv) {
     return {channel(y + 1.596027 * v), channel(y - 0.391762 * u - 0.812968 * v), channel(y + 2.017232 * u)};
 }
 
+// A subtitle window's text as the program shows it: the line in the
+// layout's text box at the layout's text size, from the main font generated
+// at its own size over the line's characters; its glyphs' coverage where the
+// box lies and any value elsewhere.
+nTextPicture::Picture subtitleCoverage(const std::string& line, const nSampleData::ArtTextBox& box) {
+    std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
+    for (uint32_t code : nGuiTextFixture::codesOf(line)) codes.push_back(code);
+    const nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(
+        "UI\\0_system\\00_font\\tex\\font00_eng", codes, nSampleData::kMainFontSize, 256, 0x90A3);
+    nTextPicture::Picture picture(kWidth, kHeight, nTextPicture::kAny);
+    for (u32 y = u32(box.y); y < u32(box.y + box.height); ++y)
+        for (u32 x = u32(box.x); x < u32(box.x + box.width); ++x) picture.pixels[size_t(y) * kWidth + x] = 0;
+    nTextPicture::paintLine(picture, font, line, box.x, box.y, nSampleData::kArtWindowTextSize);
+    return picture;
+}
+
+// The coverage of white glyphs over a window's `plate` that each pixel of
+// `frame` inside `box` shows, in a picture of the frame's size: the least
+// of its channels' share of the way from the plate to white, so that a text
+// of another colour reads as wrong.
+void coverageIn(const std::vector<unsigned char>& frame, const PixelBox& box, const Rgb& plate, std::vector<u8>& coverage) {
+    coverage.assign(frame.size(), 0);
+    for (u32 y = box.mY; y < box.mY + box.mHeight; ++y) {
+        for (u32 x = box.mX; x < box.mX + box.mWidth; ++x) {
+            const size_t i = (size_t(y) * kWidth + x) * 4;
+            int least = 255;
+            for (u32 c = 0; c < 3; ++c) least = std::min(least, (int(frame[i + c]) - plate[c]) * 255 / (255 - plate[c]));
+            coverage[i] = coverage[i + 1] = coverage[i + 2] = u8(std::clamp(least, 0, 255));
+        }
+    }
+}
+
 // One language: subtitles show only when the text is not Japanese.
-class KxScreensProgramEnglishTest : public KxScreensProgramTest {};
+class KxScreensProgramEnglishTest : public KxScreensProgramTest {
+protected:
+    void expectSubtitleTexts(const std::vector<u32>& colourStarts, u32 pausedRun) const;
+};
+
+// The subtitle windows' texts through the clip, read against the lines laid
+// out from the generated font (subtitleCoverage) at the frames the schedule
+// shows them: the name plate's speaker and the first line up to its key,
+// then the second line, then no line; the special window's line from its
+// key. Colour k's run starts at play frame 15 k; the run the pause holds
+// is left out, and so are a frame on each side of a key (the schedule
+// counts 29.97 frames a second, the clip 30), the clip's first frame and
+// its last two, where the player starts and ends.
+void KxScreensProgramEnglishTest::expectSubtitleTexts(const std::vector<u32>& colourStarts, u32 pausedRun) const {
+    namespace sample = nSampleData;
+    const auto lines = sample::galleryWindowMessages("eng");
+    const auto names = sample::galleryNameMessages("eng");
+    const auto message = [](const std::vector<std::pair<uint32_t, std::string>>& set, uint32_t number) {
+        for (const auto& [at, text] : set)
+            if (at == number) return text;
+        return std::string();
+    };
+    const nTextPicture::Picture speaker = subtitleCoverage(message(names, sample::gallerySpeaker(0)), sample::kArtNameBox);
+    const nTextPicture::Picture first = subtitleCoverage(message(lines, sample::galleryFirstLine(0)), sample::kArtLine1Box);
+    const nTextPicture::Picture second = subtitleCoverage(message(lines, sample::gallerySecondLine(0)), sample::kArtLine1Box);
+    const nTextPicture::Picture none = subtitleCoverage("", sample::kArtLine1Box);
+    const nTextPicture::Picture special = subtitleCoverage(message(lines, sample::gallerySpecialLine(0)), sample::kArtLine2Box);
+    const Rgb plate = artColour(sample::kArtWindowColour);
+    const auto nearKey = [](u32 play) {
+        for (u32 key : {sample::kGallerySecondLineFrame, sample::kGallerySpecialFrame, sample::kGalleryNoLineFrame})
+            if (play + 1 >= key && play <= key + 1) return true;
+        return false;
+    };
+    std::vector<unsigned char> shot;
+    std::vector<u8> coverage;
+    u32 compared = 0;
+    const auto expectText = [&](const nTextPicture::Picture& want, const nSampleData::ArtTextBox& box, const std::string& what) {
+        coverageIn(shot, galleryBox(box), plate, coverage);
+        EXPECT_EQ(nTextPicture::countShapeDifferences(coverage, want, what), 0u);
+        ++compared;
+    };
+    for (u32 k = 0; k < colourStarts.size(); ++k) {
+        if (k == pausedRun) continue;
+        for (u32 i = 0; i < u32(sample::kGalleryColourFrames); ++i) {
+            const u32 play = u32(sample::kGalleryColourFrames) * k + i;
+            if (nearKey(play) || play == 0 || play + 2 >= u32(sample::kGalleryMovieFrames)) continue;
+            const u32 at = colourStarts[k] + i;
+            nProgramRun::readPngPixels(mShots + "/" + frameName(at), shot);
+            ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4) << frameName(at);
+            const std::string when = " at play frame " + std::to_string(play) + ", " + frameName(at);
+            if (play < sample::kGallerySecondLineFrame) {
+                expectText(speaker, sample::kArtNameBox, "the speaker" + when);
+                expectText(first, sample::kArtLine1Box, "the first line" + when);
+            } else {
+                expectText(play < sample::kGalleryNoLineFrame ? second : none, sample::kArtLine1Box,
+                           (play < sample::kGalleryNoLineFrame ? "the second line" : "no line") + when);
+            }
+            if (play > sample::kGallerySpecialFrame) expectText(special, sample::kArtLine2Box, "the special line" + when);
+        }
+    }
+    EXPECT_GT(compared, 60u) << "subtitle frames read";
+}
 
 // The first clip in the gallery: its flat colours in the generator's order,
 // each for its 15 frames but the one a pause holds; the theater's first
@@ -3633,6 +3728,13 @@ TEST_P(KxScreensProgramEnglishTest, TheGalleryPlaysAClipWithItsSubtitlesPausesAn
     EXPECT_TRUE(panelShown(line)) << "in the window that stays";
     EXPECT_TRUE(panelShown(special));
     EXPECT_GT(glyphs(special), 50u) << "the special line";
+    std::vector<u32> starts;
+    u32 pausedRun = u32(runs.size());
+    for (size_t k = 0; k < runs.size(); ++k) {
+        starts.push_back(runs[k].mFirst);
+        if (runs[k].mFirst <= kResumeGalleryClip && kResumeGalleryClip < runs[k].mFirst + runs[k].mFrames) pausedRun = u32(k);
+    }
+    expectSubtitleTexts(starts, pausedRun);
 
     // Once the clip has ended the movie screen goes.
     ASSERT_TRUE(read(mFrames));

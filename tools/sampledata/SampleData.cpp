@@ -890,7 +890,7 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(caption)) codes.push_back(code);
     for (const std::string& page : trialChapterTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
-    return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
+    return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, kMainFontSize, 256, 0x90A3);
 }
 
 Archive fontArchive(const std::string& language) {

@@ -3655,8 +3655,9 @@ void KxScreensProgramEnglishTest::expectSubtitleTexts(const std::vector<u32>& co
 // each for its 15 frames but the one a pause holds; the theater's first
 // subtitle window with the name plate and the first line, then the second
 // line without the plate and the second window over the picture, then the
-// empty line of number 999 in the window that stays; after the end the movie
-// screen is gone.
+// empty line of number 999 in the window that stays, each line the main
+// font's glyphs at its window's place and size while the schedule shows it;
+// after the end the movie screen is gone.
 TEST_P(KxScreensProgramEnglishTest, TheGalleryPlaysAClipWithItsSubtitlesPausesAndResumesItAndEnds) {
     ASSERT_NO_FATAL_FAILURE(run("screens_gallery_movie.input", kGalleryClipFrames));
     FramePixels frame;

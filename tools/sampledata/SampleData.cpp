@@ -1,6 +1,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/DialogLayouts.h"
 #include "sampledata/KeyIconSheets.h"
 #include "sampledata/PadIconSheets.h"
 #include "sampledata/OptionLayouts.h"
@@ -697,10 +698,12 @@ static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const 
     return messages;
 }
 
-// The dialog's messages of the screens here, then those of the save-data operations.
+// The dialog's messages of the screens here, then those of the save-data
+// operations, then its buttons' labels.
 std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language) {
     std::vector<std::pair<uint32_t, std::string>> messages = screenSystemMessages(language);
     for (auto& message : saveDataSystemMessages(language)) messages.push_back(std::move(message));
+    for (auto& message : dialogLabelMessages(language)) messages.push_back(std::move(message));
     return messages;
 }
 

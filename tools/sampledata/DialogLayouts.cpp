@@ -109,7 +109,8 @@ Animation buttonAnimation() {
     Animation animation = sequencedAnimation(ANIM_BUTTON, "dialog_button", kButtonSequences);
     const size_t sets = kButtonSequences.size();
     // The label goes with the face: an unused button shows neither.
-    Object label = messageOf(3, "m_answer", kDialogLabelBox.x, kDialogLabelBox.y, kDialogLabelBox.width, kDialogLabelBox.height, 20, sets);
+    Object label =
+        messageOf(3, "m_answer", kDialogLabelBox.x, kDialogLabelBox.y, kDialogLabelBox.width, kDialogLabelBox.height, 20, sets);
     for (size_t i = 0; i < sets; ++i) label.sets[i].statics = {visibleParam(kButtonSequences[i] != kDialogOffSequence)};
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
                          faceOf(2, DialogPart::Button, kButtonSequences, kDialogButtonWidth, kDialogButtonHeight), label};

@@ -201,7 +201,8 @@ protected:
         const SysMsgBox text = onScreen(nSampleData::dialogTextBox(u32(c.size), true), window.x, window.y);
         std::vector<SysMsgBox> texts = {text, labelOf(u32(c.size), 0), labelOf(u32(c.size), 1)};
         for (u32 line : c.lines)
-            texts.push_back(onScreen(nSampleData::dialogTitleBox(line), window.x + nSampleData::kDialogChapterNodeX, window.y + c.nodeY));
+            texts.push_back(
+                onScreen(nSampleData::dialogTitleBox(line), window.x + nSampleData::kDialogChapterNodeX, window.y + c.nodeY));
         const std::string name = std::string("chapter-question-") + c.language + ".png";
         const std::vector<u8> picture = draw(name);
         if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
@@ -250,7 +251,8 @@ TEST_F(SysMsgDrawTest, TheFirstStartsQuestionsShowTheirButtonsFocusedAndTheAnswe
         frame({uSysMsgGUI::BUTTON_DECIDE});
         ASSERT_TRUE(mpDialog->isDecided());
         const u32 answered = c.buttons[0];
-        EXPECT_EQ(mpDialog->getResult(), s32(answered == uSysMsgGUI::POS_CENTRE ? uSysMsgGUI::ANSWER_SINGLE : uSysMsgGUI::ANSWER_FIRST));
+        const s32 answer = answered == uSysMsgGUI::POS_CENTRE ? uSysMsgGUI::ANSWER_SINGLE : uSysMsgGUI::ANSWER_FIRST;
+        EXPECT_EQ(mpDialog->getResult(), answer);
         const std::string decidedName = std::string("answered-") + std::to_string(c.message) + ".png";
         const std::vector<u8> decided = draw(decidedName);
         EXPECT_EQ(sequenceOf(mpDialog->buttonAt(s32(answered)).getPanel()), 10009u);

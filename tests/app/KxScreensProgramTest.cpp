@@ -5634,6 +5634,70 @@ f64 toneLevel(const Mix& mix, u32 at, f64 frequency) {
     return 2.0 * std::sqrt(tonePower(mix, size_t(at - 1) * perFrame, samples, frequency).first) / f64(samples);
 }
 
+// ---- The extras' lists: their titles, name plates and song panel ----
+
+// The gallery's menu is left at 1050 (screens_extras_lists.input).
+constexpr u32 kLeaveGallery = 1050;
+
+// A text box of the generated layouts in window pixels: `box` of the
+// instance placed at (x, y).
+PixelBox textBoxAt(f32 x, f32 y, const nSampleData::nExtrasLayout::TextBox& box) {
+    return {u32(x + box.x), u32(y + box.y), u32(box.width), u32(box.height)};
+}
+
+// The pixels of a box that the font's white glyphs light.
+std::vector<bool> glyphMask(const FramePixels& frame, const PixelBox& box) {
+    std::vector<bool> mask;
+    for (u32 y = box.mY; y < box.mY + box.mHeight; ++y)
+        for (u32 x = box.mX; x < box.mX + box.mWidth; ++x) {
+            const Rgb p = frame.at(x, y);
+            mask.push_back(p[0] >= 200 && p[1] >= 200 && p[2] >= 200);
+        }
+    return mask;
+}
+
+// The texts of the lists' screens at their frames: the ribbon names each
+// face and panel (the gallery's own title laid out alike on both visits of
+// its menu, the other faces' titles other glyphs), the picture list's plate
+// its category, the song list's plate its category and the song panel the
+// selected song's title and text.
+void expectListTexts(const std::string& shots, u32 galleryMenu, u32 pictures, u32 theater, u32 galleryMenuAgain,
+                     u32 musicMenu, u32 songs) {
+    namespace layout = nSampleData::nExtrasLayout;
+    const PixelBox title = textBoxAt(0, 0, layout::kRibbonTitleBox);
+    struct Shown {
+        const char* mWhat;
+        u32 mFrame;
+        PixelBox mBox;
+    };
+    const Shown texts[] = {
+        {"the gallery's title", galleryMenu, title},
+        {"the picture list's title", pictures, title},
+        {"the picture list's plate", pictures, textBoxAt(nSampleData::kArtPlateX, nSampleData::kArtPlateY, layout::kPlateTextBox)},
+        {"the theater's title", theater, title},
+        {"the gallery's title again", galleryMenuAgain, title},
+        {"the music player's title", musicMenu, title},
+        {"the song list's title", songs, title},
+        {"the song list's plate", songs, textBoxAt(nSampleData::kMusicPlateX, nSampleData::kMusicPlateY, layout::kPlateTextBox)},
+        {"the song's title", songs, textBoxAt(nSampleData::kMusicSongPanelX, nSampleData::kMusicSongPanelY, nSampleData::kMusicSongTitleBox)},
+        {"the song's text", songs, textBoxAt(nSampleData::kMusicSongPanelX, nSampleData::kMusicSongPanelY, nSampleData::kMusicSongTextBox)},
+    };
+    std::vector<std::vector<bool>> masks;
+    FramePixels frame;
+    for (const Shown& text : texts) {
+        nProgramRun::readPngPixels(shots + "/" + frameName(text.mFrame), frame.mPixels);
+        ASSERT_EQ(frame.mPixels.size(), size_t(kWidth) * kHeight * 4) << frameName(text.mFrame);
+        EXPECT_GT(frame.lit(text.mBox, 200), 20u) << text.mWhat << "'s glyphs at " << frameName(text.mFrame);
+        masks.push_back(glyphMask(frame, text.mBox));
+    }
+    EXPECT_EQ(masks[4], masks[0]) << "the gallery's title laid out alike on both visits";
+    EXPECT_NE(masks[1], masks[0]) << "the picture list's title";
+    EXPECT_NE(masks[3], masks[0]) << "the theater's title";
+    EXPECT_NE(masks[3], masks[1]);
+    EXPECT_NE(masks[5], masks[0]) << "the music player's title";
+    EXPECT_NE(masks[6], masks[5]) << "the song list's title";
+}
+
 // The gallery's picture list and theater and the music player's song list
 // as their generated layouts draw them: the cursor row's face, the NEW
 // marks of every unseen item, the tab strips; moving down moves the cursor
@@ -5687,6 +5751,9 @@ TEST_P(KxScreensProgramListsTest, TheGalleryListsAndTheSongListShowTheirRowsAndT
     EXPECT_GT(toneLevel(sound, kPlayFirstSong + 10, songTone) / menuLevel, 0.9) << "the song";
     EXPECT_LT(toneLevel(sound, mFrames - 10, menuTone), 0.05 * menuLevel) << "the menu music stopped";
     EXPECT_GT(toneLevel(sound, mFrames - 10, songTone) / menuLevel, 0.9) << "the song plays on";
+
+    expectListTexts(mShots, kOpenPictureList - 5, pictures + kListSettleFrames, theater + kListSettleFrames,
+                    kLeaveGallery - 5, kOpenSongList - 5, songs + kListSettleFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, KxScreensProgramListsTest, ::testing::Values("ja_JP.UTF-8"),

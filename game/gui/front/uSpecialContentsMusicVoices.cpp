@@ -106,6 +106,7 @@ void uSpecialContentsMusicGUI::prevCharacter(bool fromPlay) {
     mVoicePlaying = fromPlay;
     mKeepPlaying = fromPlay;
     mCharacterIndex = mCharacterIndex <= 0 ? VOICE_CHARACTER_NUM - 1 : mCharacterIndex - 1;
+    showCharacterName();
     mVoiceCursor = 0;
     mPlayingItem = -1;
 }
@@ -114,6 +115,7 @@ void uSpecialContentsMusicGUI::nextCharacter(bool fromPlay) {
     mVoicePlaying = fromPlay;
     mKeepPlaying = fromPlay;
     mCharacterIndex = mCharacterIndex >= VOICE_CHARACTER_NUM - 1 ? 0 : mCharacterIndex + 1;
+    showCharacterName();
     mVoiceCursor = 0;
     mPlayingItem = -1;
 }

@@ -2586,11 +2586,9 @@ void expectTheSpeakerLit(const Shot& shot, u32 mainPage, u32 leftRead, u32 right
 // destination, whose arrival shows a thumbnail's whole life. Evidence
 // kShowcaseEvidence's picture comes in in the first slot while the first
 // page waits; read, it cross-fades to profile kShowcaseProfile's over
-// kShowcaseFadeFrames frames while the second page waits; in set nVX the
-// game is saved there from the in-game menu and the title left for, and the
-// launcher's continue brings the page back under the profile's thumbnail
-// (the QK run saves nothing yet: after a save there, the launcher's continue
-// started set nVX's chapter, which is not understood yet); read, the
+// kShowcaseFadeFrames frames while the second page waits; the game is saved
+// there from the in-game menu and the title left for, and the launcher's
+// continue brings the page back under the profile's thumbnail; read, the
 // thumbnail leaves with its disappearing sequence before the index menu
 // comes back (after a load its cursor where a fresh menu puts it). The
 // frames of the presses:
@@ -2606,7 +2604,7 @@ struct ThumbnailShowcase {
 // The fade's frames (of the 60-a-second base rate) a run's frame.
 constexpr u32 kFadeFramesAFrame = 2;
 constexpr ThumbnailShowcase kMoveShowcase{"VX", 2440, 2600, 2680, 3510, 3660, 3900};
-constexpr ThumbnailShowcase kMoveQKShowcase{"QK", 2240, 2400, 0, 0, 2480, 2600};
+constexpr ThumbnailShowcase kMoveQKShowcase{"QK", 2240, 2400, 2480, 3310, 3460, 3700};
 // The thumbnail's picture as the sample layout draws it, one unit a window
 // pixel: kThumbnailPictureSize square about (kThumbnailX, kThumbnailY).
 constexpr Region kThumbnailPicture{u32(nSampleData::kThumbnailX - nSampleData::kThumbnailPictureSize / 2),

@@ -401,7 +401,7 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
     // The move destinations' arrival scripts.
     for (const MovePlace& place : movePlaces(qk))
         archive.entries.push_back(
-            messageEntry(scriptFilePath(qk, moveArrivalScript(qk, place), language), moveArrivalText(place, language), language, {}));
+            messageEntry(scriptFilePath(qk, moveArrivalScript(qk, place), language), moveArrivalText(qk, place, language), language, {}));
     archive.entries.push_back(trialChapterEntry(qk, language));
     return archive;
 }

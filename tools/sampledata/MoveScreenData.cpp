@@ -113,15 +113,23 @@ std::string showcasePages(const std::string& arrived, bool japanese) {
 }  // namespace
 
 // The master fader, faded out by the travel, comes back over 8 frames and is
-// waited for before the window opens for speaker 1.
-std::string moveArrivalText(const MovePlace& place, const std::string& language) {
+// waited for before the window opens for speaker 1. Set nQK's detective
+// chapter stands at scenario 1, chapter 0, scene 0, where the lower panel's
+// message state, entered under a shown window, keeps its page-clear panel
+// idle, and with it the in-game menu's button: its arrivals first close
+// the window at once (under the travel's black) and bring the lower panel
+// back to the message state, so that the speaker line opens the window
+// with the page-clear panel and the menu opens while the pages wait, as in
+// set nVX.
+std::string moveArrivalText(bool qk, const MovePlace& place, const std::string& language) {
     const bool japanese = language == "jpn";
     const std::string name = destinationName(place.content - 1, japanese);
     const std::string arrived = japanese ? name + "についた。" : "At the " + name + ".";
     const std::string pages = !place.plainArrival ? showcasePages(arrived, japanese)
                                    : command(60, {0, kArrivalEvidence, kArrivalThumbnailSlot, 1}) + "<S041 1 1>" + arrived +
                                          "<S196><PAGE>" + command(61, {1});
-    return "<S070 0 1 1><S071>" + pages + command(398, {kArrivalResult}) + command(371, {});
+    const std::string lowerPanel = qk ? command(616, {}) + command(685, {}) : std::string();
+    return lowerPanel + "<S070 0 1 1><S071>" + pages + command(398, {kArrivalResult}) + command(371, {});
 }
 
 }  // namespace nSampleData

@@ -85,7 +85,7 @@ std::vector<std::pair<uint32_t, std::string>> moveExplainMessages(bool support, 
 // scripts hold in each language; its page fades the scene in at the
 // destination, says where the player stands and brings the index menu back
 // (investigation result kArrivalResult: none of the talk, the move or the
-// present).
+// present); the in-game menu opens while its pages wait, in either set.
 inline constexpr uint32_t kArrivalResult = 4;
 // While its page waits the arrival pins the picture of evidence
 // kArrivalEvidence in thumbnail slot kArrivalThumbnailSlot (at once, so
@@ -100,6 +100,6 @@ inline constexpr uint32_t kArrivalEvidence = 1, kArrivalThumbnailSlot = 0;
 inline constexpr uint32_t kShowcaseEvidence = 2, kShowcaseProfile = 1;
 inline constexpr uint32_t kShowcaseFadeRow = 3, kShowcaseFadeFrames = 30;
 std::string moveArrivalScript(bool qk, const MovePlace& place);
-std::string moveArrivalText(const MovePlace& place, const std::string& language);
+std::string moveArrivalText(bool qk, const MovePlace& place, const std::string& language);
 
 }  // namespace nSampleData

@@ -883,7 +883,7 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (const auto& [number, message] : moveExplainMessages(support, language))
             for (uint32_t code : codesOf(message)) codes.push_back(code);
     for (const MovePlace& place : movePlaces(false))
-        for (uint32_t code : codesOf(moveArrivalText(place, language))) codes.push_back(code);
+        for (uint32_t code : codesOf(moveArrivalText(false, place, language))) codes.push_back(code);
     // The save and load screen's lines, titles and dates.
     for (const auto& [number, message] : saveLoadMessages(language))
         for (uint32_t code : codesOf(message)) codes.push_back(code);

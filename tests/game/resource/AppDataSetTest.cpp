@@ -681,7 +681,7 @@ TEST_F(AppDataSetGUITest, EachMoveDestinationsArrivalScriptIsNamedByItsRowAndHel
                 static_cast<rGUIMessage*>(mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
             ASSERT_NE(messages, nullptr) << path;
             const std::string page = messages->getMessage(0);
-            EXPECT_EQ(page, nSampleData::moveArrivalText(place, language));
+            EXPECT_EQ(page, nSampleData::moveArrivalText(qk, place, language));
             EXPECT_NE(page.find("<S371>"), std::string::npos) << "the page goes back to the index menu";
             mpResource->release(messages);
         }

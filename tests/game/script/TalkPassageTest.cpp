@@ -6,8 +6,8 @@
 // is the index menu with its four panels offered; in set nVX, and in a set
 // nQK scenario whose move map lists the destinations, its move panel opens
 // the move screen over the chapter's destinations, and one decided there is
-// travelled to: the scene changes place and the destination's arrival script
-// brings the menu back.
+// travelled to: the scene changes place and the destination's arrival script,
+// whose page lets the in-game menu open, brings the menu back.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/app/area/cScriptFileName.h"
+#include "game/app/sOption.h"
 #include "game/gui/investigation/MoveEntries.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
@@ -38,6 +39,7 @@ using C = uSubPanelCtrlGUI;
 constexpr u32 kNoKey = sAppPad::BUTTON_NUM;
 constexpr u32 kKeyDecide = 0;
 constexpr u32 kKeyBack = 1;
+constexpr u32 kKeyMenu = 9;
 constexpr u32 kKeyDown = 12;
 constexpr u32 kKeyNextPanel = 11;
 // The index menu's panel that opens the move screen.
@@ -233,7 +235,7 @@ protected:
         for (const nSampleData::MovePlace& place : nSampleData::movePlaces(qk)) {
             nGuiTextFixture::MessageSet set;
             set.name = nSampleData::moveArrivalScript(qk, place);
-            set.messages = {nSampleData::moveArrivalText(place, "jpn")};
+            set.messages = {nSampleData::moveArrivalText(qk, place, "jpn")};
             char path[cScriptFileName::PATH_SIZE];
             ASSERT_TRUE(cScriptFileName::makeDataPathStatic(set.name.c_str(), path));
             ASSERT_NE(mPictures.loadMapped(*mpResource, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)), nullptr) << path;
@@ -353,17 +355,41 @@ protected:
         EXPECT_EQ(scenario().getMoveCursor(), chosen) << "the scenario keeps the chosen entry";
 
         // The destination's stage stands, and the travel loads its arrival
-        // script: its page read, the index menu comes back at the
-        // destination, whose move panel leads on to the other two.
+        // script, whose page waits in the message state and lets the menu
+        // key open the in-game menu (whose save keeps the page's thumbnail);
+        // read, the index menu comes back at the destination, whose move
+        // panel leads on to the other two.
         mStepScene = true;
+        ASSERT_NO_FATAL_FAILURE(expectTheMenuOpensOnTheArrivalPage(*player, target));
         ASSERT_TRUE(until(*player, 900, [&] {
             return mpCtrl->mState == C::STATE_DETECTIVE_TOP && !mpCtrl->isChangingState() &&
                    menu.getRoutine() == uSubPanelDetectiveTopGUI::ROUTINE_RUNNING;
         })) << "the index menu at the destination, sub-panel in " << mpCtrl->mState << ", script step " << player->mRoutineNo;
         ASSERT_NE(player->mpMsgRes, nullptr);
-        EXPECT_STREQ(player->mpMsgRes->getMessage(0), nSampleData::moveArrivalText(target, "jpn").c_str()) << "the arrival script";
+        EXPECT_STREQ(player->mpMsgRes->getMessage(0), nSampleData::moveArrivalText(qk, target, "jpn").c_str()) << "the arrival script";
         EXPECT_EQ(place(), s32(target.place));
         EXPECT_TRUE(menu.isItemEnabled(kMovePanel));
+    }
+
+    // The arrival's first page waiting, the menu key opens the in-game menu
+    // (the options service's open flag, which the menu's screens follow).
+    template <class Player>
+    void expectTheMenuOpensOnTheArrivalPage(Player& player, const nSampleData::MovePlace& target) {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        const std::string arrival = nSampleData::moveArrivalText(qk, target, "jpn");
+        const auto waits = [&] {
+            return player.mpMsgRes != nullptr && arrival == player.mpMsgRes->getMessage(0) &&
+                   player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::WAIT_PAGE) &&
+                   mpCtrl->mState == C::STATE_MESSAGE && !mpCtrl->isChangingState() && !mpFade->isFading();
+        };
+        for (u32 f = 0; f < 900 && !waits(); ++f) frame(player, kNoKey);
+        ASSERT_TRUE(waits()) << "the arrival page waits, sub-panel in " << mpCtrl->mState;
+        // A second later, as a player would press it.
+        for (u32 f = 0; f < 60; ++f) frame(player, kNoKey);
+        sOption* option = kxNew<sOption>();
+        frame(player, kKeyMenu);
+        EXPECT_TRUE(option->mOptionOpen) << "the menu key opens the in-game menu";
+        kxDelete(option);
     }
 
     cUnit* mpScene = nullptr;

@@ -3553,20 +3553,26 @@ Rgb galleryClipColour(const std::array<uint8_t, 3>& yuv) {
     return {channel(y + 1.596027 * v), channel(y - 0.391762 * u - 0.812968 * v), channel(y + 2.017232 * u)};
 }
 
-// A subtitle window's text as the program shows it: the line in the
-// layout's text box at the layout's text size, from the main font generated
-// at its own size over the line's characters; its glyphs' coverage where the
+// A line of text as the program shows it in `box`: laid out at the box's
+// top left at `size` pixels from the main font of `language` generated at
+// its own size over the line's characters; its glyphs' coverage where the
 // box lies and any value elsewhere.
-nTextPicture::Picture subtitleCoverage(const std::string& line, const nSampleData::ArtTextBox& box) {
+nTextPicture::Picture lineCoverage(const std::string& language, const std::string& line, const PixelBox& box, f32 size) {
     std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
     for (uint32_t code : nGuiTextFixture::codesOf(line)) codes.push_back(code);
     const nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(
-        "UI\\0_system\\00_font\\tex\\font00_eng", codes, nSampleData::kMainFontSize, 256, 0x90A3);
+        "UI\\0_system\\00_font\\tex\\font00_" + language, codes, nSampleData::kMainFontSize, 256, 0x90A3);
     nTextPicture::Picture picture(kWidth, kHeight, nTextPicture::kAny);
-    for (u32 y = u32(box.y); y < u32(box.y + box.height); ++y)
-        for (u32 x = u32(box.x); x < u32(box.x + box.width); ++x) picture.pixels[size_t(y) * kWidth + x] = 0;
-    nTextPicture::paintLine(picture, font, line, box.x, box.y, nSampleData::kArtWindowTextSize);
+    for (u32 y = box.mY; y < box.mY + box.mHeight; ++y)
+        for (u32 x = box.mX; x < box.mX + box.mWidth; ++x) picture.pixels[size_t(y) * kWidth + x] = 0;
+    nTextPicture::paintLine(picture, font, line, f32(box.mX), f32(box.mY), size);
     return picture;
+}
+
+// A subtitle window's text: the line in the layout's text box at the
+// layout's text size.
+nTextPicture::Picture subtitleCoverage(const std::string& line, const nSampleData::ArtTextBox& box) {
+    return lineCoverage("eng", line, galleryBox(box), nSampleData::kArtWindowTextSize);
 }
 
 // The coverage of white glyphs over a window's `plate` that each pixel of
@@ -3583,6 +3589,16 @@ void coverageIn(const std::vector<unsigned char>& frame, const PixelBox& box, co
             coverage[i] = coverage[i + 1] = coverage[i + 2] = u8(std::clamp(least, 0, 255));
         }
     }
+}
+
+// The pixels of `frame` in `box` over `plate` that leave the shape of the
+// glyphs in `want` (lineCoverage): a text at another place, size or line,
+// or in another colour, shows.
+u32 textShapeDifferences(const std::vector<unsigned char>& frame, const PixelBox& box, const Rgb& plate,
+                         const nTextPicture::Picture& want, const std::string& what) {
+    std::vector<u8> coverage;
+    coverageIn(frame, box, plate, coverage);
+    return nTextPicture::countShapeDifferences(coverage, want, what);
 }
 
 // One language: subtitles show only when the text is not Japanese.
@@ -3620,11 +3636,9 @@ void KxScreensProgramEnglishTest::expectSubtitleTexts(const std::vector<u32>& co
         return false;
     };
     std::vector<unsigned char> shot;
-    std::vector<u8> coverage;
     u32 compared = 0;
     const auto expectText = [&](const nTextPicture::Picture& want, const nSampleData::ArtTextBox& box, const std::string& what) {
-        coverageIn(shot, galleryBox(box), plate, coverage);
-        EXPECT_EQ(nTextPicture::countShapeDifferences(coverage, want, what), 0u);
+        EXPECT_EQ(textShapeDifferences(shot, galleryBox(box), plate, want, what), 0u);
         ++compared;
     };
     for (u32 k = 0; k < colourStarts.size(); ++k) {
@@ -5658,35 +5672,60 @@ std::vector<bool> glyphMask(const FramePixels& frame, const PixelBox& box) {
 // face and panel (the gallery's own title laid out alike on both visits of
 // its menu, the other faces' titles other glyphs), the picture list's plate
 // its category, the song list's plate its category and the song panel the
-// selected song's title and text.
+// selected song's title and text. Each is the message file's text laid out
+// from the Japanese main font (whose glyphs hold the texts' ASCII) at its
+// text box's place and its object's size, in white over its plate.
 void expectListTexts(const std::string& shots, u32 galleryMenu, u32 pictures, u32 theater, u32 galleryMenuAgain,
                      u32 musicMenu, u32 songs) {
-    namespace layout = nSampleData::nExtrasLayout;
+    namespace sample = nSampleData;
+    namespace layout = sample::nExtrasLayout;
+    const auto message = [](const sample::NumberedMessages& set, uint32_t number) {
+        for (const auto& [at, text] : set)
+            if (at == number) return text;
+        return std::string();
+    };
+    const sample::NumberedMessages art = sample::galleryListMessages("jpn"), music = sample::musicMessages("jpn");
     const PixelBox title = textBoxAt(0, 0, layout::kRibbonTitleBox);
+    const PixelBox songPanel = textBoxAt(sample::kMusicSongPanelX, sample::kMusicSongPanelY, sample::kMusicSongTitleBox);
+    const PixelBox songText = textBoxAt(sample::kMusicSongPanelX, sample::kMusicSongPanelY, sample::kMusicSongTextBox);
+    // The ribbon's and plates' text objects' sizes; the song panel's title
+    // and text.
+    constexpr f32 kTitleSize = 28, kPlateSize = 24, kSongTitleSize = 28, kSongTextSize = 22;
+    const Rgb ribbon = rgbOf(layout::kRibbonColour), plate = rgbOf(layout::kPlateColour);
+    const Rgb panel = rgbOf(sample::kMusicSongPanelColour);
     struct Shown {
         const char* mWhat;
         u32 mFrame;
         PixelBox mBox;
+        std::string mText;
+        f32 mSize;
+        Rgb mPlate;
     };
     const Shown texts[] = {
-        {"the gallery's title", galleryMenu, title},
-        {"the picture list's title", pictures, title},
-        {"the picture list's plate", pictures, textBoxAt(nSampleData::kArtPlateX, nSampleData::kArtPlateY, layout::kPlateTextBox)},
-        {"the theater's title", theater, title},
-        {"the gallery's title again", galleryMenuAgain, title},
-        {"the music player's title", musicMenu, title},
-        {"the song list's title", songs, title},
-        {"the song list's plate", songs, textBoxAt(nSampleData::kMusicPlateX, nSampleData::kMusicPlateY, layout::kPlateTextBox)},
-        {"the song's title", songs, textBoxAt(nSampleData::kMusicSongPanelX, nSampleData::kMusicSongPanelY, nSampleData::kMusicSongTitleBox)},
-        {"the song's text", songs, textBoxAt(nSampleData::kMusicSongPanelX, nSampleData::kMusicSongPanelY, nSampleData::kMusicSongTextBox)},
+        {"the gallery's title", galleryMenu, title, message(art, 0), kTitleSize, ribbon},
+        {"the picture list's title", pictures, title, message(art, 894), kTitleSize, ribbon},
+        {"the picture list's plate", pictures, textBoxAt(sample::kArtPlateX, sample::kArtPlateY, layout::kPlateTextBox),
+         message(art, 1), kPlateSize, plate},
+        {"the theater's title", theater, title, message(art, 895), kTitleSize, ribbon},
+        {"the gallery's title again", galleryMenuAgain, title, message(art, 0), kTitleSize, ribbon},
+        {"the music player's title", musicMenu, title, message(music, 0), kTitleSize, ribbon},
+        {"the song list's title", songs, title, message(music, 1), kTitleSize, ribbon},
+        {"the song list's plate", songs, textBoxAt(sample::kMusicPlateX, sample::kMusicPlateY, layout::kPlateTextBox),
+         message(music, 226), kPlateSize, plate},
+        {"the song's title", songs, songPanel, message(music, 3 * 1 + 1), kSongTitleSize, panel},
+        {"the song's text", songs, songText, message(music, 3 * 1 + 2), kSongTextSize, panel},
     };
     std::vector<std::vector<bool>> masks;
     FramePixels frame;
     for (const Shown& text : texts) {
         nProgramRun::readPngPixels(shots + "/" + frameName(text.mFrame), frame.mPixels);
         ASSERT_EQ(frame.mPixels.size(), size_t(kWidth) * kHeight * 4) << frameName(text.mFrame);
-        EXPECT_GT(frame.lit(text.mBox, 200), 20u) << text.mWhat << "'s glyphs at " << frameName(text.mFrame);
+        const std::string what = std::string(text.mWhat) + " at " + frameName(text.mFrame);
+        EXPECT_GT(frame.lit(text.mBox, 200), 20u) << what << "'s glyphs";
         masks.push_back(glyphMask(frame, text.mBox));
+        ASSERT_FALSE(text.mText.empty()) << what;
+        const nTextPicture::Picture want = lineCoverage("jpn", text.mText, text.mBox, text.mSize);
+        EXPECT_EQ(textShapeDifferences(frame.mPixels, text.mBox, text.mPlate, want, what + ", \"" + text.mText + "\""), 0u);
     }
     EXPECT_EQ(masks[4], masks[0]) << "the gallery's title laid out alike on both visits";
     EXPECT_NE(masks[1], masks[0]) << "the picture list's title";

@@ -142,7 +142,7 @@ Layout artLayout() {
                                  kArtPreviewWidth, kArtPreviewHeight, 1)}),
         tabStripAnimation(ANIM_TABS, "art_tabs", {1, 1000023, 1000025, 10012}),
         partAnimation(ANIM_ARROW, "art_arrow", 32, 32, 0xFFC0A890u, {}),
-        partAnimation(ANIM_PLATE, "art_list_name", 400, 40, 0xFF584030u,
+        partAnimation(ANIM_PLATE, "art_list_name", 400, 40, kPlateColour,
                       {messageIn(3, "m_name_list", kPlateTextBox, 24, 1), objectOf(4, "Null", "cGUIObjNull", 1),
                        objectOf(5, "Null_DLC", "cGUIObjNull", 1)}),
         partAnimation(ANIM_SCROLL, "art_scroll", 16, 96, 0xFFC0A890u, {}),

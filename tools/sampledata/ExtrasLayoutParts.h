@@ -146,8 +146,9 @@ inline Animation ribbonAnimation(uint32_t id, const std::string& name) {
     return animation;
 }
 
-// A list-name plate's text, in the plate's pixels.
+// A list-name plate's text, in the plate's pixels, and the plate's colour.
 inline constexpr TextBox kPlateTextBox = {16, 6, 368, 28};
+inline constexpr uint32_t kPlateColour = 0xFF584030u;
 
 // A tab bar's strip by the sequence that names the shown set of tabs: the
 // pictures' (1000023, 1000025 with the add-on), the songs' (1000017,

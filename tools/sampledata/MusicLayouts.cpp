@@ -34,7 +34,7 @@ Animation rowAnimation(uint32_t id, const std::string& name) {
 Animation songPanelAnimation() {
     Animation animation = animationOf(ANIM_SONG_PANEL, "music_song_panel", kPartSequences, kMusicRowFrames);
     const size_t sets = kPartSequences.size();
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_panel", 512, 400, 0, 0, 0xFF483828u, sets),
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_panel", 512, 400, 0, 0, kMusicSongPanelColour, sets),
                          messageIn(3, "m_name_s_jpn", kMusicSongTitleBox, 28, sets),
                          messageIn(4, "m_text_s_jpn", kMusicSongTextBox, 22, sets)};
     linkUnderRoot(animation.objects);
@@ -55,7 +55,7 @@ Animation voicePanelAnimation() {
 Animation plateAnimation() {
     Animation animation = animationOf(ANIM_PLATE, "music_list_name", kPartSequences, kMusicRowFrames);
     const size_t sets = kPartSequences.size();
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_plate", 400, 40, 0, 0, 0xFF584030u, sets),
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_plate", 400, 40, 0, 0, kPlateColour, sets),
                          messageIn(3, "m_name_list", kPlateTextBox, 24, sets), objectOf(4, "Null", "cGUIObjNull", sets),
                          objectOf(5, "Null_DLC", "cGUIObjNull", sets)};
     linkUnderRoot(animation.objects);

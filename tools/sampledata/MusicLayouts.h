@@ -36,6 +36,7 @@ uint32_t musicRowColour(uint32_t sequence);
 inline constexpr float kMusicSongPanelX = 680.0f, kMusicSongPanelY = 168.0f;
 inline constexpr nExtrasLayout::TextBox kMusicSongTitleBox = {24, 24, 464, 40};
 inline constexpr nExtrasLayout::TextBox kMusicSongTextBox = {24, 96, 464, 280};
+inline constexpr uint32_t kMusicSongPanelColour = 0xFF483828u;
 inline constexpr float kMusicPlateX = 144.0f, kMusicPlateY = 88.0f;
 // The voice panel's preview picture draws texture 60, left empty for the
 // render target the character is drawn into.

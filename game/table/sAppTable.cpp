@@ -111,6 +111,11 @@ bool sAppTable::pollLoad() {
 
 void sAppTable::requestReload() { mLoadState = LOAD_REQUESTED; }
 
+const sAppTable* sAppTable::current() {
+    const cAppMainLink* main = cAppMainLink::getInstance();
+    return main != nullptr ? main->getAppTable() : nullptr;
+}
+
 KxObject* sAppTable::loadTable(const KxDTI& table, const char* format) {
     sResource* manager = sResource::getInstance();
     if (manager == nullptr) return nullptr;

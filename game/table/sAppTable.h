@@ -46,6 +46,14 @@ public:
     // file that `format` names with the class's name less its namespace;
     // null when the file does not load or holds any other class.
     static KxObject* loadTable(const KxDTI& table, const char* format);
+    // The main system's set; null without a main system or before it holds one.
+    static const sAppTable* current();
+    // The same when it is a set of class `Set`: the caller reads that set's
+    // members, which another set does not have.
+    template <class Set>
+    static const Set* currentOf() {
+        return kxCast<Set>(current());
+    }
     // A member takes a loaded table in place of the one it held; a table
     // that does not load leaves it as it is.
     template <class Table>

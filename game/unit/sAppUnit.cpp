@@ -199,10 +199,9 @@ uScheduler* sAppUnit::createVXLayoutScheduler(const char* path) {
 }
 
 const char* sAppUnit::requestPlace(u32 row) {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
-    if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
-    const auto* places = static_cast<const nVask::sAppTable*>(set)->mID_PLACE;
+    const auto* set = ::sAppTable::currentOf<nVask::sAppTable>();
+    if (set == nullptr) return nullptr;
+    const auto* places = set->mID_PLACE;
     if (places == nullptr || row >= std::size(places->list)) return nullptr;
     sAppResource* resources = sAppResource::getInstance();
     if (resources != nullptr && resources->isArchiveEnabled())

@@ -7,7 +7,6 @@
 #include "app/unit/uScheduler.h"
 #include "game/app/area/AreaCamera.h"
 #include "game/app/area/aScrnLauncher.h"
-#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
@@ -29,10 +28,9 @@ constexpr s32 kQKFinalChapter = 600;
 
 // The default cut of a row of the collection's place table; 0 without one.
 u32 defaultCutOf(u32 row) {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
-    if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return 0;
-    const auto* places = static_cast<const nVask::sAppTable*>(set)->mID_PLACE;
+    const auto* set = ::sAppTable::currentOf<nVask::sAppTable>();
+    if (set == nullptr) return 0;
+    const auto* places = set->mID_PLACE;
     return places != nullptr && row < std::size(places->list) ? places->list[row].defaultCut : 0;
 }
 

@@ -1,7 +1,6 @@
 #include "game/gui/front/PreviewCharacter.h"
 
 #include "app/unit/cUnitRef.h"
-#include "game/app/cAppMainLink.h"
 #include "game/camera/sAppCamera.h"
 #include "game/resource/sAppResource.h"
 #include "game/setqk/character/uFSMCharacter.h"
@@ -14,10 +13,9 @@ namespace nPreviewCharacter {
 namespace {
 
 const nVask::APP_TABLE_POSITION::LIST* modelStand() {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
-    if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
-    return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mPOSITION, 0);
+    const auto* set = ::sAppTable::currentOf<nVask::sAppTable>();
+    if (set == nullptr) return nullptr;
+    return kxTableRow(set->mPOSITION, 0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "app/main/sMain.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
-#include "game/app/cAppMainLink.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/uSpecialContentsArtMovieGUI.h"
 #include "game/table/sAppTable.h"
@@ -123,10 +122,9 @@ uSpecialContentsArtMovieGUI* uSpecialContentsArtGUI::getMoviePlayer() const {
 // Entries count from 1, rows from 0; the gallery works at the collection
 // level, whose table set is the main system's there.
 const nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE::LIST* uSpecialContentsArtGUI::getSelectedMovieRow() const {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
-    if (mMovie < 1 || set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
-    return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mSPECIAL_CONTENTS_MOVIE, u32(mMovie - 1));
+    const auto* set = ::sAppTable::currentOf<nVask::sAppTable>();
+    if (mMovie < 1 || set == nullptr) return nullptr;
+    return kxTableRow(set->mSPECIAL_CONTENTS_MOVIE, u32(mMovie - 1));
 }
 
 void uSpecialContentsArtGUI::startSelectedMovie() {

@@ -8,7 +8,6 @@
 #include "app/unit/uScheduler.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/screen/uScreenSpace.h"
-#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
@@ -65,10 +64,9 @@ void show(cGUIObject* object, bool shown) {
 }
 
 const nVask::APP_TABLE_DRESS_ID_CHARACTER::LIST* dressRow(u32 characterId) {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
-    if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
-    return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mDRESS_ID_CHARACTER, characterId);
+    const auto* set = ::sAppTable::currentOf<nVask::sAppTable>();
+    if (set == nullptr) return nullptr;
+    return kxTableRow(set->mDRESS_ID_CHARACTER, characterId);
 }
 
 void releaseResource(cResource*& resource) {

@@ -6,7 +6,6 @@
 #include "app/resource/sResource.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "fx/screen/uScreenSpace.h"
-#include "game/app/cAppMainLink.h"
 #include "game/gui/front/PreviewCharacter.h"
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
@@ -23,10 +22,9 @@ namespace {
 constexpr u64 kPreviewRendererAttributes = 0x80000;
 
 const nVask::APP_TABLE_VOICE_ID_CHARACTER::LIST* voiceRow(s32 number) {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
-    if (number <= 0 || set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
-    return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mVOICE_ID_CHARACTER, u32(number));
+    const auto* set = ::sAppTable::currentOf<nVask::sAppTable>();
+    if (number <= 0 || set == nullptr) return nullptr;
+    return kxTableRow(set->mVOICE_ID_CHARACTER, u32(number));
 }
 
 }  // namespace

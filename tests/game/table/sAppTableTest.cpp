@@ -14,6 +14,7 @@
 #include "core/support/RecordingAllocator.h"
 #include "game/scenario/sScenario.h"
 #include "game/scenario/QKScenario.h"
+#include "game/support/TestTableLink.h"
 #include "game/table/TableSetFixture.h"
 #include "archive/ArchiveFixture.h"
 
@@ -293,6 +294,32 @@ TEST_F(ScenarioIdTest, ANumberWithoutARowLeavesTheRecordAsItWasAndFails) {
     kxDelete(alone);
     nVX::sAppTable::cIdScenario vx;
     EXPECT_EQ(vx.set(0), nullptr);
+}
+
+// The collection's screens read members an episode set does not have: the
+// set comes to them only while it is of the class they ask for.
+TEST(CurrentTableSetTest, TheMainSystemsSetComesOnlyAsItsOwnClass) {
+    EXPECT_EQ(sAppTable::currentOf<nVask::sAppTable>(), nullptr) << "no main system";
+    {
+        TestTableLink empty(nullptr);
+        EXPECT_EQ(sAppTable::currentOf<nVask::sAppTable>(), nullptr) << "a main system before it holds a set";
+    }
+    nQK::sAppTable* qk = newSet<nQK::sAppTable>();
+    nVask::sAppTable* collection = newSet<nVask::sAppTable>();
+    {
+        TestTableLink link(qk);
+        EXPECT_EQ(sAppTable::current(), qk);
+        EXPECT_EQ(sAppTable::currentOf<nQK::sAppTable>(), qk);
+        EXPECT_EQ(sAppTable::currentOf<nVX::sAppTable>(), nullptr);
+        EXPECT_EQ(sAppTable::currentOf<nVask::sAppTable>(), nullptr);
+    }
+    {
+        TestTableLink link(collection);
+        EXPECT_EQ(sAppTable::currentOf<nVask::sAppTable>(), collection);
+        EXPECT_EQ(sAppTable::currentOf<nQK::sAppTable>(), nullptr);
+    }
+    kxDelete(collection);
+    kxDelete(qk);
 }
 
 TEST(ScriptNumberTest, NumbersMapOverTheSeventeenGroups) {

@@ -18,46 +18,16 @@
 #include "game/gui/front/uStartupGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/screen/sAppFade.h"
-#include "game/support/AppResourceFixture.h"
-#include "game/support/MemorySaveStorage.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui_text/GuiTextFixture.h"
-#include "platform/win/WindowSystem.h"
 
 namespace {
 
-class FrontGUILeastFormsTest : public AppResourceFixture {
+class FrontGUILeastFormsTest : public FrontGUIFixture {
 protected:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
-    void SetUp() override {
-        AppResourceFixture::SetUp();
-        mpUnits = kxNew<sAppUnit>();
-        mpFade = kxNew<sAppFade>();
-        mpFade->createFaders();
-        // The pads need a window system; without a device the test sets the
-        // reader's words.
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpSave = kxNew<sAppSaveData>();
-    }
-    void TearDown() override {
-        for (cResource* held : mHeld) mpResource->release(held);
-        gui().closeAll();
-        step(2);
-        kxDelete(mpSave);
-        kxDelete(mpPad);
-        mWindows.reset();
-        kxDelete(mpFade);
-        kxDelete(mpUnits);
-        AppResourceFixture::TearDown();
-    }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
+    FrontGUILeastFormsTest() : FrontGUIFixture(UNITS | FADERS | PADS | SAVE_DATA) {}
     uMasterFader* master() const { return mpFade->getMasterFader(); }
     // Frames of the unit manager; `pressed` are triggered in the first.
     void step(u32 frames = 1, std::initializer_list<u32> pressed = {}) {
@@ -80,30 +50,10 @@ protected:
         for (u32 i = 0; i < count; ++i) texts.push_back("message " + std::to_string(i));
         addSystemMessageTexts(texts);
     }
+    // Display mode 8 reads the demo-skip file: it gets the same texts.
     void addSystemMessageTexts(const std::vector<std::string>& texts) {
-        nGuiTextFixture::MessageSet set;
-        set.name = "system";
-        set.messages = texts;
-        std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-        // Display mode 8 reads the demo-skip file: it gets the same texts.
-        for (const char* path : {uSysMsgGUI::MESSAGES, uSysMsgGUI::DEMO_SKIP_MESSAGES}) {
-            cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, path, 0, 0);
-            ASSERT_NE(messages, nullptr);
-            KxMemoryStream stream;
-            stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-            ASSERT_TRUE(messages->load(stream));
-            messages->addState(cResource::STATE_LOADED);
-            mHeld.push_back(messages);
-        }
+        for (const char* path : {uSysMsgGUI::MESSAGES, uSysMsgGUI::DEMO_SKIP_MESSAGES}) holdMessages(path, "system", texts);
     }
-
-    sAppUnit* mpUnits = nullptr;
-    sAppFade* mpFade = nullptr;
-    std::unique_ptr<nWin::System> mWindows;
-    sAppPad* mpPad = nullptr;
-    MemorySaveStorage mStorage;
-    sAppSaveData* mpSave = nullptr;
-    std::vector<cResource*> mHeld;
 };
 
 // ---- uTitleStartupGUI ----

@@ -14,7 +14,7 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/front/uTitleLauncherGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/layout/rGUI.h"
@@ -23,7 +23,6 @@
 #include "gui/object/cGUIObjRoot.h"
 #include "gui/object/cGUIObject.h"
 #include "gui_text/GuiTextFixture.h"
-#include "platform/win/WindowSystem.h"
 #include "sampledata/LayoutParts.h"
 
 namespace {
@@ -97,58 +96,21 @@ Layout titleSelectLayout() {
     return layout;
 }
 
-class TitleMenusTest : public AppResourceFixture {
+class TitleMenusTest : public FrontGUIFixture {
 protected:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    TitleMenusTest() : FrontGUIFixture(UNITS | SAVE_DATA) {}
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpUnits = kxNew<sAppUnit>();
-        mpSave = kxNew<sAppSaveData>();
+        FrontGUIFixture::SetUp();
         std::vector<std::string> texts;
         for (u32 i = 0; i < 10; ++i) texts.push_back("launcher " + std::to_string(i));
-        addMessages(uTitleLauncherGUI::MESSAGES, texts);
-        addMessages(uTitleSelectGUI::MESSAGES, {"New game", "Choose an episode"});
-    }
-    void TearDown() override {
-        gui().closeAll();
-        mpUnits->update();
-        mpUnits->update();
-        for (cResource* held : mHeld) mpResource->release(held);
-        kxDelete(mpSave);
-        kxDelete(mpUnits);
-        mWindows.reset();
-        AppResourceFixture::TearDown();
-    }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    void addLayout(const char* path, const Layout& description) {
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, path, 0, 0));
-        ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
-        mHeld.push_back(layout);
-    }
-    void addMessages(const char* path, const std::vector<std::string>& texts) {
-        nGuiTextFixture::MessageSet set;
-        set.name = "title";
-        set.messages = texts;
-        std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-        cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, path, 0, 0);
-        ASSERT_NE(messages, nullptr);
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(messages->load(stream));
-        messages->addState(cResource::STATE_LOADED);
-        mHeld.push_back(messages);
+        holdMessages(uTitleLauncherGUI::MESSAGES, "title", texts);
+        holdMessages(uTitleSelectGUI::MESSAGES, "title", {"New game", "Choose an episode"});
     }
     void useSlots(std::initializer_list<u32> slots) {
         for (u32 slot : slots) mpSave->getSlotInfo(slot)->mTag = nSaveBlock::SUMMARY_TAG;
     }
     uTitleLauncherGUI* openLauncher() {
-        addLayout(uTitleLauncherGUI::LAYOUT, titleLauncherLayout());
+        holdLayout(uTitleLauncherGUI::LAYOUT, titleLauncherLayout());
         cUnit* unit = gui().getTitleLauncherGUI();
         mpUnits->update();
         auto* launcher = kxCast<uTitleLauncherGUI>(unit);
@@ -156,7 +118,7 @@ protected:
         return launcher;
     }
     uTitleSelectGUI* openSelect() {
-        addLayout(uTitleSelectGUI::LAYOUT, titleSelectLayout());
+        holdLayout(uTitleSelectGUI::LAYOUT, titleSelectLayout());
         gui().open(65);
         mpUnits->update();
         cUnit* unit = gui().peekTitleSelectGUI();
@@ -177,11 +139,6 @@ protected:
         const KxVector4 centre = hit->toWorld((rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2);
         return KxVector2{centre.x, centre.y};
     }
-
-    std::unique_ptr<nWin::System> mWindows;
-    sAppUnit* mpUnits = nullptr;
-    sAppSaveData* mpSave = nullptr;
-    std::vector<cResource*> mHeld;
 };
 
 TEST_F(TitleMenusTest, WithoutASavedGameTheLauncherOffersThreePanelsAndWrapsOverThem) {

@@ -21,7 +21,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -29,7 +29,6 @@
 #include "gui/object/cGUIObjRoot.h"
 #include "gui/object/cGUIObject.h"
 #include "gui_layout/GuiLayoutFixture.h"
-#include "platform/win/WindowSystem.h"
 
 namespace {
 
@@ -79,20 +78,12 @@ Layout iconLayout(const std::string& playClass = "cGUIInstAnimation",
     return layout;
 }
 
-class AutoPlayIconGUITest : public AppResourceFixture {
+class AutoPlayIconGUITest : public FrontGUIFixture {
 public:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    AutoPlayIconGUITest() : FrontGUIFixture(UNITS | PADS | OPTIONS) {}
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpUnits = kxNew<sAppUnit>();
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
+        FrontGUIFixture::SetUp();
         mpFlag = kxNew<sAppFlag>();
-        mpOption = kxNew<sOption>();
         mpAutoPlay = kxNew<sAutoPlay>();
         mpScenario = kxNew<nQK::sScenario>();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
@@ -101,24 +92,12 @@ public:
         mpOption->mAssist = 1;
     }
     void TearDown() override {
-        for (cResource* held : mHeld) mpResource->release(held);
-        gui().closeAll();
-        mpUnits->update();
-        mpUnits->update();
-        for (KxObject* object : std::vector<KxObject*>{mpScenario, mpAutoPlay, mpOption, mpFlag, mpPad, mpUnits})
-            kxDelete(object);
-        mWindows.reset();
+        closeGUIs();
+        for (KxObject* object : std::vector<KxObject*>{mpScenario, mpAutoPlay, mpFlag}) kxDelete(object);
+        deleteSystems();
         AppResourceFixture::TearDown();
     }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    void addLayout(const Layout& description) {
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, nGameGUILayout::AUTO_PLAY_ICON, 0, 0));
-        ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = build(description).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
-        mHeld.push_back(layout);
-    }
+    void addLayout(const Layout& description) { holdLayout(nGameGUILayout::AUTO_PLAY_ICON, description); }
     // The icon opened by the GUI system and set up, its instances switched on.
     uAutoPlayIconGUI* openIcon() {
         gui().open(kIconId);
@@ -147,14 +126,9 @@ public:
     }
     static void finish(cGUIInstAnimation* icon) { icon->setFrame(f32(kFrames), true); }
 
-    std::unique_ptr<nWin::System> mWindows;
-    sAppUnit* mpUnits = nullptr;
-    sAppPad* mpPad = nullptr;
     sAppFlag* mpFlag = nullptr;
-    sOption* mpOption = nullptr;
     sAutoPlay* mpAutoPlay = nullptr;
     nQK::sScenario* mpScenario = nullptr;
-    std::vector<cResource*> mHeld;
 };
 
 TEST_F(AutoPlayIconGUITest, SetUpFindsThePartsHidesTheUnitAndWaitsWhileAutoPlayIsOff) {

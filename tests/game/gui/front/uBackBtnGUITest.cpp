@@ -13,11 +13,10 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/front/uBackBtnGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/layout/rGUI.h"
-#include "platform/win/WindowSystem.h"
 #include "sampledata/StartupLayouts.h"
 
 namespace {
@@ -28,42 +27,19 @@ constexpr u32 kBackFrames = nSampleData::kBackButtonFrames;
 constexpr s32 kBackOnX = s32(nSampleData::kBackButtonFace.x + 20), kBackOnY = s32(nSampleData::kBackButtonFace.y + 20);
 constexpr s32 kBackOffX = 200, kBackOffY = 200;
 
-class uBackBtnGUITest : public AppResourceFixture {
+class uBackBtnGUITest : public FrontGUIFixture {
 protected:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    uBackBtnGUITest() : FrontGUIFixture(UNITS | PADS | INPUT) {}
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpUnits = kxNew<sAppUnit>();
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpInput = kxNew<sInputAction>();
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, uBackBtnGUI::LAYOUT, 0, 0));
-        ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(nSampleData::backButtonLayout()).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
-        mpLayout = layout;
+        FrontGUIFixture::SetUp();
+        holdLayout(uBackBtnGUI::LAYOUT, nSampleData::backButtonLayout());
         mpLauncher->setEpisodeSet(sLauncher::EPISODE_VX);
     }
     void TearDown() override {
         gui().setGUI(71, nullptr);
         mOptions.reset();
-        mpResource->release(mpLayout);
-        gui().closeAll();
-        mpUnits->update();
-        mpUnits->update();
-        kxDelete(mpInput);
-        kxDelete(mpPad);
-        kxDelete(mpUnits);
-        mWindows.reset();
-        AppResourceFixture::TearDown();
+        FrontGUIFixture::TearDown();
     }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
 
     // The button opened, set up and shown: it waits for input.
     uBackBtnGUI* shown() {
@@ -116,11 +92,6 @@ protected:
         return back.isPressed();
     }
 
-    std::unique_ptr<nWin::System> mWindows;
-    sAppUnit* mpUnits = nullptr;
-    sAppPad* mpPad = nullptr;
-    sInputAction* mpInput = nullptr;
-    cResource* mpLayout = nullptr;
     std::unique_ptr<uAppGUI, void (*)(uAppGUI*)> mOptions{nullptr, [](uAppGUI* gui) { kxDelete(gui); }};
     bool mHeld = false;
 };

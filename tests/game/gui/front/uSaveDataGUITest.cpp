@@ -23,14 +23,13 @@
 #include "game/support/DialogAnswerSupport.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/sAppFade.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui_text/GuiTextFixture.h"
 #include "platform/ScratchDir.h"
 #include "platform/online/Online.h"
 #include "platform/online/Storage.h"
-#include "platform/win/WindowSystem.h"
 #include "sampledata/SampleData.h"
 
 namespace {
@@ -44,9 +43,9 @@ std::string slotFile(s32 slot) {
     return name;
 }
 
-class SaveDataGUITest : public AppResourceFixture {
+class SaveDataGUITest : public FrontGUIFixture {
 protected:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    SaveDataGUITest() : FrontGUIFixture(UNITS | FADERS | PADS | SAVE_DATA) {}
     void SetUp() override {
         AppResourceFixture::SetUp();
         nOnline::setProfileRoot(mProfile.path().c_str());
@@ -55,16 +54,7 @@ protected:
         mpMain = kxNew<sTestedMain>();
         mpMain->mFps = 30.0f;
         mpMain->mDeltaTime = 1.0f;
-        mpUnits = kxNew<sAppUnit>();
-        mpFade = kxNew<sAppFade>();
-        mpFade->createFaders();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpSave = kxNew<sAppSaveData>();
+        startSystems();
         mpSave->setup();
         mpFiles = kxCast<uSaveDataGUI>(gui().getGUI(19));
         mpDialog = kxCast<uSysMsgGUI>(gui().getSysMsgGUI());
@@ -76,13 +66,8 @@ protected:
     }
     void TearDown() override {
         releaseDialogMessages();
-        gui().closeAll();
-        step(2);
-        kxDelete(mpSave);
-        kxDelete(mpPad);
-        mWindows.reset();
-        kxDelete(mpFade);
-        kxDelete(mpUnits);
+        closeGUIs();
+        deleteSystems();
         kxDelete(mpMain);
         nOnline::shutdown();
         nOnline::setStorageMissing(false);
@@ -90,7 +75,6 @@ protected:
         nOnline::setProfileRoot(nullptr);
         AppResourceFixture::TearDown();
     }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
     void step(u32 frames = 1) {
         for (u32 f = 0; f < frames; ++f) mpUnits->update();
     }
@@ -176,11 +160,6 @@ protected:
 
     ScratchDir mProfile;
     sMain* mpMain = nullptr;
-    sAppUnit* mpUnits = nullptr;
-    sAppFade* mpFade = nullptr;
-    std::unique_ptr<nWin::System> mWindows;
-    sAppPad* mpPad = nullptr;
-    sAppSaveData* mpSave = nullptr;
     uSaveDataGUI* mpFiles = nullptr;
     uSysMsgGUI* mpDialog = nullptr;
     uSaveIconGUI* mpIcon = nullptr;

@@ -23,7 +23,7 @@
 #include "game/support/DialogAnswerSupport.h"
 #include "game/scenario/VXScenario.h"
 #include "game/screen/sAppFade.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -34,33 +34,22 @@
 #include "gui/object/cGUIObjRoot.h"
 #include "sampledata/SaveLoadSamples.h"
 #include "gui_text/GuiTextFixture.h"
-#include "platform/win/WindowSystem.h"
 
 namespace {
 
 using Screen = uSaveLoadGUI;
 
-class uSaveLoadGUITest : public AppResourceFixture {
+class uSaveLoadGUITest : public FrontGUIFixture {
 protected:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    uSaveLoadGUITest() : FrontGUIFixture(UNITS | FADERS | PADS | OPTIONS | SAVE_DATA) {}
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        mpUnits = kxNew<sAppUnit>();
-        mpFade = kxNew<sAppFade>();
-        mpFade->createFaders();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpOption = kxNew<sOption>();
-        mpSave = kxNew<sAppSaveData>();
+        FrontGUIFixture::SetUp();
         mpSave->setStorage(&mStorage);
         mpSave->setup();
-        addMessages(uSaveLoadGUI::TEXTS, {"Load which game?", "Save into which slot?", "No data"});
-        ASSERT_TRUE(nDialogTest::loadSystemMessages(mDialogMessages, *mpResource));
-        if (withLayout()) holdLayout();
+        holdMessages(uSaveLoadGUI::TEXTS, "saveload", {"Load which game?", "Save into which slot?", "No data"});
+        ASSERT_TRUE(nDialogTest::loadSystemMessages(mResources, *mpResource));
+        // The sample data's layout of the screen, in place before it opens.
+        if (withLayout()) holdLayout(uSaveLoadGUI::LAYOUT, nSampleData::saveLoadLayout());
         mpScreen = static_cast<Screen*>(gui().getSaveLoadGUI());
         ASSERT_NE(mpScreen, nullptr);
         step();
@@ -72,30 +61,9 @@ protected:
         while (mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         mpSave->setStorage(nullptr);
         mpScreen = nullptr;
-        gui().closeAll();
-        step(2);
-        for (cResource* held : mHeld) mpResource->release(held);
-        mDialogMessages.releaseAll(*mpResource);
-        kxDelete(mpSave);
-        kxDelete(mpOption);
-        kxDelete(mpPad);
-        mWindows.reset();
-        kxDelete(mpFade);
-        kxDelete(mpUnits);
-        AppResourceFixture::TearDown();
+        FrontGUIFixture::TearDown();
     }
     virtual bool withLayout() const { return false; }
-    // The sample data's layout of the screen, in place before it opens.
-    void holdLayout() {
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, uSaveLoadGUI::LAYOUT, 0, 0));
-        ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(nSampleData::saveLoadLayout()).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
-        mHeld.push_back(layout);
-    }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
     void step(u32 frames = 1, std::initializer_list<u32> triggered = {}) {
         for (u32 f = 0; f < frames; ++f) {
             for (u32 b : triggered) pad().mTrigger[b] = f == 0;
@@ -116,20 +84,6 @@ protected:
         pad().mRepeat[button].mRepeat = true;
         step();
         pad().mOn[button] = pad().mWasOn[button] = pad().mRepeat[button].mRepeat = false;
-    }
-    void addMessages(const char* path, const std::vector<std::string>& texts) {
-        nGuiTextFixture::MessageSet set;
-        set.name = "saveload";
-        set.messages = texts;
-        std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-        std::string localised = path;
-        cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, localised.c_str(), 0, 0);
-        ASSERT_NE(messages, nullptr);
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(messages->load(stream));
-        messages->addState(cResource::STATE_LOADED);
-        mHeld.push_back(messages);
     }
     // Slots in use with their save times (entry 20 the auto save).
     void use(std::initializer_list<std::pair<u32, s64>> entries) {
@@ -164,15 +118,7 @@ protected:
     }
     f32 rowYOf(s32 entry) const { return mpScreen->panelOf(entry).getY(); }
 
-    sAppUnit* mpUnits = nullptr;
-    sAppFade* mpFade = nullptr;
-    std::unique_ptr<nWin::System> mWindows;
-    sAppPad* mpPad = nullptr;
-    sOption* mpOption = nullptr;
     MemorySaveStorage mStorage;
-    sAppSaveData* mpSave = nullptr;
-    std::vector<cResource*> mHeld;
-    InMemoryResources mDialogMessages;
     Screen* mpScreen = nullptr;
     uSysMsgGUI* mpDialog = nullptr;
 };

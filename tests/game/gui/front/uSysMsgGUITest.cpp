@@ -20,7 +20,7 @@
 #include "game/gui/framework/cGUIObjSysMsg.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/support/InMemoryResources.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -36,38 +36,15 @@ namespace {
 
 using D = uSysMsgGUI;
 
-class SysMsgDialogTest : public AppResourceFixture {
+class SysMsgDialogTest : public FrontGUIFixture {
 protected:
+    SysMsgDialogTest() : FrontGUIFixture(UNITS | FADERS | PADS | SAVE_DATA) {}
     // A tag pool for the texts of every window at once.
     sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        mpUnits = kxNew<sAppUnit>();
-        mpFade = kxNew<sAppFade>();
-        mpFade->createFaders();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpSave = kxNew<sAppSaveData>();
-        ASSERT_NE(mResources.load(*mpResource, &rGUI::DTI, D::LAYOUT, nGuiLayoutFixture::build(nSampleData::dialogLayout()).bytes),
-                  nullptr);
+        FrontGUIFixture::SetUp();
+        holdLayout(D::LAYOUT, nSampleData::dialogLayout());
     }
-    void TearDown() override {
-        gui().closeAll();
-        step(2);
-        mResources.releaseAll(*mpResource);
-        kxDelete(mpSave);
-        kxDelete(mpPad);
-        mWindows.reset();
-        kxDelete(mpFade);
-        kxDelete(mpUnits);
-        AppResourceFixture::TearDown();
-    }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
     // A message file's path in the text language.
     std::string localised(const char* path) const {
         char out[uAppGUI::PATH_SIZE];
@@ -133,12 +110,6 @@ protected:
         return found != nullptr ? found->getSequenceId() : 0;
     }
 
-    sAppUnit* mpUnits = nullptr;
-    sAppFade* mpFade = nullptr;
-    std::unique_ptr<nWin::System> mWindows;
-    sAppPad* mpPad = nullptr;
-    sAppSaveData* mpSave = nullptr;
-    InMemoryResources mResources;
     D* mpDialog = nullptr;
 };
 

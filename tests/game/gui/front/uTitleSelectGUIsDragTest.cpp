@@ -18,13 +18,12 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/layout/rGUI.h"
 #include "gui_layout/GuiLayoutFixture.h"
-#include "platform/win/WindowSystem.h"
 
 namespace {
 
@@ -92,19 +91,11 @@ Mouse pointer(s32 x, bool on, bool pressed = false) {
     return mouse;
 }
 
-class TitleListDragTest : public AppResourceFixture {
+class TitleListDragTest : public FrontGUIFixture {
 public:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    TitleListDragTest() : FrontGUIFixture(UNITS | PADS | INPUT) {}
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpUnits = kxNew<sAppUnit>();
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpInput = sInputAction::create();
+        FrontGUIFixture::SetUp();
         Layout episodes = listLayout(kRecordIds, kSlotX);
         // The arrows after the records.
         episodes.instances.back().next = u32(episodes.instances.size());
@@ -112,27 +103,9 @@ public:
         episodes.instances.push_back(Instance{30, "i_arrow_L", "cGUIInstAnimation", u32(episodes.instances.size() + 1),
                                               NONE, {intParam("AnimationId", 6)}, {}});
         episodes.instances.push_back(Instance{31, "i_arrow_R", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 7)}, {}});
-        addLayout(uTitleScenarioGUI::LAYOUT, episodes);
-        addLayout(uTitleChapterGUI::LAYOUT, listLayout(kRowIds, kRowX));
+        holdLayout(uTitleScenarioGUI::LAYOUT, episodes);
+        holdLayout(uTitleChapterGUI::LAYOUT, listLayout(kRowIds, kRowX));
         mpEpisodes = open();
-    }
-    void TearDown() override {
-        for (cResource* held : mHeld) mpResource->release(held);
-        gui().closeAll();
-        mpUnits->update();
-        mpUnits->update();
-        for (KxObject* object : std::vector<KxObject*>{mpInput, mpPad, mpUnits}) kxDelete(object);
-        mWindows.reset();
-        AppResourceFixture::TearDown();
-    }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    void addLayout(const char* path, const Layout& description) {
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, path, 0, 0));
-        ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = build(description).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
-        mHeld.push_back(layout);
     }
     // The list opened with every episode offered, idle, its records
     // arranged around the cursor.
@@ -194,12 +167,7 @@ public:
         for (s32 i = 0; i < 4; ++i) frame(pointer(to, true));
     }
 
-    std::unique_ptr<nWin::System> mWindows;
-    sAppUnit* mpUnits = nullptr;
-    sAppPad* mpPad = nullptr;
-    sInputAction* mpInput = nullptr;
     uTitleScenarioGUI* mpEpisodes = nullptr;
-    std::vector<cResource*> mHeld;
 };
 
 TEST_F(TitleListDragTest, ADragCarriesTheCursorAndItsNeighboursAndDimsThem) {

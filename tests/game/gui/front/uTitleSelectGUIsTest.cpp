@@ -13,7 +13,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -22,7 +22,6 @@
 #include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObjTexture.h"
 #include "gui_text/GuiTextFixture.h"
-#include "platform/win/WindowSystem.h"
 #include "sampledata/LayoutParts.h"
 
 namespace nTitleListsTest {
@@ -112,64 +111,28 @@ Layout chapterLayoutOf(bool english) {
     return layout;
 }
 
-class TitleListsTest : public AppResourceFixture, public ::testing::WithParamInterface<bool> {
+class TitleListsTest : public FrontGUIFixture, public ::testing::WithParamInterface<bool> {
 public:
-    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    TitleListsTest() : FrontGUIFixture(UNITS) {}
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpUnits = kxNew<sAppUnit>();
+        FrontGUIFixture::SetUp();
         if (english()) mpGUI->setLanguage(1, 0);
-        addLayout(uTitleScenarioGUI::LAYOUT, episodeLayout());
-        addLayout(english() ? "UI\\4_menu\\40_title\\title_chapter_eng" : uTitleChapterGUI::LAYOUT, chapterLayoutOf(english()));
+        holdLayout(uTitleScenarioGUI::LAYOUT, episodeLayout());
+        holdLayout(english() ? "UI\\4_menu\\40_title\\title_chapter_eng" : uTitleChapterGUI::LAYOUT, chapterLayoutOf(english()));
         const char* code = english() ? "eng" : "jpn";
         for (const char* set : {"VX", "QK"}) {
             std::vector<std::string> titles;
             for (s32 i = 0; i < 10; ++i) titles.push_back(std::string(set) + (i < 5 ? " name " : " sub ") + std::to_string(i % 5));
-            addMessages(std::string(set) + "\\msg\\title_" + code, titles);
+            holdMessages(std::string(set) + "\\msg\\title_" + code, "m", titles);
             for (s32 episode = 0; episode < 5; ++episode) {
                 std::vector<std::string> texts;
                 for (s32 i = 0; i < 60; ++i) texts.push_back(std::string(set) + std::to_string(episode) + " m" + std::to_string(i));
-                addMessages(std::string(set) + "\\msg\\chapter" + std::to_string(episode) + "_" + code, texts);
+                holdMessages(std::string(set) + "\\msg\\chapter" + std::to_string(episode) + "_" + code, "m", texts);
             }
         }
-        addMessages(std::string("msgCommon\\titleSelect_") + code, {"new", "episode", "chapters"});
-    }
-    void TearDown() override {
-        gui().closeAll();
-        mpUnits->update();
-        mpUnits->update();
-        for (cResource* held : mHeld) mpResource->release(held);
-        kxDelete(mpUnits);
-        mWindows.reset();
-        AppResourceFixture::TearDown();
+        holdMessages(std::string("msgCommon\\titleSelect_") + code, "m", {"new", "episode", "chapters"});
     }
     bool english() const { return GetParam(); }
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    void addLayout(const std::string& path, const Layout& description) {
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, path.c_str(), 0, 0));
-        ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
-        mHeld.push_back(layout);
-    }
-    void addMessages(const std::string& path, const std::vector<std::string>& texts) {
-        nGuiTextFixture::MessageSet set;
-        set.name = "m";
-        set.messages = texts;
-        std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-        mBytes.push_back(bytes);
-        cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, path.c_str(), 0, 0);
-        ASSERT_NE(messages, nullptr);
-        KxMemoryStream stream;
-        stream.attach(mBytes.back().data(), u32(mBytes.back().size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(messages->load(stream));
-        messages->addState(cResource::STATE_LOADED);
-        mHeld.push_back(messages);
-    }
     template <class T>
     T* openGUI(u32 id) {
         gui().open(id);
@@ -219,11 +182,6 @@ public:
         auto* text = kxCast<cGUIObjMessage>(objectOf(instance, id));
         return text != nullptr && text->hasText();
     }
-
-    std::unique_ptr<nWin::System> mWindows;
-    sAppUnit* mpUnits = nullptr;
-    std::vector<cResource*> mHeld;
-    std::vector<std::vector<uint8_t>> mBytes;
 };
 
 // ---- episode carousel ----

@@ -12,7 +12,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/object/cGUIObjTexture.h"
 #include "platform/win/WindowSystem.h"
@@ -43,9 +43,7 @@ protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
         AppResourceFixture::SetUp();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
+        mWindows = nFrontTest::scriptedWindows();
         mPads.reset(kxNew<sAppPad>());
         mInput.reset(kxNew<sInputAction>());
         mpLayout = nSubPanelTest::holdLayout(*mpResource, nSampleData::kButtonGuideLayout, nSampleData::buttonGuideLayout());

@@ -17,6 +17,7 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/support/GUIDrawPicture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/support/InMemoryResources.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -48,12 +49,8 @@ protected:
         startGUISystem(4096, kWidth, kHeight);
         mpLauncher = kxNew<sLauncher>();
         // The pad reads its repeats through the window system.
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
+        mWindows = nFrontTest::scriptedWindows();
+        mpPad = nFrontTest::readyPads();
         mpOption = kxNew<sOption>();
         const Messages messages = sample::optionMessages("jpn");
         ASSERT_TRUE(holdMessages(Options::MESSAGES, "Option_jpn", messages));

@@ -35,7 +35,7 @@
 #include "game/gui/front/VaskOptionKeyConfig.h"
 #include "game/sound/sAppSound.h"
 #include "app/input/sKeyboard.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/FrontGUIFixture.h"
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
 #include "core/io/KxMemoryStream.h"
@@ -59,7 +59,6 @@
 #include "game/app/AppKeyTable.h"
 #include "gui/object/cGUIObjTexture.h"
 #include "gui_layout/GuiLayoutFixture.h"
-#include "platform/win/WindowSystem.h"
 
 namespace {
 
@@ -117,42 +116,17 @@ Layout optionLayout() {
     return layout;
 }
 
-class OptionsScreenTest : public AppResourceFixture {
+class OptionsScreenTest : public FrontGUIFixture {
 public:
+    OptionsScreenTest() : FrontGUIFixture(UNITS | PADS | OPTIONS) {}
     // A tag pool for the screen's texts and the dialog's question at once.
     sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpUnits = kxNew<sAppUnit>();
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpOption = kxNew<sOption>();
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, nGameGUILayout::VASK_OPTION, 0, 0));
-        ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = build(screenLayout()).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
-        mpLayout = layout;
-        ASSERT_TRUE(nDialogTest::loadSystemMessages(mDialogMessages, *mpResource));
-    }
-    void TearDown() override {
-        mpResource->release(mpLayout);
-        mDialogMessages.releaseAll(*mpResource);
-        gui().closeAll();
-        mpUnits->update();
-        mpUnits->update();
-        for (KxObject* object : std::vector<KxObject*>{mpOption, mpPad, mpUnits}) kxDelete(object);
-        mWindows.reset();
-        AppResourceFixture::TearDown();
+        FrontGUIFixture::SetUp();
+        holdLayout(nGameGUILayout::VASK_OPTION, screenLayout());
+        ASSERT_TRUE(nDialogTest::loadSystemMessages(mResources, *mpResource));
     }
     virtual Layout screenLayout() const { return optionLayout(); }
-    InMemoryResources mDialogMessages;
-    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
     // The screen of episode set `set`, opened and in its main step.
     Options* open(s32 set) {
         mpLauncher->resetEpisodeSet();
@@ -201,12 +175,6 @@ public:
         presses(Options::BUTTON_DOWN, entry);
         frame({Options::BUTTON_DECIDE});
     }
-
-    std::unique_ptr<nWin::System> mWindows;
-    sAppUnit* mpUnits = nullptr;
-    sAppPad* mpPad = nullptr;
-    sOption* mpOption = nullptr;
-    cResource* mpLayout = nullptr;
 };
 
 TEST(OptionsMenu, EntriesLeadToThePagesOfTheSetting) {
@@ -958,28 +926,15 @@ public:
     void SetUp() override {
         OptionsScreenTest::SetUp();
         for (const char* language : {"jpn", "eng"}) {
-            nGuiTextFixture::MessageSet set;
-            set.name = std::string("Option_") + language;
+            std::vector<std::string> texts;
             for (const auto& [number, text] : nSampleData::optionMessages(language)) {
-                if (set.messages.size() <= number) set.messages.resize(number + 1);
-                set.messages[number] = text;
+                if (texts.size() <= number) texts.resize(number + 1);
+                texts[number] = text;
             }
-            const std::string path = std::string("msgCommon\\Option_") + language;
-            cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, path.c_str(), 0, 0);
-            ASSERT_NE(messages, nullptr);
-            const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-            KxMemoryStream stream;
-            stream.attach(const_cast<uint8_t*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
-            ASSERT_TRUE(messages->load(stream));
-            messages->addState(cResource::STATE_LOADED);
-            mHeld.push_back(messages);
+            holdMessages(std::string("msgCommon\\Option_") + language, std::string("Option_") + language, texts);
         }
+        // The taps reach the screen through the input actions.
         mpInput = kxNew<sInputAction>();
-    }
-    void TearDown() override {
-        kxDelete(mpInput);
-        for (cResource* held : mHeld) mpResource->release(held);
-        OptionsScreenTest::TearDown();
     }
     static f32 posY(cGUIInstance* panel) {
         return panel != nullptr && panel->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(panel)->getPosY() : -1.0f;
@@ -1019,9 +974,6 @@ public:
     static s32 rowY(u32 row) {
         return s32(nSampleData::kOptionPageY + nSampleData::kOptionRowPitch * f32(row) + nSampleData::kOptionRowHeight / 2);
     }
-
-    sInputAction* mpInput = nullptr;
-    std::vector<cResource*> mHeld;
 };
 
 }  // namespace

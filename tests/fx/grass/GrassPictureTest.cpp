@@ -2,7 +2,11 @@
 // compared with a CPU model of the same blade shapes: a row of billboard
 // quads (and of chain blades of the same size) seen from the side through an orthographic camera, a point mark
 // pressing one column and a directional wind swaying the tips through a
-// whole phase turn. Pixels within a texel of a blade's edge are not judged.
+// whole phase turn; the packed vertex layout drawing the same blades; sixty
+// frames of the unit's own moves under a wind unit and a point mark, judged
+// at frames of known phase; and the receiver's point map, one texel a root.
+// Pixels within a texel of a blade's edge are not judged. The frames are
+// kept as PNGs in KX_TEST_TMP (else /tmp).
 #include <gtest/gtest.h>
 
 #include <cmath>

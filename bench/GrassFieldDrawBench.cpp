@@ -2,9 +2,10 @@
 // culled and recorded per frame by uGrass::draw, with one point mark:
 // BM_GrassFieldDraw. Its baseline in the same run, BM_GrassFieldBaseline's
 // work, records the same clusters as one indexed draw each from the same
-// buffers, without culling, marks or winds. Counters: draw_us and
-// baseline_us (thread CPU time per frame), ratio = draw_us / baseline_us,
-// draws recorded per frame. Figure to reach: ratio <= 2.
+// buffers, without culling, marks or winds; the two take turns frame by
+// frame. Counters: draw_us and baseline_us (thread CPU time per frame of
+// each), ratio = draw_us / baseline_us, draws recorded per frame. Figure to
+// reach: ratio <= 2.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -108,21 +109,30 @@ void BM_GrassFieldDraw(benchmark::State& run) {
     }
     f64 drawTotal = 0, baselineTotal = 0;
     u32 draws = 0;
+    u64 frame = 0;
+    // The field's frames and the baseline's alternate, each recorded first
+    // after the device's frame: both find the caches as a frame leaves them
+    // (recorded one after the other, the second would find the clusters and
+    // the draw state warm from the first).
     for (auto _ : run) {
         bench.beginFrame();
+        const bool field = (frame++ & 1) == 0;
         const f64 start = benchThreadCpuUs();
-        bench.mpUnit->draw(bench.mDraw);
-        const f64 drawn = benchThreadCpuUs();
-        draws = bench.mDraw.getItemCount();
-        bench.recordBaseline();
+        if (field) {
+            bench.mpUnit->draw(bench.mDraw);
+        } else {
+            bench.recordBaseline();
+        }
         const f64 done = benchThreadCpuUs();
+        if (field) draws = bench.mDraw.getItemCount();
         bench.endFrame();
-        drawTotal += drawn - start;
-        baselineTotal += done - drawn;
+        (field ? drawTotal : baselineTotal) += done - start;
     }
-    const f64 frames = f64(run.iterations());
-    run.counters["draw_us"] = drawTotal / frames;
-    run.counters["baseline_us"] = baselineTotal / frames;
+    const f64 fieldFrames = f64((frame + 1) / 2), baselineFrames = f64(frame / 2);
+    drawTotal /= fieldFrames > 0 ? fieldFrames : 1.0;
+    baselineTotal /= baselineFrames > 0 ? baselineFrames : 1.0;
+    run.counters["draw_us"] = drawTotal;
+    run.counters["baseline_us"] = baselineTotal;
     run.counters["ratio"] = baselineTotal > 0 ? drawTotal / baselineTotal : 0.0;
     run.counters["draws"] = draws;
     bench.close();

@@ -11,6 +11,8 @@
 // count and 44-byte cluster records, u32 setting count and setting records
 // (848 bytes, then three texture references: u32 length L with the zero,
 // and when L is not 0 a u32 class id and L path bytes).
+#include <vector>
+
 #include "app/resource/cResource.h"
 #include "core/container/KxArray.h"
 #include "core/math/KxColor.h"
@@ -198,6 +200,21 @@ public:
         void clear();
         bool addLeaf(cClusterVolume* leaf);
 
+        // The built tree in walking order (depth first, left first) in one
+        // block: each node's box, its cluster (leaves only) and the index
+        // just past its subtree, so a walk that drops a node jumps over its
+        // subtree. A walk reads this block instead of chasing node, volume
+        // and cluster pointers scattered over the heap.
+        struct FlatNode {
+            KxVector3 mMin;
+            KxVector3 mMax;
+            const cClusterVolume* mpVolume;
+            cCluster* mpData;
+            u32 mSkip;
+        };
+        const FlatNode* getFlatNodes() const { return mFlat.data(); }
+        u32 getFlatNodeCount() const { return u32(mFlat.size()); }
+
         cClusterNode* getRoot() const { return mpRoot; }
         u32 getLeafCount() const { return mLeafCount; }
         u32 getPendingLeafCount() const { return mLeaves.getLength(); }
@@ -212,10 +229,12 @@ public:
         static u32 split(cClusterVolume** leaves, u32 n, u32 component);
         static u32 nextAxis(u32 axis, u32 excluded);
         static void deleteNodes(cClusterNode* root);
+        void flatten();
 
         u32 mLeafCount = 0;
         cClusterNode* mpRoot = nullptr;
         KxArray mLeaves;
+        std::vector<FlatNode> mFlat;
     };
 
     // Where a checked file keeps its parts.

@@ -135,6 +135,7 @@ void rGrass::cClusterTree::deleteNodes(cClusterNode* root) {
 void rGrass::cClusterTree::clear() {
     deleteNodes(mpRoot);
     mpRoot = nullptr;
+    mFlat.clear();
     mLeafCount = 0;
     mLeaves.deleteAll(true);
 }
@@ -182,6 +183,7 @@ u32 rGrass::cClusterTree::splitZ(cClusterVolume** leaves, u32 n) { return split(
 bool rGrass::cClusterTree::build(u32 excludedAxis) {
     deleteNodes(mpRoot);
     mpRoot = nullptr;
+    mFlat.clear();
     mLeafCount = 0;
     const u32 total = mLeaves.getLength();
     if (total == 0) return true;
@@ -234,5 +236,33 @@ bool rGrass::cClusterTree::build(u32 excludedAxis) {
         return false;
     }
     mLeafCount = total;
+    flatten();
     return true;
+}
+
+void rGrass::cClusterTree::flatten() {
+    mFlat.clear();
+    // A null node closes the subtree of the entry `closes`, after both
+    // children have been written.
+    struct Step {
+        const cClusterNode* node;
+        u32 closes;
+    };
+    std::vector<Step> steps;
+    if (mpRoot != nullptr) steps.push_back({mpRoot, 0});
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        if (step.node == nullptr) {
+            mFlat[step.closes].mSkip = u32(mFlat.size());
+            continue;
+        }
+        const cClusterVolume* volume = step.node->mpVolume;
+        if (volume == nullptr) continue;
+        const u32 index = u32(mFlat.size());
+        mFlat.push_back({volume->mAABB[0], volume->mAABB[1], volume, volume->mpData, 0});
+        steps.push_back({nullptr, index});
+        if (step.node->mpRight != nullptr) steps.push_back({step.node->mpRight, 0});
+        if (step.node->mpLeft != nullptr) steps.push_back({step.node->mpLeft, 0});
+    }
 }

@@ -208,7 +208,7 @@ void sGrass::removeMark(uGrassMark* mark) { mMarkList.remove(mark); }
 
 uGrassMark* sGrass::getMark(u32 index) const { return static_cast<uGrassMark*>(mMarkList.get(index)); }
 
-void sGrass::setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max) const {
+const f32* sGrass::setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max, const f32* previous) const {
     uGrassMark* held[MARKS_PER_DRAW];
     u32 count = 0;
     for (u32 i = 0; i < getMarkNum(); ++i) {
@@ -235,20 +235,23 @@ void sGrass::setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max)
             ordered[--back] = held[i];
         }
     }
-    f32* block = draw.writeConstants(BLOCK_MARKS, MARK_BLOCK_WORDS);
-    if (block != nullptr) {
-        std::memset(block, 0, MARK_BLOCK_WORDS * sizeof(f32));
-        writeRow(block, {0.0f, f32(points), f32(count), 0.0f});
-        for (u32 i = 0; i < count; ++i) {
-            const uGrassMark& mark = *ordered[i];
-            writeRow(block + 4 + 4 * i, {mark.mMark, mark.mFreeze, mark.mColorTeak, 0.0f});
-            writeRow(block + 4 + 4 * (MARKS_PER_DRAW + i), mark.getShapeBase());
-            writeRow(block + 4 + 4 * (2 * MARKS_PER_DRAW + i), mark.getShapeExtent());
-        }
+    f32 words[MARK_BLOCK_WORDS] = {};
+    writeRow(words, {0.0f, f32(points), f32(count), 0.0f});
+    for (u32 i = 0; i < count; ++i) {
+        const uGrassMark& mark = *ordered[i];
+        writeRow(words + 4 + 4 * i, {mark.mMark, mark.mFreeze, mark.mColorTeak, 0.0f});
+        writeRow(words + 4 + 4 * (MARKS_PER_DRAW + i), mark.getShapeBase());
+        writeRow(words + 4 + 4 * (2 * MARKS_PER_DRAW + i), mark.getShapeExtent());
     }
     // The draw's state cache writes a switch only when its value changes.
     draw.setShaderOption(SWITCH_POINT_MARKS, points != 0 ? SWITCH_POINT_MARKS_ON : SWITCH_POINT_MARKS);
     draw.setShaderOption(SWITCH_OTHER_MARKS, count > points ? SWITCH_OTHER_MARKS_ON : SWITCH_OTHER_MARKS);
+    // Only a block this draw wrote is known to hold MARK_BLOCK_WORDS words.
+    const bool bound = previous != nullptr && draw.getSlot(BLOCK_MARKS).mpValue == previous;
+    if (bound && std::memcmp(previous, words, sizeof words) == 0) return previous;
+    f32* block = draw.writeConstants(BLOCK_MARKS, MARK_BLOCK_WORDS);
+    if (block != nullptr) std::memcpy(block, words, sizeof words);
+    return block;
 }
 
 // ---- Point-map targets ----

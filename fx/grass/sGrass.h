@@ -74,8 +74,13 @@ public:
     void releaseTargets();
     // Picks the (at most 8) shown marks whose boxes touch the box, highest
     // priority first and point marks before the others, and writes them
-    // into the grass-mark block and switches of the draw.
-    void setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max) const;
+    // into the grass-mark block and switches of the draw. `previous` is the
+    // block an earlier call gave back for this draw: while it is still bound
+    // and holds the same words, it stays (neighbouring clusters mostly see
+    // the same marks, or none) and no block is written. Gives back the
+    // block bound for the marks (null when none could be written).
+    const f32* setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max,
+                          const f32* previous = nullptr) const;
     // The point-map block the receiver's pass and the grass draws fill
     // (24 floats): value, half-texel offsets, scale and bias, then the
     // viewport's matrix.

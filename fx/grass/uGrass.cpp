@@ -212,21 +212,22 @@ uGrass::cVisibility::cVisibility(const uGrass& grass, const KxVector4& camera, c
 void uGrass::walkClusters(cVisibility& v, const cDraw* draw) const {
     if (mpGrass == nullptr || mpGrass->mClusterTree.getRoot() == nullptr) return;
     bool first = true;
-    // An explicit stack, left child on top; a lopsided tree can be deep.
-    std::vector<const rGrass::cClusterNode*> stack{mpGrass->mClusterTree.getRoot()};
-    while (!stack.empty()) {
-        const rGrass::cClusterNode* node = stack.back();
-        stack.pop_back();
-        const rGrass::cClusterVolume* volume = node->mpVolume;
-        if (volume == nullptr) continue;
-        const KxVector3 min = volume->mAABB[0] + v.mOffset;
-        const KxVector3 max = volume->mAABB[1] + v.mOffset;
+    // The tree's nodes in walking order; a dropped node skips its subtree.
+    const rGrass::cClusterTree::FlatNode* nodes = mpGrass->mClusterTree.getFlatNodes();
+    const u32 count = mpGrass->mClusterTree.getFlatNodeCount();
+    const KxVector3 camera{v.mCamera.x, v.mCamera.y, v.mCamera.z, 0.0f};
+    for (u32 at = 0; at < count;) {
+        const rGrass::cClusterTree::FlatNode& node = nodes[at];
+        const u32 next = at + 1;
+        at = node.mSkip > at ? node.mSkip : next;
+        const KxVector3 min = node.mMin + v.mOffset;
+        const KxVector3 max = node.mMax + v.mOffset;
         const KxVector3 c = (min + max) * 0.5f;
-        const KxVector3 camera{v.mCamera.x, v.mCamera.y, v.mCamera.z, 0.0f};
         if ((camera - c).length() - (max - c).length() >= v.mFadeEnd) continue;
         const f32 box[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
         if (draw != nullptr && (draw->cullAabb(box) < 0 || draw->isOccludedAabb(box))) continue;
-        if (rGrass::cCluster* cluster = volume->mpData) {
+        at = next;
+        if (rGrass::cCluster* cluster = node.mpData) {
             const KxVector4& o = cluster->mDequantizationCoordOffset;
             const KxVector4& s = cluster->mDequantizationCoordScale;
             const f32 dx = v.mOffset.x + o.x - camera.x, dz = v.mOffset.z + o.z - camera.z;
@@ -236,10 +237,8 @@ void uGrass::walkClusters(cVisibility& v, const cDraw* draw) const {
             v.mNearest = first ? d : std::fmin(v.mNearest, d);
             first = false;
             // The list holds VISIBLE_MAX volumes; further clusters are dropped.
-            if (v.mVisibleNum < VISIBLE_MAX) v.mpVisible[v.mVisibleNum++] = volume;
+            if (v.mVisibleNum < VISIBLE_MAX) v.mpVisible[v.mVisibleNum++] = node.mpVolume;
         }
-        if (node->mpRight != nullptr) stack.push_back(node->mpRight);
-        if (node->mpLeft != nullptr) stack.push_back(node->mpLeft);
     }
 }
 

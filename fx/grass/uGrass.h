@@ -42,7 +42,9 @@ public:
     struct cVisibility {
         cVisibility(const uGrass& grass, const KxVector4& camera, const KxVector4& direction, u32 windCount);
 
-        const rGrass::cClusterVolume* mpVisible[VISIBLE_MAX] = {};
+        // Entries from mVisibleNum on are never read: left unset, they cost
+        // no 8 KB clearing per draw.
+        const rGrass::cClusterVolume* mpVisible[VISIBLE_MAX];
         u32 mVisibleNum = 0;
         f32 mFarthest = 0.0f;
         f32 mNearest = 0.0f;

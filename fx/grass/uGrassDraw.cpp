@@ -197,6 +197,7 @@ void uGrass::drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSett
     sScene* scene = sScene::getInstance();
     draw.setSceneTarget(sceneTarget, false);
     const f32 h = 1.0f - mHorizontalReduction.evaluate(1.0f - std::fabs(v.mDirection.y));
+    const f32* marks = nullptr;
     for (u32 i = 0; i < v.mVisibleNum; ++i) {
         const rGrass::cCluster& cluster = *v.mpVisible[i]->mpData;
         const BladeRun run = bladeRun(v, cluster, setting, visibleFraction(v, cluster, h), basePriority);
@@ -209,7 +210,7 @@ void uGrass::drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSett
             const KxSphere sphere{{c.x, c.y, c.z}, (max - c).length()};
             scene->setupLocalLights(draw, mLightGroup, mMaxLightNum, sphere);
         }
-        if (grass != nullptr) grass->setupMarks(draw, min, max);
+        if (grass != nullptr) marks = grass->setupMarks(draw, min, max, marks);
         if (scene != nullptr) {
             const sScene::Box box{{min.x, min.y, min.z, 0.0f}, {max.x, max.y, max.z, 0.0f}};
             scene->setupWinds(draw, v.mWindCount, box, ~0u, mWindGroup, 1.0f, 1.0f, 1.0f);

@@ -1,5 +1,8 @@
 #include "GrassFixture.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "GrassFixtureBytes.h"
 
 namespace nGrassFixture {
@@ -133,6 +136,23 @@ Grs generatedField(const GrsFieldShape& shape) {
         grs.settings.push_back(setting);
     }
     return grs;
+}
+
+Grs packedField(const Grs& field) {
+    Grs packed = field;
+    packed.useComp = true;
+    packed.vertexStride = GRS_PACKED_VERTEX_STRIDE;
+    packed.vertices.clear();
+    for (size_t at = 0; at + GRS_VERTEX_STRIDE <= field.vertices.size(); at += GRS_VERTEX_STRIDE) {
+        float vertex[4];
+        std::memcpy(vertex, &field.vertices[at], sizeof vertex);
+        for (uint32_t i = 0; i < 3; ++i) {
+            const float box = std::fmin(std::fmax(vertex[i], 0.0f), 1.0f);
+            put(packed.vertices, uint16_t(std::lround(box * 65535.0f)));
+        }
+        put(packed.vertices, uint16_t(std::fmin(std::fmax(vertex[3], 0.0f), 65535.0f)));
+    }
+    return packed;
 }
 
 }  // namespace nGrassFixture

@@ -110,4 +110,11 @@ Grs generatedField(const GrsFieldShape& shape);
 // The root of blade b of a cluster of the generated field, in 0..1.
 void generatedRoot(const GrsFieldShape& shape, uint32_t blade, float out[3]);
 
+// The compressed form of the packed vertex (stride 8): the root in 65535ths
+// and the corner, four unsigned 16-bit numbers.
+inline constexpr uint32_t GRS_PACKED_VERTEX_STRIDE = 8;
+// A field of uncompressed vertices rewritten with compressed ones; roots
+// outside 0..1 are clamped to the box.
+Grs packedField(const Grs& field);
+
 }  // namespace nGrassFixture

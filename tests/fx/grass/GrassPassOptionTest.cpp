@@ -31,7 +31,12 @@ protected:
         ASSERT_TRUE(mField.loadBytes(bytes.data(), bytes.size()));
     }
     void TearDown() override {
+        // The field is the fixture's own, never taken through the resource
+        // manager: a unit going must not hand it back there.
+        for (auto& unit : mUnits) unit->mpGrass = nullptr;
         mUnits.clear();
+        // The device objects go before the device does.
+        mField.unload();
         DrawContextTest::TearDown();
     }
     uGrass& makeUnit(u32 mode, u32 drawMode) {

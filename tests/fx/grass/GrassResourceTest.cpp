@@ -106,9 +106,35 @@ TEST_F(GrassResourceTest, AGeneratedFieldLoadsItsClustersSettingsAndTree) {
     EXPECT_EQ(root->mpVolume->mAABB[1].x, 2100.0f);
     EXPECT_EQ(root->mpVolume->mAABB[0].y, 0.0f) << "leaf boxes do not grow downwards";
 
+    // The flat form lists every node once, depth first and left first, and
+    // each entry's skip lands just past its subtree.
+    struct Entry {
+        const rGrass::cClusterVolume* volume;
+        u32 end;
+    };
+    std::vector<Entry> order;
+    const std::function<void(const rGrass::cClusterNode*)> visit = [&](const rGrass::cClusterNode* node) {
+        const size_t at = order.size();
+        order.push_back({node->mpVolume, 0});
+        if (node->mpLeft != nullptr) visit(node->mpLeft);
+        if (node->mpRight != nullptr) visit(node->mpRight);
+        order[at].end = u32(order.size());
+    };
+    visit(root);
+    ASSERT_EQ(grass.mClusterTree.getFlatNodeCount(), order.size());
+    const rGrass::cClusterTree::FlatNode* flat = grass.mClusterTree.getFlatNodes();
+    for (u32 i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(flat[i].mpVolume, order[i].volume) << "node " << i;
+        EXPECT_EQ(flat[i].mpData, order[i].volume->mpData) << "node " << i;
+        EXPECT_EQ(flat[i].mSkip, order[i].end) << "node " << i;
+        EXPECT_EQ(flat[i].mMin.x, order[i].volume->mAABB[0].x) << "node " << i;
+        EXPECT_EQ(flat[i].mMax.z, order[i].volume->mAABB[1].z) << "node " << i;
+    }
+
     grass.unload();
     EXPECT_EQ(grass.getClusterNum(), 0u);
     EXPECT_EQ(grass.mClusterTree.getRoot(), nullptr);
+    EXPECT_EQ(grass.mClusterTree.getFlatNodeCount(), 0u);
     EXPECT_EQ(grass.getVertexBuffer(), nullptr);
     EXPECT_EQ(grass.getSetting(1).mBegin, 0.5f) << "unloading keeps the settings";
 }

@@ -280,6 +280,31 @@ TEST_F(GrassMarkDrawTest, TheEightHighestTouchingMarksAreWrittenPointMarksFirst)
     EXPECT_EQ(switchOf(sGrass::SWITCH_OTHER_MARKS), sGrass::SWITCH_OTHER_MARKS);
 }
 
+TEST_F(GrassMarkDrawTest, AClusterSeeingTheMarksOfTheLastKeepsItsBlockWhileItIsBound) {
+    GrassOwned<uGrassMarkPoint> mark(placed(kxNew<uGrassMarkPoint>()));
+    mark->mAttenuation = 5.0f;
+    mark->update();
+    const KxVector3 near[2] = {{-10, -10, -10, 0}, {10, 10, 10, 0}}, far[2] = {{1000, 0, 0, 0}, {1001, 1, 1, 0}};
+    const f32* first = mpGrass->setupMarks(mDraw, near[0], near[1]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(mDraw.getSlot(sGrass::BLOCK_MARKS).mpValue, first);
+    EXPECT_EQ(mpGrass->setupMarks(mDraw, near[0], near[1], first), first) << "the same marks: the block stays";
+    mark->mMark = 0.5f;
+    const f32* changed = mpGrass->setupMarks(mDraw, near[0], near[1], first);
+    EXPECT_NE(changed, first) << "a mark's strength changed";
+    EXPECT_EQ(marksBlock()[4], 0.5f);
+    const f32* none = mpGrass->setupMarks(mDraw, far[0], far[1], changed);
+    EXPECT_NE(none, changed) << "no mark touches the box";
+    EXPECT_EQ(marksBlock()[2], 0.0f);
+    EXPECT_EQ(switchOf(sGrass::SWITCH_POINT_MARKS), sGrass::SWITCH_POINT_MARKS);
+    // A block no longer bound is not taken for the marks, even when the
+    // words would match.
+    const f32* again = mpGrass->setupMarks(mDraw, near[0], near[1], changed);
+    EXPECT_NE(again, changed);
+    EXPECT_EQ(marksBlock()[4], 0.5f);
+    EXPECT_EQ(switchOf(sGrass::SWITCH_POINT_MARKS), sGrass::SWITCH_POINT_MARKS_ON);
+}
+
 TEST_F(GrassMarkDrawTest, TheReceiverDrawsOnlyForAFieldThatWantsThePointMap) {
     GrassOwned<uGrassReceiver> receiver(kxNew<uGrassReceiver>());
     EXPECT_EQ(receiver->getDrawMode(), 0x105u);

@@ -22,7 +22,16 @@ uSpecialContentsMusicGUI::uSpecialContentsMusicGUI() : cSpecialContentsGUI(nGame
 uSpecialContentsMusicGUI::~uSpecialContentsMusicGUI() {
     releaseSoundResources();
     removeCharacter();
+    releaseActingScheduler();
+    releaseActingSchedules();
+    releaseVoiceStreams();
     releasePreviewRenderer();
+}
+
+void uSpecialContentsMusicGUI::requestDelete() {
+    cSpecialContentsGUI::requestDelete();
+    removeCharacter();
+    releaseActingScheduler();
 }
 
 void uSpecialContentsMusicGUI::init() {
@@ -31,6 +40,7 @@ void uSpecialContentsMusicGUI::init() {
     loadSongNewFlags();
     fillButtonGuides();
     createPreviewRenderer();
+    createActingScheduler();
 }
 
 void uSpecialContentsMusicGUI::move() {
@@ -38,8 +48,10 @@ void uSpecialContentsMusicGUI::move() {
     // The fade runs in seconds of the main system's frames.
     const sMain* main = sMain::getInstance();
     stepMenuMusicFade(main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f);
-    updatePlaying();
+    // A character made this frame has its line stopped before the playing
+    // flag follows the streams (the keep-playing byte holds it).
     stepCharacterChange();
+    updatePlaying();
     nPreviewCharacter::keepOnView(getPreviewCharacter());
 }
 
@@ -138,7 +150,7 @@ void uSpecialContentsMusicGUI::openPages(s32 kind) {
     mListBuilt = false;
     // The character draws into the panel's texture only while the voices show.
     showPreview(mKind == KIND_VOICE);
-    if (mKind == KIND_VOICE) changeCharacter();
+    if (mKind == KIND_VOICE) openVoice();
     showPanelNull(mKind == KIND_TRACKS ? PANEL_SONGS : mKind == KIND_VOICE ? PANEL_VOICES : PANEL_MENU);
     if (mKind != KIND_TRACKS) return;
     // The songs play under the menu music turned down.

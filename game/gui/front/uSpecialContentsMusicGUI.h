@@ -14,7 +14,9 @@ class cGUIInstNull;
 class cGUIObjChildAnimationRoot;
 class cGUIObjMessage;
 class cResource;
+class rScheduler;
 class rSoundStreamRequest;
+class uScheduler;
 class uScreenSpace;
 
 class uSpecialContentsMusicGUI : public cSpecialContentsGUI {
@@ -40,6 +42,8 @@ public:
     void init() override;
     // The base's step, the menu music's fade, then the playing track.
     void move() override;
+    // The base's request; the preview character and the acting scheduler go.
+    void requestDelete() override;
     // Fetches the song stream requests (the add-on's where it is installed)
     // and releases them again.
     void loadSoundResources();
@@ -296,6 +300,8 @@ public:
     // The voice-model camera to entry `entry` of the shown character's table.
     void setPreviewCamera(s32 entry);
     cUnit* getPreviewCharacter() const { return mPreviewCharacter.get(); }
+    // A character change waits for its archive.
+    bool isCharacterChanging() const { return mCharacterPending; }
     bool isCharacterLoaded() const { return mCharacterLoaded; }
     // The model path and archive of character `number` (empty without a row).
     static const char* voiceModelPath(s32 number);
@@ -307,9 +313,58 @@ public:
     // `fromPlay`; the cursor goes to the new character's first item.
     void prevCharacter(bool fromPlay);
     void nextCharacter(bool fromPlay);
+    void stepCharacter(s32 step, bool fromPlay);
+    // Every stream of the character whose item played last stops at once
+    // while another character shows.
+    void silenceUnshownCharacter();
     // Nothing (false) while the cursor item is the playing item of this
-    // character and its stream runs or the character still acts.
+    // character and its stream runs or the character still acts. Else the
+    // menu music stops, the item's line plays and the character acts it.
     bool decideVoice(bool streamActive);
+    bool decideVoice() { return decideVoice(isVoiceStreamActive()); }
+    // The next and previous voice keys, after the cursor moved: the cursor
+    // item plays unless it is the playing item with its stream running.
+    bool playSelectedVoice(bool streamActive);
+    // The playing item fades out over 60 frames; the playing flag clears.
+    void stopVoice();
+    // Leaving the voices: the item fades out, the menu music comes back at
+    // 0.3 and fades up, the character and its resources go.
+    void closeVoice();
+    // The character whose items the panel shows and the first item.
+    void openVoice();
+    // Every frame in the voice panel: the playing flag follows the stream
+    // (kept across a key's change of item by the keep-playing byte), the
+    // acting state its end, and a character no longer shown falls silent.
+    void followVoiceStream(bool active);
+    bool isVoiceStreamActive();
+
+    // ---- The voice lines and the acting ----
+    static constexpr s32 VOICE_ITEM_MAX = 7;
+    // 60 frames of the game's 30 a second.
+    static constexpr u32 VOICE_FADE_MS = 2000;
+    // The acting schedules' track of the character they move.
+    static constexpr const char* ACTING_TRACK = "chr";
+    enum ActingState : s32 { ACTING_IDLE = 0, ACTING = 1, ACTING_FINISHED = 2 };
+    // The six characters' stream requests (absent ones stay empty).
+    void loadVoiceStreams();
+    void releaseVoiceStreams();
+    rSoundStreamRequest* voiceStreams(s32 index) const;
+    // The scheduler that moves the preview character by an item's schedule,
+    // on the scheduler line from set-up on.
+    void createActingScheduler();
+    uScheduler* getActingScheduler() const;
+    void releaseActingScheduler();
+    // The item's schedule in the current language into its slot.
+    void loadActingSchedule(s32 item);
+    void releaseActingSchedules();
+    rScheduler* getActingSchedule(s32 item) const;
+    // The scheduler plays the item's schedule on the preview character from
+    // its first frame; false (the scheduler left detached) without either.
+    bool startActing(s32 item);
+    // The schedule detached with the character kept, the scheduler paused.
+    void stopActing();
+    // The schedule has played to its end (or there is none).
+    bool isActingDone() const;
     // The cursor to the item before or after the playing one; false (and
     // nothing changed) when there is none.
     bool jumpToNeighbourVoice(bool previous);
@@ -322,6 +377,13 @@ public:
     s32 mActingState = 0;
     bool mVoicePlaying = false;
     bool mKeepPlaying = false;
+    // Frames a started line still waits for its stream to sound.
+    f32 mVoiceStartWait = 0.0f;
+    rSoundStreamRequest* mpVoiceStreams[VOICE_CHARACTER_NUM] = {};
+    rScheduler* mpActingSchedules[VOICE_ITEM_MAX] = {};
+    // The character whose schedules fill the slots (-1 none).
+    s32 mActingCharacter = -1;
+    cUnitRef mActingScheduler;
 
     u8 mSongNew[SONG_NEW_NUM] = {};
     u8 mAddOnSongNew[ADD_ON_SONG_NEW_NUM] = {};

@@ -122,7 +122,9 @@ void uSpecialContentsMusicGUI::stepCharacterChange() {
     sAppResource* resources = sAppResource::getInstance();
     if (resources != nullptr && !resources->isAllLoaded()) return;
     mCharacterPending = false;
+    for (s32 item = 0; item < voiceItemCount(); ++item) loadActingSchedule(item);
     createCharacter();
+    stopVoice();
 }
 
 void uSpecialContentsMusicGUI::createCharacter() {
@@ -150,10 +152,24 @@ void uSpecialContentsMusicGUI::releaseCharacter() {
     const char* archive = character != nullptr ? voiceArchive(character->mNumber) : "";
     sAppResource* resources = sAppResource::getInstance();
     if (resources != nullptr && archive[0] != '\0') resources->cancelArchive(archive);
+    releaseActingSchedules();
 }
 
 void uSpecialContentsMusicGUI::removeCharacter() {
     const bool held = mPreviewCharacter.get() != nullptr || mCharacterPending || mCharacterLoaded;
+    // The scheduler lets it go before it goes.
+    stopActing();
     nPreviewCharacter::remove(mPreviewCharacter);
     if (held) releaseCharacter();
+}
+
+void uSpecialContentsMusicGUI::releaseActingScheduler() {
+    stopActing();
+    cUnit* scheduler = mActingScheduler.get();
+    mActingScheduler.set(nullptr);
+    if (scheduler == nullptr) return;
+    if (scheduler->getMoveLine() == cUnit::MOVE_LINE_NONE)
+        kxDelete(scheduler);
+    else
+        scheduler->requestDelete();
 }

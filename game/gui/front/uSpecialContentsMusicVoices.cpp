@@ -1,10 +1,13 @@
 // uSpecialContentsMusicGUI's voice panel: the six characters with their
 // items, streams, acting schedules and preview cameras, the cursor over a
 // character's items and the rules that keep a playing item from restarting.
+#include <cstdint>
 #include <cstdio>
 
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
+#include "sound/bank/rSoundStreamRequest.h"
+#include "sound/system/sSound.h"
 
 namespace {
 
@@ -102,34 +105,27 @@ bool uSpecialContentsMusicGUI::moveVoiceUp() {
     return true;
 }
 
-void uSpecialContentsMusicGUI::prevCharacter(bool fromPlay) {
+void uSpecialContentsMusicGUI::stepCharacter(s32 step, bool fromPlay) {
+    sSound* sound = sSound::getInstance();
+    const rSoundStreamRequest* streams = voiceStreams(mPlayingCharacter);
+    if (sound != nullptr && streams != nullptr && mPlayingItem >= 0)
+        sound->stopStreamNow(streams, mPlayingItem + 1, u64(uintptr_t(this)), false);
     mVoicePlaying = fromPlay;
     mKeepPlaying = fromPlay;
-    mCharacterIndex = mCharacterIndex <= 0 ? VOICE_CHARACTER_NUM - 1 : mCharacterIndex - 1;
+    mCharacterIndex = (mCharacterIndex + step + VOICE_CHARACTER_NUM) % VOICE_CHARACTER_NUM;
     mVoiceCursor = 0;
     mPlayingItem = -1;
 }
 
-void uSpecialContentsMusicGUI::nextCharacter(bool fromPlay) {
-    mVoicePlaying = fromPlay;
-    mKeepPlaying = fromPlay;
-    mCharacterIndex = mCharacterIndex >= VOICE_CHARACTER_NUM - 1 ? 0 : mCharacterIndex + 1;
-    mVoiceCursor = 0;
-    mPlayingItem = -1;
-}
+void uSpecialContentsMusicGUI::prevCharacter(bool fromPlay) { stepCharacter(-1, fromPlay); }
 
-bool uSpecialContentsMusicGUI::decideVoice(bool streamActive) {
-    const bool same = mVoiceCursor == mPlayingItem && mPlayingCharacter == mCharacterIndex;
-    if (same && (streamActive || mActingState != 0)) return false;
-    const s32 flag = voiceNewIndex(mCharacterIndex, mVoiceCursor);
-    if (flag < 0) return false;
-    mVoiceNew[flag] = 0;
-    nSpecialContents::setSeen(nSpecialContents::WORD_VOICES, flag, true);
-    mPlayingItem = mVoiceCursor;
-    mPlayingCharacter = mCharacterIndex;
-    mVoicePlaying = true;
-    mActingState = 1;
-    return true;
+void uSpecialContentsMusicGUI::nextCharacter(bool fromPlay) { stepCharacter(1, fromPlay); }
+
+void uSpecialContentsMusicGUI::silenceUnshownCharacter() {
+    sSound* sound = sSound::getInstance();
+    const rSoundStreamRequest* streams = voiceStreams(mPlayingCharacter);
+    if (sound != nullptr && streams != nullptr && mPlayingCharacter != mCharacterIndex)
+        sound->stopStreamNow(streams, -1, u64(uintptr_t(this)), false);
 }
 
 bool uSpecialContentsMusicGUI::jumpToNeighbourVoice(bool previous) {

@@ -821,16 +821,17 @@ void aScrnSpecialContents::stepVoiceInput(uSpecialContentsMusicGUI& music, const
 }
 
 // The line after or before the playing one plays; past the character's last
-// item (next) or before its first (previous) the character changes instead,
-// and the following press plays: item 0 for next, the cursor item (the new
-// character's last) for previous.
+// item (next) or before its first (previous) the character changes instead.
+// Until a line of the new character has played there is no item before the
+// playing one: the next key plays item 0, the previous key does nothing.
 void aScrnSpecialContents::stepVoiceKeys(uSpecialContentsMusicGUI& music, bool next) {
+    const s32 playing = music.mPlayingItem;
+    if (playing < 0 && !next) return;
     music.mKeepPlaying = true;
     music.stopVoice();
     playSystemSe(SE_MOVE);
-    const s32 playing = music.mPlayingItem;
     if (playing < 0) {
-        if (next) music.jumpToNeighbourVoice(false);
+        music.jumpToNeighbourVoice(false);
         music.playSelected();
         return;
     }

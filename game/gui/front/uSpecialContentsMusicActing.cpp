@@ -42,7 +42,7 @@ void release(Resource*& resource) {
     resource = nullptr;
 }
 
-// The stream request of item `item`: one a request from 1.
+// Item i plays request i % 7 + 1 of its character's stream requests.
 s32 voiceRequestOf(s32 item) { return item % uSpecialContentsMusicGUI::VOICE_ITEM_MAX + 1; }
 
 }  // namespace

@@ -605,7 +605,8 @@ TEST_F(ExtrasAreaTest, TheVoicePanelStepsCharactersAndTheVoiceKeysGoOnAcrossThem
         {NEXT, 1, 1, 1},
         {PREVIOUS_ALT, 1, 0, 0},
         {PREVIOUS, 0, 6, -1},     // before the first: the previous character's last item
-        {PREVIOUS, 0, 6, 6},      // which the next press plays
+        {PREVIOUS, 0, 6, -1},     // no item before none: nothing
+        {NEXT_ALT, 0, 0, 0},      // the next key plays the first item
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.button);

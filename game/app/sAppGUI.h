@@ -255,9 +255,10 @@ public:
     // Parses `text` with `owner` as its owner, so that the owner's tags take
     // effect (a preset script's codes run), and drops the parsed text.
     // The command nodes the text's tags made go to `onNode`, in text order,
-    // as typing at speed 0 would hand them over.
+    // as typing at speed 0 would hand them over. True when the text holds a
+    // stay wait, which an owned text, never typed, has no one to release.
     using OwnedNodeFn = void (*)(uGUI* owner, const void* payload);
-    void runOwnedText(uGUI* owner, const char* text, OwnedNodeFn onNode = nullptr);
+    bool runOwnedText(uGUI* owner, const char* text, OwnedNodeFn onNode = nullptr);
     // Returns the data of an application node to allocator slot 22.
     void freeNodeData(void* data);
     void releaseTagPayload(void* payload) override { freeNodeData(payload); }

@@ -213,11 +213,15 @@ bool sAppGUI::addSysMsgTagNode(cGUIMessageAnalyzer& analyzer, u32 code, const ch
 namespace {
 
 // The parse target of an owned text: only the owner matters; the text is
-// parsed for its tags and never laid out.
+// parsed for its tags and never laid out. It counts as typed, so that its
+// waits are kept as tags.
 class cOwnedTextTarget : public nGUI::TextTarget {
 public:
     explicit cOwnedTextTarget(uGUI* owner) : mpOwner(owner) {}
-    void getTextSettings(nGUI::TextSettings& out) const override { out = nGUI::TextSettings{}; }
+    void getTextSettings(nGUI::TextSettings& out) const override {
+        out = nGUI::TextSettings{};
+        out.mTypes = true;
+    }
     rGUIFont* findTextFont(u32) const override { return nullptr; }
     uGUI* getTextOwner() const override { return mpOwner; }
 
@@ -227,16 +231,20 @@ private:
 
 }  // namespace
 
-void sAppGUI::runOwnedText(uGUI* owner, const char* text, OwnedNodeFn onNode) {
-    if (owner == nullptr || text == nullptr) return;
+bool sAppGUI::runOwnedText(uGUI* owner, const char* text, OwnedNodeFn onNode) {
+    if (owner == nullptr || text == nullptr) return false;
     cOwnedTextTarget target(owner);
     cGUIMessageAnalyzer analyzer(&target, -1);
     analyzer.parse(text, static_cast<u32>(std::strlen(text)));
     nGUI::MTag* list = analyzer.takeList();
-    if (onNode != nullptr)
-        for (const nGUI::MTag* tag = list; tag != nullptr; tag = tag->mpNext)
-            if (tag->getKind() == nGUI::MTag::KIND_COMMAND && tag->getPayload() != nullptr) onNode(owner, tag->getPayload());
+    bool stays = false;
+    for (const nGUI::MTag* tag = list; tag != nullptr; tag = tag->mpNext) {
+        stays = stays || tag->getKind() == cGUIMessageAnalyzer::KIND_STAY;
+        if (onNode != nullptr && tag->getKind() == nGUI::MTag::KIND_COMMAND && tag->getPayload() != nullptr)
+            onNode(owner, tag->getPayload());
+    }
     releaseMessageTags(&list);
+    return stays;
 }
 
 void sAppGUI::onMessageTag(void* analyzer, u32 code, const char* argument, bool, void* owner) {

@@ -25,6 +25,7 @@
 #include "app/support/ProgramRun.h"
 #include "core/io/KxCipherSettings.h"
 #include "core/math/KxMatrix44.h"
+#include "core/support/GlyphPicture.h"
 #include "sampledata/DialPicture.h"
 #include "platform/ScratchDir.h"
 #include "sampledata/ArtLayouts.h"
@@ -56,6 +57,7 @@
 #include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/SampleGlyphs.h"
 #include "sampledata/SaveLoadSamples.h"
 #include "sampledata/StartupLayouts.h"
 #include "sampledata/TextcutSamples.h"
@@ -3553,15 +3555,109 @@ Rgb galleryClipColour(const std::array<uint8_t, 3>& yuv) {
     return {channel(y + 1.596027 * v), channel(y - 0.391762 * u - 0.812968 * v), channel(y + 2.017232 * u)};
 }
 
+// A subtitle window's text as the program shows it: the line in the
+// layout's text box at the layout's text size, from the main font generated
+// at its own size over the line's characters; its glyphs' coverage where the
+// box lies and any value elsewhere.
+nTextPicture::Picture subtitleCoverage(const std::string& line, const nSampleData::ArtTextBox& box) {
+    std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
+    for (uint32_t code : nGuiTextFixture::codesOf(line)) codes.push_back(code);
+    const nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(
+        "UI\\0_system\\00_font\\tex\\font00_eng", codes, nSampleData::kMainFontSize, 256, 0x90A3);
+    nTextPicture::Picture picture(kWidth, kHeight, nTextPicture::kAny);
+    for (u32 y = u32(box.y); y < u32(box.y + box.height); ++y)
+        for (u32 x = u32(box.x); x < u32(box.x + box.width); ++x) picture.pixels[size_t(y) * kWidth + x] = 0;
+    nTextPicture::paintLine(picture, font, line, box.x, box.y, nSampleData::kArtWindowTextSize);
+    return picture;
+}
+
+// The coverage of white glyphs over a window's `plate` that each pixel of
+// `frame` inside `box` shows, in a picture of the frame's size: the least
+// of its channels' share of the way from the plate to white, so that a text
+// of another colour reads as wrong.
+void coverageIn(const std::vector<unsigned char>& frame, const PixelBox& box, const Rgb& plate, std::vector<u8>& coverage) {
+    coverage.assign(frame.size(), 0);
+    for (u32 y = box.mY; y < box.mY + box.mHeight; ++y) {
+        for (u32 x = box.mX; x < box.mX + box.mWidth; ++x) {
+            const size_t i = (size_t(y) * kWidth + x) * 4;
+            int least = 255;
+            for (u32 c = 0; c < 3; ++c) least = std::min(least, (int(frame[i + c]) - plate[c]) * 255 / (255 - plate[c]));
+            coverage[i] = coverage[i + 1] = coverage[i + 2] = u8(std::clamp(least, 0, 255));
+        }
+    }
+}
+
 // One language: subtitles show only when the text is not Japanese.
-class KxScreensProgramEnglishTest : public KxScreensProgramTest {};
+class KxScreensProgramEnglishTest : public KxScreensProgramTest {
+protected:
+    void expectSubtitleTexts(const std::vector<u32>& colourStarts, u32 pausedRun) const;
+};
+
+// The subtitle windows' texts through the clip, read against the lines laid
+// out from the generated font (subtitleCoverage) at the frames the schedule
+// shows them: the name plate's speaker and the first line up to its key,
+// then the second line, then no line; the special window's line from its
+// key. Colour k's run starts at play frame 15 k; the run the pause holds
+// is left out, and so are a frame on each side of a key (the schedule
+// counts 29.97 frames a second, the clip 30), the clip's first frame and
+// its last two, where the player starts and ends.
+void KxScreensProgramEnglishTest::expectSubtitleTexts(const std::vector<u32>& colourStarts, u32 pausedRun) const {
+    namespace sample = nSampleData;
+    const auto lines = sample::galleryWindowMessages("eng");
+    const auto names = sample::galleryNameMessages("eng");
+    const auto message = [](const std::vector<std::pair<uint32_t, std::string>>& set, uint32_t number) {
+        for (const auto& [at, text] : set)
+            if (at == number) return text;
+        return std::string();
+    };
+    const nTextPicture::Picture speaker = subtitleCoverage(message(names, sample::gallerySpeaker(0)), sample::kArtNameBox);
+    const nTextPicture::Picture first = subtitleCoverage(message(lines, sample::galleryFirstLine(0)), sample::kArtLine1Box);
+    const nTextPicture::Picture second = subtitleCoverage(message(lines, sample::gallerySecondLine(0)), sample::kArtLine1Box);
+    const nTextPicture::Picture none = subtitleCoverage("", sample::kArtLine1Box);
+    const nTextPicture::Picture special = subtitleCoverage(message(lines, sample::gallerySpecialLine(0)), sample::kArtLine2Box);
+    const Rgb plate = artColour(sample::kArtWindowColour);
+    const auto nearKey = [](u32 play) {
+        for (u32 key : {sample::kGallerySecondLineFrame, sample::kGallerySpecialFrame, sample::kGalleryNoLineFrame})
+            if (play + 1 >= key && play <= key + 1) return true;
+        return false;
+    };
+    std::vector<unsigned char> shot;
+    std::vector<u8> coverage;
+    u32 compared = 0;
+    const auto expectText = [&](const nTextPicture::Picture& want, const nSampleData::ArtTextBox& box, const std::string& what) {
+        coverageIn(shot, galleryBox(box), plate, coverage);
+        EXPECT_EQ(nTextPicture::countShapeDifferences(coverage, want, what), 0u);
+        ++compared;
+    };
+    for (u32 k = 0; k < colourStarts.size(); ++k) {
+        if (k == pausedRun) continue;
+        for (u32 i = 0; i < u32(sample::kGalleryColourFrames); ++i) {
+            const u32 play = u32(sample::kGalleryColourFrames) * k + i;
+            if (nearKey(play) || play == 0 || play + 2 >= u32(sample::kGalleryMovieFrames)) continue;
+            const u32 at = colourStarts[k] + i;
+            nProgramRun::readPngPixels(mShots + "/" + frameName(at), shot);
+            ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4) << frameName(at);
+            const std::string when = " at play frame " + std::to_string(play) + ", " + frameName(at);
+            if (play < sample::kGallerySecondLineFrame) {
+                expectText(speaker, sample::kArtNameBox, "the speaker" + when);
+                expectText(first, sample::kArtLine1Box, "the first line" + when);
+            } else {
+                expectText(play < sample::kGalleryNoLineFrame ? second : none, sample::kArtLine1Box,
+                           (play < sample::kGalleryNoLineFrame ? "the second line" : "no line") + when);
+            }
+            if (play > sample::kGallerySpecialFrame) expectText(special, sample::kArtLine2Box, "the special line" + when);
+        }
+    }
+    EXPECT_GT(compared, 60u) << "subtitle frames read";
+}
 
 // The first clip in the gallery: its flat colours in the generator's order,
 // each for its 15 frames but the one a pause holds; the theater's first
 // subtitle window with the name plate and the first line, then the second
 // line without the plate and the second window over the picture, then the
-// empty line of number 999 in the window that stays; after the end the movie
-// screen is gone.
+// empty line of number 999 in the window that stays, each line the main
+// font's glyphs at its window's place and size while the schedule shows it;
+// after the end the movie screen is gone.
 TEST_P(KxScreensProgramEnglishTest, TheGalleryPlaysAClipWithItsSubtitlesPausesAndResumesItAndEnds) {
     ASSERT_NO_FATAL_FAILURE(run("screens_gallery_movie.input", kGalleryClipFrames));
     FramePixels frame;
@@ -3633,6 +3729,13 @@ TEST_P(KxScreensProgramEnglishTest, TheGalleryPlaysAClipWithItsSubtitlesPausesAn
     EXPECT_TRUE(panelShown(line)) << "in the window that stays";
     EXPECT_TRUE(panelShown(special));
     EXPECT_GT(glyphs(special), 50u) << "the special line";
+    std::vector<u32> starts;
+    u32 pausedRun = u32(runs.size());
+    for (size_t k = 0; k < runs.size(); ++k) {
+        starts.push_back(runs[k].mFirst);
+        if (runs[k].mFirst <= kResumeGalleryClip && kResumeGalleryClip < runs[k].mFirst + runs[k].mFrames) pausedRun = u32(k);
+    }
+    expectSubtitleTexts(starts, pausedRun);
 
     // Once the clip has ended the movie screen goes.
     ASSERT_TRUE(read(mFrames));
@@ -5531,6 +5634,70 @@ f64 toneLevel(const Mix& mix, u32 at, f64 frequency) {
     return 2.0 * std::sqrt(tonePower(mix, size_t(at - 1) * perFrame, samples, frequency).first) / f64(samples);
 }
 
+// ---- The extras' lists: their titles, name plates and song panel ----
+
+// The gallery's menu is left at 1050 (screens_extras_lists.input).
+constexpr u32 kLeaveGallery = 1050;
+
+// A text box of the generated layouts in window pixels: `box` of the
+// instance placed at (x, y).
+PixelBox textBoxAt(f32 x, f32 y, const nSampleData::nExtrasLayout::TextBox& box) {
+    return {u32(x + box.x), u32(y + box.y), u32(box.width), u32(box.height)};
+}
+
+// The pixels of a box that the font's white glyphs light.
+std::vector<bool> glyphMask(const FramePixels& frame, const PixelBox& box) {
+    std::vector<bool> mask;
+    for (u32 y = box.mY; y < box.mY + box.mHeight; ++y)
+        for (u32 x = box.mX; x < box.mX + box.mWidth; ++x) {
+            const Rgb p = frame.at(x, y);
+            mask.push_back(p[0] >= 200 && p[1] >= 200 && p[2] >= 200);
+        }
+    return mask;
+}
+
+// The texts of the lists' screens at their frames: the ribbon names each
+// face and panel (the gallery's own title laid out alike on both visits of
+// its menu, the other faces' titles other glyphs), the picture list's plate
+// its category, the song list's plate its category and the song panel the
+// selected song's title and text.
+void expectListTexts(const std::string& shots, u32 galleryMenu, u32 pictures, u32 theater, u32 galleryMenuAgain,
+                     u32 musicMenu, u32 songs) {
+    namespace layout = nSampleData::nExtrasLayout;
+    const PixelBox title = textBoxAt(0, 0, layout::kRibbonTitleBox);
+    struct Shown {
+        const char* mWhat;
+        u32 mFrame;
+        PixelBox mBox;
+    };
+    const Shown texts[] = {
+        {"the gallery's title", galleryMenu, title},
+        {"the picture list's title", pictures, title},
+        {"the picture list's plate", pictures, textBoxAt(nSampleData::kArtPlateX, nSampleData::kArtPlateY, layout::kPlateTextBox)},
+        {"the theater's title", theater, title},
+        {"the gallery's title again", galleryMenuAgain, title},
+        {"the music player's title", musicMenu, title},
+        {"the song list's title", songs, title},
+        {"the song list's plate", songs, textBoxAt(nSampleData::kMusicPlateX, nSampleData::kMusicPlateY, layout::kPlateTextBox)},
+        {"the song's title", songs, textBoxAt(nSampleData::kMusicSongPanelX, nSampleData::kMusicSongPanelY, nSampleData::kMusicSongTitleBox)},
+        {"the song's text", songs, textBoxAt(nSampleData::kMusicSongPanelX, nSampleData::kMusicSongPanelY, nSampleData::kMusicSongTextBox)},
+    };
+    std::vector<std::vector<bool>> masks;
+    FramePixels frame;
+    for (const Shown& text : texts) {
+        nProgramRun::readPngPixels(shots + "/" + frameName(text.mFrame), frame.mPixels);
+        ASSERT_EQ(frame.mPixels.size(), size_t(kWidth) * kHeight * 4) << frameName(text.mFrame);
+        EXPECT_GT(frame.lit(text.mBox, 200), 20u) << text.mWhat << "'s glyphs at " << frameName(text.mFrame);
+        masks.push_back(glyphMask(frame, text.mBox));
+    }
+    EXPECT_EQ(masks[4], masks[0]) << "the gallery's title laid out alike on both visits";
+    EXPECT_NE(masks[1], masks[0]) << "the picture list's title";
+    EXPECT_NE(masks[3], masks[0]) << "the theater's title";
+    EXPECT_NE(masks[3], masks[1]);
+    EXPECT_NE(masks[5], masks[0]) << "the music player's title";
+    EXPECT_NE(masks[6], masks[5]) << "the song list's title";
+}
+
 // The gallery's picture list and theater and the music player's song list
 // as their generated layouts draw them: the cursor row's face, the NEW
 // marks of every unseen item, the tab strips; moving down moves the cursor
@@ -5584,6 +5751,9 @@ TEST_P(KxScreensProgramListsTest, TheGalleryListsAndTheSongListShowTheirRowsAndT
     EXPECT_GT(toneLevel(sound, kPlayFirstSong + 10, songTone) / menuLevel, 0.9) << "the song";
     EXPECT_LT(toneLevel(sound, mFrames - 10, menuTone), 0.05 * menuLevel) << "the menu music stopped";
     EXPECT_GT(toneLevel(sound, mFrames - 10, songTone) / menuLevel, 0.9) << "the song plays on";
+
+    expectListTexts(mShots, kOpenPictureList - 5, pictures + kListSettleFrames, theater + kListSettleFrames,
+                    kLeaveGallery - 5, kOpenSongList - 5, songs + kListSettleFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, KxScreensProgramListsTest, ::testing::Values("ja_JP.UTF-8"),

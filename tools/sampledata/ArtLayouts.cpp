@@ -103,7 +103,7 @@ void addInstances(Layout& layout) {
             list.add(numbered("i_artPicList_%02u", i), ANIM_PICTURE_ROW, kArtListX, kArtListY + kArtPitch * (float(i) - 1.0f)));
     pictureParts.push_back(list.add("i_panel_artPic", ANIM_PREVIEW, kArtPreviewX, kArtPreviewY));
     pictureParts.push_back(list.add("i_testimony", ANIM_TABS, kArtListX, 120, 1000023));
-    pictureParts.push_back(list.add("i_listName_a", ANIM_PLATE, 144, 80));
+    pictureParts.push_back(list.add("i_listName_a", ANIM_PLATE, kArtPlateX, kArtPlateY));
     pictureParts.push_back(list.add("i_arrowSmall_L", ANIM_ARROW, 96, 84));
     pictureParts.push_back(list.add("i_arrowSmall_R", ANIM_ARROW, 560, 84));
     pictureParts.push_back(list.add("i_scroll", ANIM_SCROLL, 632, kArtListY));
@@ -143,7 +143,7 @@ Layout artLayout() {
         tabStripAnimation(ANIM_TABS, "art_tabs", {1, 1000023, 1000025, 10012}),
         partAnimation(ANIM_ARROW, "art_arrow", 32, 32, 0xFFC0A890u, {}),
         partAnimation(ANIM_PLATE, "art_list_name", 400, 40, 0xFF584030u,
-                      {messageOf(3, "m_name_list", 16, 6, 368, 28, 24, 1), objectOf(4, "Null", "cGUIObjNull", 1),
+                      {messageIn(3, "m_name_list", kPlateTextBox, 24, 1), objectOf(4, "Null", "cGUIObjNull", 1),
                        objectOf(5, "Null_DLC", "cGUIObjNull", 1)}),
         partAnimation(ANIM_SCROLL, "art_scroll", 16, 96, 0xFFC0A890u, {}),
         curtainAnimation(),

@@ -24,6 +24,8 @@ inline constexpr uint32_t kArtRowFrames = 8;
 // The preview picture draws the layout's texture 56, which the screen fills
 // with the selected picture.
 inline constexpr uint32_t kArtPreviewTexture = 56;
+// The list-name plate `i_listName_a` (its text at nExtrasLayout::kPlateTextBox).
+inline constexpr float kArtPlateX = 144.0f, kArtPlateY = 80.0f;
 inline constexpr float kArtPreviewX = 680.0f, kArtPreviewY = 152.0f, kArtPreviewWidth = 512.0f, kArtPreviewHeight = 288.0f;
 
 // The theater's subtitle windows: i_window at (kArtWindowX, kArtWindowY)

@@ -38,10 +38,13 @@ Animation sequencedAnimation(uint32_t id, const std::string& name, const std::ve
     return animation;
 }
 
-// The face polygon of an instance, one colour a sequence.
+// The face polygon of an instance, one colour a sequence; off (10012) it
+// shows none, so that an unused centre button leaves the two answers
+// beside it in sight.
 Object faceOf(uint32_t id, DialogPart part, const std::vector<uint32_t>& sequences, float width, float height) {
     Object face = polygonOf(id, "pg_face", width, height, 0, 0, sequences.size());
-    for (size_t i = 0; i < sequences.size(); ++i) face.sets[i].statics = {colourParam(dialogColour(part, sequences[i]))};
+    for (size_t i = 0; i < sequences.size(); ++i)
+        face.sets[i].statics = {colourParam(dialogColour(part, sequences[i])), visibleParam(sequences[i] != kDialogOffSequence)};
     return face;
 }
 
@@ -68,32 +71,33 @@ Animation windowAnimation(uint32_t size) {
     Animation animation = sequencedAnimation(ANIM_WINDOW_S + size, names[size], kWindowSequences);
     std::vector<Object>& objects = animation.objects;
     objects = {objectOf(1, "root", "cGUIObjRoot", sets), faceOf(2, DialogPart::Window, kWindowSequences, place.width, place.height)};
-    const float textWidth = place.width - 48;
-    auto addText = [&](const std::string& name, float y) {
-        objects.push_back(sysMsgText(uint32_t(objects.size() + 1), name, 24, y, textWidth, 64, sets));
+    auto addText = [&](const std::string& name, bool system) {
+        const DialogWindowPlace box = dialogTextBox(size, system);
+        objects.push_back(sysMsgText(uint32_t(objects.size() + 1), name, box.x, box.y, box.width, box.height, sets));
     };
     std::vector<uint32_t> top = {1};
     switch (size) {
-    case 0: addText("m_message_jpn", 24); addText("m_message_eng", 24); break;
-    case 1: addText("m_question_jpn", 32); addText("m_question_eng", 32); break;
-    case 2: addText("m_system_L_jpn", 40); addText("m_system_L_eng", 40); addText("m_system_jpn", 150); break;
-    default: addText("m_system_eng", 150); break;
+    case 0: addText("m_message_jpn", false); addText("m_message_eng", false); break;
+    case 1: addText("m_question_jpn", false); addText("m_question_eng", false); break;
+    case 2: addText("m_system_L_jpn", false); addText("m_system_L_eng", false); addText("m_system_jpn", true); break;
+    default: addText("m_system_eng", true); break;
     }
     for (uint32_t i = 2; i < objects.size(); ++i) top.push_back(i);
     if (size >= 2) {
         const bool english = size == 3;
         const uint32_t node = uint32_t(objects.size());
         Object chapterNode = objectOf(node + 1, "Null_c_s", "cGUIObjNull", sets);
-        chapterNode.statics = {floatParam("PosX", 24), floatParam("PosY", 40)};
+        chapterNode.statics = {floatParam("PosX", kDialogChapterNodeX), floatParam("PosY", kDialogChapterNodeY)};
         objects.push_back(chapterNode);
         std::vector<uint32_t> titles;
-        auto addTitle = [&](const std::string& name, float x, float width) {
+        auto addTitle = [&](const std::string& name, uint32_t line) {
+            const DialogWindowPlace box = dialogTitleBox(line);
             titles.push_back(uint32_t(objects.size()));
-            objects.push_back(messageOf(uint32_t(objects.size() + 1), name, x, 0, width, 32, 22, sets));
+            objects.push_back(messageOf(uint32_t(objects.size() + 1), name, box.x, box.y, box.width, box.height, 22, sets));
         };
-        if (english) addTitle("m_chapter_0_eng", 0, 140);
-        addTitle(english ? "m_chapter_eng" : "m_chapter_jpn", 150, 300);
-        addTitle(english ? "m_scenario_eng" : "m_scenario_jpn", 460, 280);
+        if (english) addTitle("m_chapter_0_eng", 0);
+        addTitle(english ? "m_chapter_eng" : "m_chapter_jpn", 1);
+        addTitle(english ? "m_scenario_eng" : "m_scenario_jpn", 2);
         top.push_back(node);
         linkChildren(objects, node, titles);
     }
@@ -104,9 +108,12 @@ Animation windowAnimation(uint32_t size) {
 Animation buttonAnimation() {
     Animation animation = sequencedAnimation(ANIM_BUTTON, "dialog_button", kButtonSequences);
     const size_t sets = kButtonSequences.size();
+    // The label goes with the face: an unused button shows neither.
+    Object label =
+        messageOf(3, "m_answer", kDialogLabelBox.x, kDialogLabelBox.y, kDialogLabelBox.width, kDialogLabelBox.height, 20, sets);
+    for (size_t i = 0; i < sets; ++i) label.sets[i].statics = {visibleParam(kButtonSequences[i] != kDialogOffSequence)};
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
-                         faceOf(2, DialogPart::Button, kButtonSequences, kDialogButtonWidth, kDialogButtonHeight),
-                         messageOf(3, "m_answer", 16, 8, kDialogButtonWidth - 32, 28, 20, sets)};
+                         faceOf(2, DialogPart::Button, kButtonSequences, kDialogButtonWidth, kDialogButtonHeight), label};
     linkUnderRoot(animation.objects);
     return animation;
 }
@@ -124,11 +131,10 @@ void addSize(InstanceList& list, std::vector<uint32_t>& groups, uint32_t size, c
     std::vector<uint32_t> children = {list.add(windows[size], ANIM_WINDOW_S + size, place.x, place.y)};
     // The English large window shares the group, the buttons and the indicators.
     if (size == 2) children.push_back(list.add(windows[3], ANIM_WINDOW_L_ENG, place.x, place.y));
-    const float buttonY = place.y + place.height - kDialogButtonHeight - 16;
-    const float xs[3] = {place.x + place.width / 2 - kDialogButtonWidth - 16, place.x + place.width / 2 + 16,
-                         place.x + (place.width - kDialogButtonWidth) / 2};
-    for (uint32_t position = 0; position < 3; ++position)
-        children.push_back(list.add(panels[size][position], ANIM_BUTTON, xs[position], buttonY, 10012));
+    for (uint32_t position = 0; position < 3; ++position) {
+        const DialogWindowPlace button = dialogButtonPlace(size, position);
+        children.push_back(list.add(panels[size][position], ANIM_BUTTON, button.x, button.y, 10012));
+    }
     const float indicatorX = place.x + place.width - 40, indicatorY = place.y + 8;
     children.push_back(list.add(loading[size], ANIM_LOADING, indicatorX, indicatorY));
     children.push_back(list.add(saving[size], ANIM_SAVING, indicatorX - 40, indicatorY, 10012));
@@ -186,6 +192,43 @@ DialogWindowPlace dialogWindowPlace(uint32_t size) {
     case 1: return {320, 260, 640, 200};
     default: return {240, 180, 800, 360};
     }
+}
+
+DialogWindowPlace dialogButtonPlace(uint32_t size, uint32_t position) {
+    const DialogWindowPlace place = dialogWindowPlace(size);
+    const float y = place.y + place.height - kDialogButtonHeight - 16;
+    const float xs[3] = {place.x + place.width / 2 - kDialogButtonWidth - 16, place.x + place.width / 2 + 16,
+                         place.x + (place.width - kDialogButtonWidth) / 2};
+    return {xs[position < 3 ? position : 2], y, kDialogButtonWidth, kDialogButtonHeight};
+}
+
+DialogWindowPlace dialogTextBox(uint32_t size, bool system) {
+    const float width = dialogWindowPlace(size).width - 48;
+    switch (size) {
+    case 0: return {24, 24, width, 64};
+    case 1: return {24, 32, width, 64};
+    case 2: return {24, system ? 150.0f : 40.0f, width, 64};
+    default: return {24, 150, width, 64};
+    }
+}
+
+DialogWindowPlace dialogTitleBox(uint32_t line) {
+    switch (line) {
+    case 0: return {0, 0, 140, 32};
+    case 1: return {150, 0, 300, 32};
+    default: return {460, 0, 280, 32};
+    }
+}
+
+// In the basic characters, so that the font needs no glyph more.
+std::vector<std::pair<uint32_t, std::string>> dialogLabelMessages(const std::string& language) {
+    if (language == "jpn") return {{35, "Hai"}, {36, "Iie"}, {39, "OK"}, {40, "Suru"}, {41, "Shinai"}};
+    return {{35, "Yes"}, {36, "No"}, {39, "OK"}, {40, "Do"}, {41, "Do not"}};
+}
+
+std::vector<std::pair<uint32_t, std::string>> dialogTitleMessages(const std::string& language) {
+    if (language == "jpn") return {{0, "Dai ichi wa"}, {1, "Saisho no shinario"}, {2, "Dai ni shou"}, {3, "Dai san"}};
+    return {{0, "The first turnabout"}, {1, "The first scenario"}, {2, "Chapter two"}, {3, "Part 3"}};
 }
 
 Layout dialogLayout() {

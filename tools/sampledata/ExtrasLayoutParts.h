@@ -126,14 +126,28 @@ inline Animation backdropAnimation(uint32_t id, const std::string& name, uint32_
     return animation;
 }
 
-// The title ribbon: its band, the title text `m_top` and the title icon.
+// A text object's box (left, top, width, height) in its instance's pixels.
+struct TextBox {
+    float x, y, width, height;
+};
+inline Object messageIn(uint32_t id, const std::string& name, const TextBox& box, float size, size_t sets) {
+    return messageOf(id, name, box.x, box.y, box.width, box.height, size, sets);
+}
+
+// The title ribbon (placed at the screen's corner): its band, the title
+// text `m_top` and the title icon.
+inline constexpr TextBox kRibbonTitleBox = {40, 36, 600, 32};
+inline constexpr uint32_t kRibbonColour = 0xFF141008u;
 inline Animation ribbonAnimation(uint32_t id, const std::string& name) {
     Animation animation = animationOf(id, name, {1}, 1);
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_ribbon", 1280, 56, 0, 24, 0xFF141008u, 1),
-                         messageOf(3, "m_top", 40, 36, 600, 32, 28, 1), pictureOf(4, "t_icon", 24, 24, 0, 8, 0, 24, 24, 1)};
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1), plainQuad(2, "pg_ribbon", 1280, 56, 0, 24, kRibbonColour, 1),
+                         messageIn(3, "m_top", kRibbonTitleBox, 28, 1), pictureOf(4, "t_icon", 24, 24, 0, 8, 0, 24, 24, 1)};
     linkUnderRoot(animation.objects);
     return animation;
 }
+
+// A list-name plate's text, in the plate's pixels.
+inline constexpr TextBox kPlateTextBox = {16, 6, 368, 28};
 
 // A tab bar's strip by the sequence that names the shown set of tabs: the
 // pictures' (1000023, 1000025 with the add-on), the songs' (1000017,

@@ -41,11 +41,6 @@ nMovieWriter::MovieSpec galleryMovieSpec(uint32_t row) {
     return spec;
 }
 
-uint32_t galleryFirstLine(uint32_t row) { return row * 2; }
-uint32_t gallerySecondLine(uint32_t row) { return row * 2 + 1; }
-uint32_t gallerySpecialLine(uint32_t row) { return kGalleryMovieCount * 2 + row; }
-uint32_t gallerySpeaker(uint32_t row) { return row % 3; }
-
 std::vector<uint8_t> gallerySubtitleSchedule(uint32_t row) {
     ScheduleFile file;
     file.mFrameNum = uint32_t(kGalleryMovieFrames * 29.97 / 30.0) + 1;
@@ -73,23 +68,6 @@ std::vector<uint8_t> gallerySubtitleSchedule(uint32_t row) {
                                       {key<uint8_t>(0, 0), key<uint8_t>(kGallerySpecialFrame, 1)}));
     file.mTracks.push_back(keyedTrack(kKindInt, op, "SpecialMsgID", {key<int32_t>(0, int32_t(gallerySpecialLine(row)))}));
     return file.build();
-}
-
-std::vector<std::pair<uint32_t, std::string>> galleryWindowMessages(const std::string& language) {
-    const std::string tag = language == "jpn" ? "JP " : "";
-    std::vector<std::pair<uint32_t, std::string>> messages;
-    for (uint32_t row = 0; row < kGalleryMovieCount; ++row) {
-        const std::string movie = "movie " + std::to_string(row + 1);
-        messages.push_back({galleryFirstLine(row), tag + "First line of " + movie});
-        messages.push_back({gallerySecondLine(row), tag + "Second line of " + movie});
-        messages.push_back({gallerySpecialLine(row), tag + "Note on " + movie});
-    }
-    return messages;
-}
-
-std::vector<std::pair<uint32_t, std::string>> galleryNameMessages(const std::string& language) {
-    const std::string tag = language == "jpn" ? "JP " : "";
-    return {{0, tag + "Narrator"}, {1, tag + "Witness"}, {2, tag + "Judge"}};
 }
 
 }  // namespace nSampleData

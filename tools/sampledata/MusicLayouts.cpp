@@ -35,8 +35,8 @@ Animation songPanelAnimation() {
     Animation animation = animationOf(ANIM_SONG_PANEL, "music_song_panel", kPartSequences, kMusicRowFrames);
     const size_t sets = kPartSequences.size();
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_panel", 512, 400, 0, 0, 0xFF483828u, sets),
-                         messageOf(3, "m_name_s_jpn", 24, 24, 464, 40, 28, sets),
-                         messageOf(4, "m_text_s_jpn", 24, 96, 464, 280, 22, sets)};
+                         messageIn(3, "m_name_s_jpn", kMusicSongTitleBox, 28, sets),
+                         messageIn(4, "m_text_s_jpn", kMusicSongTextBox, 22, sets)};
     linkUnderRoot(animation.objects);
     return animation;
 }
@@ -56,7 +56,7 @@ Animation plateAnimation() {
     Animation animation = animationOf(ANIM_PLATE, "music_list_name", kPartSequences, kMusicRowFrames);
     const size_t sets = kPartSequences.size();
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_plate", 400, 40, 0, 0, 0xFF584030u, sets),
-                         messageOf(3, "m_name_list", 16, 6, 368, 28, 24, sets), objectOf(4, "Null", "cGUIObjNull", sets),
+                         messageIn(3, "m_name_list", kPlateTextBox, 24, sets), objectOf(4, "Null", "cGUIObjNull", sets),
                          objectOf(5, "Null_DLC", "cGUIObjNull", sets)};
     linkUnderRoot(animation.objects);
     return animation;
@@ -93,8 +93,8 @@ void addInstances(Layout& layout) {
         songParts.push_back(
             list.add(numbered("i_musicList_%02u_s", i), ANIM_ROW, kMusicListX, kMusicListY + kMusicPitch * (float(i) - 1.0f)));
     songParts.push_back(list.add("i_testimony_s", ANIM_TABS, kMusicListX, 136, 1000017));
-    songParts.push_back(list.add("i_panel_songs", ANIM_SONG_PANEL, 680, 168));
-    songParts.push_back(list.add("i_listName_s", ANIM_PLATE, 144, 88));
+    songParts.push_back(list.add("i_panel_songs", ANIM_SONG_PANEL, kMusicSongPanelX, kMusicSongPanelY));
+    songParts.push_back(list.add("i_listName_s", ANIM_PLATE, kMusicPlateX, kMusicPlateY));
     songParts.push_back(list.add("i_arrowSmall_L_s", ANIM_ARROW, 96, 92));
     songParts.push_back(list.add("i_arrowSmall_R_s", ANIM_ARROW, 560, 92));
     songParts.push_back(list.add("i_scroll", ANIM_SCROLL, 632, kMusicListY));
@@ -104,7 +104,7 @@ void addInstances(Layout& layout) {
         voiceParts.push_back(list.add(numbered("i_musicList_%02u", i), ANIM_ROW, kMusicListX, kMusicListY + kMusicPitch * float(i)));
     voiceParts.push_back(list.add("i_testimony", ANIM_TABS, kMusicListX, 136, 1000021));
     voiceParts.push_back(list.add("i_panel_voice", ANIM_VOICE_PANEL, kMusicPreviewX, kMusicPreviewY));
-    voiceParts.push_back(list.add("i_listName", ANIM_PLATE, 144, 88));
+    voiceParts.push_back(list.add("i_listName", ANIM_PLATE, kMusicPlateX, kMusicPlateY));
     voiceParts.push_back(list.add("i_arrowSmall_L", ANIM_ARROW, 96, 92));
     voiceParts.push_back(list.add("i_arrowSmall_R", ANIM_ARROW, 560, 92));
     list.link(menu, entries);

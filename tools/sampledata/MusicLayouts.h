@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "gui_layout/GuiLayoutFixture.h"
+#include "sampledata/ExtrasLayoutParts.h"
 
 namespace nSampleData {
 
@@ -29,6 +30,13 @@ inline constexpr uint32_t kMusicRowFrames = 8;
 // The face's colour by the row's sequence: 1 plain, 5 under the cursor,
 // 10009 decided, the scroll sequences plain; 0 (hidden) for 10012.
 uint32_t musicRowColour(uint32_t sequence);
+// The song panel `i_panel_songs` with its title and text (in the panel's
+// pixels), and the name plates `i_listName_s` and `i_listName` (their text
+// at nExtrasLayout::kPlateTextBox).
+inline constexpr float kMusicSongPanelX = 680.0f, kMusicSongPanelY = 168.0f;
+inline constexpr nExtrasLayout::TextBox kMusicSongTitleBox = {24, 24, 464, 40};
+inline constexpr nExtrasLayout::TextBox kMusicSongTextBox = {24, 96, 464, 280};
+inline constexpr float kMusicPlateX = 144.0f, kMusicPlateY = 88.0f;
 // The voice panel's preview picture draws texture 60, left empty for the
 // render target the character is drawn into.
 inline constexpr uint32_t kMusicPreviewTexture = 60;

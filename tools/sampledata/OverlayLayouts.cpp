@@ -1,5 +1,6 @@
 #include "sampledata/OverlayLayouts.h"
 
+#include "sampledata/DialogLayouts.h"
 #include "sampledata/ExtrasScreenSamples.h"
 
 #include <algorithm>
@@ -168,7 +169,11 @@ Layout intermissionLayout() {
 
 Messages systemTitleMessages(const std::string& language) {
     const bool japanese = language == "jpn";
-    return {{0, ""}, {4, japanese ? "Kyuukei" : "Intermission"}, {5, japanese ? "Tsuzuku" : "To be continued"}};
+    // The chapter question's title lines first.
+    Messages messages = dialogTitleMessages(language);
+    messages.push_back({4, japanese ? "Kyuukei" : "Intermission"});
+    messages.push_back({5, japanese ? "Tsuzuku" : "To be continued"});
+    return messages;
 }
 
 // ---- Subtitles ----

@@ -50,7 +50,8 @@ nGuiLayoutFixture::Layout pageNoLayout();
 inline constexpr const char* kIntermissionLayout = "UI\\4_menu\\40_title\\intermission";
 inline constexpr uint32_t kIntermissionTitleFrames = 12;
 nGuiLayoutFixture::Layout intermissionLayout();
-// "msgCommon\system_title_*": messages 4 and 5 are the intermission lines.
+// "msgCommon\system_title_*": messages 0-3 are the chapter question's title
+// lines (the dialog's), 4 and 5 the intermission lines.
 Messages systemTitleMessages(const std::string& language);
 
 // ---- Subtitles ----

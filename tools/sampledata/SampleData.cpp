@@ -1,6 +1,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/DialogLayouts.h"
 #include "sampledata/KeyIconSheets.h"
 #include "sampledata/PadIconSheets.h"
 #include "sampledata/OptionLayouts.h"
@@ -666,40 +667,44 @@ static std::vector<std::pair<uint32_t, std::string>> untaggedScreenSystemMessage
 // answer; or a progress line that stays (never finishing its typing) until
 // its caller moves on. The options' and the skip questions and the first
 // start's notices close after the answer; the chapter question stays for
-// its caller to close.
-static const char* systemMessageTags(uint32_t number) {
-    switch (number) {
-    case 0: case 1: case 2: case 48: case 50: case 51: case 52: case 53: case 54: case 56: case 60: case 63:
-    case 77: case 78: case 80:
-        return "<CHOI 2 0 1><CLS>";
-    case 62:
-        return "<CHOI 2 0 1>";
-    case 76: case 86:
-        return "<CHOI 1 0 0><CLS>";
-    case 34: case 89: case 92:
-        return "<CHOI 1 0 0>";
-    default:
-        return "";
-    }
-}
-
-// The tags go before the text; a progress line ends in a stay.
-static bool staysUntilMovedOn(uint32_t number) { return number == 6 || number == 83; }
+// its caller to close. The tags go before the text, the stay after it.
+struct SystemMessageTags {
+    uint32_t number;
+    const char* tags;
+    bool stays;
+};
+constexpr const char* kAskThenClose = "<CHOI 2 0 1><CLS>";
+constexpr const char* kAsk = "<CHOI 2 0 1>";
+constexpr const char* kNoticeThenClose = "<CHOI 1 0 0><CLS>";
+constexpr const char* kNotice = "<CHOI 1 0 0>";
+constexpr SystemMessageTags kSystemMessageTags[] = {
+    {0, kAskThenClose, false},  {1, kAskThenClose, false},  {2, kAskThenClose, false},  {48, kAskThenClose, false},
+    {50, kAskThenClose, false}, {51, kAskThenClose, false}, {52, kAskThenClose, false}, {53, kAskThenClose, false},
+    {54, kAskThenClose, false}, {56, kAskThenClose, false}, {60, kAskThenClose, false}, {63, kAskThenClose, false},
+    {77, kAskThenClose, false}, {78, kAskThenClose, false}, {80, kAskThenClose, false}, {62, kAsk, false},
+    {76, kNoticeThenClose, false}, {86, kNoticeThenClose, false}, {34, kNotice, false}, {89, kNotice, false},
+    {92, kNotice, false},       {6, "", true},              {83, "", true},
+};
 
 static std::vector<std::pair<uint32_t, std::string>> screenSystemMessages(const std::string& language) {
     std::vector<std::pair<uint32_t, std::string>> messages = untaggedScreenSystemMessages(language);
+    // The answers' labels and the screens' titles carry none.
     for (auto& [number, text] : messages) {
-        // The answers' labels and the screens' titles carry none.
-        text = systemMessageTags(number) + text;
-        if (staysUntilMovedOn(number)) text += "<STAY>";
+        for (const SystemMessageTags& entry : kSystemMessageTags) {
+            if (entry.number != number) continue;
+            text = entry.tags + text;
+            if (entry.stays) text += "<STAY>";
+        }
     }
     return messages;
 }
 
-// The dialog's messages of the screens here, then those of the save-data operations.
+// The dialog's messages of the screens here, then those of the save-data
+// operations, then its buttons' labels.
 std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language) {
     std::vector<std::pair<uint32_t, std::string>> messages = screenSystemMessages(language);
     for (auto& message : saveDataSystemMessages(language)) messages.push_back(std::move(message));
+    for (auto& message : dialogLabelMessages(language)) messages.push_back(std::move(message));
     return messages;
 }
 
@@ -891,7 +896,7 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(caption)) codes.push_back(code);
     for (const std::string& page : trialChapterTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
-    return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
+    return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, kMainFontSize, 256, 0x90A3);
 }
 
 Archive fontArchive(const std::string& language) {

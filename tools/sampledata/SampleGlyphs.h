@@ -11,6 +11,10 @@
 
 namespace nSampleData {
 
+// The main font's size in pixels, in both languages: a text of another
+// size shows its glyphs scaled.
+inline constexpr uint32_t kMainFontSize = 20;
+
 // The glyph file the build names.
 std::string sampleGlyphFile();
 

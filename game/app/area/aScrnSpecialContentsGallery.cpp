@@ -187,6 +187,7 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
     case 6:
         if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_OPEN)) return;
         art.showMovieList();
+        art.setTitle(uSpecialContentsArtGUI::TITLE_THEATER);
         art.mCurrentCategory = uSpecialContentsArtGUI::SCREEN_MOVIES;
         mTouch.clear();
         setStep(7);
@@ -344,6 +345,7 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
         // The opened rows take their rest and cursor looks once they have
         // played their opening.
         if (art.arePictureRowsInSequence(uSpecialContentsArtGUI::SEQ_PART_OPEN)) {
+            art.setTitle(uSpecialContentsArtGUI::TITLE_PICTURES);
             art.resetRowSequences();
             art.refreshNewMarks();
             art.showRowParts();

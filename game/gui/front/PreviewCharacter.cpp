@@ -2,9 +2,12 @@
 
 #include "app/unit/cUnitRef.h"
 #include "game/app/cAppMainLink.h"
+#include "game/camera/sAppCamera.h"
+#include "game/resource/sAppResource.h"
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
+#include "render/camera/uCamera.h"
 
 namespace nPreviewCharacter {
 
@@ -18,6 +21,31 @@ const nVask::APP_TABLE_POSITION::LIST* modelStand() {
 }
 
 }  // namespace
+
+void requestArchive(const char* archive) {
+    sAppResource* resources = sAppResource::getInstance();
+    if (resources != nullptr && archive != nullptr && archive[0] != '\0')
+        resources->requestArchive(ARCHIVE_LIST, archive, true, 0);
+}
+
+void cancelArchive(const char* archive) {
+    sAppResource* resources = sAppResource::getInstance();
+    if (resources != nullptr && archive != nullptr && archive[0] != '\0') resources->cancelArchive(archive);
+}
+
+uCamera* camera() {
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    return cameras != nullptr ? kxCast<uCamera>(cameras->getVoiceModelGUICamera()) : nullptr;
+}
+
+void frameCamera(const f32 (&eye)[3], const f32 (&target)[3], f32 fov, f32 aspect) {
+    uCamera* view = camera();
+    if (view == nullptr) return;
+    view->mCameraPos = KxVector3{eye[0], eye[1], eye[2], 0.0f};
+    view->mTargetPos = KxVector3{target[0], target[1], target[2], 0.0f};
+    view->mFov = fov;
+    view->mAspect = aspect;
+}
 
 nQK::uFSMCharacter* create(s32 number, const char* path) {
     sAppUnit* units = sAppUnit::getInstance();

@@ -1,11 +1,14 @@
 #pragma once
 // What the extras' two live previews (the voice panel and the changing
-// room) share: the view their characters and camera passes are on, and the
-// character made for a preview, standing on the collection's model stand.
+// room) share: the view their characters and camera passes are on, the
+// archives their characters load from, the camera both look through, and
+// the character made for a preview, standing on the collection's model
+// stand.
 #include "platform/types.h"
 
 class cUnit;
 class cUnitRef;
+class uCamera;
 namespace nQK {
 class uFSMCharacter;
 }
@@ -18,6 +21,18 @@ namespace nPreviewCharacter {
 inline constexpr u32 VIEW = 0x010;
 // The resource list the previews load their characters' archives into.
 inline constexpr u32 ARCHIVE_LIST = 5;
+
+// The character's archive asked for in ARCHIVE_LIST, or let go again;
+// nothing for an empty name or without the resource service.
+void requestArchive(const char* archive);
+void cancelArchive(const char* archive);
+
+// The camera system's voice-model camera, which both previews look through
+// (null without one).
+uCamera* camera();
+// That camera at `eye` (x, y, z) looking at `target` with the preview's
+// lens; nothing without the camera.
+void frameCamera(const f32 (&eye)[3], const f32 (&target)[3], f32 fov, f32 aspect);
 
 // Character `number` of the model at `path`, on VIEW, in action 0, placed
 // and scaled by row 0 of the collection's position table; null when it

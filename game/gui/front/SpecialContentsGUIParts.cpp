@@ -78,6 +78,10 @@ void nSpecialContents::addGuideItem(cButtonGuideRequest& request, s32 button, s3
     request.addItem(button, label, guideIconKind(), firstFlag);
 }
 
+void nSpecialContents::showText(cGUIObjMessage* object, const char* text) {
+    uAppGUI::showMessageText(object, text != nullptr && text[0] != '\0' ? text : nullptr);
+}
+
 void nSpecialContents::fixFrame(cGUIObject* object, s32 frame) {
     if (object == nullptr) return;
     object->setFixFrame(true);

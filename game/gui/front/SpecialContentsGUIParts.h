@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 class cGUIObject;
+class cGUIObjMessage;
 class cResource;
 class uAppGUI;
 
@@ -39,6 +40,10 @@ void storeNewFlags(const u8* flags, s32 count, u32 word);
 s32 guideIconKind();
 // Appends an item for `button` with its own label (or `label`).
 void addGuideItem(cButtonGuideRequest& request, s32 button, s32 label = -1, u8 firstFlag = 0);
+
+// The text object shows `text`; an empty text (a message the file lacks)
+// clears it.
+void showText(cGUIObjMessage* object, const char* text);
 
 // Holds the object at `frame` (FixFrame set, the frame forced).
 void fixFrame(cGUIObject* object, s32 frame);

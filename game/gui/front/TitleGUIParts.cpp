@@ -6,6 +6,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
+#include "game/gui/framework/AppMessageFile.h"
 #include "game/resource/sAppResource.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/layout/GUILayoutFormat.h"
@@ -58,6 +59,11 @@ void cGUIMessageFile::load(const char* path) {
         file = nullptr;
     }
     mpFile = file;
+}
+
+void cGUIMessageFile::loadAsNamed(const char* path) {
+    release();
+    mpFile = nAppMessageFile::load(path);
 }
 
 void cGUIMessageFile::release() {

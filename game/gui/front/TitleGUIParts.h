@@ -20,6 +20,9 @@ public:
 
     // `path` written with the Japanese code; the file held before is released.
     void load(const char* path);
+    // A file whose name already says its language (the add-on content's),
+    // fetched as `path` stands; nothing is held when the file is not there.
+    void loadAsNamed(const char* path);
     void release();
     const char* text(s32 index) const;
     bool isLoaded() const { return mpFile != nullptr; }

@@ -66,6 +66,8 @@ void uSpecialContentsArtGUI::openCategoryScreen() {
     runFlow(FLOW_OPEN);
     setShown(true);
     showFace(FACE_MENU);
+    // Back from a list, the ribbon names the gallery again.
+    setTitle(TITLE_MENU);
 }
 
 void uSpecialContentsArtGUI::closeScreen() {
@@ -86,6 +88,7 @@ void uSpecialContentsArtGUI::rebuildCategoryScreen() {
     mCategoryListBuilt = true;
     runFlow(FLOW_OPEN);
     showFace(FACE_MENU);
+    setTitle(TITLE_MENU);
 }
 
 bool uSpecialContentsArtGUI::moveMenuTo(s32 category) {

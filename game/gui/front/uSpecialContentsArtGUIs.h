@@ -18,6 +18,7 @@ class cGUIInstance;
 class cGUIInstNull;
 class cGUIObjChildAnimationRoot;
 class cGUIObjMessage;
+class cGUIObject;
 class uSpecialContentsArtMovieGUI;
 
 class uSpecialContentsArtGUI : public cSpecialContentsGUI {
@@ -163,6 +164,7 @@ public:
     static constexpr s32 VISIBLE_ROWS = 8;
     static constexpr s32 NEW_NUM = 126;
     static constexpr s32 ADD_ON_NEW_BASE = 96;
+    static constexpr s32 ADD_ON_CATEGORY = 8;
     static constexpr s32 MOVIE_NEW_BASE = 77;
     static constexpr u32 PREVIEW_SLOT = 56;
     enum RowSequence : u32 {
@@ -250,6 +252,25 @@ public:
     // The theater's rows in sight show their movies' titles and NEW marks,
     // the movie row under the cursor.
     void showMovieRows();
+
+    // ---- The title ribbon and the list-name plate ----
+    enum TitleMode : s32 { TITLE_MENU = 5, TITLE_PICTURES = 7, TITLE_THEATER = 8 };
+    static constexpr s32 PICTURE_LIST_TITLE = 894;
+    static constexpr s32 THEATER_TITLE = 895;
+    // `m_top` shows the face's title (art message 0, 894 or 895 for modes 5,
+    // 7 and 8) and the title icon holds the mode's frame; nothing for
+    // another mode.
+    void setTitle(s32 mode);
+    // The plate's `m_name_list` shows the current category's title.
+    void showCategoryName();
+    // Message `message` of the file that names category `category`'s
+    // pictures: the add-on's for categories 8 and 9 ("" without it).
+    const char* categoryText(s32 category, s32 message) const;
+    cGUIObjMessage* mpTitleText = nullptr;
+    cGUIObject* mpTitleIcon = nullptr;
+    cGUIObjMessage* mpPlateText = nullptr;
+    // The add-on's picture names, held while the add-on is there.
+    cGUIMessageFile mAddOnArtMessages;
 
     s32 mCursorRow = 1;
     s32 mTopItem = 1;

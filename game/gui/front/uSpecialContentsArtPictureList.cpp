@@ -6,7 +6,6 @@
 #include "app/resource/sResource.h"
 #include "game/app/sAppSaveData.h"
 #include "game/gui/framework/AddOnContent.h"
-#include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "gui/system/sGUI.h"
@@ -104,14 +103,13 @@ void uSpecialContentsArtGUI::checkAddOn() {
         if (!artTextureExists(path)) mAddOnIncomplete = true;
     }
     char path[PATH_SIZE];
-    rGUIMessage* messages = nullptr;
+    mAddOnArtMessages.release();
     if (nAddOnContent::makePath(path, sizeof path, isArtGuiJapanese() ? kArtAddOnMessagesJpn : kArtAddOnMessagesEng))
-        messages = nAppMessageFile::load(path);
-    if (messages == nullptr) {
+        mAddOnArtMessages.loadAsNamed(path);
+    if (!mAddOnArtMessages.isLoaded()) {
         mAddOnIncomplete = true;
         return;
     }
-    nAppMessageFile::release(messages);
     mAddOnAvailable = !mAddOnIncomplete;
 }
 
@@ -133,12 +131,14 @@ void uSpecialContentsArtGUI::openPictureListRows() {
         mRowNew[row] = false;
     }
     mBarPos = 0;
+    showCategoryName();
     showPicturePreview();
     showRowParts();
     playRows(SEQ_PART_OPEN, SEQ_PART_OPEN);
 }
 
 void uSpecialContentsArtGUI::selectCategory(s32 previous) {
+    showCategoryName();
     mCursorRow = 1;
     mPicture = 1;
     mTopItem = 1;

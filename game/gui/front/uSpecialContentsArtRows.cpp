@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/SpecialContentsListRows.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -46,6 +47,14 @@ void uSpecialContentsArtGUI::bindPictureRows() {
         if (parts.mpNewMark != nullptr) parts.mpNewMark->setVisible(false);
     }
     if (cGUIInstNull* theater = kxCast<cGUIInstNull>(findInstance("Null_theaterAll"))) theater->setVisible(false);
+    cGUIInstance* ribbon = findInstance("i_top_ribbon");
+    mpTitleText = kxCast<cGUIObjMessage>(findChild(ribbon, "m_top"));
+    mpTitleIcon = findChild(ribbon, "t_icon");
+    mpPlateText = kxCast<cGUIObjMessage>(findChild(findInstance("i_listName_a"), "m_name_list"));
+    if (getLayout() != nullptr) {
+        nSpecialContents::showText(mpTitleText, mArtMessages.text(0));
+        nSpecialContents::showText(mpPlateText, mArtMessages.text(1));
+    }
     // The screen shows once the area opens it.
     if (mpFaceNulls[FACE_MENU] != nullptr) setShown(false);
     showFace(FACE_MENU);
@@ -73,15 +82,13 @@ void uSpecialContentsArtGUI::playRowScroll(bool down) {
 }
 
 void uSpecialContentsArtGUI::showRowParts() {
-    // The add-on categories name their pictures in the add-on's own file.
-    const bool baseNames = mPictureCategory < 8;
     for (s32 row = 0; row < ROW_NUM; ++row) {
         cPictureRow& parts = mPictureRows[row];
         const s32 item = mRowItems[row];
         if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(item != 0 && nRows::isInSight(row, VISIBLE_ROWS, mScrolling));
         nRows::showNumber(parts.mpNumber, item, item != 0);
-        const s32 message = item != 0 && baseNames ? firstItemMessage(mPictureCategory) + item - 1 : -1;
-        showMessageText(parts.mpName, message >= 0 ? mArtMessages.text(message) : "");
+        const s32 message = item != 0 ? firstItemMessage(mPictureCategory) + item - 1 : -1;
+        nSpecialContents::showText(parts.mpName, categoryText(mPictureCategory, message));
         if (parts.mpNewMark != nullptr) parts.mpNewMark->setVisible(item != 0 && mRowNew[row]);
     }
 }
@@ -114,10 +121,28 @@ void uSpecialContentsArtGUI::showMovieRows() {
         const bool hasMovie = movie >= 0 && movie < MOVIE_NUM;
         const bool shown = hasMovie && nRows::isInSight(row, MOVIE_VISIBLE_ROWS, false);
         parts.mpInstance->setVisible(shown);
-        showMessageText(parts.mpName, hasMovie ? mMovieTitles.text(movie) : "");
+        nSpecialContents::showText(parts.mpName, hasMovie ? mMovieTitles.text(movie) : "");
         nRows::playFromStart(parts.mpInstance, row == mMovieRow ? SEQ_ROW_CURSOR : SEQ_ROW_NORMAL);
         if (parts.mpNewMark == nullptr) continue;
         parts.mpNewMark->setVisible(shown && isNew(MOVIE_NEW_BASE + movie));
         nRows::keepInStep(parts.mpNewMark, frame);
     }
+}
+
+// ---- The title ribbon and the list-name plate ----
+
+void uSpecialContentsArtGUI::setTitle(s32 mode) {
+    const s32 message = mode == TITLE_MENU ? 0 : mode == TITLE_PICTURES ? PICTURE_LIST_TITLE : mode == TITLE_THEATER ? THEATER_TITLE : -1;
+    if (message < 0) return;
+    nSpecialContents::showText(mpTitleText, mArtMessages.text(message));
+    nSpecialContents::fixFrame(mpTitleIcon, mode);
+}
+
+void uSpecialContentsArtGUI::showCategoryName() {
+    nSpecialContents::showText(mpPlateText, categoryText(mPictureCategory, titleMessage(mPictureCategory)));
+}
+
+const char* uSpecialContentsArtGUI::categoryText(s32 category, s32 message) const {
+    // The add-on names its categories and pictures in its own file.
+    return (category >= ADD_ON_CATEGORY ? mAddOnArtMessages : mArtMessages).text(message);
 }

@@ -12,7 +12,6 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
-#include "game/camera/sAppCamera.h"
 #include "game/gui/front/PreviewCharacter.h"
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/RibbonIcon.h"
@@ -20,6 +19,7 @@
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
+#include "render/camera/uCamera.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
@@ -27,7 +27,6 @@
 #include "gui/object/cGUIObjRoot.h"
 #include "gui/object/cGUIObjTexture.h"
 #include "gui/system/sGUI.h"
-#include "render/camera/uCamera.h"
 #include "render/texture/rRenderTargetTexture.h"
 
 KX_DEFINE_CLASS(uSpecialContentsDressingGUI, uAppGUI, 0);
@@ -70,11 +69,6 @@ const nVask::APP_TABLE_DRESS_ID_CHARACTER::LIST* dressRow(u32 characterId) {
     const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
     if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
     return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mDRESS_ID_CHARACTER, characterId);
-}
-
-uCamera* previewCamera() {
-    const sAppCamera* cameras = sAppCamera::getInstance();
-    return cameras != nullptr ? kxCast<uCamera>(cameras->getVoiceModelGUICamera()) : nullptr;
 }
 
 void releaseResource(cResource*& resource) {
@@ -187,7 +181,7 @@ void uSpecialContentsDressingGUI::makeUnits() {
     }
     uScreenSpace* preview = kxNew<uScreenSpace>();
     if (preview == nullptr) return;
-    preview->mpCamera.set(nChangingRoom::previewCamera());
+    preview->mpCamera.set(nPreviewCharacter::camera());
     if (mpPreviewTexture != nullptr) preview->setRenderTarget(mpPreviewTexture);
     preview->mSceneView = nPreviewCharacter::VIEW;
     preview->mPass = nChangingRoom::PREVIEW_PASS;
@@ -482,9 +476,7 @@ void uSpecialContentsDressingGUI::killCharacter() {
 
 void uSpecialContentsDressingGUI::requestCharacter() {
     killCharacter();
-    const char* archive = archiveOf(mCharacterId);
-    sAppResource* resources = sAppResource::getInstance();
-    if (resources != nullptr && archive[0] != '\0') resources->requestArchive(nPreviewCharacter::ARCHIVE_LIST, archive, true, 0);
+    nPreviewCharacter::requestArchive(archiveOf(mCharacterId));
 }
 
 bool uSpecialContentsDressingGUI::isLoaded() const {
@@ -509,12 +501,7 @@ void uSpecialContentsDressingGUI::loadMotion() {
 }
 
 void uSpecialContentsDressingGUI::createCharacter() {
-    if (uCamera* camera = nChangingRoom::previewCamera()) {
-        camera->mCameraPos = KxVector3{mEye.x, mEye.y, mEye.z, 0.0f};
-        camera->mTargetPos = KxVector3{mTarget.x, mTarget.y, mTarget.z, 0.0f};
-        camera->mFov = mFov;
-        camera->mAspect = mAspect;
-    }
+    nPreviewCharacter::frameCamera({mEye.x, mEye.y, mEye.z}, {mTarget.x, mTarget.y, mTarget.z}, mFov, mAspect);
     if (mCharacterId == 0) {
         mCharacter.set(nullptr);
         return;
@@ -538,11 +525,7 @@ void uSpecialContentsDressingGUI::createCharacter() {
 }
 
 void uSpecialContentsDressingGUI::releaseCharacter() {
-    sAppResource* resources = sAppResource::getInstance();
-    if (mCharacterId != 0 && resources != nullptr) {
-        const char* archive = archiveOf(mCharacterId);
-        if (archive[0] != '\0') resources->cancelArchive(archive);
-    }
+    if (mCharacterId != 0) nPreviewCharacter::cancelArchive(archiveOf(mCharacterId));
     if (uScheduler* timeline = getTimeline()) {
         timeline->setScheduler(nullptr);
         if (timeline->getScheduler() != nullptr) timeline->setFrameF(0.0f);

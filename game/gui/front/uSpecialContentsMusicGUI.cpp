@@ -6,7 +6,6 @@
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
 #include "game/gui/framework/AddOnContent.h"
-#include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/PreviewCharacter.h"
 #include "game/resource/sAppResource.h"
@@ -74,14 +73,12 @@ void uSpecialContentsMusicGUI::loadSoundResources() {
     if (nAddOnContent::makePath(path, sizeof path, ADD_ON_SONG_REQUESTS))
         mpSongRequests[1] = fetchSongRequests(*resources, path);
     // The add-on's songs show only with their names: both files must be there.
-    bool namesThere = false;
     const sGUI* gui = sGUI::getInstance();
     const bool japanese = gui == nullptr || gui->getLanguage(0) == 0;
-    if (nAddOnContent::makePath(path, sizeof path, japanese ? ADD_ON_SONG_NAMES_JPN : ADD_ON_SONG_NAMES_ENG)) {
-        rGUIMessage* names = nAppMessageFile::load(path);
-        namesThere = names != nullptr;
-        nAppMessageFile::release(names);
-    }
+    mAddOnMusicMessages.release();
+    if (nAddOnContent::makePath(path, sizeof path, japanese ? ADD_ON_SONG_NAMES_JPN : ADD_ON_SONG_NAMES_ENG))
+        mAddOnMusicMessages.loadAsNamed(path);
+    const bool namesThere = mAddOnMusicMessages.isLoaded();
     mAddOnSongsAvailable = mpSongRequests[1] != nullptr && namesThere;
     mAddOnSongsIncomplete = (mpSongRequests[1] != nullptr) != namesThere;
 }
@@ -107,6 +104,7 @@ void uSpecialContentsMusicGUI::showCategoryScreen() {
     setShown(true);
     showPanelNull(PANEL_MENU);
     playMenuEntries();
+    showTitle(PANEL_MENU);
 }
 
 void uSpecialContentsMusicGUI::playMenuEntries() {
@@ -152,6 +150,8 @@ void uSpecialContentsMusicGUI::openPages(s32 kind) {
     showPreview(mKind == KIND_VOICE);
     if (mKind == KIND_VOICE) openVoice();
     showPanelNull(mKind == KIND_TRACKS ? PANEL_SONGS : mKind == KIND_VOICE ? PANEL_VOICES : PANEL_MENU);
+    showTitle(panel());
+    if (mKind == KIND_VOICE) showCharacterName();
     if (mKind != KIND_TRACKS) return;
     // The songs play under the menu music turned down.
     loadSoundResources();

@@ -13,6 +13,7 @@ class cGUIInstAnimation;
 class cGUIInstNull;
 class cGUIObjChildAnimationRoot;
 class cGUIObjMessage;
+class cGUIObject;
 class cResource;
 class rScheduler;
 class rSoundStreamRequest;
@@ -109,7 +110,8 @@ public:
     static s32 songCount(s32 category);
     static s32 categoryStart(s32 category);
     // Song `index` (from 0) of the category; stream 999 and message -1 (the
-    // empty text) for a row beyond the table.
+    // empty text) for an index outside the category's list, and so for any
+    // row beyond the table.
     static SongRow songRow(s32 category, s32 index);
     // The NEW flag of song `index`: below 60 over categories 0-1, below 29
     // in the add-on's list; -1 outside.
@@ -219,6 +221,7 @@ public:
         cGUIObjChildAnimationRoot* mpPlayingMark = nullptr;
     };
     void bindLayoutParts();
+    void bindTextParts();
     // The cursor entry plays 5, the other 1.
     void playMenuEntries();
     // Shows the panel's null and hides the other two.
@@ -243,6 +246,35 @@ public:
     // The pointer on the "pg_hit" of song row `row` (1-7).
     bool hitTestSongRow(s32 row);
     const cRowParts& songRowParts(s32 row) const { return mSongRowParts[row >= 0 && row < SONG_ROW_RECORDS ? row : 0]; }
+
+    // ---- The title ribbon, the name plates and the song panel ----
+    enum TextMessage : s32 {
+        MSG_SONG_DETAILS = 4,
+        MSG_CHARACTER_NAME = 183,
+        MSG_CATEGORY_NAME = 226,
+        MSG_ADD_ON_CATEGORY_NAME = 87
+    };
+    // `m_top` shows panel `panel`'s title (music message 0, 1 or 2) and the
+    // title icon holds the panel's frame.
+    void showTitle(s32 panel);
+    // The song panel shows the title and the text of song `index` (from 0)
+    // of the current category; both are empty for a song beyond the table.
+    void showSongDetails(s32 index);
+    // The song plate shows the current category's name.
+    void showCategoryName();
+    // The voice plate shows the shown character's name.
+    void showCharacterName();
+    // Message `message` of the file that names category `category`'s songs:
+    // the add-on's for category 2 ("" without it).
+    const char* songText(s32 category, s32 message) const;
+    cGUIObjMessage* mpTitleText = nullptr;
+    cGUIObject* mpTitleIcon = nullptr;
+    cGUIObjMessage* mpSongPlateText = nullptr;
+    cGUIObjMessage* mpVoicePlateText = nullptr;
+    cGUIObjMessage* mpSongTitleText = nullptr;
+    cGUIObjMessage* mpSongText = nullptr;
+    // The add-on's song names, held while its file is there.
+    cGUIMessageFile mAddOnMusicMessages;
 
     // ---- Voice preview (six characters, six or seven items each) ----
     static constexpr s32 VOICE_CHARACTER_NUM = 6;

@@ -41,6 +41,7 @@ bool uSpecialContentsMusicGUI::jumpToNeighbour(bool previous) {
     mPendingTopDelta += delta;
     if (!wrapped) mSongBarPos += delta;
     mSongScrolling = true;
+    showSongDetails(target - 1);
     return true;
 }
 

@@ -7,15 +7,14 @@
 #include "core/memory/KxAllocatorSlots.h"
 #include "fx/screen/uScreenSpace.h"
 #include "game/app/cAppMainLink.h"
-#include "game/camera/sAppCamera.h"
 #include "game/gui/front/PreviewCharacter.h"
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/table/sAppTable.h"
-#include "render/camera/uCamera.h"
 #include "game/resource/sAppResource.h"
 #include "game/unit/sAppUnit.h"
+#include "render/camera/uCamera.h"
 #include "render/texture/rRenderTargetTexture.h"
 
 namespace {
@@ -30,11 +29,6 @@ const nVask::APP_TABLE_VOICE_ID_CHARACTER::LIST* voiceRow(s32 number) {
     return kxTableRow(static_cast<const nVask::sAppTable*>(set)->mVOICE_ID_CHARACTER, u32(number));
 }
 
-uCamera* voiceModelCamera() {
-    const sAppCamera* cameras = sAppCamera::getInstance();
-    return cameras != nullptr ? kxCast<uCamera>(cameras->getVoiceModelGUICamera()) : nullptr;
-}
-
 }  // namespace
 
 void uSpecialContentsMusicGUI::createPreviewRenderer() {
@@ -45,7 +39,7 @@ void uSpecialContentsMusicGUI::createPreviewRenderer() {
     if (block == nullptr) return;
     auto* renderer = ::new (block) uScreenSpace();
     mPreviewRenderer.set(renderer);
-    if (const sAppCamera* cameras = sAppCamera::getInstance()) renderer->mpCamera.set(cameras->getVoiceModelGUICamera());
+    renderer->mpCamera.set(nPreviewCharacter::camera());
     // The view its characters are on: the pass draws nothing else.
     renderer->mSceneView = nPreviewCharacter::VIEW;
     renderer->mPass = PREVIEW_PASS;
@@ -111,9 +105,7 @@ void uSpecialContentsMusicGUI::changeCharacter() {
     removeCharacter();
     const VoiceCharacter* character = voiceCharacter(mCharacterIndex);
     if (character == nullptr) return;
-    const char* archive = voiceArchive(character->mNumber);
-    sAppResource* resources = sAppResource::getInstance();
-    if (resources != nullptr && archive[0] != '\0') resources->requestArchive(nPreviewCharacter::ARCHIVE_LIST, archive, true, 0);
+    nPreviewCharacter::requestArchive(voiceArchive(character->mNumber));
     mCharacterPending = true;
 }
 
@@ -136,22 +128,15 @@ void uSpecialContentsMusicGUI::createCharacter() {
 }
 
 void uSpecialContentsMusicGUI::setPreviewCamera(s32 entry) {
-    uCamera* camera = voiceModelCamera();
     const PreviewCamera* framing = previewCamera(mCharacterIndex, entry);
-    if (camera == nullptr || framing == nullptr) return;
-    camera->mCameraPos = KxVector3{framing->mPosition[0], framing->mPosition[1], framing->mPosition[2], 0.0f};
-    camera->mTargetPos = KxVector3{framing->mTarget[0], framing->mTarget[1], framing->mTarget[2], 0.0f};
-    camera->mFov = PREVIEW_FOV;
-    camera->mAspect = PREVIEW_ASPECT;
+    if (framing != nullptr) nPreviewCharacter::frameCamera(framing->mPosition, framing->mTarget, PREVIEW_FOV, PREVIEW_ASPECT);
 }
 
 void uSpecialContentsMusicGUI::releaseCharacter() {
     mCharacterLoaded = false;
     mCharacterPending = false;
     const VoiceCharacter* character = voiceCharacter(mCharacterIndex);
-    const char* archive = character != nullptr ? voiceArchive(character->mNumber) : "";
-    sAppResource* resources = sAppResource::getInstance();
-    if (resources != nullptr && archive[0] != '\0') resources->cancelArchive(archive);
+    if (character != nullptr) nPreviewCharacter::cancelArchive(voiceArchive(character->mNumber));
     releaseActingSchedules();
 }
 

@@ -4,6 +4,7 @@
 // before it takes the next key.
 #include <cstdio>
 
+#include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/SpecialContentsListRows.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -63,9 +64,54 @@ void uSpecialContentsMusicGUI::bindLayoutParts() {
         hideMark(parts.mpNewMark);
         hideMark(parts.mpPlayingMark);
     }
+    bindTextParts();
     // The screen shows once the area opens it.
     if (mpPanelNulls[0] != nullptr) setShown(false);
     showPanelNull(PANEL_MENU);
+}
+
+void uSpecialContentsMusicGUI::bindTextParts() {
+    cGUIInstance* ribbon = findInstance("i_top_music");
+    mpTitleText = kxCast<cGUIObjMessage>(findChild(ribbon, "m_top"));
+    mpTitleIcon = findChild(ribbon, "t_icon");
+    mpSongPlateText = kxCast<cGUIObjMessage>(findChild(findInstance("i_listName_s"), "m_name_list"));
+    mpVoicePlateText = kxCast<cGUIObjMessage>(findChild(findInstance("i_listName"), "m_name_list"));
+    cGUIInstance* panel = findInstance("i_panel_songs");
+    mpSongTitleText = kxCast<cGUIObjMessage>(findChild(panel, "m_name_s_jpn"));
+    mpSongText = kxCast<cGUIObjMessage>(findChild(panel, "m_text_s_jpn"));
+    if (getLayout() == nullptr) return;
+    // The first song's texts and the first names until a panel opens.
+    nSpecialContents::showText(mpSongTitleText, mMusicMessages.text(MSG_SONG_DETAILS));
+    nSpecialContents::showText(mpSongText, mMusicMessages.text(MSG_SONG_DETAILS + 1));
+    nSpecialContents::showText(mpVoicePlateText, mMusicMessages.text(MSG_CHARACTER_NAME));
+    nSpecialContents::showText(mpSongPlateText, mMusicMessages.text(MSG_CATEGORY_NAME));
+}
+
+void uSpecialContentsMusicGUI::showTitle(s32 panel) {
+    if (panel < PANEL_MENU || panel > PANEL_VOICES) return;
+    nSpecialContents::showText(mpTitleText, mMusicMessages.text(panel));
+    nSpecialContents::fixFrame(mpTitleIcon, panel);
+}
+
+void uSpecialContentsMusicGUI::showSongDetails(s32 index) {
+    const SongRow row = songRow(mSongCategory, index);
+    nSpecialContents::showText(mpSongTitleText, songText(mSongCategory, row.mTitleMessage));
+    nSpecialContents::showText(mpSongText, songText(mSongCategory, row.mTextMessage));
+}
+
+void uSpecialContentsMusicGUI::showCategoryName() {
+    const s32 message = mSongCategory == 2 ? MSG_ADD_ON_CATEGORY_NAME : MSG_CATEGORY_NAME + mSongCategory;
+    nSpecialContents::showText(mpSongPlateText, songText(mSongCategory, message));
+}
+
+void uSpecialContentsMusicGUI::showCharacterName() {
+    const bool known = voiceCharacter(mCharacterIndex) != nullptr;
+    nSpecialContents::showText(mpVoicePlateText, known ? mMusicMessages.text(MSG_CHARACTER_NAME + mCharacterIndex) : "");
+}
+
+const char* uSpecialContentsMusicGUI::songText(s32 category, s32 message) const {
+    // The add-on names its songs and its category in its own file.
+    return (category == 2 ? mAddOnMusicMessages : mMusicMessages).text(message);
 }
 
 void uSpecialContentsMusicGUI::showPanelNull(s32 panel) {
@@ -101,7 +147,7 @@ void uSpecialContentsMusicGUI::showSongRowParts() {
         const bool hasSong = number >= 1 && number <= count;
         if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(hasSong && nRows::isInSight(row, SONG_ROWS, mSongScrolling));
         nRows::showNumber(parts.mpNumber, number, hasSong);
-        showMessageText(parts.mpName, hasSong ? mMusicMessages.text(songRow(mSongCategory, number - 1).mNameMessage) : "");
+        nSpecialContents::showText(parts.mpName, hasSong ? songText(mSongCategory, songRow(mSongCategory, number - 1).mNameMessage) : "");
         const s32 flag = hasSong ? songNewIndex(mSongCategory, number - 1) : -1;
         const bool isNew = flag >= 0 && (mSongCategory == 2 ? mAddOnSongNew : mSongNew)[flag] != 0;
         // Row 8 shows its mark only while a downward scroll brings it in.

@@ -38,7 +38,9 @@ s32 uSpecialContentsMusicGUI::categoryStart(s32 category) {
 uSpecialContentsMusicGUI::SongRow uSpecialContentsMusicGUI::songRow(s32 category, s32 index) {
     SongRow row;
     row.mNameMessage = row.mTitleMessage = row.mTextMessage = -1;
-    if (category < 0 || category >= SONG_CATEGORY_NUM || index < 0) return row;
+    // An index past its own list would name a row of the next category (or
+    // the add-on's, whose texts lie in another file): it has no song either.
+    if (index < 0 || index >= songCount(category)) return row;
     const s32 table = categoryStart(category) + index;
     if (table >= SONG_ROW_NUM) return row;
     // Categories 0 and 1 number their messages by stream, the add-on's file
@@ -182,6 +184,8 @@ void uSpecialContentsMusicGUI::openSongList() {
     mPendingTopDelta = 0;
     refillSongRows();
     playSongRows(SEQ_OPEN, SEQ_OPEN);
+    showSongDetails(0);
+    showCategoryName();
 }
 
 bool uSpecialContentsMusicGUI::moveSongDown(bool holding, bool held) {
@@ -213,6 +217,7 @@ bool uSpecialContentsMusicGUI::moveSongDown(bool holding, bool held) {
         showSongRowParts();
         playSongScroll(true);
     }
+    showSongDetails(mSelectedSong - 1);
     return true;
 }
 
@@ -243,6 +248,7 @@ bool uSpecialContentsMusicGUI::moveSongUp(bool holding, bool held) {
         mSongHeld = held;
         playSongScroll(false);
     }
+    showSongDetails(mSelectedSong - 1);
     return true;
 }
 

@@ -113,6 +113,7 @@ void uSpecialContentsMusicGUI::stepCharacter(s32 step, bool fromPlay) {
     mVoicePlaying = fromPlay;
     mKeepPlaying = fromPlay;
     mCharacterIndex = (mCharacterIndex + step + VOICE_CHARACTER_NUM) % VOICE_CHARACTER_NUM;
+    showCharacterName();
     mVoiceCursor = 0;
     mPlayingItem = -1;
 }

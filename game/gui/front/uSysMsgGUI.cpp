@@ -93,16 +93,17 @@ const char* uSysMsgGUI::systemMessage(s32 number) const {
 }
 
 void uSysMsgGUI::takeText() {
-    // Display mode 8 shows the demo-skip file's messages. getMessage answers
-    // the empty text past the table; negative numbers show it too.
-    const rGUIMessage* messages = static_cast<const rGUIMessage*>(mMode == 8 ? mpGUIMsgDemoSkip : mpGUIMsgSL);
+    // The skip questions' mode shows the demo-skip file's messages.
+    // getMessage answers the empty text past the table; negative numbers
+    // show it too.
+    const rGUIMessage* messages = static_cast<const rGUIMessage*>(mMode == MODE_DEMO_SKIP ? mpGUIMsgDemoSkip : mpGUIMsgSL);
     mText = messages != nullptr && mMessageNo >= 0 ? messages->getMessage(u32(mMessageNo)) : "";
 }
 
-void uSysMsgGUI::runTextTags() {
+bool uSysMsgGUI::runTextTags() {
     sAppGUI* gui = sAppGUI::getInstance();
-    if (gui == nullptr || mText.empty()) return;
-    gui->runOwnedText(this, mText.c_str(), [](uGUI* owner, const void* payload) {
+    if (gui == nullptr || mText.empty()) return false;
+    return gui->runOwnedText(this, mText.c_str(), [](uGUI* owner, const void* payload) {
         static_cast<uSysMsgGUI*>(owner)->onTagNode(*static_cast<const cSysMsgTagNode*>(payload));
     });
 }

@@ -75,6 +75,9 @@ public:
     // Window sizes 0-3 and display modes 0-8; others open as these.
     static constexpr s32 SIZE_NUM = 4, SIZE_DEFAULT = 1;
     static constexpr s32 MODE_NUM = 9, MODE_DEFAULT = 2;
+    // The display mode of the movies' and scenes' skip questions: its
+    // messages come from the demo-skip file, and it leaves a fade as it is.
+    static constexpr s32 MODE_DEMO_SKIP = 8;
     // The titles of the first and second answer, and where they show.
     static constexpr s32 ANSWER_TITLES[2] = {100, 101};
     static constexpr const char* ANSWER_LABELS[2] = {"m_answer0", "m_answer1"};
@@ -242,8 +245,9 @@ private:
     void playSound(s32 number);
 
     void takeText();
-    // Without the mode's text object the tags run as the text is taken.
-    void runTextTags();
+    // Without the mode's text object the tags run as the text is taken;
+    // true when the text holds a stay, which nothing then releases.
+    bool runTextTags();
     void takeChoice(const char* arguments);
     bool asksTwoAnswers() const { return mAnswerKind >= KIND_YES_NO && getRoutine() == ANSWER; }
     // The answers' titles as the kind and cursor have them, or none.

@@ -86,7 +86,7 @@ void uSysMsgGUI::openWindow() {
     // screen is uncovered at once (the demo-skip question keeps the fade).
     const sAppFade* fade = sAppFade::getInstance();
     uMasterFader* master = fade != nullptr ? fade->getMasterFader() : nullptr;
-    if (master != nullptr && master->isActive() && mMode != 8) master->start(1.0f, 0.0f, 0.0f, master->mColor);
+    if (master != nullptr && master->isActive() && mMode != MODE_DEMO_SKIP) master->start(1.0f, 0.0f, 0.0f, master->mColor);
     if ((mFlag & FLAG_OPEN) == 0) setWindowSequence(nTitleGUI::SEQ_ENTRANCE);
     if ((mFlag & FLAG_BACK) == 0) showBack(true);
     if (mPlayOpenSound) playSound(SOUND_OPEN);
@@ -97,11 +97,7 @@ void uSysMsgGUI::openWindow() {
     writeTexts();
     // Without the text that shows the message, its tags run now, and it
     // counts as typed, but for a stay that no one releases.
-    mUntypedStays = false;
-    if (messageTextIndex() >= 0 && messageText() == nullptr) {
-        runTextTags();
-        mUntypedStays = mText.find("<STAY") != std::string::npos;
-    }
+    mUntypedStays = messageTextIndex() >= 0 && messageText() == nullptr && runTextTags();
 }
 
 // ---- Routine 3: typing ----

@@ -15,7 +15,9 @@ void AppSoundFixture::SetUp() {
     // The game GUI system in place of the plain one, made as the main system makes it.
     kxDelete(mpGUI);
     void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-    mpAppGUI = ::new (block) sAppGUI(sGUI::Settings{16, 1024, 1024, 0});
+    // Tags for every text the screens lay out at once (the gallery's titles,
+    // plates and rows beside its subtitles).
+    mpAppGUI = ::new (block) sAppGUI(sGUI::Settings{1024, 1024, 1024, 0});
     mpGUI = mpAppGUI;
     std::string error;
     ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;

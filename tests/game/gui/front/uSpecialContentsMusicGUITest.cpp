@@ -36,6 +36,8 @@ TEST(SpecialContentsSongTableTest, RowsFollowTheCategoryListsAndEndAtRowEightySe
         {0, 0, 1, 3}, {0, 14, 44, 132}, {0, 32, 50, 150}, {1, 0, 9, 27}, {1, 25, 60, 180}, {2, 0, 1, 0}, {2, 28, 29, 84},
         // Beyond row 87 and outside the table: no stream, empty texts.
         {2, 29, 999, -1}, {1, 200, 999, -1}, {-1, 0, 999, -1}, {0, -1, 999, -1},
+        // Past its own list, not the next category's first song.
+        {0, 33, 999, -1}, {1, 26, 999, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.category) + " " + std::to_string(c.index));

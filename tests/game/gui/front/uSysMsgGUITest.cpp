@@ -68,7 +68,14 @@ protected:
     }
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
     sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
-    // The system file (and the demo-skip file, the same texts) and the title file.
+    // A message file's path in the text language.
+    std::string localised(const char* path) const {
+        char out[uAppGUI::PATH_SIZE];
+        mpGUI->replaceLanguageCode(out, path, 0);
+        return out;
+    }
+    // The system file (and the demo-skip file, the same texts) and the title
+    // file, in the text language.
     void addMessages(const std::vector<std::string>& system, const std::vector<std::string>& titles = {}) {
         nGuiTextFixture::MessageSet set;
         set.name = "system";
@@ -77,11 +84,12 @@ protected:
         if (set.messages.size() < 42) set.messages.resize(42);
         for (s32 label : {35, 36, 39, 40, 41}) set.messages[size_t(label)] = "label " + std::to_string(label);
         for (const char* path : {D::MESSAGES, D::DEMO_SKIP_MESSAGES})
-            ASSERT_NE(mResources.load(*mpResource, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)), nullptr);
+            ASSERT_NE(mResources.load(*mpResource, &rGUIMessage::DTI, localised(path), nGuiTextFixture::writeGmd(set)), nullptr);
         nGuiTextFixture::MessageSet title;
         title.name = "system_title";
         title.messages = titles;
-        ASSERT_NE(mResources.load(*mpResource, &rGUIMessage::DTI, D::TITLE_MESSAGES, nGuiTextFixture::writeGmd(title)), nullptr);
+        ASSERT_NE(mResources.load(*mpResource, &rGUIMessage::DTI, localised(D::TITLE_MESSAGES), nGuiTextFixture::writeGmd(title)),
+                  nullptr);
     }
     D* dialog() {
         if (mpDialog == nullptr) {
@@ -404,6 +412,27 @@ TEST_F(SysMsgDialogTest, APressReleasedOnTheCursorsButtonDecidesItAPressOnTheOth
     pointer(leftX, RELEASE);
     EXPECT_TRUE(mpDialog->isDecided());
     EXPECT_EQ(mpDialog->getResult(), D::ANSWER_FIRST);
+}
+
+// For a language without texts in the layout the message shows nowhere: its
+// tags run as the window opens, and it counts as typed unless it holds a
+// stay, which keeps the dialog typing until its caller moves on. A stay
+// tag cut short by the text's end is dropped, and is no stay.
+TEST_F(SysMsgDialogTest, WithoutTheModesTextTheTagsRunAtOnceAndOnlyAStayTagKeepsTheDialogTyping) {
+    mpGUI->setLanguage(2, 0);
+    addMessages({"Checking.<STAY>", "Done.", "<CHOI 1 0 0>Saved.", "Cut short <STAY"});
+    struct Case {
+        s32 message;
+        u32 routine;  // once opened and settled
+    };
+    D* d = dialog();
+    for (const Case& c : {Case{0, D::TYPING}, Case{1, D::IDLE}, Case{2, D::ANSWER}, Case{3, D::IDLE}}) {
+        SCOPED_TRACE(c.message);
+        d->open(c.message, 2, 0, true, D::SOUND_DECIDE);
+        step(30);
+        EXPECT_EQ(d->getRoutine(), c.routine);
+        d->close(true);
+    }
 }
 
 // The chapter question 62 with its title lines: Japanese in size 2 shows

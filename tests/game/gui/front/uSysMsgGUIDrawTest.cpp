@@ -1,0 +1,277 @@
+// The system dialog drawn headless over the sample data set's generated
+// layout, with the set's own system and title messages, and read back: the
+// dimming back panel, the window of the size and the answer buttons each in
+// the face of the sequence it plays (the focused button in the focused
+// colour, the decided one in the decided colour), the texts' boxes left out
+// of the comparison but holding the glyphs of their lines. The first start's
+// notice and a two-answer question in its window, answered; the chapter
+// question 62 in size 2 under Japanese and in size 3 under English with its
+// title lines. The pictures go to PNG files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/support/GUIDrawPicture.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/rGUI.h"
+#include "gui/support/TextPicture.h"
+#include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "platform/gpu/SwapChain.h"
+#include "platform/win/WindowSystem.h"
+#include "render/texture/rTexture.h"
+#include "sampledata/DialogLayouts.h"
+#include "sampledata/OverlayLayouts.h"
+#include "sampledata/SampleData.h"
+
+namespace {
+
+constexpr u32 kSysMsgDrawWidth = 1280, kSysMsgDrawHeight = 720;
+constexpr u32 kSysMsgDrawItems = 4096;
+// A glyph's pixel: brighter than any face of the dialog under it by this much.
+constexpr int kSysMsgInkLift = 64;
+
+using SysMsgBox = nSampleData::DialogWindowPlace;
+
+class SysMsgDrawTest : public GUIDrawPicture {
+protected:
+    void SetUp() override {
+        GUIDrawPicture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        startGUISystem(kSysMsgDrawItems, kSysMsgDrawWidth, kSysMsgDrawHeight);
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
+        mpPad = kxNew<sAppPad>();
+        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
+        mpPad->setup();
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        if (mpDialog != nullptr) kxDelete(mpDialog);
+        releaseGUIResources();
+        if (mpPad != nullptr) kxDelete(mpPad);
+        mWindows.reset();
+        stopGUISystem();
+        GUIDrawPicture::TearDown();
+    }
+    // The language's system and title files and its main font, then the
+    // layout, which finds its font as it loads, and the dialog set up over
+    // them.
+    void openDialogIn(const std::string& language) {
+        const u32 index = language == "jpn" ? 0 : 1;
+        static_cast<sGUI*>(mpGUI)->setLanguage(index, 0);
+        static_cast<sGUI*>(mpGUI)->setLanguage(index, 1);
+        const Messages system = nSampleData::systemMessages(language);
+        const Messages titles = nSampleData::systemTitleMessages(language);
+        ASSERT_TRUE(holdMessages("msgCommon\\system_" + language, "system_" + language, system));
+        ASSERT_TRUE(holdMessages("msgCommon\\system_title_" + language, "system_title_" + language, titles));
+        ASSERT_TRUE(useFont(language, {&system, &titles}));
+        ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, uSysMsgGUI::LAYOUT,
+                                  nGuiLayoutFixture::build(nSampleData::dialogLayout()).bytes),
+                  nullptr);
+        void* block = kxAllocatorOf(&uSysMsgGUI::DTI)->allocTagged(sizeof(uSysMsgGUI), 16, uSysMsgGUI::DTI.getId());
+        mpDialog = ::new (block) uSysMsgGUI();
+        mpDialog->init();
+        ASSERT_NE(mpDialog->getLayout(), nullptr);
+        frame();
+    }
+    // The main font of the language, generated over the messages' characters.
+    bool useFont(const std::string& language, const std::vector<const Messages*>& texts) {
+        std::vector<u32> codes = nGuiTextFixture::basicCodes();
+        for (const Messages* messages : texts)
+            for (const auto& [number, text] : *messages)
+                for (u32 code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
+        mFont = nGuiTextFixture::generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 512,
+                                              rTexture::expectedVersion());
+        for (size_t i = 0; i < mFont.pages.size(); ++i)
+            if (mResources.load(*mpManager, &rTexture::DTI, mFont.font.name + "_0" + std::to_string(i), mFont.pages[i]) == nullptr)
+                return false;
+        if (mResources.load(*mpManager, &rGUIFont::DTI, "UI\\0_system\\00_font\\font00_" + language,
+                            nGuiTextFixture::writeGfd(mFont.font)) == nullptr)
+            return false;
+        for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
+        }
+        if (!mpGUI->updateFontLoad()) return false;
+        mpGUI->activateFonts();
+        return true;
+    }
+    // One frame: the routine (with `pressed` app pad buttons triggered), then
+    // the layout's step.
+    void frame(std::initializer_list<u32> pressed = {}) {
+        sAppPad::cPad& pad = mpPad->mReaders[0];
+        for (u32 button : pressed) pad.mTrigger[button] = true;
+        mpDialog->mDeltaTime = 1.0f;
+        mpDialog->move();
+        for (u32 button : pressed) pad.mTrigger[button] = false;
+        mpDialog->update();
+        mpDialog->updateLayout(uGUI::LayoutRect{0, 0, s32(kSysMsgDrawWidth), s32(kSysMsgDrawHeight)});
+    }
+    // Opened and typed until the answers take input, their buttons at rest.
+    void openToAnswers(s32 message, s32 mode, s32 size) {
+        mpDialog->open(message, mode, size, true, uSysMsgGUI::SOUND_DECIDE);
+        for (u32 f = 0; f < 60 && mpDialog->getRoutine() != uSysMsgGUI::ANSWER; ++f) frame();
+        ASSERT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::ANSWER));
+        for (u32 f = 0; f < 20; ++f) frame();
+        for (s32 position = 0; position < uSysMsgGUI::POS_NUM; ++position)
+            ASSERT_TRUE(mpDialog->buttonAt(position).isResting()) << position;
+    }
+    std::vector<u8> draw(const std::string& name) {
+        std::vector<u8> picture = drawFrame(*mpGUI, *mpDialog, kSysMsgDrawWidth, kSysMsgDrawHeight, kSysMsgDrawItems, true);
+        if (picture.empty()) return picture;
+        EXPECT_TRUE(nGpu::writePng(GUIDrawPicture::scratchPath("sysmsg", name),
+                                   nGpu::Image{kSysMsgDrawWidth, kSysMsgDrawHeight, picture}));
+        return picture;
+    }
+    u32 sequenceOf(cGUIInstAnimation* instance) const { return instance != nullptr ? instance->getSequenceId() : 0; }
+    cGUIInstAnimation* instance(const char* name) const { return kxCast<cGUIInstAnimation>(mpDialog->findInstance(name)); }
+
+    // What the layout paints of the open dialog of `size`: the back panel's
+    // face blended over black, the window's face, and each button's face
+    // in the sequence it plays, but for the buttons that are off. `texts`
+    // (screen boxes) may take any value: the glyphs are read apart.
+    nTextPicture::Picture dialogPicture(u32 size, const char* window, const std::vector<SysMsgBox>& texts) const {
+        nTextPicture::Picture expected(kSysMsgDrawWidth, kSysMsgDrawHeight, 0);
+        const u32 back = nSampleData::dialogColour(nSampleData::DialogPart::Back, sequenceOf(instance("i_back")));
+        paintFace(expected, 0, 0, s32(kSysMsgDrawWidth), s32(kSysMsgDrawHeight), blendedOverBlack(back));
+        const SysMsgBox place = nSampleData::dialogWindowPlace(size);
+        paintFace(expected, s32(place.x), s32(place.y), s32(place.width), s32(place.height),
+                  nSampleData::dialogColour(nSampleData::DialogPart::Window, sequenceOf(instance(window))));
+        for (u32 position = 0; position < u32(uSysMsgGUI::POS_NUM); ++position) {
+            const uSysMsgGUI::cButton& button = mpDialog->buttonAt(s32(position));
+            const u32 sequence = sequenceOf(button.getPanel());
+            if (sequence == nSampleData::kDialogOffSequence) continue;
+            const SysMsgBox box = nSampleData::dialogButtonPlace(size, position);
+            paintFace(expected, s32(box.x), s32(box.y), s32(box.width), s32(box.height),
+                      nSampleData::dialogColour(nSampleData::DialogPart::Button, sequence));
+        }
+        for (const SysMsgBox& box : texts)
+            for (u32 y = u32(box.y) - 4; y < u32(box.y + box.height) + 4; ++y)
+                for (u32 x = u32(box.x) - 4; x < u32(box.x + box.width) + 4; ++x)
+                    expected.pixels[size_t(y) * kSysMsgDrawWidth + x] = nTextPicture::kAny;
+        return expected;
+    }
+    static u32 blendedOverBlack(u32 colour) {
+        const u32 alpha = colour >> 24;
+        u32 blended = 0;
+        for (u32 shift = 0; shift < 24; shift += 8) blended |= (((colour >> shift) & 0xFF) * alpha + 127) / 255 << shift;
+        return blended;
+    }
+    // The pixels of `box` brighter than the faces under them: a line's glyphs.
+    static u32 inkIn(const std::vector<u8>& picture, const SysMsgBox& box) {
+        u32 ink = 0;
+        for (u32 y = u32(box.y); y < u32(box.y + box.height); ++y) {
+            for (u32 x = u32(box.x); x < u32(box.x + box.width); ++x) {
+                const u8* pixel = &picture[(size_t(y) * kSysMsgDrawWidth + x) * 4];
+                if (pixel[0] > 0xF0 - kSysMsgInkLift && pixel[1] > 0xF0 - kSysMsgInkLift && pixel[2] > 0xF0 - kSysMsgInkLift) ++ink;
+            }
+        }
+        return ink;
+    }
+    static SysMsgBox onScreen(const SysMsgBox& box, f32 x, f32 y) { return {x + box.x, y + box.y, box.width, box.height}; }
+    static SysMsgBox labelOf(u32 size, u32 position) {
+        const SysMsgBox button = nSampleData::dialogButtonPlace(size, position);
+        return onScreen(nSampleData::kDialogLabelBox, button.x, button.y);
+    }
+
+    struct ChapterQuestion {
+        const char* language;
+        s32 size;
+        const char* window;
+        s32 titles[3];
+        f32 nodeY;
+        std::vector<u32> lines;  // the title lines shown
+    };
+    void expectChapterQuestion(const ChapterQuestion& c) {
+        ASSERT_NO_FATAL_FAILURE(openDialogIn(c.language));
+        mpDialog->open(62, 4, c.size, false, uSysMsgGUI::SOUND_DECIDE);
+        mpDialog->setTitleMessages(c.titles[0], c.titles[1], c.titles[2]);
+        for (u32 f = 0; f < 60 && mpDialog->getRoutine() != uSysMsgGUI::ANSWER; ++f) frame();
+        for (u32 f = 0; f < 20; ++f) frame();
+        ASSERT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::ANSWER));
+
+        const SysMsgBox window = nSampleData::dialogWindowPlace(u32(c.size));
+        const SysMsgBox text = onScreen(nSampleData::dialogTextBox(u32(c.size), true), window.x, window.y);
+        std::vector<SysMsgBox> texts = {text, labelOf(u32(c.size), 0), labelOf(u32(c.size), 1)};
+        for (u32 line : c.lines)
+            texts.push_back(
+                onScreen(nSampleData::dialogTitleBox(line), window.x + nSampleData::kDialogChapterNodeX, window.y + c.nodeY));
+        const std::string name = std::string("chapter-question-") + c.language + ".png";
+        const std::vector<u8> picture = draw(name);
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+        EXPECT_EQ(sequenceOf(mpDialog->buttonAt(0).getPanel()), 5u);
+        EXPECT_EQ(sequenceOf(mpDialog->buttonAt(1).getPanel()), 1u);
+        EXPECT_EQ(nTextPicture::countDifferences(picture, dialogPicture(u32(c.size), c.window, texts), name), 0u);
+        for (const SysMsgBox& box : texts) EXPECT_GT(inkIn(picture, box), 0u) << "a line at " << box.x << ", " << box.y;
+    }
+
+    std::unique_ptr<nWin::System> mWindows;
+    sAppPad* mpPad = nullptr;
+    uSysMsgGUI* mpDialog = nullptr;
+};
+
+}  // namespace
+
+// The first start's notice (message 86, mode 1 in the small window) asks
+// its one answer on the focused centre button; a two-answer question in the
+// same window (message 56) shows the left button focused and the right one
+// plain. Deciding shows the answer's button decided; both close after
+// their answer.
+TEST_F(SysMsgDrawTest, TheFirstStartsQuestionsShowTheirButtonsFocusedAndTheAnswerDecided) {
+    ASSERT_NO_FATAL_FAILURE(openDialogIn("jpn"));
+    const SysMsgBox window = nSampleData::dialogWindowPlace(0);
+    const SysMsgBox text = onScreen(nSampleData::dialogTextBox(0, false), window.x, window.y);
+    struct Case {
+        const char* name;
+        s32 message;
+        std::vector<u32> buttons;  // the positions shown, the focused one first
+    };
+    for (const Case& c : {Case{"notice 86", 86, {uSysMsgGUI::POS_CENTRE}},
+                          Case{"question 56", 56, {uSysMsgGUI::POS_LEFT, uSysMsgGUI::POS_RIGHT}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openToAnswers(c.message, 1, 0));
+        EXPECT_EQ(sequenceOf(mpDialog->buttonAt(s32(c.buttons[0])).getPanel()), 5u) << "focused";
+        if (c.buttons.size() > 1) EXPECT_EQ(sequenceOf(mpDialog->buttonAt(s32(c.buttons[1])).getPanel()), 1u) << "plain";
+        std::vector<SysMsgBox> texts = {text};
+        for (u32 position : c.buttons) texts.push_back(labelOf(0, position));
+        const std::string name = std::string("question-") + std::to_string(c.message) + ".png";
+        const std::vector<u8> picture = draw(name);
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+        EXPECT_EQ(nTextPicture::countDifferences(picture, dialogPicture(0, "i_window_S", texts), name), 0u);
+        EXPECT_GT(inkIn(picture, text), 0u) << "the message's line";
+        for (u32 position : c.buttons) EXPECT_GT(inkIn(picture, labelOf(0, position)), 0u) << "label of " << position;
+
+        frame({uSysMsgGUI::BUTTON_DECIDE});
+        ASSERT_TRUE(mpDialog->isDecided());
+        const u32 answered = c.buttons[0];
+        const s32 answer = answered == uSysMsgGUI::POS_CENTRE ? uSysMsgGUI::ANSWER_SINGLE : uSysMsgGUI::ANSWER_FIRST;
+        EXPECT_EQ(mpDialog->getResult(), answer);
+        const std::string decidedName = std::string("answered-") + std::to_string(c.message) + ".png";
+        const std::vector<u8> decided = draw(decidedName);
+        EXPECT_EQ(sequenceOf(mpDialog->buttonAt(s32(answered)).getPanel()), 10009u);
+        EXPECT_EQ(nTextPicture::countDifferences(decided, dialogPicture(0, "i_window_S", texts), decidedName), 0u);
+        for (u32 f = 0; f < 30 && mpDialog->getRoutine() != uSysMsgGUI::IDLE; ++f) frame();
+        EXPECT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::IDLE));
+        EXPECT_FALSE(mpDialog->isBusy()) << "closed after its answer";
+    }
+}
+
+// The chapter question 62 of the episode-set select: Japanese in size 2
+// with the chapter and scenario titles (2, 1), English in size 3 with the
+// chapter number, chapter and scenario titles (3, 0, 1), each line where the
+// chapter node stands at the language's height; the question's line in the
+// system text and its two buttons, the first focused, below.
+TEST_F(SysMsgDrawTest, TheChapterQuestionShowsItsTitleLinesInTheJapaneseLargeWindow) {
+    expectChapterQuestion({"jpn", 2, "i_window_L", {-1, 2, 1}, 40.0f, {1, 2}});
+}
+
+TEST_F(SysMsgDrawTest, TheChapterQuestionShowsItsTitleLinesInTheEnglishLargeWindow) {
+    expectChapterQuestion({"eng", 3, "i_window_L_L_eng", {3, 0, 1}, 75.0f, {0, 1, 2}});
+}

@@ -8,6 +8,7 @@
 #include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
 #include "core/memory/KxAllocatorSlots.h"
+#include "game/gui/front/PreviewCharacter.h"
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/resource/sAppResource.h"
@@ -104,32 +105,14 @@ rScheduler* uSpecialContentsMusicGUI::getActingSchedule(s32 item) const {
 
 bool uSpecialContentsMusicGUI::startActing(s32 item) {
     uScheduler* scheduler = getActingScheduler();
-    rScheduler* schedule = getActingSchedule(item);
-    cUnit* character = getPreviewCharacter();
-    if (scheduler == nullptr) return false;
-    stopActing();
-    if (schedule == nullptr || character == nullptr) return false;
-    scheduler->setScheduler(schedule);
-    // Bound before the first frame: an unbound unit track would make a
-    // character of its own.
-    const u32 track = scheduler->findUnitTrack(&nQK::uCharacter::DTI, ACTING_TRACK);
-    if (track == uScheduler::NO_INDEX) {
-        scheduler->setScheduler(nullptr);
+    if (scheduler == nullptr || !nPreviewCharacter::actSchedule(*scheduler, getActingSchedule(item), getPreviewCharacter()))
         return false;
-    }
-    scheduler->setUnit(character, track);
-    scheduler->setFrameF(0.0f);
     scheduler->setPause(false);
     return true;
 }
 
 void uSpecialContentsMusicGUI::stopActing() {
-    uScheduler* scheduler = getActingScheduler();
-    if (scheduler == nullptr) return;
-    // A schedule change deletes its tracks' units: the character is let go first.
-    for (u32 track = 0; track < scheduler->getUnitNum(); ++track) scheduler->setUnit(nullptr, track);
-    scheduler->setScheduler(nullptr);
-    scheduler->setPause(true);
+    if (uScheduler* scheduler = getActingScheduler()) nPreviewCharacter::stopSchedule(*scheduler);
 }
 
 bool uSpecialContentsMusicGUI::isActingDone() const {

@@ -374,8 +374,6 @@ public:
     static constexpr s32 VOICE_ITEM_MAX = 7;
     // 60 frames of the game's 30 a second.
     static constexpr u32 VOICE_FADE_MS = 2000;
-    // The acting schedules' track of the character they move.
-    static constexpr const char* ACTING_TRACK = "chr";
     enum ActingState : s32 { ACTING_IDLE = 0, ACTING = 1, ACTING_FINISHED = 2 };
     // The six characters' stream requests (absent ones stay empty).
     void loadVoiceStreams();

@@ -163,6 +163,7 @@ bool uSpecialContentsMusicGUI::decideVoice(bool streamActive) {
         startActing(mVoiceCursor);
         mActingState = ACTING;
     }
+    showVoiceRowParts();
     return true;
 }
 
@@ -180,6 +181,7 @@ bool uSpecialContentsMusicGUI::playSelectedVoice(bool streamActive) {
 void uSpecialContentsMusicGUI::stopVoice() {
     fadeOutLine(voiceStreams(mPlayingCharacter), mPlayingItem, u64(uintptr_t(this)));
     mVoicePlaying = false;
+    showVoiceRowParts();
 }
 
 void uSpecialContentsMusicGUI::followVoiceStream(bool active) {
@@ -197,6 +199,7 @@ void uSpecialContentsMusicGUI::followVoiceStream(bool active) {
     } else if (mActingState == ACTING && isActingDone()) {
         mActingState = ACTING_FINISHED;
     }
+    showVoiceRowParts();
 }
 
 void uSpecialContentsMusicGUI::openVoice() {
@@ -209,6 +212,7 @@ void uSpecialContentsMusicGUI::openVoice() {
     mKeepPlaying = false;
     loadVoiceStreams();
     startMenuMusicFade(true);
+    showVoiceRowParts();
     changeCharacter();
 }
 

@@ -221,6 +221,8 @@ public:
         cGUIObjChildAnimationRoot* mpPlayingMark = nullptr;
     };
     void bindLayoutParts();
+    // The instance `name` and its name, number and marks (the marks hidden).
+    void bindRow(cRowParts& parts, const char* name);
     void bindTextParts();
     // The cursor entry plays 5, the other 1.
     void playMenuEntries();
@@ -399,6 +401,16 @@ public:
     // nothing changed) when there is none.
     bool jumpToNeighbourVoice(bool previous);
     s32 voiceItemCount() const;
+    // Names, numbers ("01" on), new marks and playing marks of the voice
+    // rows for the shown character: rows beyond its items are hidden, the
+    // playing item's row shows its playing mark in place of its new mark
+    // while its line plays.
+    void showVoiceRowParts();
+    // The pointer (or `point`) on the "pg_hit" of voice row `row`, an item
+    // of the shown character.
+    bool hitTestVoiceRow(s32 row);
+    bool hitTestVoiceRow(s32 row, const KxVector2& point);
+    const cRowParts& voiceRowParts(s32 row) const { return mVoiceRowParts[row >= 0 && row < VOICE_ITEM_MAX ? row : 0]; }
 
     s32 mCharacterIndex = 0;
     s32 mVoiceCursor = 0;
@@ -411,6 +423,7 @@ public:
     f32 mVoiceStartWait = 0.0f;
     rSoundStreamRequest* mpVoiceStreams[VOICE_CHARACTER_NUM] = {};
     rScheduler* mpActingSchedules[VOICE_ITEM_MAX] = {};
+    cRowParts mVoiceRowParts[VOICE_ITEM_MAX];
     // The character whose schedules fill the slots (-1 none).
     s32 mActingCharacter = -1;
     cUnitRef mActingScheduler;

@@ -116,6 +116,7 @@ void uSpecialContentsMusicGUI::stepCharacter(s32 step, bool fromPlay) {
     showCharacterName();
     mVoiceCursor = 0;
     mPlayingItem = -1;
+    showVoiceRowParts();
 }
 
 void uSpecialContentsMusicGUI::prevCharacter(bool fromPlay) { stepCharacter(-1, fromPlay); }

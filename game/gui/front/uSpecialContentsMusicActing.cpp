@@ -143,6 +143,12 @@ void fadeOutLine(rSoundStreamRequest* streams, s32 item, u64 owner) {
 }  // namespace
 
 bool uSpecialContentsMusicGUI::decideVoice(bool streamActive) {
+    if (!startVoiceLine(streamActive)) return false;
+    playVoiceRow(mVoiceCursor, SEQ_DECIDED);
+    return true;
+}
+
+bool uSpecialContentsMusicGUI::startVoiceLine(bool streamActive) {
     const bool same = mVoiceCursor == mPlayingItem && mPlayingCharacter == mCharacterIndex;
     if (same && (streamActive || mActingState != ACTING_IDLE)) return false;
     const s32 flag = voiceNewIndex(mCharacterIndex, mVoiceCursor);
@@ -173,7 +179,7 @@ bool uSpecialContentsMusicGUI::playSelectedVoice(bool streamActive) {
     // The acting state keeps its value: the keys start the next line even
     // while the character still acts the last one.
     const s32 acting = mActingState;
-    const bool started = decideVoice(false);
+    const bool started = startVoiceLine(false);
     if (started) mActingState = acting;
     return started;
 }
@@ -213,11 +219,13 @@ void uSpecialContentsMusicGUI::openVoice() {
     loadVoiceStreams();
     startMenuMusicFade(true);
     showVoiceRowParts();
+    playVoiceRows(SEQ_OPEN, SEQ_OPEN);
     changeCharacter();
 }
 
 void uSpecialContentsMusicGUI::closeVoice() {
     const bool fromVoices = panel() == PANEL_VOICES;
+    playVoiceRows(SEQ_CLOSE, SEQ_CLOSE);
     stopVoice();
     if (sAppSound* sound = sAppSound::getInstance()) {
         sound->requestBgmCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER, 1.0f, false);

@@ -355,6 +355,9 @@ public:
     // character and its stream runs or the character still acts. Else the
     // menu music stops, the item's line plays and the character acts it.
     bool decideVoice(bool streamActive);
+    // Decide's steps without its sequence: the cursor item's line starts
+    // (the next and previous voice keys play no decide sequence).
+    bool startVoiceLine(bool streamActive);
     bool decideVoice() { return decideVoice(isVoiceStreamActive()); }
     // The next and previous voice keys, after the cursor moved: the cursor
     // item plays unless it is the playing item with its stream running.
@@ -406,6 +409,10 @@ public:
     // playing item's row shows its playing mark in place of its new mark
     // while its line plays.
     void showVoiceRowParts();
+    // Voice row `row` plays `sequence` (its marks kept in step); every row
+    // of the shown character's items plays `rest`, the cursor row `cursor`.
+    void playVoiceRow(s32 row, u32 sequence);
+    void playVoiceRows(u32 cursor, u32 rest);
     // The pointer (or `point`) on the "pg_hit" of voice row `row`, an item
     // of the shown character.
     bool hitTestVoiceRow(s32 row);

@@ -2,6 +2,7 @@
 // the nine song rows with their names, numbers, new and playing marks, the
 // sequences they play for each move, and the timing gates the area reads
 // before it takes the next key.
+#include <cstddef>
 #include <cstdio>
 
 #include "game/gui/front/SpecialContentsGUIParts.h"
@@ -128,17 +129,24 @@ void uSpecialContentsMusicGUI::showPanelNull(s32 panel) {
         if (mpPanelNulls[i] != nullptr) mpPanelNulls[i]->setVisible(i == panel);
 }
 
-void uSpecialContentsMusicGUI::playSongRow(s32 row, u32 sequence) {
-    if (row < 0 || row >= SONG_ROW_RECORDS) return;
-    cRowParts& parts = mSongRowParts[row];
-    if (parts.mpInstance == nullptr) return;
-    const f32 frame = nRows::markFrame(parts.mpNewMark);
-    nRows::playFromStart(parts.mpInstance, sequence);
-    for (cRowParts& other : mSongRowParts) {
+namespace {
+
+// Row `row` of `rows` plays `sequence`; every mark of the list keeps to the
+// child frame of this row's new mark, so that all blink in step.
+template <size_t N>
+void playListRow(Music::cRowParts (&rows)[N], s32 row, u32 sequence) {
+    if (row < 0 || size_t(row) >= N || rows[row].mpInstance == nullptr) return;
+    const f32 frame = nRows::markFrame(rows[row].mpNewMark);
+    nRows::playFromStart(rows[row].mpInstance, sequence);
+    for (Music::cRowParts& other : rows) {
         nRows::keepInStep(other.mpNewMark, frame);
         nRows::keepInStep(other.mpPlayingMark, frame);
     }
 }
+
+}  // namespace
+
+void uSpecialContentsMusicGUI::playSongRow(s32 row, u32 sequence) { playListRow(mSongRowParts, row, sequence); }
 
 void uSpecialContentsMusicGUI::playSongRows(u32 cursor, u32 rest) {
     for (s32 row = 0; row < SONG_ROW_RECORDS; ++row) playSongRow(row, row == mCursorRow ? cursor : rest);
@@ -217,6 +225,12 @@ bool uSpecialContentsMusicGUI::hitTestSongRow(s32 row) {
 }
 
 // ---- The voice rows ----
+
+void uSpecialContentsMusicGUI::playVoiceRow(s32 row, u32 sequence) { playListRow(mVoiceRowParts, row, sequence); }
+
+void uSpecialContentsMusicGUI::playVoiceRows(u32 cursor, u32 rest) {
+    for (s32 row = 0; row < voiceItemCount(); ++row) playVoiceRow(row, row == mVoiceCursor ? cursor : rest);
+}
 
 void uSpecialContentsMusicGUI::showVoiceRowParts() {
     const VoiceCharacter* character = voiceCharacter(mCharacterIndex);

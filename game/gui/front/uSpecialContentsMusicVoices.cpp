@@ -95,6 +95,7 @@ bool uSpecialContentsMusicGUI::moveVoiceDown() {
     const s32 count = voiceItemCount();
     if (count <= 0) return false;
     mVoiceCursor = mVoiceCursor + 1 >= count ? 0 : mVoiceCursor + 1;
+    playVoiceRows(SEQ_CURSOR, SEQ_REST);
     return true;
 }
 
@@ -102,6 +103,7 @@ bool uSpecialContentsMusicGUI::moveVoiceUp() {
     const s32 count = voiceItemCount();
     if (count <= 0) return false;
     mVoiceCursor = mVoiceCursor <= 0 ? count - 1 : mVoiceCursor - 1;
+    playVoiceRows(SEQ_CURSOR, SEQ_REST);
     return true;
 }
 
@@ -117,6 +119,7 @@ void uSpecialContentsMusicGUI::stepCharacter(s32 step, bool fromPlay) {
     mVoiceCursor = 0;
     mPlayingItem = -1;
     showVoiceRowParts();
+    playVoiceRows(SEQ_CURSOR, SEQ_REST);
 }
 
 void uSpecialContentsMusicGUI::prevCharacter(bool fromPlay) { stepCharacter(-1, fromPlay); }
@@ -136,10 +139,12 @@ bool uSpecialContentsMusicGUI::jumpToNeighbourVoice(bool previous) {
     if (mPlayingItem < 0) {
         if (previous) return false;
         mVoiceCursor = 0;
+        playVoiceRows(SEQ_CURSOR, SEQ_REST);
         return true;
     }
     const s32 target = mPlayingItem + (previous ? -1 : 1);
     if (target < 0 || target >= voiceItemCount()) return false;
     mVoiceCursor = target;
+    playVoiceRows(SEQ_CURSOR, SEQ_REST);
     return true;
 }

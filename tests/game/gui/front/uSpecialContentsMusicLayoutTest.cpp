@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/resource/sAppResource.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
@@ -193,6 +195,34 @@ TEST_F(MusicSampleLayoutTest, TheVoiceRowsMarkTheUnheardItemsAndThePlayingOne) {
             EXPECT_EQ(parts.mpPlayingMark->getVisible(), c.playingMarks[row] == '1') << row;
         }
     }
+}
+
+// The voice rows' sequences: all open, the cursor row rests in 5 and the
+// others in 1 after a move or a character change, the decided row plays
+// 10009, and all close.
+TEST_F(MusicSampleLayoutTest, TheVoiceRowsOpenFollowTheCursorMarkTheDecidedRowAndClose) {
+    mpMusic->showCategoryScreen();
+    mpMusic->openPages(Music::KIND_VOICE);
+    auto sequences = [&] {
+        std::string out;
+        for (s32 row = 0; row < Music::VOICE_ITEM_MAX; ++row) {
+            const u32 sequence = mpMusic->voiceRowParts(row).mpInstance->getSequenceId();
+            out += sequence == Music::SEQ_DECIDED ? 'D' : char('0' + sequence % 10);
+        }
+        return out;
+    };
+    EXPECT_EQ(sequences(), "2222222");
+    ASSERT_TRUE(mpMusic->moveVoiceDown());
+    EXPECT_EQ(sequences(), "1511111");
+    ASSERT_TRUE(mpMusic->decideVoice(false));
+    EXPECT_EQ(sequences(), "1D11111");
+    ASSERT_TRUE(mpMusic->moveVoiceUp());
+    ASSERT_TRUE(mpMusic->moveVoiceUp());
+    EXPECT_EQ(sequences(), "1111115") << "wrapped to the seventh item";
+    mpMusic->nextCharacter(false);
+    EXPECT_EQ(sequences().substr(0, 6), "511111") << "six items";
+    mpMusic->closeVoice();
+    EXPECT_EQ(sequences().substr(0, 6), "333333");
 }
 
 // A point on a voice row's hit polygon hits that row alone; the seventh row

@@ -220,12 +220,14 @@ void uSpecialContentsMusicGUI::openVoice() {
     startMenuMusicFade(true);
     showVoiceRowParts();
     playVoiceRows(SEQ_OPEN, SEQ_OPEN);
+    playVoiceParts(SEQ_OPEN);
     changeCharacter();
 }
 
 void uSpecialContentsMusicGUI::closeVoice() {
     const bool fromVoices = panel() == PANEL_VOICES;
     playVoiceRows(SEQ_CLOSE, SEQ_CLOSE);
+    playVoiceParts(SEQ_CLOSE);
     stopVoice();
     if (sAppSound* sound = sAppSound::getInstance()) {
         sound->requestBgmCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER, 1.0f, false);

@@ -413,6 +413,12 @@ public:
     // of the shown character's items plays `rest`, the cursor row `cursor`.
     void playVoiceRow(s32 row, u32 sequence);
     void playVoiceRows(u32 cursor, u32 rest);
+    // The voice arrows, the voice plate and the preview panel play
+    // `sequence` (open and close).
+    void playVoiceParts(u32 sequence);
+    // A character step: its arrow and the voice plate play the decided
+    // sequence.
+    void playCharacterStep(bool previous);
     // The pointer (or `point`) on the "pg_hit" of voice row `row`, an item
     // of the shown character.
     bool hitTestVoiceRow(s32 row);

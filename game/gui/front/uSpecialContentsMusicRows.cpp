@@ -232,6 +232,16 @@ void uSpecialContentsMusicGUI::playVoiceRows(u32 cursor, u32 rest) {
     for (s32 row = 0; row < voiceItemCount(); ++row) playVoiceRow(row, row == mVoiceCursor ? cursor : rest);
 }
 
+void uSpecialContentsMusicGUI::playVoiceParts(u32 sequence) {
+    for (const char* name : {"i_arrowSmall_L", "i_arrowSmall_R", "i_listName", "i_panel_voice"})
+        nRows::playFromStart(kxCast<cGUIInstAnimation>(findInstance(name)), sequence);
+}
+
+void uSpecialContentsMusicGUI::playCharacterStep(bool previous) {
+    for (const char* name : {previous ? "i_arrowSmall_L" : "i_arrowSmall_R", "i_listName"})
+        nRows::playFromStart(kxCast<cGUIInstAnimation>(findInstance(name)), SEQ_DECIDED);
+}
+
 void uSpecialContentsMusicGUI::showVoiceRowParts() {
     const VoiceCharacter* character = voiceCharacter(mCharacterIndex);
     const s32 count = voiceItemCount();

@@ -114,6 +114,7 @@ void uSpecialContentsMusicGUI::stepCharacter(s32 step, bool fromPlay) {
         sound->stopStreamNow(streams, mPlayingItem + 1, u64(uintptr_t(this)), false);
     mVoicePlaying = fromPlay;
     mKeepPlaying = fromPlay;
+    playCharacterStep(step < 0);
     mCharacterIndex = (mCharacterIndex + step + VOICE_CHARACTER_NUM) % VOICE_CHARACTER_NUM;
     showCharacterName();
     mVoiceCursor = 0;

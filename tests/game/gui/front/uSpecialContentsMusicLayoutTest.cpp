@@ -199,7 +199,8 @@ TEST_F(MusicSampleLayoutTest, TheVoiceRowsMarkTheUnheardItemsAndThePlayingOne) {
 
 // The voice rows' sequences: all open, the cursor row rests in 5 and the
 // others in 1 after a move or a character change, the decided row plays
-// 10009, and all close.
+// 10009, and all close; the arrows and the plate open and close with them,
+// and a character step plays its own arrow and the plate.
 TEST_F(MusicSampleLayoutTest, TheVoiceRowsOpenFollowTheCursorMarkTheDecidedRowAndClose) {
     mpMusic->showCategoryScreen();
     mpMusic->openPages(Music::KIND_VOICE);
@@ -211,7 +212,13 @@ TEST_F(MusicSampleLayoutTest, TheVoiceRowsOpenFollowTheCursorMarkTheDecidedRowAn
         }
         return out;
     };
+    auto sequenceOfPart = [&](const char* name) {
+        const auto* part = kxCast<cGUIInstAnimation>(mpMusic->findInstance(name));
+        return part != nullptr ? part->getSequenceId() : 0u;
+    };
     EXPECT_EQ(sequences(), "2222222");
+    for (const char* part : {"i_arrowSmall_L", "i_arrowSmall_R", "i_listName", "i_panel_voice"})
+        EXPECT_EQ(sequenceOfPart(part), u32(Music::SEQ_OPEN)) << part;
     ASSERT_TRUE(mpMusic->moveVoiceDown());
     EXPECT_EQ(sequences(), "1511111");
     ASSERT_TRUE(mpMusic->decideVoice(false));
@@ -221,8 +228,13 @@ TEST_F(MusicSampleLayoutTest, TheVoiceRowsOpenFollowTheCursorMarkTheDecidedRowAn
     EXPECT_EQ(sequences(), "1111115") << "wrapped to the seventh item";
     mpMusic->nextCharacter(false);
     EXPECT_EQ(sequences().substr(0, 6), "511111") << "six items";
+    EXPECT_EQ(sequenceOfPart("i_arrowSmall_R"), u32(Music::SEQ_DECIDED));
+    EXPECT_EQ(sequenceOfPart("i_listName"), u32(Music::SEQ_DECIDED));
+    EXPECT_EQ(sequenceOfPart("i_arrowSmall_L"), u32(Music::SEQ_OPEN)) << "the other arrow stays";
     mpMusic->closeVoice();
     EXPECT_EQ(sequences().substr(0, 6), "333333");
+    for (const char* part : {"i_arrowSmall_L", "i_arrowSmall_R", "i_listName", "i_panel_voice"})
+        EXPECT_EQ(sequenceOfPart(part), u32(Music::SEQ_CLOSE)) << part;
 }
 
 // A point on a voice row's hit polygon hits that row alone; the seventh row

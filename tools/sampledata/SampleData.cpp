@@ -91,6 +91,7 @@
 #include "stage_writer/VXCourtSamples.h"
 #include "table_writer/TableWriter.h"
 #include "sampledata/TitleListLayouts.h"
+#include "sampledata/VoiceSamples.h"
 
 namespace nSampleData {
 
@@ -1104,6 +1105,13 @@ void addSongRequests(Archive& archive) {
                                           bytesOf(kxfixture::writeStqr(songRequestFile(source)))));
 }
 
+// The voice panel's lines and acting schedules.
+Archive voicePreviewArchive(const std::string&) {
+    Archive archive;
+    for (const VoiceSampleFile& file : voiceSampleFiles()) archive.entries.push_back(entryOf(file.path, file.className, bytesOf(file.bytes)));
+    return archive;
+}
+
 // The extras' archive: their layouts (the menu shows its marker) and their
 // messages.
 Archive specialArchive(const std::string& language) {
@@ -2086,7 +2094,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\QK\\UI_credit_s_jpn", creditSecondArchive},
         {"archive\\VX\\UI_credit_f_jpn", creditFirstArchive},
         {"archive\\VX\\UI_credit_s_jpn", creditSecondArchive},
-        {"archive\\special_voice_jpn", emptyArchive},
+        {"archive\\special_voice_jpn", voicePreviewArchive},
         {"archive\\dlc_jpn", emptyArchive},
         {"archive\\msg_6_jpn", emptyArchive},
     };

@@ -145,6 +145,10 @@ private:
     void stepSongInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
     void stepSongTrackKeys(uSpecialContentsMusicGUI& music);
     void stepSongMoves(uSpecialContentsMusicGUI& music);
+    // The voice panel: the cursor over the items, the character steps, the
+    // decide and the next and previous voice keys.
+    void stepVoiceInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
+    void stepVoiceKeys(uSpecialContentsMusicGUI& music, bool next);
 
     cUnitRef mpMenuGUI;
     cUnitRef mpMedalGUI;

@@ -781,9 +781,86 @@ void aScrnSpecialContents::stepSongMoves(uSpecialContentsMusicGUI& music) {
         playSystemSe(SE_MOVE);
 }
 
+// The voice panel, once its character is made: up and down move over the
+// items, left and right change the character, the play key or a click on the
+// cursor row decides, the next and previous voice keys go on from a playing
+// line, back closes the panel.
+void aScrnSpecialContents::stepVoiceInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
+    countDownTimers();
+    countDown(mMusicTimer);
+    music.updateButtonGuide();
+    music.restoreMenuMusic(false);
+    music.showPreview(true);
+    if (music.isCharacterChanging()) return;
+    if (isTrigger(BUTTON_BACK)) {
+        playSystemSe(SE_BACK);
+        music.closeVoice();
+        setStep(steps.back);
+        return;
+    }
+    if ((keyHeld(BUTTON_UP) && music.moveVoiceUp()) || (keyHeld(BUTTON_DOWN) && music.moveVoiceDown()))
+        playSystemSe(SE_MOVE);
+    const bool left = keyHeld(BUTTON_LEFT);
+    if (left || keyHeld(BUTTON_RIGHT)) {
+        if (left) music.prevCharacter(false);
+        else music.nextCharacter(false);
+        playSystemSe(SE_MOVE);
+        music.changeCharacter();
+        return;
+    }
+    if (mTouch.updateHeld() && music.hitTrack(music.mVoiceCursor)) mTouch.setBit(u32(music.mVoiceCursor));
+    // The voices play on the play key or a click only: the decide key is
+    // the category screen's, and a press held over from it would play.
+    const bool play = isTrigger(BUTTON_PLAY) || mTouch.isClicked(u32(music.mVoiceCursor));
+    if (play && mMusicTimer < 0.0f) {
+        mMusicTimer = mMusicRepeatInterval;
+        music.decideVoice();
+        return;
+    }
+    const bool next = anyTrigger({BUTTON_NEXT, BUTTON_NEXT_ALT});
+    const bool previous = !next && anyTrigger({BUTTON_PREVIOUS, BUTTON_PREVIOUS_ALT});
+    if ((next || previous) && music.mVoicePlaying) stepVoiceKeys(music, next);
+}
+
+// The line after or before the playing one plays; past the character's last
+// item (next) or before its first (previous) the character changes instead.
+// Until a line of the new character has played there is no item before the
+// playing one: the next key plays item 0, the previous key does nothing.
+void aScrnSpecialContents::stepVoiceKeys(uSpecialContentsMusicGUI& music, bool next) {
+    const s32 playing = music.mPlayingItem;
+    if (playing < 0 && !next) return;
+    music.mKeepPlaying = true;
+    music.stopVoice();
+    playSystemSe(SE_MOVE);
+    if (playing < 0) {
+        music.jumpToNeighbourVoice(false);
+        music.playSelected();
+        return;
+    }
+    if (next && playing >= music.voiceItemCount() - 1) {
+        music.nextCharacter(true);
+        music.changeCharacter();
+        return;
+    }
+    if (!next && playing <= 0) {
+        music.prevCharacter(true);
+        music.moveVoiceUp();
+        music.changeCharacter();
+        return;
+    }
+    if (music.mVoiceCursor != playing) music.jumpToNeighbourVoice(!next);
+    else if (next) music.moveVoiceDown();
+    else music.moveVoiceUp();
+    music.playSelected();
+}
+
 void aScrnSpecialContents::stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
     if (music.getKind() == uSpecialContentsMusicGUI::KIND_TRACKS) {
         stepSongInput(music, steps);
+        return;
+    }
+    if (music.getKind() == uSpecialContentsMusicGUI::KIND_VOICE) {
+        stepVoiceInput(music, steps);
         return;
     }
     countDownTimers();

@@ -1,6 +1,7 @@
 #include "game/gui/front/PreviewCharacter.h"
 
 #include "app/unit/cUnitRef.h"
+#include "app/unit/uScheduler.h"
 #include "game/camera/sAppCamera.h"
 #include "game/resource/sAppResource.h"
 #include "game/setqk/character/uFSMCharacter.h"
@@ -29,6 +30,26 @@ void requestArchive(const char* archive) {
 void cancelArchive(const char* archive) {
     sAppResource* resources = sAppResource::getInstance();
     if (resources != nullptr && archive != nullptr && archive[0] != '\0') resources->cancelArchive(archive);
+}
+
+bool actSchedule(uScheduler& scheduler, rScheduler* schedule, cUnit* character) {
+    stopSchedule(scheduler);
+    if (schedule == nullptr || character == nullptr) return false;
+    scheduler.setScheduler(schedule);
+    const u32 track = scheduler.findUnitTrack(&nQK::uCharacter::DTI, ACTING_TRACK);
+    if (track == uScheduler::NO_INDEX) {
+        scheduler.setScheduler(nullptr);
+        return false;
+    }
+    scheduler.setUnit(character, track);
+    scheduler.setFrameF(0.0f);
+    return true;
+}
+
+void stopSchedule(uScheduler& scheduler) {
+    for (u32 track = 0; track < scheduler.getUnitNum(); ++track) scheduler.setUnit(nullptr, track);
+    scheduler.setScheduler(nullptr);
+    scheduler.setPause(true);
 }
 
 uCamera* camera() {

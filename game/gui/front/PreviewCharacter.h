@@ -8,7 +8,9 @@
 
 class cUnit;
 class cUnitRef;
+class rScheduler;
 class uCamera;
+class uScheduler;
 namespace nQK {
 class uFSMCharacter;
 }
@@ -33,6 +35,17 @@ uCamera* camera();
 // That camera at `eye` (x, y, z) looking at `target` with the preview's
 // lens; nothing without the camera.
 void frameCamera(const f32 (&eye)[3], const f32 (&target)[3], f32 fov, f32 aspect);
+
+// The unit track of an acting schedule that moves the preview character.
+inline constexpr const char* ACTING_TRACK = "chr";
+// `schedule` on `scheduler` (from frame 0) with `character` bound to its
+// ACTING_TRACK before the first frame: an unbound unit track would make a
+// bare character of its own and move that one. False, and no schedule
+// attached, without the schedule, the character or the track.
+bool actSchedule(uScheduler& scheduler, rScheduler* schedule, cUnit* character);
+// The schedule detached and the scheduler paused; its units are let go
+// first, as a schedule change deletes the units bound to its tracks.
+void stopSchedule(uScheduler& scheduler);
 
 // Character `number` of the model at `path`, on VIEW, in action 0, placed
 // and scaled by row 0 of the collection's position table; null when it

@@ -172,6 +172,8 @@ void uSpecialContentsDressingGUI::makeUnits() {
     sAppUnit* units = sAppUnit::getInstance();
     const u64 noFlags = 0;
     uScheduler* timeline = kxNew<uScheduler>();
+    // The character it moves is the room's to kill.
+    if (timeline != nullptr) timeline->mDeleteUnits = false;
     if (timeline != nullptr && units != nullptr && units->addUnit(nChangingRoom::TIMELINE_LINE, timeline, &noFlags)) {
         mTimeline.set(timeline);
     } else if (timeline != nullptr) {
@@ -512,11 +514,9 @@ void uSpecialContentsDressingGUI::createCharacter() {
     character->restartFsm();
     uScheduler* timeline = getTimeline();
     if (mCursor != 0 || timeline == nullptr) return;
-    timeline->setScheduler(mpTimelineResource);
-    timeline->setPause(true);
+    // Its acting track moves the character on show, not one of its own.
+    const bool attached = nPreviewCharacter::actSchedule(*timeline, mpTimelineResource, character);
     timeline->mLoop = false;
-    const bool attached = timeline->getScheduler() != nullptr;
-    if (attached) timeline->setFrameF(0.0f);
     timeline->move();
     if (attached) timeline->setFrameF(f32(s32(mHeldFrame)));
     place(*character, 0);
@@ -524,11 +524,7 @@ void uSpecialContentsDressingGUI::createCharacter() {
 
 void uSpecialContentsDressingGUI::releaseCharacter() {
     if (mCharacterId != 0) nPreviewCharacter::cancelArchive(archiveOf(mCharacterId));
-    if (uScheduler* timeline = getTimeline()) {
-        timeline->setScheduler(nullptr);
-        if (timeline->getScheduler() != nullptr) timeline->setFrameF(0.0f);
-        timeline->setPause(true);
-    }
+    if (uScheduler* timeline = getTimeline()) nPreviewCharacter::stopSchedule(*timeline);
     cResource* old = mpTimelineResource;
     nChangingRoom::releaseResource(old);
     mpTimelineResource = nullptr;

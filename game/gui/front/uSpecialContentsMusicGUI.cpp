@@ -21,7 +21,16 @@ uSpecialContentsMusicGUI::uSpecialContentsMusicGUI() : cSpecialContentsGUI(nGame
 uSpecialContentsMusicGUI::~uSpecialContentsMusicGUI() {
     releaseSoundResources();
     removeCharacter();
+    releaseActingScheduler();
+    releaseActingSchedules();
+    releaseVoiceStreams();
     releasePreviewRenderer();
+}
+
+void uSpecialContentsMusicGUI::requestDelete() {
+    cSpecialContentsGUI::requestDelete();
+    removeCharacter();
+    releaseActingScheduler();
 }
 
 void uSpecialContentsMusicGUI::init() {
@@ -30,6 +39,7 @@ void uSpecialContentsMusicGUI::init() {
     loadSongNewFlags();
     fillButtonGuides();
     createPreviewRenderer();
+    createActingScheduler();
 }
 
 void uSpecialContentsMusicGUI::move() {
@@ -37,8 +47,10 @@ void uSpecialContentsMusicGUI::move() {
     // The fade runs in seconds of the main system's frames.
     const sMain* main = sMain::getInstance();
     stepMenuMusicFade(main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f);
-    updatePlaying();
+    // A character made this frame has its line stopped before the playing
+    // flag follows the streams (the keep-playing byte holds it).
     stepCharacterChange();
+    updatePlaying();
     nPreviewCharacter::keepOnView(getPreviewCharacter());
 }
 
@@ -136,7 +148,7 @@ void uSpecialContentsMusicGUI::openPages(s32 kind) {
     mListBuilt = false;
     // The character draws into the panel's texture only while the voices show.
     showPreview(mKind == KIND_VOICE);
-    if (mKind == KIND_VOICE) changeCharacter();
+    if (mKind == KIND_VOICE) openVoice();
     showPanelNull(mKind == KIND_TRACKS ? PANEL_SONGS : mKind == KIND_VOICE ? PANEL_VOICES : PANEL_MENU);
     showTitle(panel());
     if (mKind == KIND_VOICE) showCharacterName();

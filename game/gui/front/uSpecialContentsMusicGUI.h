@@ -15,7 +15,9 @@ class cGUIObjChildAnimationRoot;
 class cGUIObjMessage;
 class cGUIObject;
 class cResource;
+class rScheduler;
 class rSoundStreamRequest;
+class uScheduler;
 class uScreenSpace;
 
 class uSpecialContentsMusicGUI : public cSpecialContentsGUI {
@@ -41,6 +43,8 @@ public:
     void init() override;
     // The base's step, the menu music's fade, then the playing track.
     void move() override;
+    // The base's request; the preview character and the acting scheduler go.
+    void requestDelete() override;
     // Fetches the song stream requests (the add-on's where it is installed)
     // and releases them again.
     void loadSoundResources();
@@ -217,6 +221,8 @@ public:
         cGUIObjChildAnimationRoot* mpPlayingMark = nullptr;
     };
     void bindLayoutParts();
+    // The instance `name` and its name, number and marks (the marks hidden).
+    void bindRow(cRowParts& parts, const char* name);
     void bindTextParts();
     // The cursor entry plays 5, the other 1.
     void playMenuEntries();
@@ -328,6 +334,8 @@ public:
     // The voice-model camera to entry `entry` of the shown character's table.
     void setPreviewCamera(s32 entry);
     cUnit* getPreviewCharacter() const { return mPreviewCharacter.get(); }
+    // A character change waits for its archive.
+    bool isCharacterChanging() const { return mCharacterPending; }
     bool isCharacterLoaded() const { return mCharacterLoaded; }
     // The model path and archive of character `number` (empty without a row).
     static const char* voiceModelPath(s32 number);
@@ -339,13 +347,83 @@ public:
     // `fromPlay`; the cursor goes to the new character's first item.
     void prevCharacter(bool fromPlay);
     void nextCharacter(bool fromPlay);
+    void stepCharacter(s32 step, bool fromPlay);
+    // Every stream of the character whose item played last stops at once
+    // while another character shows.
+    void silenceUnshownCharacter();
     // Nothing (false) while the cursor item is the playing item of this
-    // character and its stream runs or the character still acts.
+    // character and its stream runs or the character still acts. Else the
+    // menu music stops, the item's line plays and the character acts it.
     bool decideVoice(bool streamActive);
+    // Decide's steps without its sequence: the cursor item's line starts
+    // (the next and previous voice keys play no decide sequence).
+    bool startVoiceLine(bool streamActive);
+    bool decideVoice() { return decideVoice(isVoiceStreamActive()); }
+    // The next and previous voice keys, after the cursor moved: the cursor
+    // item plays unless it is the playing item with its stream running.
+    bool playSelectedVoice(bool streamActive);
+    // The playing item fades out over 60 frames; the playing flag clears.
+    void stopVoice();
+    // Leaving the voices: the item fades out, the menu music comes back at
+    // 0.3 and fades up, the character and its resources go.
+    void closeVoice();
+    // The character whose items the panel shows and the first item.
+    void openVoice();
+    // Every frame in the voice panel: the playing flag follows the stream
+    // (kept across a key's change of item by the keep-playing byte), the
+    // acting state its end, and a character no longer shown falls silent.
+    void followVoiceStream(bool active);
+    bool isVoiceStreamActive();
+
+    // ---- The voice lines and the acting ----
+    static constexpr s32 VOICE_ITEM_MAX = 7;
+    // 60 frames of the game's 30 a second.
+    static constexpr u32 VOICE_FADE_MS = 2000;
+    enum ActingState : s32 { ACTING_IDLE = 0, ACTING = 1, ACTING_FINISHED = 2 };
+    // The six characters' stream requests (absent ones stay empty).
+    void loadVoiceStreams();
+    void releaseVoiceStreams();
+    rSoundStreamRequest* voiceStreams(s32 index) const;
+    // The scheduler that moves the preview character by an item's schedule,
+    // on the scheduler line from set-up on.
+    void createActingScheduler();
+    uScheduler* getActingScheduler() const;
+    void releaseActingScheduler();
+    // The item's schedule in the current language into its slot.
+    void loadActingSchedule(s32 item);
+    void releaseActingSchedules();
+    rScheduler* getActingSchedule(s32 item) const;
+    // The scheduler plays the item's schedule on the preview character from
+    // its first frame; false (the scheduler left detached) without either.
+    bool startActing(s32 item);
+    // The schedule detached with the character kept, the scheduler paused.
+    void stopActing();
+    // The schedule has played to its end (or there is none).
+    bool isActingDone() const;
     // The cursor to the item before or after the playing one; false (and
     // nothing changed) when there is none.
     bool jumpToNeighbourVoice(bool previous);
     s32 voiceItemCount() const;
+    // Names, numbers ("01" on), new marks and playing marks of the voice
+    // rows for the shown character: rows beyond its items are hidden, the
+    // playing item's row shows its playing mark in place of its new mark
+    // while its line plays.
+    void showVoiceRowParts();
+    // Voice row `row` plays `sequence` (its marks kept in step); every row
+    // of the shown character's items plays `rest`, the cursor row `cursor`.
+    void playVoiceRow(s32 row, u32 sequence);
+    void playVoiceRows(u32 cursor, u32 rest);
+    // The voice arrows, the voice plate and the preview panel play
+    // `sequence` (open and close).
+    void playVoiceParts(u32 sequence);
+    // A character step: its arrow and the voice plate play the decided
+    // sequence.
+    void playCharacterStep(bool previous);
+    // The pointer (or `point`) on the "pg_hit" of voice row `row`, an item
+    // of the shown character.
+    bool hitTestVoiceRow(s32 row);
+    bool hitTestVoiceRow(s32 row, const KxVector2& point);
+    const cRowParts& voiceRowParts(s32 row) const { return mVoiceRowParts[row >= 0 && row < VOICE_ITEM_MAX ? row : 0]; }
 
     s32 mCharacterIndex = 0;
     s32 mVoiceCursor = 0;
@@ -354,6 +432,14 @@ public:
     s32 mActingState = 0;
     bool mVoicePlaying = false;
     bool mKeepPlaying = false;
+    // Frames a started line still waits for its stream to sound.
+    f32 mVoiceStartWait = 0.0f;
+    rSoundStreamRequest* mpVoiceStreams[VOICE_CHARACTER_NUM] = {};
+    rScheduler* mpActingSchedules[VOICE_ITEM_MAX] = {};
+    cRowParts mVoiceRowParts[VOICE_ITEM_MAX];
+    // The character whose schedules fill the slots (-1 none).
+    s32 mActingCharacter = -1;
+    cUnitRef mActingScheduler;
 
     u8 mSongNew[SONG_NEW_NUM] = {};
     u8 mAddOnSongNew[ADD_ON_SONG_NEW_NUM] = {};

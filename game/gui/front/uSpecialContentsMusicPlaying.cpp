@@ -46,6 +46,14 @@ bool uSpecialContentsMusicGUI::jumpToNeighbour(bool previous) {
 }
 
 bool uSpecialContentsMusicGUI::wantsMenuMusicBack(bool force) const {
+    if (panel() == PANEL_VOICES) {
+        if (force) return true;
+        if (mVoicePlaying) return false;
+        // A running menu music goes on where it is.
+        sAppSound* sound = sAppSound::getInstance();
+        return sound != nullptr && !sound->isBgmPresentCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER) &&
+               !sound->isBgmRequestedCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER);
+    }
     if (panel() != PANEL_SONGS) return false;
     if (force) return true;
     if (mSongPlaying) return false;
@@ -63,6 +71,11 @@ void uSpecialContentsMusicGUI::restoreMenuMusic(bool force) {
 }
 
 void uSpecialContentsMusicGUI::updatePlaying() {
+    if (panel() == PANEL_VOICES) {
+        silenceUnshownCharacter();
+        followVoiceStream(isVoiceStreamActive());
+        return;
+    }
     if (panel() != PANEL_SONGS || !mSongPlaying) return;
     sSound* sound = sSound::getInstance();
     if (sound == nullptr) return;
@@ -131,6 +144,10 @@ void uSpecialContentsMusicGUI::updateButtonGuide() {
 }
 
 void uSpecialContentsMusicGUI::playSelected() {
+    if (panel() == PANEL_VOICES) {
+        playSelectedVoice(isVoiceStreamActive());
+        return;
+    }
     if (panel() != PANEL_SONGS) return;
     const s32 index = mSelectedSong - 1;
     markSongSeen(mSongCategory, index);

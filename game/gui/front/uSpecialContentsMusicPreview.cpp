@@ -112,7 +112,9 @@ void uSpecialContentsMusicGUI::stepCharacterChange() {
     sAppResource* resources = sAppResource::getInstance();
     if (resources != nullptr && !resources->isAllLoaded()) return;
     mCharacterPending = false;
+    for (s32 item = 0; item < voiceItemCount(); ++item) loadActingSchedule(item);
     createCharacter();
+    stopVoice();
 }
 
 void uSpecialContentsMusicGUI::createCharacter() {
@@ -133,10 +135,24 @@ void uSpecialContentsMusicGUI::releaseCharacter() {
     mCharacterPending = false;
     const VoiceCharacter* character = voiceCharacter(mCharacterIndex);
     if (character != nullptr) nPreviewCharacter::cancelArchive(voiceArchive(character->mNumber));
+    releaseActingSchedules();
 }
 
 void uSpecialContentsMusicGUI::removeCharacter() {
     const bool held = mPreviewCharacter.get() != nullptr || mCharacterPending || mCharacterLoaded;
+    // The scheduler lets it go before it goes.
+    stopActing();
     nPreviewCharacter::remove(mPreviewCharacter);
     if (held) releaseCharacter();
+}
+
+void uSpecialContentsMusicGUI::releaseActingScheduler() {
+    stopActing();
+    cUnit* scheduler = mActingScheduler.get();
+    mActingScheduler.set(nullptr);
+    if (scheduler == nullptr) return;
+    if (scheduler->getMoveLine() == cUnit::MOVE_LINE_NONE)
+        kxDelete(scheduler);
+    else
+        scheduler->requestDelete();
 }

@@ -2,10 +2,13 @@
 // the nine song rows with their names, numbers, new and playing marks, the
 // sequences they play for each move, and the timing gates the area reads
 // before it takes the next key.
+#include <cstddef>
 #include <cstdio>
 
 #include "game/gui/front/SpecialContentsGUIParts.h"
+#include "game/app/sInputAction.h"
 #include "game/gui/front/SpecialContentsListRows.h"
+#include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -55,19 +58,26 @@ void uSpecialContentsMusicGUI::bindLayoutParts() {
     }
     for (s32 row = 0; row < SONG_ROW_RECORDS; ++row) {
         std::snprintf(name, sizeof name, "i_musicList_%02d_s", int(row));
-        cRowParts& parts = mSongRowParts[row];
-        parts.mpInstance = kxCast<cGUIInstAnimation>(findInstance(name));
-        parts.mpName = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_name"));
-        parts.mpNumber = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_number"));
-        parts.mpNewMark = nRows::markOf(parts.mpInstance, NEW_MARK_ID);
-        parts.mpPlayingMark = nRows::markOf(parts.mpInstance, PLAYING_MARK_ID);
-        hideMark(parts.mpNewMark);
-        hideMark(parts.mpPlayingMark);
+        bindRow(mSongRowParts[row], name);
+    }
+    for (s32 row = 0; row < VOICE_ITEM_MAX; ++row) {
+        std::snprintf(name, sizeof name, "i_musicList_%02d", int(row));
+        bindRow(mVoiceRowParts[row], name);
     }
     bindTextParts();
     // The screen shows once the area opens it.
     if (mpPanelNulls[0] != nullptr) setShown(false);
     showPanelNull(PANEL_MENU);
+}
+
+void uSpecialContentsMusicGUI::bindRow(cRowParts& parts, const char* name) {
+    parts.mpInstance = kxCast<cGUIInstAnimation>(findInstance(name));
+    parts.mpName = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_name"));
+    parts.mpNumber = kxCast<cGUIObjMessage>(findChild(parts.mpInstance, "m_number"));
+    parts.mpNewMark = nRows::markOf(parts.mpInstance, NEW_MARK_ID);
+    parts.mpPlayingMark = nRows::markOf(parts.mpInstance, PLAYING_MARK_ID);
+    hideMark(parts.mpNewMark);
+    hideMark(parts.mpPlayingMark);
 }
 
 void uSpecialContentsMusicGUI::bindTextParts() {
@@ -119,17 +129,24 @@ void uSpecialContentsMusicGUI::showPanelNull(s32 panel) {
         if (mpPanelNulls[i] != nullptr) mpPanelNulls[i]->setVisible(i == panel);
 }
 
-void uSpecialContentsMusicGUI::playSongRow(s32 row, u32 sequence) {
-    if (row < 0 || row >= SONG_ROW_RECORDS) return;
-    cRowParts& parts = mSongRowParts[row];
-    if (parts.mpInstance == nullptr) return;
-    const f32 frame = nRows::markFrame(parts.mpNewMark);
-    nRows::playFromStart(parts.mpInstance, sequence);
-    for (cRowParts& other : mSongRowParts) {
+namespace {
+
+// Row `row` of `rows` plays `sequence`; every mark of the list keeps to the
+// child frame of this row's new mark, so that all blink in step.
+template <size_t N>
+void playListRow(Music::cRowParts (&rows)[N], s32 row, u32 sequence) {
+    if (row < 0 || size_t(row) >= N || rows[row].mpInstance == nullptr) return;
+    const f32 frame = nRows::markFrame(rows[row].mpNewMark);
+    nRows::playFromStart(rows[row].mpInstance, sequence);
+    for (Music::cRowParts& other : rows) {
         nRows::keepInStep(other.mpNewMark, frame);
         nRows::keepInStep(other.mpPlayingMark, frame);
     }
 }
+
+}  // namespace
+
+void uSpecialContentsMusicGUI::playSongRow(s32 row, u32 sequence) { playListRow(mSongRowParts, row, sequence); }
 
 void uSpecialContentsMusicGUI::playSongRows(u32 cursor, u32 rest) {
     for (s32 row = 0; row < SONG_ROW_RECORDS; ++row) playSongRow(row, row == mCursorRow ? cursor : rest);
@@ -205,4 +222,50 @@ bool uSpecialContentsMusicGUI::hitTestSongRow(s32 row) {
     char name[32];
     std::snprintf(name, sizeof name, "i_musicList_%02d_s", int(row));
     return isPointerOn(name);
+}
+
+// ---- The voice rows ----
+
+void uSpecialContentsMusicGUI::playVoiceRow(s32 row, u32 sequence) { playListRow(mVoiceRowParts, row, sequence); }
+
+void uSpecialContentsMusicGUI::playVoiceRows(u32 cursor, u32 rest) {
+    for (s32 row = 0; row < voiceItemCount(); ++row) playVoiceRow(row, row == mVoiceCursor ? cursor : rest);
+}
+
+void uSpecialContentsMusicGUI::playVoiceParts(u32 sequence) {
+    for (const char* name : {"i_arrowSmall_L", "i_arrowSmall_R", "i_listName", "i_panel_voice"})
+        nRows::playFromStart(kxCast<cGUIInstAnimation>(findInstance(name)), sequence);
+}
+
+void uSpecialContentsMusicGUI::playCharacterStep(bool previous) {
+    for (const char* name : {previous ? "i_arrowSmall_L" : "i_arrowSmall_R", "i_listName"})
+        nRows::playFromStart(kxCast<cGUIInstAnimation>(findInstance(name)), SEQ_DECIDED);
+}
+
+void uSpecialContentsMusicGUI::showVoiceRowParts() {
+    const VoiceCharacter* character = voiceCharacter(mCharacterIndex);
+    const s32 count = voiceItemCount();
+    const bool ownLine = mVoicePlaying && mPlayingCharacter == mCharacterIndex;
+    for (s32 row = 0; row < VOICE_ITEM_MAX; ++row) {
+        cRowParts& parts = mVoiceRowParts[row];
+        const bool hasItem = character != nullptr && row < count;
+        if (parts.mpInstance != nullptr) parts.mpInstance->setVisible(hasItem);
+        nRows::showNumber(parts.mpNumber, row + 1, hasItem);
+        nSpecialContents::showText(parts.mpName, hasItem ? mMusicMessages.text(character->mFirstItemMessage + row) : "");
+        const bool playing = hasItem && ownLine && row == mPlayingItem;
+        const s32 flag = hasItem ? voiceNewIndex(mCharacterIndex, row) : -1;
+        if (parts.mpNewMark != nullptr) parts.mpNewMark->setVisible(flag >= 0 && mVoiceNew[flag] != 0 && !playing);
+        if (parts.mpPlayingMark != nullptr) parts.mpPlayingMark->setVisible(playing);
+    }
+}
+
+bool uSpecialContentsMusicGUI::hitTestVoiceRow(s32 row) {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && hitTestVoiceRow(row, *input->getTouchPos());
+}
+
+bool uSpecialContentsMusicGUI::hitTestVoiceRow(s32 row, const KxVector2& point) {
+    // A row beyond the character's items is hidden but keeps its polygon.
+    if (row < 0 || row >= voiceItemCount() || mVoiceRowParts[row].mpInstance == nullptr) return false;
+    return nTitleGUI::isPointOnHit(*this, mVoiceRowParts[row].mpInstance, point);
 }

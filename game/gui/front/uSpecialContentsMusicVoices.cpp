@@ -1,10 +1,13 @@
 // uSpecialContentsMusicGUI's voice panel: the six characters with their
 // items, streams, acting schedules and preview cameras, the cursor over a
 // character's items and the rules that keep a playing item from restarting.
+#include <cstdint>
 #include <cstdio>
 
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
+#include "sound/bank/rSoundStreamRequest.h"
+#include "sound/system/sSound.h"
 
 namespace {
 
@@ -92,6 +95,7 @@ bool uSpecialContentsMusicGUI::moveVoiceDown() {
     const s32 count = voiceItemCount();
     if (count <= 0) return false;
     mVoiceCursor = mVoiceCursor + 1 >= count ? 0 : mVoiceCursor + 1;
+    playVoiceRows(SEQ_CURSOR, SEQ_REST);
     return true;
 }
 
@@ -99,39 +103,35 @@ bool uSpecialContentsMusicGUI::moveVoiceUp() {
     const s32 count = voiceItemCount();
     if (count <= 0) return false;
     mVoiceCursor = mVoiceCursor <= 0 ? count - 1 : mVoiceCursor - 1;
+    playVoiceRows(SEQ_CURSOR, SEQ_REST);
     return true;
 }
 
-void uSpecialContentsMusicGUI::prevCharacter(bool fromPlay) {
+void uSpecialContentsMusicGUI::stepCharacter(s32 step, bool fromPlay) {
+    sSound* sound = sSound::getInstance();
+    const rSoundStreamRequest* streams = voiceStreams(mPlayingCharacter);
+    if (sound != nullptr && streams != nullptr && mPlayingItem >= 0)
+        sound->stopStreamNow(streams, mPlayingItem + 1, u64(uintptr_t(this)), false);
     mVoicePlaying = fromPlay;
     mKeepPlaying = fromPlay;
-    mCharacterIndex = mCharacterIndex <= 0 ? VOICE_CHARACTER_NUM - 1 : mCharacterIndex - 1;
+    playCharacterStep(step < 0);
+    mCharacterIndex = (mCharacterIndex + step + VOICE_CHARACTER_NUM) % VOICE_CHARACTER_NUM;
     showCharacterName();
     mVoiceCursor = 0;
     mPlayingItem = -1;
+    showVoiceRowParts();
+    playVoiceRows(SEQ_CURSOR, SEQ_REST);
 }
 
-void uSpecialContentsMusicGUI::nextCharacter(bool fromPlay) {
-    mVoicePlaying = fromPlay;
-    mKeepPlaying = fromPlay;
-    mCharacterIndex = mCharacterIndex >= VOICE_CHARACTER_NUM - 1 ? 0 : mCharacterIndex + 1;
-    showCharacterName();
-    mVoiceCursor = 0;
-    mPlayingItem = -1;
-}
+void uSpecialContentsMusicGUI::prevCharacter(bool fromPlay) { stepCharacter(-1, fromPlay); }
 
-bool uSpecialContentsMusicGUI::decideVoice(bool streamActive) {
-    const bool same = mVoiceCursor == mPlayingItem && mPlayingCharacter == mCharacterIndex;
-    if (same && (streamActive || mActingState != 0)) return false;
-    const s32 flag = voiceNewIndex(mCharacterIndex, mVoiceCursor);
-    if (flag < 0) return false;
-    mVoiceNew[flag] = 0;
-    nSpecialContents::setSeen(nSpecialContents::WORD_VOICES, flag, true);
-    mPlayingItem = mVoiceCursor;
-    mPlayingCharacter = mCharacterIndex;
-    mVoicePlaying = true;
-    mActingState = 1;
-    return true;
+void uSpecialContentsMusicGUI::nextCharacter(bool fromPlay) { stepCharacter(1, fromPlay); }
+
+void uSpecialContentsMusicGUI::silenceUnshownCharacter() {
+    sSound* sound = sSound::getInstance();
+    const rSoundStreamRequest* streams = voiceStreams(mPlayingCharacter);
+    if (sound != nullptr && streams != nullptr && mPlayingCharacter != mCharacterIndex)
+        sound->stopStreamNow(streams, -1, u64(uintptr_t(this)), false);
 }
 
 bool uSpecialContentsMusicGUI::jumpToNeighbourVoice(bool previous) {
@@ -140,10 +140,12 @@ bool uSpecialContentsMusicGUI::jumpToNeighbourVoice(bool previous) {
     if (mPlayingItem < 0) {
         if (previous) return false;
         mVoiceCursor = 0;
+        playVoiceRows(SEQ_CURSOR, SEQ_REST);
         return true;
     }
     const s32 target = mPlayingItem + (previous ? -1 : 1);
     if (target < 0 || target >= voiceItemCount()) return false;
     mVoiceCursor = target;
+    playVoiceRows(SEQ_CURSOR, SEQ_REST);
     return true;
 }

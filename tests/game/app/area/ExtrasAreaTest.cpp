@@ -560,10 +560,69 @@ TEST_F(ExtrasAreaTest, TheVoiceListPlaysOnThePlayKeyButNotOnDecide) {
     ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isMenuMusicFading(); }));
     mSystems.press(DECIDE);
     mSystems.frame();
-    EXPECT_EQ(music->getPlaying(), -1) << "decide does not play a voice";
+    EXPECT_EQ(music->mPlayingItem, -1) << "decide does not play a voice";
     EXPECT_EQ(area->getStep(), 11u);
     mSystems.press(PLAY);
-    EXPECT_EQ(music->getPlaying(), 1) << "the play key plays the cursor item";
+    EXPECT_EQ(music->mPlayingItem, 1) << "the play key plays the cursor item";
+}
+
+// The voice panel's character steps wrap over the six characters (none has
+// a model here: the panel works without), and the next and previous voice
+// keys go on from a playing line, changing the character past its ends.
+TEST_F(ExtrasAreaTest, TheVoicePanelStepsCharactersAndTheVoiceKeysGoOnAcrossThem) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    auto* music = gui<uSpecialContentsMusicGUI>(59);
+    ASSERT_NE(music, nullptr);
+    mSystems.press(DOWN);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 11));
+    mSystems.frame(10);
+    mSystems.press(LEFT);
+    EXPECT_EQ(music->mCharacterIndex, 5) << "left from the first character wraps to the last";
+    mSystems.frame(5);
+    mSystems.press(RIGHT);
+    EXPECT_EQ(music->mCharacterIndex, 0);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isCharacterChanging(); }));
+    EXPECT_TRUE(music->isCharacterLoaded());
+    EXPECT_EQ(music->getPreviewCharacter(), nullptr);
+    mSystems.frame(5);
+    mSystems.press(UP);
+    ASSERT_EQ(music->mVoiceCursor, 6) << "seven items";
+    mSystems.frame(5);
+    mSystems.press(PLAY);
+    ASSERT_EQ(music->mPlayingItem, 6);
+    // No line sounds here: the line is held as still playing.
+    music->mKeepPlaying = true;
+    const struct {
+        u32 button;
+        s32 character, cursor, playing;
+    } steps[] = {
+        {NEXT, 1, 0, -1},         // past the last item: the next character, nothing plays
+        {NEXT_ALT, 1, 0, 0},      // its first item
+        {NEXT, 1, 1, 1},
+        {PREVIOUS_ALT, 1, 0, 0},
+        {PREVIOUS, 0, 6, -1},     // before the first: the previous character's last item
+        {PREVIOUS, 0, 6, -1},     // no item before none: nothing
+        {NEXT_ALT, 0, 0, 0},      // the next key plays the first item
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button);
+        mSystems.frame(5);
+        mSystems.press(step.button);
+        ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isCharacterChanging(); }));
+        EXPECT_EQ(music->mCharacterIndex, step.character);
+        EXPECT_EQ(music->mVoiceCursor, step.cursor);
+        EXPECT_EQ(music->mPlayingItem, step.playing);
+        EXPECT_TRUE(music->mVoicePlaying) << "the voice guide stays";
+    }
+    mSystems.frame(5);
+    mSystems.press(BACK);
+    EXPECT_FALSE(music->mVoicePlaying);
+    EXPECT_FALSE(music->isCharacterLoaded());
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
 }
 
 // The track keys while a song plays: on to its neighbour, over the ends of

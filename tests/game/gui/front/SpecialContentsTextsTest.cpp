@@ -6,6 +6,7 @@
 // without them (or beyond the song table) the texts are empty.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/io/KxMemoryStream.h"
@@ -225,6 +226,34 @@ TEST_P(SpecialContentsTextsTest, TheMusicPlayerNamesItsPanelsAndTheSelectedSong)
     player->prevCharacter(false);
     player->prevCharacter(false);
     EXPECT_EQ(textOf(player->mpVoicePlateText), music(188)) << "wrapped to the sixth";
+}
+
+// The voice rows name the shown character's items (character c's first
+// item message on) and number them from 01; the seventh row is character
+// 0's alone, and wrapping round to character 0 brings it back.
+TEST_P(SpecialContentsTextsTest, TheVoiceRowsNameAndNumberTheShownCharactersItems) {
+    Music* player = open<Music>(59);
+    ASSERT_NE(player, nullptr);
+    player->openPages(Music::KIND_VOICE);
+    const struct {
+        s32 steps;
+        uint32_t firstMessage;
+        s32 items;
+    } characters[] = {{0, 189, 7}, {1, 196, 6}, {4, 220, 6}, {1, 189, 7}};
+    for (const auto& character : characters) {
+        for (s32 i = 0; i < character.steps; ++i) player->nextCharacter(false);
+        SCOPED_TRACE(player->mCharacterIndex);
+        for (s32 row = 0; row < Music::VOICE_ITEM_MAX; ++row) {
+            const Music::cRowParts& parts = player->voiceRowParts(row);
+            ASSERT_NE(parts.mpInstance, nullptr) << row;
+            const bool item = row < character.items;
+            EXPECT_EQ(parts.mpInstance->getVisible(), item) << row;
+            EXPECT_EQ(textOf(parts.mpName), item ? music(character.firstMessage + uint32_t(row)) : "") << row;
+            char number[4];
+            std::snprintf(number, sizeof number, "%02d", int(row + 1));
+            EXPECT_EQ(textOf(parts.mpNumber), item ? number : "") << row;
+        }
+    }
 }
 
 // Songs beyond the table (past row 87) and add-on songs without the

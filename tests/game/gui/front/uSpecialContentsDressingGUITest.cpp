@@ -9,10 +9,14 @@
 
 #include <string>
 
+#include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
+#include "core/property/KxPropertyList.h"
 #include "fx/screen/uScreenSpace.h"
 #include "game/gui/front/PreviewCharacter.h"
 #include "game/resource/sAppResource.h"
+#include "game/setqk/character/uFSMCharacter.h"
+#include "game/unit/sAppUnit.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -20,6 +24,7 @@
 #include "gui/object/cGUIObjTexture.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "sampledata/DressingLayouts.h"
+#include "stage_writer/CharacterSamples.h"
 
 namespace nDressingTest {
 
@@ -231,6 +236,56 @@ TEST_F(DressingSampleLayoutTest, TheScreenIsHiddenOnceItsClosingFlowHasEnded) {
     EXPECT_FALSE(root->getVisible()) << "hidden again until the next list shows";
     room->open();
     EXPECT_TRUE(room->isShown()) << "a second visit opens it again";
+}
+
+}  // namespace nDressingTest
+
+namespace nDressingTest {
+
+// The room's timeline acts on the character on show: the acting track is
+// bound to it before the first frame (unbound, the timeline would make a
+// bare character and move that one), a timeline whose track is of another
+// class attaches nothing, and letting the timeline go leaves the character
+// alive.
+TEST_F(DressingSampleLayoutTest, TheTimelineMovesTheCharacterOnShowAndLetsItLive) {
+    Room* room = openRoom();
+    ASSERT_NE(room, nullptr);
+    uScheduler* timeline = room->getTimeline();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_FALSE(timeline->mDeleteUnits) << "the character is the room's to kill";
+    auto* acting = kxCast<rScheduler>(
+        mResources.load(*mpResource, &rScheduler::DTI, "special\\motion\\test_act", nStageWriter::characterTimeline("BlendNo1", 2, 40)));
+    auto* otherSet = kxCast<rScheduler>(mResources.load(*mpResource, &rScheduler::DTI, "special\\motion\\test_vx",
+                                                        nStageWriter::characterTimeline("BlendNo1", 2, 40, 0, true)));
+    ASSERT_NE(acting, nullptr);
+    ASSERT_NE(otherSet, nullptr);
+    auto* character = kxNew<nQK::uFSMCharacter>();
+    const u64 groups = sAppUnit::GROUP_CHARACTER;
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_CHARACTER, character, &groups));
+    cUnitRef held;
+    held.set(character);
+
+    EXPECT_FALSE(nPreviewCharacter::actSchedule(*timeline, otherSet, character));
+    EXPECT_EQ(timeline->getScheduler(), nullptr) << "no track of the character's class";
+    ASSERT_TRUE(nPreviewCharacter::actSchedule(*timeline, acting, character));
+    EXPECT_EQ(timeline->getUnit(0), character);
+    EXPECT_EQ(timeline->getFrameF(), 0.0f);
+    timeline->setPause(false);
+    mSystems.frame(3);
+    EXPECT_EQ(timeline->getUnit(0), character) << "no character of its own";
+    KxPropertyList motion;
+    character->mMotionCtrl.buildPropertyList(motion);
+    ASSERT_NE(motion.findByName("BlendNo1"), nullptr);
+    EXPECT_EQ(motion.findByName("BlendNo1")->getU32(), 2u) << "the character on show moved";
+
+    nPreviewCharacter::stopSchedule(*timeline);
+    EXPECT_EQ(timeline->getScheduler(), nullptr);
+    EXPECT_TRUE(timeline->getPause());
+    mSystems.frame(2);
+    ASSERT_EQ(held.get(), character);
+    EXPECT_TRUE(character->isAlive());
+    character->requestDelete();
+    mSystems.frame(1);
 }
 
 }  // namespace nDressingTest

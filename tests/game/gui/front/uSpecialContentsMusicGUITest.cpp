@@ -269,6 +269,9 @@ TEST(SpecialContentsVoiceTest, TheItemStillPlayingIsNotRestartedUntilItsStreamAn
     EXPECT_EQ(music.mVoiceNew[10], 0);
     EXPECT_EQ(flags->mMusicVoiceNewFlag.mRaw[0], 1u << 10);
     EXPECT_FALSE(music.decideVoice(true)) << "its stream still runs";
+    EXPECT_EQ(music.mActingState, 0) << "no preview character: nothing acts";
+    EXPECT_TRUE(music.decideVoice(false)) << "its stream has ended";
+    music.mActingState = Music::ACTING;
     EXPECT_FALSE(music.decideVoice(false)) << "the character still acts";
     music.mActingState = 0;
     EXPECT_TRUE(music.decideVoice(false));
@@ -521,7 +524,8 @@ TEST(SpecialContentsSongPlayingTest, TheMenuMusicComesBackOnlyToAQuietSongListOr
     EXPECT_FALSE(music.wantsMenuMusicBack(false));
     EXPECT_TRUE(music.wantsMenuMusicBack(true));
     music.openPages(Music::KIND_VOICE);
-    EXPECT_FALSE(music.wantsMenuMusicBack(true));
+    EXPECT_TRUE(music.wantsMenuMusicBack(true)) << "the voices bring it back when forced";
+    EXPECT_FALSE(music.wantsMenuMusicBack(false)) << "without a sound system there is nothing to bring back";
 }
 
 TEST(SpecialContentsSongPlayingTest, EachPanelWantsItsGuideRequestWithDefaultLabelsAndPadIcons) {

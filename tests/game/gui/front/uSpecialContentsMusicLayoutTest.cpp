@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/resource/sAppResource.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
+#include "gui/object/cGUIObj2D.h"
 #include "gui/object/cGUIObjMessage.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "sampledata/MusicLayouts.h"
@@ -149,6 +152,121 @@ TEST_F(MusicSampleLayoutTest, TheDecidedRowCarriesThePlayingMarkInPlaceOfItsNewM
     EXPECT_FALSE(row.mpPlayingMark->getVisible()) << "deciding the playing song stops it";
     EXPECT_FALSE(row.mpNewMark->getVisible());
     EXPECT_TRUE(mpMusic->songRowParts(3).mpNewMark->getVisible());
+}
+
+// What the voice rows' marks show: a new mark for each unheard item of the
+// shown character, the playing mark on the playing item's row in its place
+// while its line plays, and neither on a row beyond the character's items
+// nor for a line of another character.
+TEST_F(MusicSampleLayoutTest, TheVoiceRowsMarkTheUnheardItemsAndThePlayingOne) {
+    mpMusic->showCategoryScreen();
+    mpMusic->openPages(Music::KIND_VOICE);
+    for (u8& flag : mpMusic->mVoiceNew) flag = 0;
+    // Character 0's items 1 and 6, character 1's item 0.
+    for (const s32 flag : {Music::voiceNewIndex(0, 1), Music::voiceNewIndex(0, 6), Music::voiceNewIndex(1, 0)}) mpMusic->mVoiceNew[flag] = 1;
+    const struct {
+        const char* state;
+        s32 character;
+        s32 playingCharacter;
+        s32 playingItem;
+        bool playing;
+        const char* newMarks;  // one per row, '1' shown
+        const char* playingMarks;
+    } cases[] = {
+        {"nothing played", 0, -1, -1, false, "0100001", "0000000"},
+        {"item 1 playing", 0, 0, 1, true, "0000001", "0100000"},
+        {"item 1 ended", 0, 0, 1, false, "0100001", "0000000"},
+        {"item 3 playing", 0, 0, 3, true, "0100001", "0001000"},
+        {"character 1 shown", 1, 0, 1, true, "1000000", "0000000"},
+        {"character 1's item 0 playing", 1, 1, 0, true, "0000000", "1000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        mpMusic->mCharacterIndex = c.character;
+        mpMusic->mPlayingCharacter = c.playingCharacter;
+        mpMusic->mPlayingItem = c.playingItem;
+        mpMusic->mVoicePlaying = c.playing;
+        mpMusic->showVoiceRowParts();
+        for (s32 row = 0; row < Music::VOICE_ITEM_MAX; ++row) {
+            const Music::cRowParts& parts = mpMusic->voiceRowParts(row);
+            ASSERT_NE(parts.mpNewMark, nullptr) << row;
+            ASSERT_NE(parts.mpPlayingMark, nullptr) << row;
+            EXPECT_EQ(parts.mpNewMark->getVisible(), c.newMarks[row] == '1') << row;
+            EXPECT_EQ(parts.mpPlayingMark->getVisible(), c.playingMarks[row] == '1') << row;
+        }
+    }
+}
+
+// The voice rows' sequences: all open, the cursor row rests in 5 and the
+// others in 1 after a move or a character change, the decided row plays
+// 10009, and all close; the arrows and the plate open and close with them,
+// and a character step plays its own arrow and the plate.
+TEST_F(MusicSampleLayoutTest, TheVoiceRowsOpenFollowTheCursorMarkTheDecidedRowAndClose) {
+    mpMusic->showCategoryScreen();
+    mpMusic->openPages(Music::KIND_VOICE);
+    auto sequences = [&] {
+        std::string out;
+        for (s32 row = 0; row < Music::VOICE_ITEM_MAX; ++row) {
+            const u32 sequence = mpMusic->voiceRowParts(row).mpInstance->getSequenceId();
+            out += sequence == Music::SEQ_DECIDED ? 'D' : char('0' + sequence % 10);
+        }
+        return out;
+    };
+    auto sequenceOfPart = [&](const char* name) {
+        const auto* part = kxCast<cGUIInstAnimation>(mpMusic->findInstance(name));
+        return part != nullptr ? part->getSequenceId() : 0u;
+    };
+    EXPECT_EQ(sequences(), "2222222");
+    for (const char* part : {"i_arrowSmall_L", "i_arrowSmall_R", "i_listName", "i_panel_voice"})
+        EXPECT_EQ(sequenceOfPart(part), u32(Music::SEQ_OPEN)) << part;
+    ASSERT_TRUE(mpMusic->moveVoiceDown());
+    EXPECT_EQ(sequences(), "1511111");
+    ASSERT_TRUE(mpMusic->decideVoice(false));
+    EXPECT_EQ(sequences(), "1D11111");
+    ASSERT_TRUE(mpMusic->moveVoiceUp());
+    ASSERT_TRUE(mpMusic->moveVoiceUp());
+    EXPECT_EQ(sequences(), "1111115") << "wrapped to the seventh item";
+    mpMusic->nextCharacter(false);
+    EXPECT_EQ(sequences().substr(0, 6), "511111") << "six items";
+    EXPECT_EQ(sequenceOfPart("i_arrowSmall_R"), u32(Music::SEQ_DECIDED));
+    EXPECT_EQ(sequenceOfPart("i_listName"), u32(Music::SEQ_DECIDED));
+    EXPECT_EQ(sequenceOfPart("i_arrowSmall_L"), u32(Music::SEQ_OPEN)) << "the other arrow stays";
+    mpMusic->closeVoice();
+    EXPECT_EQ(sequences().substr(0, 6), "333333");
+    for (const char* part : {"i_arrowSmall_L", "i_arrowSmall_R", "i_listName", "i_panel_voice"})
+        EXPECT_EQ(sequenceOfPart(part), u32(Music::SEQ_CLOSE)) << part;
+}
+
+// A point on a voice row's hit polygon hits that row alone; the seventh row
+// hits only while character 0 (the one with seven items) shows.
+TEST_F(MusicSampleLayoutTest, AVoiceRowIsHitOnItsOwnPolygonAndOnlyForAnItemOfTheShownCharacter) {
+    mpMusic->showCategoryScreen();
+    mpMusic->openPages(Music::KIND_VOICE);
+    // The rows take their places once on and laid out.
+    auto layOut = [&] {
+        for (s32 row = 0; row < Music::VOICE_ITEM_MAX; ++row) mpMusic->voiceRowParts(row).mpInstance->setActive(true);
+        mpMusic->updateLayout(uGUI::LayoutRect{0, 0, 1920, 1080});
+    };
+    layOut();
+    auto centreOf = [&](s32 row) {
+        auto* hit = kxCast<cGUIObj2D>(mpMusic->findChild(mpMusic->voiceRowParts(row).mpInstance, "pg_hit"));
+        if (hit == nullptr) return KxVector2{-1.0e9f, -1.0e9f};
+        cGUIObj2D::Rect rect;
+        hit->getRect(rect, nSampleData::kMusicRowWidth, nSampleData::kMusicRowHeight);
+        const KxVector4 centre = hit->toWorld((rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2);
+        return KxVector2{centre.x, centre.y};
+    };
+    for (s32 row = 0; row < Music::VOICE_ITEM_MAX; ++row) {
+        const KxVector2 centre = centreOf(row);
+        for (s32 other = 0; other < Music::VOICE_ITEM_MAX; ++other)
+            EXPECT_EQ(mpMusic->hitTestVoiceRow(other, centre), other == row) << "row " << row << " tested as " << other;
+    }
+    const KxVector2 seventh = centreOf(6);
+    mpMusic->nextCharacter(false);
+    layOut();
+    EXPECT_FALSE(mpMusic->hitTestVoiceRow(6, seventh)) << "character 1 has six items";
+    EXPECT_TRUE(mpMusic->hitTestVoiceRow(5, centreOf(5)));
+    EXPECT_FALSE(mpMusic->hitTestVoiceRow(-1, seventh));
 }
 
 }  // namespace

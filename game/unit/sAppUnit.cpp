@@ -36,6 +36,11 @@ const char* const kLineNames[sAppUnit::NAMED_LINE_NUM] = {
 
 const u32 kStageLines[] = {sAppUnit::LINE_LAYOUT, sAppUnit::LINE_BG, sAppUnit::LINE_CHARACTER,
                            sAppUnit::LINE_CHARACTER_00, sAppUnit::LINE_EFFECT};
+// The GUIs reach one another while they move (the save-data operations open
+// and close the system dialog, screens open their questions): moved as
+// parallel jobs, a message opened from one could be overwritten by the
+// dialog's own routine on another thread, so their lines move in order.
+const u32 kGuiLines[] = {sAppUnit::LINE_NOPAUSE_GUI, sAppUnit::LINE_GUI, sAppUnit::LINE_GUI_00, sAppUnit::LINE_GUI_01};
 
 bool flag(const sAppFlag* flags, u32 index) { return flags != nullptr && flags->getFlag(0, index); }
 
@@ -44,6 +49,7 @@ bool flag(const sAppFlag* flags, u32 index) { return flags != nullptr && flags->
 sAppUnit::sAppUnit() : sUnit(32, 64) {
     mDrawCommandCacheEnable = false;
     for (u32 line = 0; line < NAMED_LINE_NUM; ++line) getMoveLine(line).mName = kLineNames[line];
+    for (u32 line : kGuiLines) getMoveLine(line).setParallel(false);
 }
 
 void sAppUnit::buildPropertyList(KxPropertyList& list) { sUnit::buildPropertyList(list); }

@@ -172,6 +172,45 @@ inline Animation tabStripAnimation(uint32_t id, const std::string& name, const s
     return animation;
 }
 
+// A tab of a tab bar: a flat colour of its own, at full strength in child
+// sequence 1 (the shown tab) and at half in 7 (the others).
+inline uint32_t tabColour(uint32_t tab, uint32_t sequence) {
+    static constexpr uint32_t kColours[] = {0xFF2040E0u, 0xFF20C040u, 0xFFE04020u, 0xFFE0C020u, 0xFFC020C0u,
+                                            0xFF20C0C0u, 0xFFE08040u, 0xFF8040E0u, 0xFF40E080u, 0xFFA0A0A0u};
+    const uint32_t colour = kColours[tab % (sizeof kColours / sizeof kColours[0])];
+    return sequence == 1 ? colour : (colour & 0xFF000000u) | (colour >> 1 & 0x007F7F7Fu);
+}
+// Tab k stands at (kTabX + k x kTabPitch, kTabY) of its bar; the tabs leave
+// the strip's middle free.
+inline constexpr float kTabX = 8.0f, kTabY = 4.0f, kTabPitch = 44.0f, kTabWidth = 40.0f, kTabHeight = 16.0f;
+
+// Tab `tab`'s own animation: its face in sequences 1 and 7.
+inline Animation tabAnimation(uint32_t id, const std::string& name, uint32_t tab) {
+    Animation animation = animationOf(id, name, {1, 7}, 1);
+    Object face = polygonOf(2, "pg_tab", kTabWidth, kTabHeight, 0, 0, 2);
+    face.sets[0].statics = {colourParam(tabColour(tab, 1))};
+    face.sets[1].statics = {colourParam(tabColour(tab, 7))};
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 2), face};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// A tab bar: the strip and `tabs` tabs "a_child_testimony01" on, tab k a
+// child root playing animation `firstTab` + k (see tabAnimation).
+inline Animation tabBarAnimation(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences,
+                                 uint32_t firstTab, uint32_t tabs) {
+    Animation animation = tabStripAnimation(id, name, sequences);
+    const size_t sets = sequences.size();
+    for (uint32_t k = 0; k < tabs; ++k) {
+        Object tab = objectOf(3 + k, numbered("a_child_testimony%02u", k + 1), "cGUIObjChildAnimationRoot", sets);
+        tab.statics = {floatParam("PosX", kTabX + kTabPitch * float(k)), floatParam("PosY", kTabY)};
+        tab.extra = childRootExtra(-1, int32_t(firstTab + k));
+        animation.objects.push_back(tab);
+    }
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
 // The colour of a list row's face by its sequence: 1 and the scrolls plain,
 // 5 under the cursor, 10009 decided, 0 (hidden) for 10012.
 inline uint32_t listRowColour(uint32_t sequence) {

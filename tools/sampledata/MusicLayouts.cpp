@@ -13,8 +13,13 @@ using namespace nExtrasLayout;
 
 enum AnimationId : uint32_t {
     ANIM_BACKDROP = 1, ANIM_RIBBON = 2, ANIM_ENTRY = 3, ANIM_ROW = 4, ANIM_NEW_MARK = 5, ANIM_PLAYING_MARK = 6,
-    ANIM_SONG_PANEL = 7, ANIM_VOICE_PANEL = 8, ANIM_PLATE = 9, ANIM_ARROW = 10, ANIM_TABS = 11, ANIM_SCROLL = 12
+    ANIM_SONG_PANEL = 7, ANIM_VOICE_PANEL = 8, ANIM_PLATE = 9, ANIM_ARROW = 10, ANIM_CATEGORY_TABS = 11, ANIM_SCROLL = 12,
+    ANIM_CHARACTER_TABS = 13, ANIM_FIRST_TAB = 14
 };
+// The song list's three category tabs, then the voice panel's six
+// character tabs, each with a colour of its own.
+constexpr uint32_t kCategoryTabs = 3, kCharacterTabs = 6;
+std::vector<uint32_t> tabSequences() { return {1, 1000017, 1000018, 1000021}; }
 
 // Open 2, rest 1, close 3, cursor 5, decided 10009, off 10012 and the six
 // one-row scroll sequences.
@@ -92,7 +97,7 @@ void addInstances(Layout& layout) {
     for (uint32_t i = 0; i < 9; ++i)
         songParts.push_back(
             list.add(numbered("i_musicList_%02u_s", i), ANIM_ROW, kMusicListX, kMusicListY + kMusicPitch * (float(i) - 1.0f)));
-    songParts.push_back(list.add("i_testimony_s", ANIM_TABS, kMusicListX, 136, 1000017));
+    songParts.push_back(list.add("i_testimony_s", ANIM_CATEGORY_TABS, kMusicListX, 136, 1000017));
     songParts.push_back(list.add("i_panel_songs", ANIM_SONG_PANEL, kMusicSongPanelX, kMusicSongPanelY));
     songParts.push_back(list.add("i_listName_s", ANIM_PLATE, kMusicPlateX, kMusicPlateY));
     songParts.push_back(list.add("i_arrowSmall_L_s", ANIM_ARROW, 96, 92));
@@ -102,7 +107,7 @@ void addInstances(Layout& layout) {
     std::vector<uint32_t> voiceParts;
     for (uint32_t i = 0; i < 7; ++i)
         voiceParts.push_back(list.add(numbered("i_musicList_%02u", i), ANIM_ROW, kMusicListX, kMusicListY + kMusicPitch * float(i)));
-    voiceParts.push_back(list.add("i_testimony", ANIM_TABS, kMusicListX, 136, 1000021));
+    voiceParts.push_back(list.add("i_testimony", ANIM_CHARACTER_TABS, kMusicListX, 136, 1000021));
     voiceParts.push_back(list.add("i_panel_voice", ANIM_VOICE_PANEL, kMusicPreviewX, kMusicPreviewY));
     voiceParts.push_back(list.add("i_listName", ANIM_PLATE, kMusicPlateX, kMusicPlateY));
     voiceParts.push_back(list.add("i_arrowSmall_L", ANIM_ARROW, 96, 92));
@@ -130,8 +135,12 @@ Layout musicLayout() {
                          voicePanelAnimation(),
                          plateAnimation(),
                          arrowAnimation(),
-                         tabStripAnimation(ANIM_TABS, "music_tabs", {1, 1000017, 1000018, 1000021}),
-                         scrollAnimation()};
+                         tabBarAnimation(ANIM_CATEGORY_TABS, "music_category_tabs", tabSequences(), ANIM_FIRST_TAB, kCategoryTabs),
+                         scrollAnimation(),
+                         tabBarAnimation(ANIM_CHARACTER_TABS, "music_character_tabs", tabSequences(), ANIM_FIRST_TAB + kCategoryTabs,
+                                         kCharacterTabs)};
+    for (uint32_t tab = 0; tab < kCategoryTabs + kCharacterTabs; ++tab)
+        layout.animations.push_back(tabAnimation(ANIM_FIRST_TAB + tab, numbered("music_tab_%02u", tab), tab));
     addInstances(layout);
     activateAll(layout);
     addOpenCloseFlows(layout, kMusicRowFrames);

@@ -1,8 +1,10 @@
 // What the extras' two source files share: the input buttons they read, the
-// system SEs they play and the fade length of their screens.
+// system SEs they play, the fade length of their screens and the fade that
+// hides a preview character while the next one loads.
 #pragma once
 
 #include "platform/types.h"
+#include "game/screen/sAppFade.h"
 #include "game/sound/sAppSound.h"
 
 namespace nSpecialContents {
@@ -35,6 +37,15 @@ enum Button : u32 {
 };
 enum SystemSe : s32 { SE_MOVE = 0, SE_DECIDE = 1, SE_BACK = 2 };
 inline constexpr f32 kFadeFrames = 8.0f;
+// The model fader closes over the preview while a character loads and opens
+// once it is made.
+inline constexpr f32 kPreviewFadeOutFrames = 12.0f;
+inline constexpr f32 kPreviewFadeInFrames = 16.0f;
+
+inline uScrnFader* previewFader() {
+    const sAppFade* fade = sAppFade::getInstance();
+    return fade != nullptr ? fade->getModelFader() : nullptr;
+}
 
 inline sAppSound* sound() { return sAppSound::getInstance(); }
 

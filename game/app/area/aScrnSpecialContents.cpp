@@ -36,8 +36,6 @@ using namespace nAreaService;
 using namespace nSpecialContents;
 
 enum MenuEntry : s32 { ENTRY_MEDAL = 0, ENTRY_GALLERY = 1, ENTRY_MUSIC = 2, ENTRY_DRESSING = 3, ENTRY_EXTRA = 4, ENTRY_CREDIT = 5 };
-constexpr f32 kDressFadeOutFrames = 12.0f;
-constexpr f32 kDressFadeInFrames = 16.0f;
 constexpr u32 kFirstExtrasId = 57;
 constexpr u32 kLastExtrasId = 64;
 constexpr u32 kCreditPauseMessage = 1;
@@ -51,11 +49,6 @@ GUI* guiOf(const cUnitRef& ref) {
 
 void setInSpecialContents(bool on) {
     if (sOption* options = sOption::getInstance()) options->mInSpecialContents = on;
-}
-
-uScrnFader* screenFader() {
-    const sAppFade* fade = sAppFade::getInstance();
-    return fade != nullptr ? fade->getModelFader() : nullptr;
 }
 
 void stopStreams() {
@@ -91,7 +84,7 @@ void aScrnSpecialContents::enter() {
     aAppArea::enter();
     if (sAppGUI* gui = sAppGUI::getInstance()) mpSysMsg.set(gui->getSysMsgGUI());
     if (sAppCamera* cameras = sAppCamera::getInstance()) cameras->resetViewports();
-    if (uScrnFader* screen = screenFader()) {
+    if (uScrnFader* screen = previewFader()) {
         screen->fadeIn(0.0f);
         screen->fadeIn(0.0f);
     }
@@ -422,7 +415,7 @@ void aScrnSpecialContents::stepDressing() {
         setRoutine(ROUTINE_MENU);
         return;
     }
-    uScrnFader* screen = screenFader();
+    uScrnFader* screen = previewFader();
     switch (getStep()) {
     case DRESS_OPEN:
         fadeMaster(1.0f, 0.0f, kFadeFrames);
@@ -450,7 +443,7 @@ void aScrnSpecialContents::stepDressing() {
         break;
     case DRESS_REQUEST:
         gui->requestCharacter();
-        if (screen != nullptr) screen->start(0.0f, 1.0f, kDressFadeOutFrames, OPAQUE_BLACK);
+        if (screen != nullptr) screen->start(0.0f, 1.0f, kPreviewFadeOutFrames, OPAQUE_BLACK);
         setStep(DRESS_LOAD);
         break;
     case DRESS_LOAD:
@@ -458,7 +451,7 @@ void aScrnSpecialContents::stepDressing() {
         gui->loadMotion();
         gui->setPreviewShown(false);
         gui->createCharacter();
-        if (screen != nullptr) screen->fadeIn(kDressFadeInFrames);
+        if (screen != nullptr) screen->fadeIn(kPreviewFadeInFrames);
         setStep(DRESS_INPUT);
         break;
     case DRESS_LEAVE:

@@ -149,6 +149,9 @@ private:
     // decide and the next and previous voice keys.
     void stepVoiceInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
     void stepVoiceKeys(uSpecialContentsMusicGUI& music, bool next);
+    // The preview fades out while the shown character's archive loads; the
+    // voice input opens it again once the character is made.
+    void changeVoiceCharacter(uSpecialContentsMusicGUI& music);
 
     cUnitRef mpMenuGUI;
     cUnitRef mpMedalGUI;
@@ -169,6 +172,8 @@ private:
     f32 mBackTimer = 0.0f;
     f32 mViewerTimer = 0.0f;
     f32 mMusicTimer = -1.0f;
+    // A character change has closed the preview's fader.
+    bool mPreviewFadedOut = false;
     bool mViewerDrag = false;
     f32 mDragX = 0.0f;
     f32 mDragY = 0.0f;

@@ -188,6 +188,7 @@ void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
         if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_OPEN)) return;
         art.showMovieList();
         art.setTitle(uSpecialContentsArtGUI::TITLE_THEATER);
+        art.placeTitleIcon();
         art.mCurrentCategory = uSpecialContentsArtGUI::SCREEN_MOVIES;
         mTouch.clear();
         setStep(7);
@@ -349,6 +350,7 @@ void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
             art.resetRowSequences();
             art.refreshNewMarks();
             art.showRowParts();
+            art.placeTitleIcon();
         }
         // A one-row scroll has carried the rows on: once it has run they
         // take their new items, and only then the next step.
@@ -660,11 +662,16 @@ void aScrnSpecialContents::stepTrackList(uSpecialContentsMusicGUI& music, const 
         mTouch.clear();
         setStep(steps.build);
     } else if (step == steps.build) {
-        // The song rows take their rest and cursor looks once their opening
-        // has run six frames.
+        // The rows take their rest and cursor looks once their opening has
+        // run six frames; the voices then make their first character.
         if (music.getKind() == uSpecialContentsMusicGUI::KIND_TRACKS) {
             if (!music.arePanelRowsSettled(uSpecialContentsMusicGUI::PANEL_SONGS)) return;
             music.playSongRows(uSpecialContentsMusicGUI::SEQ_CURSOR, uSpecialContentsMusicGUI::SEQ_REST);
+        } else if (music.getKind() == uSpecialContentsMusicGUI::KIND_VOICE) {
+            if (!music.arePanelRowsSettled(uSpecialContentsMusicGUI::PANEL_VOICES)) return;
+            music.showPanel();
+            music.showVoiceArrows();
+            changeVoiceCharacter(music);
         }
         music.buildTrackList();
         music.showTrackList();
@@ -792,6 +799,10 @@ void aScrnSpecialContents::stepVoiceInput(uSpecialContentsMusicGUI& music, const
     music.restoreMenuMusic(false);
     music.showPreview(true);
     if (music.isCharacterChanging()) return;
+    if (mPreviewFadedOut) {
+        if (uScrnFader* fader = previewFader()) fader->fadeIn(kPreviewFadeInFrames);
+        mPreviewFadedOut = false;
+    }
     if (isTrigger(BUTTON_BACK)) {
         playSystemSe(SE_BACK);
         music.closeVoice();
@@ -805,10 +816,10 @@ void aScrnSpecialContents::stepVoiceInput(uSpecialContentsMusicGUI& music, const
         if (left) music.prevCharacter(false);
         else music.nextCharacter(false);
         playSystemSe(SE_MOVE);
-        music.changeCharacter();
+        changeVoiceCharacter(music);
         return;
     }
-    if (mTouch.updateHeld() && music.hitTrack(music.mVoiceCursor)) mTouch.setBit(u32(music.mVoiceCursor));
+    if (mTouch.updateHeld() && music.hitTestVoiceRow(music.mVoiceCursor)) mTouch.setBit(u32(music.mVoiceCursor));
     // The voices play on the play key or a click only: the decide key is
     // the category screen's, and a press held over from it would play.
     const bool play = isTrigger(BUTTON_PLAY) || mTouch.isClicked(u32(music.mVoiceCursor));
@@ -839,19 +850,27 @@ void aScrnSpecialContents::stepVoiceKeys(uSpecialContentsMusicGUI& music, bool n
     }
     if (next && playing >= music.voiceItemCount() - 1) {
         music.nextCharacter(true);
-        music.changeCharacter();
+        changeVoiceCharacter(music);
         return;
     }
     if (!next && playing <= 0) {
         music.prevCharacter(true);
         music.moveVoiceUp();
-        music.changeCharacter();
+        changeVoiceCharacter(music);
         return;
     }
     if (music.mVoiceCursor != playing) music.jumpToNeighbourVoice(!next);
     else if (next) music.moveVoiceDown();
     else music.moveVoiceUp();
     music.playSelected();
+}
+
+void aScrnSpecialContents::changeVoiceCharacter(uSpecialContentsMusicGUI& music) {
+    music.changeCharacter();
+    uScrnFader* fader = previewFader();
+    if (fader == nullptr) return;
+    fader->start(0.0f, 1.0f, kPreviewFadeOutFrames, OPAQUE_BLACK);
+    mPreviewFadedOut = true;
 }
 
 void aScrnSpecialContents::stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {

@@ -1,5 +1,6 @@
 #include "game/gui/front/RibbonIcon.h"
 
+#include "game/app/sOption.h"
 #include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObjTexture.h"
 
@@ -16,6 +17,13 @@ void layout(cGUIObjTexture* icon, cGUIObjMessage* caption) {
     const f32 newX = caption->getExtentWidth() - TEXT_MARGIN;
     icon->setPosX(newX);
     if (oldX > newX) icon->setPosY(icon->getPosY() - f32(u32(oldX - newX) / RISE_STEP));
+}
+
+void place(cGUIObj2D* icon, const cGUIObjMessage* caption, const f32 (&heights)[2]) {
+    if (icon == nullptr || caption == nullptr) return;
+    const sOption* options = sOption::getInstance();
+    icon->setPosX(caption->getExtentWidth() - TEXT_MARGIN);
+    icon->setPosY(heights[options != nullptr && options->mTextSetting != 0 ? 1 : 0]);
 }
 
 }  // namespace nRibbonIcon

@@ -4,6 +4,7 @@
 
 #include "core/object/KxObject.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "gui/instance/cGUIInstance.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
 #include "gui/object/cGUIObjMessage.h"
@@ -42,6 +43,19 @@ void showNumber(cGUIObjMessage* text, s32 number, bool hasItem) {
     char digits[12] = "";
     if (hasItem) std::snprintf(digits, sizeof digits, "%02d", int(number));
     uAppGUI::showMessageText(text, digits);
+}
+
+void bindTabs(uAppGUI& gui, cGUIInstance* bar, cGUIObjChildAnimationRoot** tabs, s32 count) {
+    char name[32];
+    for (s32 k = 0; k < count; ++k) {
+        std::snprintf(name, sizeof name, "a_child_testimony%02d", int(k + 1));
+        tabs[k] = bar != nullptr ? kxCast<cGUIObjChildAnimationRoot>(gui.findChild(bar, name)) : nullptr;
+    }
+}
+
+void showTabs(cGUIObjChildAnimationRoot* const* tabs, s32 count, s32 current) {
+    for (s32 k = 0; k < count; ++k)
+        if (tabs[k] != nullptr) tabs[k]->setChildSequenceId(k == current ? TAB_SHOWN : TAB_OTHER);
 }
 
 }  // namespace nSpecialContentsRows

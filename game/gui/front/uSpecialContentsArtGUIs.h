@@ -261,6 +261,11 @@ public:
     // 7 and 8) and the title icon holds the mode's frame; nothing for
     // another mode.
     void setTitle(s32 mode);
+    // The title icon after the title text, at the height of the face of the
+    // last title for the text language.
+    void placeTitleIcon();
+    // The face of the last title.
+    s32 mTitleMode = TITLE_MENU;
     // The plate's `m_name_list` shows the current category's title.
     void showCategoryName();
     // Message `message` of the file that names category `category`'s

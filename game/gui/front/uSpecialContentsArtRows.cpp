@@ -6,6 +6,7 @@
 
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/SpecialContentsListRows.h"
+#include "game/gui/front/RibbonIcon.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -136,6 +137,15 @@ void uSpecialContentsArtGUI::setTitle(s32 mode) {
     if (message < 0) return;
     nSpecialContents::showText(mpTitleText, mArtMessages.text(message));
     nSpecialContents::fixFrame(mpTitleIcon, mode);
+    mTitleMode = mode;
+}
+
+void uSpecialContentsArtGUI::placeTitleIcon() {
+    // Per face: under the first text language, under the other.
+    static constexpr f32 kMenuHeights[2] = {133.0f, 133.0f}, kPictureHeights[2] = {133.0f, 133.0f},
+                         kTheaterHeights[2] = {133.0f, 130.0f};
+    const f32(&heights)[2] = mTitleMode == TITLE_THEATER ? kTheaterHeights : mTitleMode == TITLE_PICTURES ? kPictureHeights : kMenuHeights;
+    nRibbonIcon::place(kxCast<cGUIObj2D>(mpTitleIcon), mpTitleText, heights);
 }
 
 void uSpecialContentsArtGUI::showCategoryName() {

@@ -8,6 +8,7 @@
 #include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
 #include "core/memory/KxAllocatorSlots.h"
+#include "game/app/sAppGUI.h"
 #include "game/gui/front/PreviewCharacter.h"
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
@@ -163,6 +164,7 @@ bool uSpecialContentsMusicGUI::startVoiceLine(bool streamActive) {
     mPlayingItem = mVoiceCursor;
     mPlayingCharacter = mCharacterIndex;
     mVoicePlaying = true;
+    mPlayStarted = true;
     mVoiceStartWait = voiceStreams(mCharacterIndex) != nullptr ? kVoiceStartWaitFrames : 0.0f;
     if (auto* character = kxCast<nQK::uFSMCharacter>(getPreviewCharacter())) character->restartFsm();
     if (getPreviewCharacter() != nullptr) {
@@ -209,6 +211,11 @@ void uSpecialContentsMusicGUI::followVoiceStream(bool active) {
 }
 
 void uSpecialContentsMusicGUI::openVoice() {
+    mKind = KIND_VOICE;
+    showPanelNull(PANEL_VOICES);
+    // The character draws into the panel's texture only while the voices show.
+    showPreview(true);
+    showTitle(PANEL_VOICES);
     mCharacterIndex = 0;
     mVoiceCursor = 0;
     mPlayingItem = -1;
@@ -216,12 +223,16 @@ void uSpecialContentsMusicGUI::openVoice() {
     mActingState = ACTING_IDLE;
     mVoicePlaying = false;
     mKeepPlaying = false;
-    loadVoiceStreams();
-    startMenuMusicFade(true);
+    showCharacterName();
+    loadSoundResources();
+    showCharacterTabs();
     showVoiceRowParts();
     playVoiceRows(SEQ_OPEN, SEQ_OPEN);
+    startMenuMusicFade(true);
+    // The rows open here: they take the cursor's look once they have
+    // settled (showPanel), so only the other panels turn off now.
+    turnOtherPanelsOff(PANEL_VOICES);
     playVoiceParts(SEQ_OPEN);
-    changeCharacter();
 }
 
 void uSpecialContentsMusicGUI::closeVoice() {
@@ -242,4 +253,5 @@ void uSpecialContentsMusicGUI::closeVoice() {
     removeCharacter();
     releaseActingSchedules();
     releaseVoiceStreams();
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(this);
 }

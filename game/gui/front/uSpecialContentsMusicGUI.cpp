@@ -81,6 +81,7 @@ void uSpecialContentsMusicGUI::loadSoundResources() {
     const bool namesThere = mAddOnMusicMessages.isLoaded();
     mAddOnSongsAvailable = mpSongRequests[1] != nullptr && namesThere;
     mAddOnSongsIncomplete = (mpSongRequests[1] != nullptr) != namesThere;
+    loadVoiceStreams();
 }
 
 void uSpecialContentsMusicGUI::releaseSoundResources() {
@@ -89,6 +90,7 @@ void uSpecialContentsMusicGUI::releaseSoundResources() {
         if (request != nullptr && resources != nullptr) resources->release(request);
         request = nullptr;
     }
+    releaseVoiceStreams();
 }
 
 void uSpecialContentsMusicGUI::leave() {
@@ -146,15 +148,18 @@ void uSpecialContentsMusicGUI::openPages(s32 kind) {
     mTrack = 0;
     mScroll = 0;
     mListBuilt = false;
-    // The character draws into the panel's texture only while the voices show.
-    showPreview(mKind == KIND_VOICE);
-    if (mKind == KIND_VOICE) openVoice();
-    showPanelNull(mKind == KIND_TRACKS ? PANEL_SONGS : mKind == KIND_VOICE ? PANEL_VOICES : PANEL_MENU);
+    if (mKind == KIND_VOICE) {
+        openVoice();
+        return;
+    }
+    showPreview(false);
+    showPanelNull(panel());
     showTitle(panel());
-    if (mKind == KIND_VOICE) showCharacterName();
     if (mKind != KIND_TRACKS) return;
     // The songs play under the menu music turned down.
     loadSoundResources();
+    if (auto* tabs = kxCast<cGUIInstAnimation>(findInstance("i_testimony_s")))
+        tabs->setSequenceId(mAddOnSongsAvailable ? SEQ_CATEGORY_TABS_ADD_ON : SEQ_CATEGORY_TABS);
     openSongList();
     startMenuMusicFade(true);
 }

@@ -46,7 +46,7 @@ public:
     // The base's request; the preview character and the acting scheduler go.
     void requestDelete() override;
     // Fetches the song stream requests (the add-on's where it is installed)
-    // and releases them again.
+    // and the six characters' voice requests, and releases them again.
     void loadSoundResources();
     void releaseSoundResources();
 
@@ -211,7 +211,9 @@ public:
     enum RowSequence : u32 {
         SEQ_REST = 1, SEQ_OPEN = 2, SEQ_CLOSE = 3, SEQ_CURSOR = 5, SEQ_DECIDED = 10009, SEQ_OFF = 10012,
         SEQ_SCROLL_DOWN_FIRST = 1000008, SEQ_SCROLL_UP_LAST = 1000010, SEQ_SCROLL_DOWN = 1000012,
-        SEQ_SCROLL_UP = 1000013, SEQ_SCROLL_DOWN_BELOW = 1000014, SEQ_SCROLL_UP_ABOVE = 1000015
+        SEQ_SCROLL_UP = 1000013, SEQ_SCROLL_DOWN_BELOW = 1000014, SEQ_SCROLL_UP_ABOVE = 1000015,
+        // The tab bars: the songs' (with the add-on's tab) and the voices'.
+        SEQ_CATEGORY_TABS = 1000017, SEQ_CATEGORY_TABS_ADD_ON = 1000018, SEQ_CHARACTER_TABS = 1000021
     };
     struct cRowParts {
         cGUIInstAnimation* mpInstance = nullptr;
@@ -238,6 +240,11 @@ public:
     // Names, numbers, new marks and playing marks of the rows as the list
     // state has them.
     void showSongRowParts();
+    // The current panel's entries or rows play 5 (the cursor's) or 1, those
+    // of the other panels 10012.
+    void showPanel();
+    // The entries and rows of every panel but `panel` play 10012.
+    void turnOtherPanelsOff(s32 panel);
     // Panel 0, 1 or 2: every present row of it has played at least 6 frames
     // of its sequence; 3: every entry and row has finished its sequence.
     bool arePanelRowsSettled(s32 panel);
@@ -256,9 +263,12 @@ public:
         MSG_CATEGORY_NAME = 226,
         MSG_ADD_ON_CATEGORY_NAME = 87
     };
-    // `m_top` shows panel `panel`'s title (music message 0, 1 or 2) and the
-    // title icon holds the panel's frame.
+    // `m_top` shows panel `panel`'s title (music message 0, 1 or 2), the
+    // title icon holds the panel's frame and stands after the title.
     void showTitle(s32 panel);
+    // The title icon after the title text, at the height of the current
+    // panel for the text language.
+    void placeTitleIcon();
     // The song panel shows the title and the text of song `index` (from 0)
     // of the current category; both are empty for a song beyond the table.
     void showSongDetails(s32 index);
@@ -266,6 +276,10 @@ public:
     void showCategoryName();
     // The voice plate shows the shown character's name.
     void showCharacterName();
+    // The tab of the shown category or character plays child sequence 1,
+    // the others 7.
+    void showCategoryTabs();
+    void showCharacterTabs();
     // Message `message` of the file that names category `category`'s songs:
     // the add-on's for category 2 ("" without it).
     const char* songText(s32 category, s32 message) const;
@@ -275,6 +289,8 @@ public:
     cGUIObjMessage* mpVoicePlateText = nullptr;
     cGUIObjMessage* mpSongTitleText = nullptr;
     cGUIObjMessage* mpSongText = nullptr;
+    // The tabs of `i_testimony_s` (null where missing).
+    cGUIObjChildAnimationRoot* mpCategoryTabs[SONG_CATEGORY_NUM] = {};
     // The add-on's song names, held while its file is there.
     cGUIMessageFile mAddOnMusicMessages;
 
@@ -419,6 +435,11 @@ public:
     // A character step: its arrow and the voice plate play the decided
     // sequence.
     void playCharacterStep(bool previous);
+    // Once the rows have opened: the voice arrows and the plate rest in 1,
+    // the arrows from their first frame.
+    void showVoiceArrows();
+    // The title, the voice plate and the song rows' names and numbers empty.
+    void clearVoiceTexts();
     // The pointer (or `point`) on the "pg_hit" of voice row `row`, an item
     // of the shown character.
     bool hitTestVoiceRow(s32 row);
@@ -437,6 +458,8 @@ public:
     rSoundStreamRequest* mpVoiceStreams[VOICE_CHARACTER_NUM] = {};
     rScheduler* mpActingSchedules[VOICE_ITEM_MAX] = {};
     cRowParts mVoiceRowParts[VOICE_ITEM_MAX];
+    // The tabs of `i_testimony` (null where missing).
+    cGUIObjChildAnimationRoot* mpCharacterTabs[VOICE_CHARACTER_NUM] = {};
     // The character whose schedules fill the slots (-1 none).
     s32 mActingCharacter = -1;
     cUnitRef mActingScheduler;
@@ -451,6 +474,8 @@ public:
     s32 mPlayingStream = -1;
     s32 mPlayingCategory = -1;
     bool mSongPlaying = false;
+    // Set by every start of a song or a voice line; nothing reads it yet.
+    bool mPlayStarted = false;
     // Frames a started song still waits for its stream to sound before a
     // quiet stream counts as ended: the sound system takes requests a
     // frame or more after they are made.

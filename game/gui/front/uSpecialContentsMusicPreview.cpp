@@ -113,6 +113,9 @@ void uSpecialContentsMusicGUI::stepCharacterChange() {
     if (resources != nullptr && !resources->isAllLoaded()) return;
     mCharacterPending = false;
     for (s32 item = 0; item < voiceItemCount(); ++item) loadActingSchedule(item);
+    // The renderer draws again from the area's next frame, with the new
+    // character in place.
+    showPreview(false);
     createCharacter();
     stopVoice();
 }

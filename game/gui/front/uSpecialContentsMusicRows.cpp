@@ -7,6 +7,7 @@
 
 #include "game/gui/front/SpecialContentsGUIParts.h"
 #include "game/app/sInputAction.h"
+#include "game/gui/front/RibbonIcon.h"
 #include "game/gui/front/SpecialContentsListRows.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
@@ -89,6 +90,10 @@ void uSpecialContentsMusicGUI::bindTextParts() {
     cGUIInstance* panel = findInstance("i_panel_songs");
     mpSongTitleText = kxCast<cGUIObjMessage>(findChild(panel, "m_name_s_jpn"));
     mpSongText = kxCast<cGUIObjMessage>(findChild(panel, "m_text_s_jpn"));
+    nRows::bindTabs(*this, findInstance("i_testimony_s"), mpCategoryTabs, SONG_CATEGORY_NUM);
+    cGUIInstance* characterTabs = findInstance("i_testimony");
+    nRows::bindTabs(*this, characterTabs, mpCharacterTabs, VOICE_CHARACTER_NUM);
+    if (auto* bar = kxCast<cGUIInstAnimation>(characterTabs)) bar->setSequenceId(SEQ_CHARACTER_TABS);
     if (getLayout() == nullptr) return;
     // The first song's texts and the first names until a panel opens.
     nSpecialContents::showText(mpSongTitleText, mMusicMessages.text(MSG_SONG_DETAILS));
@@ -101,6 +106,13 @@ void uSpecialContentsMusicGUI::showTitle(s32 panel) {
     if (panel < PANEL_MENU || panel > PANEL_VOICES) return;
     nSpecialContents::showText(mpTitleText, mMusicMessages.text(panel));
     nSpecialContents::fixFrame(mpTitleIcon, panel);
+    placeTitleIcon();
+}
+
+void uSpecialContentsMusicGUI::placeTitleIcon() {
+    // Per panel: under the first text language, under the other.
+    static constexpr f32 kHeights[3][2] = {{133.0f, 131.0f}, {133.0f, 131.0f}, {133.0f, 130.0f}};
+    nRibbonIcon::place(kxCast<cGUIObj2D>(mpTitleIcon), mpTitleText, kHeights[panel()]);
 }
 
 void uSpecialContentsMusicGUI::showSongDetails(s32 index) {
@@ -112,7 +124,12 @@ void uSpecialContentsMusicGUI::showSongDetails(s32 index) {
 void uSpecialContentsMusicGUI::showCategoryName() {
     const s32 message = mSongCategory == 2 ? MSG_ADD_ON_CATEGORY_NAME : MSG_CATEGORY_NAME + mSongCategory;
     nSpecialContents::showText(mpSongPlateText, songText(mSongCategory, message));
+    showCategoryTabs();
 }
+
+void uSpecialContentsMusicGUI::showCategoryTabs() { nRows::showTabs(mpCategoryTabs, SONG_CATEGORY_NUM, mSongCategory); }
+
+void uSpecialContentsMusicGUI::showCharacterTabs() { nRows::showTabs(mpCharacterTabs, VOICE_CHARACTER_NUM, mCharacterIndex); }
 
 void uSpecialContentsMusicGUI::showCharacterName() {
     const bool known = voiceCharacter(mCharacterIndex) != nullptr;
@@ -174,24 +191,56 @@ void uSpecialContentsMusicGUI::showSongRowParts() {
     }
 }
 
-bool uSpecialContentsMusicGUI::arePanelRowsSettled(s32 panel) {
-    if (panel == 3) {
-        for (cRowParts* rows : {mEntryParts, mSongRowParts}) {
-            const s32 count = rows == mEntryParts ? 2 : SONG_ROW_RECORDS;
-            for (s32 i = 0; i < count; ++i)
-                if (isPresent(rows[i]) && !rows[i].mpInstance->isFinished()) return false;
-        }
-        return true;
-    }
-    if (panel == PANEL_MENU) {
-        for (const cRowParts& entry : mEntryParts)
-            if (!hasPlayedSixFrames(entry)) return false;
-        return true;
-    }
-    if (panel != PANEL_SONGS) return true;
-    for (const cRowParts& row : mSongRowParts)
+namespace {
+
+template <size_t N>
+bool haveAllPlayedSixFrames(const Music::cRowParts (&rows)[N]) {
+    for (const Music::cRowParts& row : rows)
         if (!hasPlayedSixFrames(row)) return false;
     return true;
+}
+
+template <size_t N>
+bool haveAllFinished(const Music::cRowParts (&rows)[N]) {
+    for (const Music::cRowParts& row : rows)
+        if (isPresent(row) && !row.mpInstance->isFinished()) return false;
+    return true;
+}
+
+template <size_t N>
+void playAll(Music::cRowParts (&rows)[N], u32 sequence) {
+    for (Music::cRowParts& row : rows) nRows::playFromStart(row.mpInstance, sequence);
+}
+
+}  // namespace
+
+bool uSpecialContentsMusicGUI::arePanelRowsSettled(s32 panel) {
+    switch (panel) {
+        case PANEL_MENU:
+            return haveAllPlayedSixFrames(mEntryParts);
+        case PANEL_SONGS:
+            return haveAllPlayedSixFrames(mSongRowParts);
+        case PANEL_VOICES:
+            return haveAllPlayedSixFrames(mVoiceRowParts);
+        case 3:
+            return haveAllFinished(mEntryParts) && haveAllFinished(mSongRowParts) && haveAllFinished(mVoiceRowParts);
+        default:
+            return true;
+    }
+}
+
+void uSpecialContentsMusicGUI::showPanel() {
+    const s32 shown = panel();
+    turnOtherPanelsOff(shown);
+    if (shown == PANEL_MENU) playMenuEntries();
+    else if (shown == PANEL_SONGS) playSongRows(SEQ_CURSOR, SEQ_REST);
+    else playVoiceRows(SEQ_CURSOR, SEQ_REST);
+}
+
+void uSpecialContentsMusicGUI::turnOtherPanelsOff(s32 shown) {
+    if (shown != PANEL_MENU) playAll(mEntryParts, SEQ_OFF);
+    if (shown != PANEL_SONGS) playAll(mSongRowParts, SEQ_OFF);
+    if (shown != PANEL_VOICES) playAll(mVoiceRowParts, SEQ_OFF);
 }
 
 bool uSpecialContentsMusicGUI::areRowsAtRest() const {
@@ -240,6 +289,20 @@ void uSpecialContentsMusicGUI::playVoiceParts(u32 sequence) {
 void uSpecialContentsMusicGUI::playCharacterStep(bool previous) {
     for (const char* name : {previous ? "i_arrowSmall_L" : "i_arrowSmall_R", "i_listName"})
         nRows::playFromStart(kxCast<cGUIInstAnimation>(findInstance(name)), SEQ_DECIDED);
+}
+
+void uSpecialContentsMusicGUI::showVoiceArrows() {
+    for (const char* name : {"i_arrowSmall_L", "i_arrowSmall_R", "i_listName"})
+        nRows::playFromStart(kxCast<cGUIInstAnimation>(findInstance(name)), SEQ_REST);
+}
+
+void uSpecialContentsMusicGUI::clearVoiceTexts() {
+    nSpecialContents::showText(mpTitleText, "");
+    nSpecialContents::showText(mpVoicePlateText, "");
+    for (cRowParts& row : mSongRowParts) {
+        nSpecialContents::showText(row.mpName, "");
+        nSpecialContents::showText(row.mpNumber, "");
+    }
 }
 
 void uSpecialContentsMusicGUI::showVoiceRowParts() {

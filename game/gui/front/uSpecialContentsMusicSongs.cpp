@@ -137,6 +137,7 @@ bool uSpecialContentsMusicGUI::startSong(rSoundStreamRequest* request, s32 categ
     mSongPlayingMarks[mCursorRow] = true;
     mPlayingListNumber = mSelectedSong;
     mSongPlaying = true;
+    mPlayStarted = true;
     // A request without an entry sounds nothing: it ends at once.
     mSongStartWait = entry != nullptr ? SONG_START_WAIT_FRAMES : 0.0f;
     showSongRowParts();

@@ -116,6 +116,7 @@ void uSpecialContentsMusicGUI::stepCharacter(s32 step, bool fromPlay) {
     mKeepPlaying = fromPlay;
     playCharacterStep(step < 0);
     mCharacterIndex = (mCharacterIndex + step + VOICE_CHARACTER_NUM) % VOICE_CHARACTER_NUM;
+    showCharacterTabs();
     showCharacterName();
     mVoiceCursor = 0;
     mPlayingItem = -1;

@@ -22,7 +22,9 @@
 #include "game/gui/front/uSpecialContentsExtraGUI.h"
 #include "game/gui/front/uSpecialContentsMedalGUI.h"
 #include "game/gui/front/uSpecialContentsMenuGUI.h"
+#include "fx/screen/uScreenSpace.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
+#include "game/screen/sAppFade.h"
 #include "game/support/MenuTestSupport.h"
 #include "platform/online/Online.h"
 
@@ -564,6 +566,37 @@ TEST_F(ExtrasAreaTest, TheVoiceListPlaysOnThePlayKeyButNotOnDecide) {
     EXPECT_EQ(area->getStep(), 11u);
     mSystems.press(PLAY);
     EXPECT_EQ(music->mPlayingItem, 1) << "the play key plays the cursor item";
+}
+
+// Once the voice rows have opened the panel makes its first character
+// behind the closed preview fader, which opens again once the character is
+// there; a character step does the same.
+TEST_F(ExtrasAreaTest, TheVoicePanelMakesEachCharacterBehindTheClosedPreviewFader) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    auto* music = gui<uSpecialContentsMusicGUI>(59);
+    ASSERT_NE(music, nullptr);
+    uScrnFader* fader = mSystems.mpFade->getModelFader();
+    ASSERT_NE(fader, nullptr);
+    mSystems.press(DOWN);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 10));
+    EXPECT_FALSE(fader->isCovering());
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 11));
+    auto expectMadeBehindTheFader = [&] {
+        EXPECT_TRUE(fader->isCovering()) << "closing while the character loads";
+        ASSERT_TRUE(mSystems.frameUntil([&] { return !music->isCharacterChanging(); }));
+        EXPECT_TRUE(music->isCharacterLoaded());
+        ASSERT_TRUE(mSystems.frameUntil([&] { return !fader->isCovering(); })) << "open again";
+        ASSERT_NE(music->getPreviewRenderer(), nullptr);
+        EXPECT_TRUE(music->getPreviewRenderer()->isShown());
+    };
+    expectMadeBehindTheFader();
+    mSystems.press(RIGHT);
+    EXPECT_EQ(music->mCharacterIndex, 1);
+    expectMadeBehindTheFader();
 }
 
 // The voice panel's character steps wrap over the six characters (none has

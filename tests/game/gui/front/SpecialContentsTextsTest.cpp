@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "core/io/KxMemoryStream.h"
+#include "game/app/sOption.h"
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/front/uSpecialContentsArtGUIs.h"
 #include "game/gui/front/uSpecialContentsMusicGUI.h"
@@ -288,6 +290,48 @@ TEST_P(SpecialContentsTextsTest, SongsBeyondTheTableOrWithoutTheAddOnFileShowEmp
     EXPECT_EQ(textOf(player->mpSongTitleText), "") << "row 88";
     player->openSongList();
     EXPECT_EQ(textOf(player->songRowParts(1).mpName), "Add-on music 0");
+}
+
+// The title icon stands 30 before the end of the title text, at the height
+// of the shown panel or face for the text language (option 0 the first of
+// each pair, any other the second).
+TEST_P(SpecialContentsTextsTest, TheTitleIconStandsAfterTheTitleAtTheHeightOfEachPanelAndFace) {
+    Music* player = open<Music>(59);
+    Art* gallery = open<Art>(60);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(gallery, nullptr);
+    sOption* options = mSystems.mpOption.get();
+    auto* musicIcon = kxCast<cGUIObj2D>(player->mpTitleIcon);
+    auto* artIcon = kxCast<cGUIObj2D>(gallery->mpTitleIcon);
+    ASSERT_NE(musicIcon, nullptr);
+    ASSERT_NE(artIcon, nullptr);
+    const struct {
+        const char* shown;
+        std::function<void()> show;
+        bool music;
+        f32 heights[2];
+    } cases[] = {
+        {"music menu", [&] { player->showCategoryScreen(); }, true, {133.0f, 131.0f}},
+        {"songs", [&] { player->openPages(Music::KIND_TRACKS); }, true, {133.0f, 131.0f}},
+        {"voices", [&] { player->returnToCategoryScreen(); player->openPages(Music::KIND_VOICE); }, true, {133.0f, 130.0f}},
+        {"gallery menu", [&] { gallery->setTitle(Art::TITLE_MENU); gallery->placeTitleIcon(); }, false, {133.0f, 133.0f}},
+        {"pictures", [&] { gallery->setTitle(Art::TITLE_PICTURES); gallery->placeTitleIcon(); }, false, {133.0f, 133.0f}},
+        {"theater", [&] { gallery->setTitle(Art::TITLE_THEATER); gallery->placeTitleIcon(); }, false, {133.0f, 130.0f}},
+    };
+    for (const u8 setting : {u8(0), u8(1)}) {
+        options->mTextSetting = setting;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.shown) + ", text setting " + std::to_string(setting));
+            c.show();
+            const cGUIObjMessage* title = c.music ? player->mpTitleText : gallery->mpTitleText;
+            const cGUIObj2D* icon = c.music ? musicIcon : artIcon;
+            ASSERT_GT(title->getExtentWidth(), 30.0f) << "a title to stand after";
+            EXPECT_FLOAT_EQ(icon->getPosX(), title->getExtentWidth() - 30.0f);
+            EXPECT_FLOAT_EQ(icon->getPosY(), c.heights[setting]);
+        }
+        player->returnToCategoryScreen();
+    }
+    options->mTextSetting = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SpecialContentsTextsTest, ::testing::Values(0u, 1u),

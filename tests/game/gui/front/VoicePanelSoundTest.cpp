@@ -62,6 +62,8 @@ protected:
         mpMusic = kxNew<Music>();
         mpMusic->createActingScheduler();
         mpMusic->openPages(Music::KIND_VOICE);
+        // The area changes to the first character once the rows have opened.
+        mpMusic->changeCharacter();
         return *mpMusic;
     }
     // Game frames of the unit lines and the GUI, without sound.

@@ -204,7 +204,11 @@ TEST_F(VoicePreviewPictureTest, ThePreviewTextureHoldsTheCharacterOverTheClearCo
     // Bound as the screen binds the texture it fetches.
     renderer->setRenderTarget(preview);
     mpMusic->openPages(Music::KIND_VOICE);
+    mpMusic->changeCharacter();
     mpMusic->stepCharacterChange();
+    EXPECT_FALSE(renderer->isShown()) << "off while the character is made";
+    // The area shows it again in every frame of the panel.
+    mpMusic->showPreview(true);
     auto* character = kxCast<nQK::uFSMCharacter>(mpMusic->getPreviewCharacter());
     ASSERT_NE(character, nullptr) << "character 1 from its model row";
     EXPECT_EQ(character->getDrawView(), nPreviewCharacter::VIEW);

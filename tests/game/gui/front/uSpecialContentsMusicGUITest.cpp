@@ -347,6 +347,8 @@ TEST(SpecialContentsVoiceTest, OpeningTheVoicesFramesTheFirstCharacterWithItsRes
     ASSERT_NE(camera, nullptr);
     Music music;
     music.openPages(Music::KIND_VOICE);
+    EXPECT_FALSE(music.isCharacterChanging()) << "the area changes to the first character";
+    music.changeCharacter();
     EXPECT_FALSE(music.isCharacterLoaded()) << "made in the next frame";
     music.stepCharacterChange();
     EXPECT_TRUE(music.isCharacterLoaded());

@@ -269,4 +269,92 @@ TEST_F(MusicSampleLayoutTest, AVoiceRowIsHitOnItsOwnPolygonAndOnlyForAnItemOfThe
     EXPECT_FALSE(mpMusic->hitTestVoiceRow(-1, seventh));
 }
 
+// The tab bars: `i_testimony` rests in its voice strip and lights the
+// shown character's tab (child sequence 1, the others 7) through steps and
+// their wraps; `i_testimony_s` does the same for the song categories.
+TEST_F(MusicSampleLayoutTest, TheTabBarsLightTheShownCharacterOrCategory) {
+    auto tabsOf = [&](const char* bar, s32 count) {
+        std::string out;
+        for (s32 k = 1; k <= count; ++k) {
+            const std::string name = "a_child_testimony0" + std::to_string(k);
+            const auto* tab = kxCast<cGUIObjChildAnimationRoot>(mpMusic->findChild(mpMusic->findInstance(bar), name.c_str()));
+            out += tab == nullptr ? '-' : char('0' + tab->getChildSequenceId());
+        }
+        return out;
+    };
+    auto barSequence = [&](const char* bar) {
+        const auto* instance = kxCast<cGUIInstAnimation>(mpMusic->findInstance(bar));
+        return instance != nullptr ? instance->getSequenceId() : 0u;
+    };
+    EXPECT_EQ(barSequence("i_testimony"), u32(Music::SEQ_CHARACTER_TABS));
+    mpMusic->showCategoryScreen();
+    mpMusic->mCharacterIndex = 3;
+    mpMusic->openPages(Music::KIND_VOICE);
+    EXPECT_EQ(tabsOf("i_testimony", 6), "177777") << "the voices open on the first character";
+    const struct {
+        bool next;
+        const char* tabs;
+    } steps[] = {{true, "717777"}, {false, "177777"}, {false, "777771"}, {true, "177777"}};
+    for (const auto& step : steps) {
+        if (step.next) mpMusic->nextCharacter(false);
+        else mpMusic->prevCharacter(false);
+        EXPECT_EQ(tabsOf("i_testimony", 6), step.tabs) << "character " << mpMusic->mCharacterIndex;
+    }
+    mpMusic->returnToCategoryScreen();
+    mpMusic->openPages(Music::KIND_TRACKS);
+    EXPECT_EQ(barSequence("i_testimony_s"), u32(Music::SEQ_CATEGORY_TABS)) << "no add-on";
+    EXPECT_EQ(tabsOf("i_testimony_s", 3), "177");
+    mpMusic->nextSongCategory(false);
+    EXPECT_EQ(tabsOf("i_testimony_s", 3), "717");
+    mpMusic->nextSongCategory(false);
+    EXPECT_EQ(tabsOf("i_testimony_s", 3), "177") << "back to category 0 without the add-on";
+}
+
+// The voice panel opens its rows (2) with the other panels' rows off
+// (10012), and counts as settled once its rows have played six frames;
+// showPanel then gives the cursor row 5 and the others 1, showVoiceArrows
+// rests the arrows and the plate. Deciding a row that still flashes from an
+// earlier decision flashes it again from its first frame.
+TEST_F(MusicSampleLayoutTest, TheVoiceRowsSettleBeforeTheyTakeTheCursorLookAndADecisionFlashesAfresh) {
+    mpMusic->showCategoryScreen();
+    mpMusic->openPages(Music::KIND_VOICE);
+    auto sequenceOfPart = [&](const char* name) {
+        const auto* part = kxCast<cGUIInstAnimation>(mpMusic->findInstance(name));
+        return part != nullptr ? part->getSequenceId() : 0u;
+    };
+    const Music::cRowParts& first = mpMusic->voiceRowParts(0);
+    for (s32 row = 0; row < Music::VOICE_ITEM_MAX; ++row)
+        EXPECT_EQ(mpMusic->voiceRowParts(row).mpInstance->getSequenceId(), u32(Music::SEQ_OPEN)) << row;
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row) EXPECT_EQ(sequenceOf(row), u32(Music::SEQ_OFF)) << row;
+    for (const char* entry : {"i_musicMenu_00", "i_musicMenu_01"}) EXPECT_EQ(sequenceOfPart(entry), u32(Music::SEQ_OFF)) << entry;
+    frame(5);
+    EXPECT_FALSE(mpMusic->arePanelRowsSettled(Music::PANEL_VOICES)) << "five frames of the opening";
+    frame();
+    EXPECT_TRUE(mpMusic->arePanelRowsSettled(Music::PANEL_VOICES));
+    mpMusic->showPanel();
+    mpMusic->showVoiceArrows();
+    EXPECT_EQ(first.mpInstance->getSequenceId(), u32(Music::SEQ_CURSOR));
+    for (s32 row = 1; row < Music::VOICE_ITEM_MAX; ++row)
+        EXPECT_EQ(mpMusic->voiceRowParts(row).mpInstance->getSequenceId(), u32(Music::SEQ_REST)) << row;
+    for (const char* part : {"i_arrowSmall_L", "i_arrowSmall_R", "i_listName"})
+        EXPECT_EQ(sequenceOfPart(part), u32(Music::SEQ_REST)) << part;
+    EXPECT_EQ(sequenceOfPart("i_panel_voice"), u32(Music::SEQ_OPEN)) << "the preview panel stays open";
+
+    ASSERT_TRUE(mpMusic->decideVoice(false));
+    EXPECT_TRUE(mpMusic->mPlayStarted);
+    frame(3);
+    ASSERT_EQ(first.mpInstance->getSequenceId(), u32(Music::SEQ_DECIDED));
+    ASSERT_GT(first.mpInstance->getFrame(), 0.0f);
+    // The line has ended and nothing acts: the same item plays again.
+    mpMusic->mActingState = Music::ACTING_IDLE;
+    ASSERT_TRUE(mpMusic->decideVoice(false));
+    EXPECT_EQ(first.mpInstance->getSequenceId(), u32(Music::SEQ_DECIDED));
+    EXPECT_EQ(first.mpInstance->getFrame(), 0.0f) << "the flash from its start";
+
+    mpMusic->closeVoice();
+    EXPECT_FALSE(mpMusic->arePanelRowsSettled(3)) << "the rows still close";
+    frame(nSampleData::kMusicRowFrames + 1);
+    EXPECT_TRUE(mpMusic->arePanelRowsSettled(3));
+}
+
 }  // namespace

@@ -74,6 +74,17 @@ protected:
         }
         return area;
     }
+    // The music player's voices decided from its menu: the area at the
+    // voice panel's build step (10); null when it does not get there.
+    Area* enterVoices() {
+        Area* area = enterMenu();
+        if (area == nullptr) return nullptr;
+        choose(area, {RIGHT, RIGHT});
+        if (!until(area, Area::ROUTINE_MUSIC, 3)) return nullptr;
+        mSystems.press(DOWN);
+        mSystems.press(DECIDE);
+        return until(area, Area::ROUTINE_MUSIC, 10) ? area : nullptr;
+    }
     // From the menu's first entry to entry `moves` presses away, decided.
     void choose(Area* area, std::initializer_list<u32> moves) {
         for (u32 button : moves) mSystems.press(button);
@@ -572,17 +583,12 @@ TEST_F(ExtrasAreaTest, TheVoiceListPlaysOnThePlayKeyButNotOnDecide) {
 // behind the closed preview fader, which opens again once the character is
 // there; a character step does the same.
 TEST_F(ExtrasAreaTest, TheVoicePanelMakesEachCharacterBehindTheClosedPreviewFader) {
-    Area* area = enterMenu();
+    Area* area = enterVoices();
     ASSERT_NE(area, nullptr);
-    choose(area, {RIGHT, RIGHT});
-    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
     auto* music = gui<uSpecialContentsMusicGUI>(59);
     ASSERT_NE(music, nullptr);
     uScrnFader* fader = mSystems.mpFade->getModelFader();
     ASSERT_NE(fader, nullptr);
-    mSystems.press(DOWN);
-    mSystems.press(DECIDE);
-    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 10));
     EXPECT_FALSE(fader->isCovering());
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 11));
     auto expectMadeBehindTheFader = [&] {
@@ -603,14 +609,10 @@ TEST_F(ExtrasAreaTest, TheVoicePanelMakesEachCharacterBehindTheClosedPreviewFade
 // a model here: the panel works without), and the next and previous voice
 // keys go on from a playing line, changing the character past its ends.
 TEST_F(ExtrasAreaTest, TheVoicePanelStepsCharactersAndTheVoiceKeysGoOnAcrossThem) {
-    Area* area = enterMenu();
+    Area* area = enterVoices();
     ASSERT_NE(area, nullptr);
-    choose(area, {RIGHT, RIGHT});
-    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
     auto* music = gui<uSpecialContentsMusicGUI>(59);
     ASSERT_NE(music, nullptr);
-    mSystems.press(DOWN);
-    mSystems.press(DECIDE);
     ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 11));
     mSystems.frame(10);
     mSystems.press(LEFT);

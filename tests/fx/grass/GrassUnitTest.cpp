@@ -253,6 +253,7 @@ TEST_F(GrassBatchTest, TheWalkSeesTheClustersWhoseOwnBoxesTheFrustumKeeps) {
     mDraw.setCamera(view, projection, cDraw::Rect{0, 0, 8, 8}, 1.0f);
     uGrass::cVisibility v(*unit, mDraw.getCameraPosition(), mDraw.getCameraDirection(), 0);
     unit->walkClusters(v, &mDraw);
+    unit->mpGrass = nullptr;
     std::vector<const rGrass::cClusterVolume*> expected;
     const rGrass::cClusterTree::FlatNode* nodes = field.mClusterTree.getFlatNodes();
     for (u32 i = 0; i < field.mClusterTree.getFlatNodeCount(); ++i) {
@@ -264,7 +265,6 @@ TEST_F(GrassBatchTest, TheWalkSeesTheClustersWhoseOwnBoxesTheFrustumKeeps) {
     ASSERT_GT(expected.size(), 0u);
     ASSERT_LT(expected.size(), 64u) << "the frustum cuts the field";
     EXPECT_EQ(std::vector<const rGrass::cClusterVolume*>(v.mpVisible, v.mpVisible + v.mVisibleNum), expected);
-    unit->mpGrass = nullptr;
 }
 
 TEST_F(GrassBatchTest, AFixedBillboardIgnoresTheCameraAndAFacingOneTiltsAtMostTheLimit) {

@@ -70,14 +70,6 @@ public:
         u32 mPriority = 0;
     };
 
-    // The blocks each visible cluster bound in the first setting of a pass
-    // that drew it (null before): the later settings bind them again, so a
-    // cluster's box is written and its marks picked once a pass.
-    struct cClusterBlocks {
-        const f32* mpCluster[VISIBLE_MAX];
-        const f32* mpMarks[VISIBLE_MAX];
-    };
-
     // Registers with the grass system and takes shader mode 1.
     uGrass();
     // Unregisters, gives back the point-map targets it holds and the resource.
@@ -177,6 +169,14 @@ public:
     KxVector3 mFieldOffset{};
 
 private:
+    // The blocks each visible cluster bound in the first setting of a pass
+    // that drew it (null before): the later settings bind them again, so a
+    // cluster's box is written and its marks picked once a pass.
+    struct cClusterBlocks {
+        const f32* mpCluster[VISIBLE_MAX];
+        const f32* mpMarks[VISIBLE_MAX];
+    };
+
     void refreshWind(f32 dt);
     void writeGrassBlock(cDraw& draw, bool pointMap) const;
     void setupCommon(cDraw& draw) const;

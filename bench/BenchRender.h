@@ -5,13 +5,19 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "BenchHeaps.h"
 #include "app/resource/sResource.h"
 #include "core/io/KxFileSystem.h"
+#include "render/device/DrawCommand.h"
+#include "render/device/cDraw.h"
 #include "render/device/sRender.h"
+#include "render/shader/KxShaderProgram.h"
+#include "render/shader/ShaderObject.h"
 #include "render/shader/sShader2.h"
 
 struct BenchRenderSystems {
@@ -51,4 +57,83 @@ struct BenchRenderSystems {
         kxDelete(mpRender, 0);
         mpRender = nullptr;
     }
+};
+
+// A 32-bit fingerprint of what a context's draw items give the device: per
+// item its key and arguments, and the states, buffers, program and bound
+// values it names. Constant blocks count by the words the program reads,
+// every other object by the order it was first met in, so two runs (or two
+// builds) that record the same draws agree however their memory is laid out.
+class BenchDrawHash {
+public:
+    u32 of(const cDraw& draw) {
+        mHash = 2166136261u;
+        mOrder.clear();
+        for (u32 i = 0; i < draw.getItemCount(); ++i) addItem(draw.getItems()[i]);
+        return mHash;
+    }
+
+private:
+    void add(u32 word) {
+        for (u32 i = 0; i < 4; ++i) mHash = (mHash ^ ((word >> (8 * i)) & 0xFFu)) * 16777619u;
+    }
+    void addObject(const void* object) {
+        if (object == nullptr) return add(0);
+        add(mOrder.try_emplace(object, u32(mOrder.size() + 1)).first->second);
+    }
+    void addBytes(const void* bytes, size_t size) {
+        for (size_t i = 0; i + 4 <= size; i += 4) {
+            u32 word;
+            std::memcpy(&word, static_cast<const u8*>(bytes) + i, 4);
+            add(word);
+        }
+    }
+    void addValue(u32 slot, const void* value) {
+        const sShader2* shader = sShader2::getInstance();
+        const nShader::Object* object = shader != nullptr ? shader->getObject(slot) : nullptr;
+        add(slot);
+        if (value == nullptr || object == nullptr || object->getKind() != nShader::KIND_CONSTANT_BUFFER) {
+            return addObject(value);
+        }
+        addBytes(value, 4 * size_t(static_cast<const nShader::ConstantBuffer*>(object)->mSize));
+    }
+    void addItem(const nDraw::SortItem& item) {
+        add(item.mKey);
+        const auto* command = static_cast<const nDraw::DrawCommand*>(item.mpCommand);
+        if (command == nullptr) return add(0);
+        const u32 kind = nDraw::commandKindOf(command->mWord);
+        // The serial counts the context's commands across frames.
+        add(command->mWord & ~0x7FFFu);
+        if (!nDraw::isDrawCommandKind(kind)) return;
+        // The arguments each kind's writer sets (a plain draw's command ends after two).
+        static constexpr u32 ARGS[4] = {2, 3, 4, 5};
+        for (u32 i = 0; i < ARGS[kind]; ++i) add(command->mArgs[i]);
+        addObject(command->mpTargets);
+        if (const nDraw::FixedState* fixed = command->mpFixed) {
+            addBytes(fixed->mBlendFactor, 8);
+            for (const void* state : {static_cast<const void*>(fixed->mpBlend), static_cast<const void*>(fixed->mpDepthStencil),
+                                      static_cast<const void*>(fixed->mpRasterizer)}) {
+                addObject(state);
+            }
+        }
+        if (const nDraw::VertexBinding* vertices = command->mpVertices) {
+            for (u32 i = 0; i < 4; ++i) {
+                addObject(vertices->mpStreams[i]);
+                add(vertices->mStrides[i] | vertices->mStreamFlags[i] << 8);
+                add(vertices->mOffsets[i]);
+            }
+            addObject(vertices->mpIndices);
+        }
+        const nDraw::ShaderBinding* shader = command->mpShader;
+        if (shader == nullptr) return add(0);
+        add(shader->mDrawState);
+        add(shader->mPass);
+        addObject(shader->mpProgram);
+        const KxShaderProgram* program = shader->mpProgram;
+        const u32 count = program != nullptr && program->mpObjects != nullptr ? program->mObjectCount : 0;
+        for (u32 i = 0; i < count; ++i) addValue(program->mpObjects[i] & 0xFFF, shader->values()[i]);
+    }
+
+    u32 mHash = 0;
+    std::unordered_map<const void*, u32> mOrder;
 };

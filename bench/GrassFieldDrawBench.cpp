@@ -4,8 +4,10 @@
 // work, records the same clusters as one indexed draw each from the same
 // buffers, without culling, marks or winds; the two take turns frame by
 // frame. Counters: draw_us and baseline_us (thread CPU time per frame of
-// each), ratio = draw_us / baseline_us, draws recorded per frame. Figure to
-// reach: ratio <= 2.
+// each), ratio = draw_us / baseline_us, draws recorded per frame, and
+// draw_hash, the fingerprint of the field's first frame of draws (a change
+// of the draw code must keep it; hash_changes counts later field frames that
+// recorded other draws). Figure to reach: ratio <= 2.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -108,7 +110,8 @@ void BM_GrassFieldDraw(benchmark::State& run) {
         return;
     }
     f64 drawTotal = 0, baselineTotal = 0;
-    u32 draws = 0;
+    u32 draws = 0, hash = 0, hashChanges = 0;
+    BenchDrawHash fingerprint;
     u64 frame = 0;
     // The field's frames and the baseline's alternate, each recorded first
     // after the device's frame: both find the caches as a frame leaves them
@@ -124,7 +127,12 @@ void BM_GrassFieldDraw(benchmark::State& run) {
             bench.recordBaseline();
         }
         const f64 done = benchThreadCpuUs();
-        if (field) draws = bench.mDraw.getItemCount();
+        if (field) {
+            draws = bench.mDraw.getItemCount();
+            const u32 frameHash = fingerprint.of(bench.mDraw);
+            if (frame == 1) hash = frameHash;
+            hashChanges += frameHash != hash ? 1 : 0;
+        }
         bench.endFrame();
         (field ? drawTotal : baselineTotal) += done - start;
     }
@@ -135,6 +143,8 @@ void BM_GrassFieldDraw(benchmark::State& run) {
     run.counters["baseline_us"] = baselineTotal;
     run.counters["ratio"] = baselineTotal > 0 ? drawTotal / baselineTotal : 0.0;
     run.counters["draws"] = draws;
+    run.counters["draw_hash"] = hash;
+    run.counters["hash_changes"] = hashChanges;
     bench.close();
 }
 BENCHMARK(BM_GrassFieldDraw)->Unit(benchmark::kMicrosecond);

@@ -208,6 +208,18 @@ void sGrass::removeMark(uGrassMark* mark) { mMarkList.remove(mark); }
 
 uGrassMark* sGrass::getMark(u32 index) const { return static_cast<uGrassMark*>(mMarkList.get(index)); }
 
+void sGrass::bindMarkSwitches(cDraw& draw, u32 points, u32 count) {
+    // The draw's state cache writes a switch only when its value changes.
+    draw.setShaderOption(SWITCH_POINT_MARKS, points != 0 ? SWITCH_POINT_MARKS_ON : SWITCH_POINT_MARKS);
+    draw.setShaderOption(SWITCH_OTHER_MARKS, count > points ? SWITCH_OTHER_MARKS_ON : SWITCH_OTHER_MARKS);
+}
+
+void sGrass::bindMarks(cDraw& draw, const f32* block) const {
+    if (block == nullptr) return;
+    bindMarkSwitches(draw, u32(block[1]), u32(block[2]));
+    draw.bindConstants(BLOCK_MARKS, block);
+}
+
 const f32* sGrass::setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max, const f32* previous) const {
     uGrassMark* held[MARKS_PER_DRAW];
     u32 count = 0;
@@ -243,9 +255,7 @@ const f32* sGrass::setupMarks(cDraw& draw, const KxVector3& min, const KxVector3
         writeRow(words + 4 + 4 * (MARKS_PER_DRAW + i), mark.getShapeBase());
         writeRow(words + 4 + 4 * (2 * MARKS_PER_DRAW + i), mark.getShapeExtent());
     }
-    // The draw's state cache writes a switch only when its value changes.
-    draw.setShaderOption(SWITCH_POINT_MARKS, points != 0 ? SWITCH_POINT_MARKS_ON : SWITCH_POINT_MARKS);
-    draw.setShaderOption(SWITCH_OTHER_MARKS, count > points ? SWITCH_OTHER_MARKS_ON : SWITCH_OTHER_MARKS);
+    bindMarkSwitches(draw, points, count);
     // Only a block this draw wrote is known to hold MARK_BLOCK_WORDS words.
     const bool bound = previous != nullptr && draw.getSlot(BLOCK_MARKS).mpValue == previous;
     if (bound && std::memcmp(previous, words, sizeof words) == 0) return previous;

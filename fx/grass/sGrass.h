@@ -81,6 +81,9 @@ public:
     // block bound for the marks (null when none could be written).
     const f32* setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max,
                           const f32* previous = nullptr) const;
+    // Binds again a block setupMarks gave back in this frame, with the
+    // switches its counts (row 0) give: another draw of the same box.
+    void bindMarks(cDraw& draw, const f32* block) const;
     // The point-map block the receiver's pass and the grass draws fill
     // (24 floats): value, half-texel offsets, scale and bias, then the
     // viewport's matrix.
@@ -129,6 +132,7 @@ public:
 
 private:
     void computePointMapParam();
+    static void bindMarkSwitches(cDraw& draw, u32 points, u32 count);
     static void releaseBuffer(nDraw::IndexBuffer*& buffer);
     static nDraw::Texture* makeTarget(u32 size, u32 format, u32 usage);
     static void releaseTarget(nDraw::Texture*& target);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "app/main/sMain.h"
@@ -216,16 +217,34 @@ void uGrass::walkClusters(cVisibility& v, const cDraw* draw) const {
     const rGrass::cClusterTree::FlatNode* nodes = mpGrass->mClusterTree.getFlatNodes();
     const u32 count = mpGrass->mClusterTree.getFlatNodeCount();
     const KxVector3 camera{v.mCamera.x, v.mCamera.y, v.mCamera.z, 0.0f};
+    // The frustum planes an open subtree's box lies wholly inside: its
+    // nodes' boxes lie within it, so they skip those planes.
+    constexpr s32 ALL_PLANES = 0x3F;
+    struct Inside {
+        u32 mEnd;
+        s32 mPlanes;
+    };
+    Inside open[64];
+    u32 depth = 0;
     for (u32 at = 0; at < count;) {
         const rGrass::cClusterTree::FlatNode& node = nodes[at];
         const u32 next = at + 1;
-        at = node.mSkip > at ? node.mSkip : next;
+        const u32 end = node.mSkip > at ? node.mSkip : next;
+        while (depth > 0 && open[depth - 1].mEnd <= at) --depth;
+        at = end;
         const KxVector3 min = node.mMin + v.mOffset;
         const KxVector3 max = node.mMax + v.mOffset;
         const KxVector3 c = (min + max) * 0.5f;
         if ((camera - c).length() - (max - c).length() >= v.mFadeEnd) continue;
         const f32 box[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
-        if (draw != nullptr && (draw->cullAabb(box) < 0 || draw->isOccludedAabb(box))) continue;
+        if (draw != nullptr) {
+            const s32 outer = depth > 0 ? open[depth - 1].mPlanes : 0;
+            const s32 planes = outer == ALL_PLANES ? outer : draw->cullAabbMasked(box, outer);
+            if (planes < 0 || draw->isOccludedAabb(box)) continue;
+            // A deeper tree than the list holds tests its lower nodes
+            // against the deepest listed planes, which still hold.
+            if (end > next && depth < std::size(open)) open[depth++] = {end, planes};
+        }
         at = next;
         if (rGrass::cCluster* cluster = node.mpData) {
             const KxVector4& o = cluster->mDequantizationCoordOffset;
@@ -251,7 +270,8 @@ f32 uGrass::visibleFraction(const cVisibility& v, const rGrass::cCluster& cluste
 
 u32 uGrass::clampedBlades(f32 blades) {
     // NaN and negative counts draw nothing; none may pass the run's end.
-    return blades > 0.0f ? u32(std::fmin(blades, 4294967040.0f)) : 0;
+    constexpr f32 MOST = 4294967040.0f;
+    return blades > 0.0f ? u32(blades < MOST ? blades : MOST) : 0;
 }
 
 uGrass::BladeRun uGrass::bladeRun(const cVisibility& v, const rGrass::cCluster& cluster,

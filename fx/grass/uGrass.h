@@ -169,6 +169,14 @@ public:
     KxVector3 mFieldOffset{};
 
 private:
+    // The blocks each visible cluster bound in the first setting of a pass
+    // that drew it (null before): the later settings bind them again, so a
+    // cluster's box is written and its marks picked once a pass.
+    struct cClusterBlocks {
+        const f32* mpCluster[VISIBLE_MAX];
+        const f32* mpMarks[VISIBLE_MAX];
+    };
+
     void refreshWind(f32 dt);
     void writeGrassBlock(cDraw& draw, bool pointMap) const;
     void setupCommon(cDraw& draw) const;
@@ -176,13 +184,14 @@ private:
     void setupPointMapOptions(cDraw& draw) const;
     void setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) const;
     void drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 sceneTarget,
-                      u32 basePriority, bool main) const;
+                      u32 basePriority, bool main, cClusterBlocks& blocks) const;
     // Depth-stencil state, stencil reference and alpha test of a pass; the
     // main pass also takes the scene's lights and fog for the field's sphere.
     void setupPassState(cDraw& draw, bool main) const;
     void drawPass(cDraw& draw, const cVisibility& v, bool main) const;
-    // Block 805: the cluster's scale, and its offset moved by the field's.
-    static void writeClusterBlock(cDraw& draw, const rGrass::cCluster& cluster, const KxVector3& offset);
+    // Block 805: the cluster's scale, and its offset moved by the field's;
+    // gives back the block (null without command memory).
+    static const f32* writeClusterBlock(cDraw& draw, const rGrass::cCluster& cluster, const KxVector3& offset);
     // One point per blade root of a setting's runs in the visible clusters.
     void drawClusterPoints(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 index) const;
     cResource* getGrassValue() const { return mpGrass; }

@@ -2,6 +2,7 @@
 // field's vertex buffer bound once, per setting its textures, blade shape
 // and wind block, per visible cluster its box, wind samples, marks and
 // scene winds, then the cluster's blades in base-vertex batches.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -107,12 +108,13 @@ void uGrass::writeGrassBlock(cDraw& draw, bool pointMap) const {
     if (const sGrass* grass = sGrass::getInstance(); grass != nullptr && !pointMap) b[28] = grass->mLightMaskBlendFactor;
 }
 
-void uGrass::writeClusterBlock(cDraw& draw, const rGrass::cCluster& cluster, const KxVector3& offset) {
+const f32* uGrass::writeClusterBlock(cDraw& draw, const rGrass::cCluster& cluster, const KxVector3& offset) {
     const KxVector4& o = cluster.mDequantizationCoordOffset;
-    f32 block[8];
+    f32* block = draw.writeConstants(BLOCK_CLUSTER, 8);
+    if (block == nullptr) return nullptr;
     std::memcpy(block, &cluster.mDequantizationCoordScale, 16);
     putGrassRow(block + 4, o.x + offset.x, o.y + offset.y, o.z + offset.z, o.w);
-    draw.setConstants(BLOCK_CLUSTER, block, 8);
+    return block;
 }
 
 void uGrass::setRasterMode(cDraw& draw, u32 mode) {
@@ -192,7 +194,7 @@ void uGrass::setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) co
 }
 
 void uGrass::drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 sceneTarget,
-                          u32 basePriority, bool main) const {
+                          u32 basePriority, bool main, cClusterBlocks& blocks) const {
     const sGrass* grass = sGrass::getInstance();
     sScene* scene = sScene::getInstance();
     draw.setSceneTarget(sceneTarget, false);
@@ -202,7 +204,12 @@ void uGrass::drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSett
         const rGrass::cCluster& cluster = *v.mpVisible[i]->mpData;
         const BladeRun run = bladeRun(v, cluster, setting, visibleFraction(v, cluster, h), basePriority);
         if (run.mCount == 0) continue;
-        writeClusterBlock(draw, cluster, v.mOffset);
+        const f32*& written = blocks.mpCluster[i];
+        if (written != nullptr) {
+            draw.bindConstants(BLOCK_CLUSTER, written);
+        } else {
+            written = writeClusterBlock(draw, cluster, v.mOffset);
+        }
         if (v.mWind) draw.setConstants(BLOCK_CLUSTER_WIND, cluster.currentWind(), 32);
         const KxVector3 min = cluster.boxMin(), max = cluster.boxMax();
         if (main && scene != nullptr) {
@@ -210,7 +217,15 @@ void uGrass::drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSett
             const KxSphere sphere{{c.x, c.y, c.z}, (max - c).length()};
             scene->setupLocalLights(draw, mLightGroup, mMaxLightNum, sphere);
         }
-        if (grass != nullptr) marks = grass->setupMarks(draw, min, max, marks);
+        if (grass != nullptr) {
+            const f32*& picked = blocks.mpMarks[i];
+            if (picked != nullptr) {
+                grass->bindMarks(draw, picked);
+                marks = picked;
+            } else {
+                marks = picked = grass->setupMarks(draw, min, max, marks);
+            }
+        }
         if (scene != nullptr) {
             const sScene::Box box{{min.x, min.y, min.z, 0.0f}, {max.x, max.y, max.z, 0.0f}};
             scene->setupWinds(draw, v.mWindCount, box, ~0u, mWindGroup, 1.0f, 1.0f, 1.0f);
@@ -244,6 +259,9 @@ void uGrass::drawPass(cDraw& draw, const cVisibility& v, bool main) const {
     setupPassState(draw, main);
     setupCommon(draw);
     if (main) setupMainOptions(draw);
+    cClusterBlocks blocks;
+    std::fill(blocks.mpCluster, blocks.mpCluster + v.mVisibleNum, nullptr);
+    std::fill(blocks.mpMarks, blocks.mpMarks + v.mVisibleNum, nullptr);
     for (u32 i = 0; i < rGrass::SETTING_COUNT; ++i) {
         const rGrass::cSetting& setting = mpGrass->getSetting(i);
         // The ratio only tells whether the setting is drawn at all.
@@ -259,7 +277,8 @@ void uGrass::drawPass(cDraw& draw, const cVisibility& v, bool main) const {
             draw.setConstants(BLOCK_MATERIAL, material, 12);
         }
         draw.setConstants(BLOCK_WIND, &setting.mAmplification, 4);
-        drawClusters(draw, v, setting, main ? SCENE_TARGET_MAIN : SCENE_TARGET_SECONDARY, 1001 + 256 * i, main);
+        drawClusters(draw, v, setting, main ? SCENE_TARGET_MAIN : SCENE_TARGET_SECONDARY, 1001 + 256 * i, main,
+                     blocks);
     }
     // The alpha test off again, in its neutral form.
     draw.setScreenPassRaster();

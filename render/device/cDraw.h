@@ -190,6 +190,9 @@ public:
     // seeds it, pointed at and handed back for the caller to fill the words
     // it writes; null without command memory.
     f32* writeConstants(u32 slot, u32 count);
+    // Points `slot` at a block writeConstants gave back earlier in this
+    // frame: a later draw that binds the same words writes no copy.
+    void bindConstants(u32 slot, const f32* block) { pointSlotAt(slot, block); }
     // Puts the whole default entry of `slot` back without logging the change.
     void resetSlot(u32 slot);
     // The shader system's default value of `slot` (null without a package).

@@ -155,6 +155,57 @@ protected:
     uGrass* mpUnit = nullptr;
 };
 
+TEST_F(GrassPictureTest, LaterSettingsBindTheBoxAndMarksBlocksTheFirstWroteForACluster) {
+    uGrassMarkPoint* mark = addUnit<uGrassMarkPoint>();
+    mark->setDraw(true);
+    mark->setShown(true);
+    mark->mPoint = {-1, 0, -1, 0};
+    mark->mAttenuation = 0.2f;
+    mark->update();
+    mpUnit->mpGrass = nullptr;
+    nGrassFixture::GrsFieldShape shape;
+    shape.columns = 2;
+    shape.bladesPerSide = 2;
+    shape.clusterSize = 2.0f;
+    shape.bladeHeight = kBladeHeight;
+    shape.settingCount = 2;
+    const std::vector<uint8_t> bytes = nGrassFixture::writeGrs(nGrassFixture::generatedField(shape));
+    ASSERT_TRUE(mField.loadBytes(bytes.data(), bytes.size()));
+    mpUnit->mpGrass = &mField;
+    mpUnit->move();
+    // The value a recorded draw binds to a slot of its program.
+    const auto valueOf = [&](u32 item, u32 slot) -> const f32* {
+        const auto* command = static_cast<const nDraw::DrawCommand*>(mDraw.getItems()[item].mpCommand);
+        const nDraw::ShaderBinding* shader = command->mpShader;
+        const KxShaderProgram* program = shader->mpProgram;
+        for (u32 i = 0; i < program->mObjectCount; ++i) {
+            if ((program->mpObjects[i] & 0xFFF) == slot) return static_cast<const f32*>(shader->values()[i]);
+        }
+        return nullptr;
+    };
+    // Per draw its box and marks blocks and the marks counted, read while
+    // the frame still holds them.
+    std::vector<const f32*> boxes, marks;
+    f32 touched = 0.0f;
+    drawFrameWith([&] {
+        const u32 first = mDraw.getItemCount();
+        mpUnit->draw(mDraw);
+        for (u32 i = first; i < mDraw.getItemCount(); ++i) {
+            boxes.push_back(valueOf(i, 805));
+            marks.push_back(valueOf(i, sGrass::BLOCK_MARKS));
+            if (i < first + 4 && marks.back() != nullptr) touched += marks.back()[2];
+        }
+    });
+    ASSERT_EQ(boxes.size(), 8u) << "two settings of four clusters";
+    for (u32 i = 0; i < 4; ++i) {
+        EXPECT_NE(boxes[i], nullptr);
+        EXPECT_NE(marks[i], nullptr);
+        EXPECT_EQ(boxes[4 + i], boxes[i]) << "cluster " << i;
+        EXPECT_EQ(marks[4 + i], marks[i]) << "cluster " << i;
+    }
+    EXPECT_EQ(touched, 1.0f) << "the mark touches one cluster's box";
+}
+
 TEST_F(GrassPictureTest, TheFieldsBladesCoverTheGroundTheModelCoversAndLeaveTheRestBare) {
     std::vector<PictureBlade> blades;
     for (f32 x : kBladeRoots) blades.push_back({x, kBladeHeight, 0.0f});

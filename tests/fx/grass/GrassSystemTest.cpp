@@ -305,6 +305,26 @@ TEST_F(GrassMarkDrawTest, AClusterSeeingTheMarksOfTheLastKeepsItsBlockWhileItIsB
     EXPECT_EQ(switchOf(sGrass::SWITCH_POINT_MARKS), sGrass::SWITCH_POINT_MARKS_ON);
 }
 
+TEST_F(GrassMarkDrawTest, ABlockBoundAgainBringsBackTheSwitchesOfItsMarks) {
+    GrassOwned<uGrassMarkPoint> mark(placed(kxNew<uGrassMarkPoint>()));
+    mark->mAttenuation = 5.0f;
+    mark->update();
+    const f32* touched = mpGrass->setupMarks(mDraw, {-10, -10, -10, 0}, {10, 10, 10, 0});
+    const f32* untouched = mpGrass->setupMarks(mDraw, {1000, 0, 0, 0}, {1001, 1, 1, 0}, touched);
+    ASSERT_NE(touched, nullptr);
+    ASSERT_NE(untouched, touched);
+    mpGrass->bindMarks(mDraw, touched);
+    EXPECT_EQ(mDraw.getSlot(sGrass::BLOCK_MARKS).mpValue, touched);
+    EXPECT_EQ(switchOf(sGrass::SWITCH_POINT_MARKS), sGrass::SWITCH_POINT_MARKS_ON);
+    EXPECT_EQ(switchOf(sGrass::SWITCH_OTHER_MARKS), sGrass::SWITCH_OTHER_MARKS);
+    EXPECT_EQ(marksBlock()[4], mark->mMark) << "the block's words are the ones picked";
+    mpGrass->bindMarks(mDraw, untouched);
+    EXPECT_EQ(mDraw.getSlot(sGrass::BLOCK_MARKS).mpValue, untouched);
+    EXPECT_EQ(switchOf(sGrass::SWITCH_POINT_MARKS), sGrass::SWITCH_POINT_MARKS);
+    mpGrass->bindMarks(mDraw, nullptr);
+    EXPECT_EQ(mDraw.getSlot(sGrass::BLOCK_MARKS).mpValue, untouched) << "no block, nothing bound";
+}
+
 TEST_F(GrassMarkDrawTest, TheReceiverDrawsOnlyForAFieldThatWantsThePointMap) {
     GrassOwned<uGrassReceiver> receiver(kxNew<uGrassReceiver>());
     EXPECT_EQ(receiver->getDrawMode(), 0x105u);

@@ -238,6 +238,35 @@ TEST_F(GrassBatchTest, FourThousandChainBladesDrawAsTwoBatches) {
 
 namespace {
 
+TEST_F(GrassBatchTest, TheWalkSeesTheClustersWhoseOwnBoxesTheFrustumKeeps) {
+    UnitOwned<sGrass> system(kxNew<sGrass>());
+    rGrass field;
+    const std::vector<uint8_t> bytes = nGrassFixture::writeGrs(nGrassFixture::generatedField({1, 8, 2, 100.0f, 10.0f, 1}));
+    ASSERT_TRUE(field.loadBytes(bytes.data(), bytes.size()));
+    UnitOwned<uGrass> unit(kxNew<uGrass>());
+    unit->mpGrass = &field;
+    unit->mFieldOffset = {20, 0, -10, 0};
+    // Straight down over a part of the field off its centre: subtrees wholly
+    // inside some planes and cut by others.
+    const f32 view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, -130, 60, -1000, 1};
+    const f32 projection[16] = {1.0f / 250, 0, 0, 0, 0, 1.0f / 200, 0, 0, 0, 0, -0.0001f, 0, 0, 0, 0.5f, 1};
+    mDraw.setCamera(view, projection, cDraw::Rect{0, 0, 8, 8}, 1.0f);
+    uGrass::cVisibility v(*unit, mDraw.getCameraPosition(), mDraw.getCameraDirection(), 0);
+    unit->walkClusters(v, &mDraw);
+    unit->mpGrass = nullptr;
+    std::vector<const rGrass::cClusterVolume*> expected;
+    const rGrass::cClusterTree::FlatNode* nodes = field.mClusterTree.getFlatNodes();
+    for (u32 i = 0; i < field.mClusterTree.getFlatNodeCount(); ++i) {
+        if (nodes[i].mpData == nullptr) continue;
+        const KxVector3 min = nodes[i].mMin + unit->mFieldOffset, max = nodes[i].mMax + unit->mFieldOffset;
+        const f32 box[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
+        if (mDraw.cullAabb(box) >= 0) expected.push_back(nodes[i].mpVolume);
+    }
+    ASSERT_GT(expected.size(), 0u);
+    ASSERT_LT(expected.size(), 64u) << "the frustum cuts the field";
+    EXPECT_EQ(std::vector<const rGrass::cClusterVolume*>(v.mpVisible, v.mpVisible + v.mVisibleNum), expected);
+}
+
 TEST_F(GrassBatchTest, AFixedBillboardIgnoresTheCameraAndAFacingOneTiltsAtMostTheLimit) {
     // Straight down from 1,000 above the origin (right-handed, looking along -y).
     const f32 view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1000, 1};

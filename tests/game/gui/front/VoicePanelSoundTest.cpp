@@ -57,14 +57,24 @@ protected:
         kxDelete(mpVask);
         AppSoundFixture::TearDown();
     }
-    // The panel open on character 0 (its model made through no table: none).
+    // The panel open on character 0 (its model made through no table: none),
+    // over the menu music.
     Music& openPanel() {
         mpMusic = kxNew<Music>();
         mpMusic->createActingScheduler();
         mpMusic->openPages(Music::KIND_VOICE);
         // The area changes to the first character once the rows have opened.
         mpMusic->changeCharacter();
+        menuMusic();
         return *mpMusic;
+    }
+    // The menu music sounding, as the area keeps it while nothing plays, but
+    // at BGM master volume 0: the lines are heard alone.
+    void menuMusic() {
+        mpSound->requestBgmCommon(Music::MENU_BGM_TYPE, Music::MENU_BGM_NUMBER, 1.0f, false);
+        mpSound->setBgmMasterVol(0.0f, false);
+        hear(3);
+        ASSERT_TRUE(mpSound->isBgmPresentCommon(Music::MENU_BGM_TYPE, Music::MENU_BGM_NUMBER));
     }
     // Game frames of the unit lines and the GUI, without sound.
     void frames(u32 count) {
@@ -145,11 +155,35 @@ TEST_F(VoicePanelSoundTest, ADecidedItemIsHeardAtItsCharactersPitchAndIsNotResta
         EXPECT_NEAR(pitchOf(out), nSampleData::kVoiceToneHz[line.character], 15.0f);
         ASSERT_TRUE(untilQuiet(music));
         EXPECT_TRUE(silent(hear(3)));
+        menuMusic();
         EXPECT_TRUE(music.decideVoice()) << "after its end the item plays again";
         hear(5);
         EXPECT_TRUE(music.isVoiceStreamActive());
         ASSERT_TRUE(untilQuiet(music));
+        menuMusic();
     }
+}
+
+// The decide gives way only to something sounding: with no voice in use
+// before the menu music's stop nor after it nothing happens; over the menu
+// music, or over a line that still fades, the item plays.
+TEST_F(VoicePanelSoundTest, DecidingOverSilenceDoesNothing) {
+    Music& music = openPanel();
+    mpSound->stopAllStreamsNow();
+    ASSERT_EQ(mpSound->getActiveVoiceNum(), 0u);
+    EXPECT_FALSE(music.decideVoice());
+    EXPECT_EQ(music.mPlayingItem, -1);
+    EXPECT_FALSE(music.mVoicePlaying);
+    hear(3);
+    EXPECT_EQ(activeStreams(), 0u);
+    menuMusic();
+    ASSERT_EQ(mpSound->getActiveVoiceNum(), 1u) << "the menu music";
+    ASSERT_TRUE(music.decideVoice());
+    hear(20);
+    ASSERT_EQ(activeStreams(), 1u) << "the line alone, the menu music faded";
+    music.moveVoiceDown();
+    EXPECT_TRUE(music.decideVoice()) << "over the first line";
+    EXPECT_EQ(music.mPlayingItem, 1);
 }
 
 TEST_F(VoicePanelSoundTest, TheLineStopsTheMenuMusicAndAnotherItemFadesTheFirstOut) {
@@ -178,17 +212,19 @@ TEST_F(VoicePanelSoundTest, ACharacterStepStopsThePlayingLineAtOnceAndCharacters
     Music& music = openPanel();
     music.mVoiceCursor = 3;
     ASSERT_TRUE(music.decideVoice());
-    hear(5);
-    ASSERT_EQ(activeStreams(), 1u);
+    hear(20);
+    ASSERT_EQ(activeStreams(), 1u) << "the line, the menu music faded";
     music.nextCharacter(false);
     EXPECT_EQ(activeStreams(), 0u) << "stopped at once";
     EXPECT_EQ(music.mPlayingItem, -1);
     music.nextCharacter(false);
     ASSERT_EQ(music.mCharacterIndex, 2);
+    menuMusic();
     ASSERT_TRUE(music.decideVoice()) << "the item is decided without its line";
     EXPECT_TRUE(silent(hear(10)));
     EXPECT_EQ(activeStreams(), 0u);
     EXPECT_FALSE(music.mVoicePlaying) << "a line that never sounds ends at once";
+    menuMusic();
     EXPECT_TRUE(music.decideVoice());
 }
 
@@ -223,7 +259,8 @@ TEST_F(VoicePanelSoundTest, TheActingScheduleOfTheVoiceLanguageMovesThePreviewCh
         character->mMotionCtrl.buildPropertyList(motion);
         ASSERT_NE(motion.findByName("BlendNo1"), nullptr);
         EXPECT_EQ(motion.findByName("BlendNo1")->getU32(), 2u) << "in its talking blend";
-        EXPECT_FALSE(music.decideVoice()) << "the character still acts";
+        EXPECT_EQ(music.mActingState, Music::ACTING_IDLE)
+            << "a character without a machine is done at once, however long its schedule";
         // Another item's schedule takes over without deleting the character.
         music.moveVoiceUp();
         ASSERT_TRUE(music.decideVoice());

@@ -139,6 +139,9 @@ public:
     void setStreamEntryNum(u32 count);
     u32 getSeEntryNum() const { return mSeEntryNum; }
     u32 getStreamEntryNum() const { return mStreamEntryNum; }
+    // The SE and stream voices in use (sounding, starting or stopping), of
+    // any owner.
+    u32 getActiveVoiceNum();
     void clearSeRequests();
     void clearStreamRequests();
     // Files one request; a full ring drops it.

@@ -432,6 +432,16 @@ u32 sSound::stateOf(u32 kind, const cResource* resource, s32 number, u64 owner) 
     return state;
 }
 
+u32 sSound::getActiveVoiceNum() {
+    enterVoices();
+    u32 count = 0;
+    for (u32 kind = 0; kind < 2; ++kind) {
+        for (u32 i = 0; i < voiceNum(kind); ++i) count += voiceAt(kind, i).isActive() ? 1 : 0;
+    }
+    leaveVoices();
+    return count;
+}
+
 u32 sSound::getSeState(const cResource* resource, s32 number, u64 owner) { return stateOf(0, resource, number, owner); }
 
 bool sSound::isSePending(const cResource* resource, s32 number) {

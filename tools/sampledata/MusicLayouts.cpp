@@ -70,9 +70,10 @@ Animation plateAnimation() {
 Animation arrowAnimation() {
     Animation animation = animationOf(ANIM_ARROW, "music_arrow", kPartSequences, kMusicRowFrames);
     const size_t sets = kPartSequences.size();
-    Object hit = polygonOf(3, "pg_hit", 32, 32, 0, 0, sets);
+    Object hit = polygonOf(3, "pg_hit", kMusicArrowSize, kMusicArrowSize, 0, 0, sets);
     hit.statics.push_back(colourParam(0));
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), plainQuad(2, "pg_arrow", 32, 32, 0, 0, 0xFFC0A890u, sets), hit};
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
+                         plainQuad(2, "pg_arrow", kMusicArrowSize, kMusicArrowSize, 0, 0, 0xFFC0A890u, sets), hit};
     linkUnderRoot(animation.objects);
     return animation;
 }

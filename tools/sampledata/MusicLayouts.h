@@ -20,6 +20,8 @@ inline constexpr uint32_t kMusicBackdropColour = 0xFF302820u;
 // voice row i (0-6) at the same x from kMusicListY + i x pitch.
 inline constexpr float kMusicListX = 64.0f, kMusicListY = 168.0f, kMusicPitch = 56.0f;
 inline constexpr float kMusicRowWidth = 560.0f, kMusicRowHeight = 48.0f;
+// The arrows' face and hit polygon: squares from their origin.
+inline constexpr float kMusicArrowSize = 32.0f;
 // The new mark (object 24) and the playing mark (object 25): squares near
 // the face's right end.
 inline constexpr float kMusicNewMarkX = 500.0f, kMusicPlayingMarkX = 464.0f, kMusicMarkSize = 24.0f;

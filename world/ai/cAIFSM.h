@@ -161,6 +161,7 @@ public:
     virtual void onCoreStepEnd(Core*) {}
     cAIFSMNode* getCurrentState(u32 coreIndex) const;
     Core* getCore(u32 index) { return index < CORE_NUM ? &mCore : nullptr; }
+    const Core* getCore(u32 index) const { return index < CORE_NUM ? &mCore : nullptr; }
 
     void setOwner(KxObject* owner) { mpOwner = owner; }
     KxObject* getOwner() const { return mpOwner; }

@@ -149,6 +149,7 @@ private:
     // decide and the next and previous voice keys.
     void stepVoiceInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps);
     void stepVoiceKeys(uSpecialContentsMusicGUI& music, bool next);
+    s32 clickedVoiceArrow(uSpecialContentsMusicGUI& music, bool held);
     // The preview fades out while the shown character's archive loads; the
     // voice input opens it again once the character is made.
     void changeVoiceCharacter(uSpecialContentsMusicGUI& music);

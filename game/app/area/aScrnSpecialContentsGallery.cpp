@@ -535,6 +535,8 @@ constexpr u32 kVoiceQuestionStep = 8;
 constexpr u32 kAddOnIncompleteStep = 19;
 // The stop key beside the play key.
 constexpr u32 kStopButton = 51;
+// The pointer items of the voice arrows, beyond the rows'.
+constexpr u32 kVoiceArrowItem = uSpecialContentsMusicGUI::VOICE_ITEM_MAX;
 }
 
 void aScrnSpecialContents::stepMusic() {
@@ -811,15 +813,17 @@ void aScrnSpecialContents::stepVoiceInput(uSpecialContentsMusicGUI& music, const
     }
     if ((keyHeld(BUTTON_UP) && music.moveVoiceUp()) || (keyHeld(BUTTON_DOWN) && music.moveVoiceDown()))
         playSystemSe(SE_MOVE);
-    const bool left = keyHeld(BUTTON_LEFT);
-    if (left || keyHeld(BUTTON_RIGHT)) {
+    const bool held = mTouch.updateHeld();
+    const s32 arrow = clickedVoiceArrow(music, held);
+    const bool left = keyHeld(BUTTON_LEFT) || arrow == 0;
+    if (left || keyHeld(BUTTON_RIGHT) || arrow == 1) {
         if (left) music.prevCharacter(false);
         else music.nextCharacter(false);
         playSystemSe(SE_MOVE);
         changeVoiceCharacter(music);
         return;
     }
-    if (mTouch.updateHeld() && music.hitTestVoiceRow(music.mVoiceCursor)) mTouch.setBit(u32(music.mVoiceCursor));
+    if (held && music.hitTestVoiceRow(music.mVoiceCursor)) mTouch.setBit(u32(music.mVoiceCursor));
     // The voices play on the play key or a click only: the decide key is
     // the category screen's, and a press held over from it would play.
     const bool play = isTrigger(BUTTON_PLAY) || mTouch.isClicked(u32(music.mVoiceCursor));
@@ -831,6 +835,20 @@ void aScrnSpecialContents::stepVoiceInput(uSpecialContentsMusicGUI& music, const
     const bool next = anyTrigger({BUTTON_NEXT, BUTTON_NEXT_ALT});
     const bool previous = !next && anyTrigger({BUTTON_PREVIOUS, BUTTON_PREVIOUS_ALT});
     if ((next || previous) && music.mVoicePlaying) stepVoiceKeys(music, next);
+}
+
+// A voice arrow is clicked as a row is: pressed on it, then released; the
+// left (0) or right (1) arrow, or -1.
+s32 aScrnSpecialContents::clickedVoiceArrow(uSpecialContentsMusicGUI& music, bool held) {
+    s32 clicked = -1;
+    for (s32 arrow = 0; arrow < 2; ++arrow) {
+        const u32 item = kVoiceArrowItem + u32(arrow);
+        if (held && music.hitTestVoiceArrow(arrow)) mTouch.setBit(item);
+        if (!mTouch.isClicked(item)) continue;
+        mTouch.clearBit(item);
+        clicked = arrow;
+    }
+    return clicked;
 }
 
 // The line after or before the playing one plays; past the character's last

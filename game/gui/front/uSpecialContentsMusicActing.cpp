@@ -116,10 +116,11 @@ void uSpecialContentsMusicGUI::stopActing() {
     if (uScheduler* scheduler = getActingScheduler()) nPreviewCharacter::stopSchedule(*scheduler);
 }
 
+// The acting ends with the character's machine, whatever the schedule still
+// runs; a character without one (or none) has nothing to wait for.
 bool uSpecialContentsMusicGUI::isActingDone() const {
-    const uScheduler* scheduler = getActingScheduler();
-    if (scheduler == nullptr || scheduler->getScheduler() == nullptr || scheduler->getPause()) return true;
-    return scheduler->getFrameF() >= f32(scheduler->getFrameNum());
+    const auto* character = kxCast<nQK::uFSMCharacter>(getPreviewCharacter());
+    return character == nullptr || character->isFsmIdle();
 }
 
 // ---- Playing a line ----
@@ -144,18 +145,33 @@ void fadeOutLine(rSoundStreamRequest* streams, s32 item, u64 owner) {
 }  // namespace
 
 bool uSpecialContentsMusicGUI::decideVoice(bool streamActive) {
-    if (!startVoiceLine(streamActive)) return false;
+    if (isPlayingCursorItem() && (streamActive || mActingState != ACTING_IDLE)) return false;
+    if (!canStartVoiceLine()) return false;
+    // Nothing sounding before the stops nor after them: nothing to give way
+    // to the line. Without a sound system there is nothing to ask.
+    sSound* sound = sSound::getInstance();
+    const u32 before = sound != nullptr ? sound->getActiveVoiceNum() : 0;
+    stopForVoiceLine();
+    if (sound != nullptr && before == 0 && sound->getActiveVoiceNum() == 0) return false;
+    startVoiceLine();
+    if (getPreviewCharacter() != nullptr) mActingState = ACTING;
     playVoiceRow(mVoiceCursor, SEQ_DECIDED);
     return true;
 }
 
-bool uSpecialContentsMusicGUI::startVoiceLine(bool streamActive) {
-    const bool same = mVoiceCursor == mPlayingItem && mPlayingCharacter == mCharacterIndex;
-    if (same && (streamActive || mActingState != ACTING_IDLE)) return false;
-    const s32 flag = voiceNewIndex(mCharacterIndex, mVoiceCursor);
-    if (flag < 0) return false;
+bool uSpecialContentsMusicGUI::isPlayingCursorItem() const {
+    return mVoiceCursor == mPlayingItem && mPlayingCharacter == mCharacterIndex;
+}
+
+bool uSpecialContentsMusicGUI::canStartVoiceLine() const { return voiceNewIndex(mCharacterIndex, mVoiceCursor) >= 0; }
+
+void uSpecialContentsMusicGUI::stopForVoiceLine() {
     if (sAppSound* sound = sAppSound::getInstance()) sound->stopBgmOfCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER);
     fadeOutLine(voiceStreams(mPlayingCharacter), mPlayingItem, u64(uintptr_t(this)));
+}
+
+void uSpecialContentsMusicGUI::startVoiceLine() {
+    const s32 flag = voiceNewIndex(mCharacterIndex, mVoiceCursor);
     mVoiceNew[flag] = 0;
     nSpecialContents::setSeen(nSpecialContents::WORD_VOICES, flag, true);
     setPreviewCamera(mVoiceCursor + 1);
@@ -167,23 +183,17 @@ bool uSpecialContentsMusicGUI::startVoiceLine(bool streamActive) {
     mPlayStarted = true;
     mVoiceStartWait = voiceStreams(mCharacterIndex) != nullptr ? kVoiceStartWaitFrames : 0.0f;
     if (auto* character = kxCast<nQK::uFSMCharacter>(getPreviewCharacter())) character->restartFsm();
-    if (getPreviewCharacter() != nullptr) {
-        startActing(mVoiceCursor);
-        mActingState = ACTING;
-    }
+    // The acting state is the decide's: the keys start the next line even
+    // while the character still acts the last one.
+    if (getPreviewCharacter() != nullptr) startActing(mVoiceCursor);
     showVoiceRowParts();
-    return true;
 }
 
 bool uSpecialContentsMusicGUI::playSelectedVoice(bool streamActive) {
-    const bool same = mVoiceCursor == mPlayingItem && mPlayingCharacter == mCharacterIndex;
-    if (same && streamActive) return false;
-    // The acting state keeps its value: the keys start the next line even
-    // while the character still acts the last one.
-    const s32 acting = mActingState;
-    const bool started = startVoiceLine(false);
-    if (started) mActingState = acting;
-    return started;
+    if ((isPlayingCursorItem() && streamActive) || !canStartVoiceLine()) return false;
+    stopForVoiceLine();
+    startVoiceLine();
+    return true;
 }
 
 void uSpecialContentsMusicGUI::stopVoice() {
@@ -240,10 +250,7 @@ void uSpecialContentsMusicGUI::closeVoice() {
     playVoiceRows(SEQ_CLOSE, SEQ_CLOSE);
     playVoiceParts(SEQ_CLOSE);
     stopVoice();
-    if (sAppSound* sound = sAppSound::getInstance()) {
-        sound->requestBgmCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER, 1.0f, false);
-        sound->setBgmMasterVol(MENU_MUSIC_FLOOR, false);
-    }
+    restartMenuMusicInForeground();
     showPreview(false);
     if (fromVoices) startMenuMusicFade(false);
     mKeepPlaying = false;

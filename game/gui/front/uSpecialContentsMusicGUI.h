@@ -173,6 +173,11 @@ public:
     // music back at 0.3 once the song list has gone quiet.
     void restoreMenuMusic(bool force);
     bool wantsMenuMusicBack(bool force) const;
+    // The menu music (a running one goes on) at the BGM master volume 0.3.
+    void startMenuMusicAtFloor();
+    // Leaving the songs or the voices: the menu music back at 0.3 while the
+    // application's window is active.
+    void restartMenuMusicInForeground();
     // Every frame: follows the playing stream (see followPlayingStream).
     void updatePlaying();
     // While the stream runs the rows showing the playing song carry its
@@ -369,12 +374,19 @@ public:
     void silenceUnshownCharacter();
     // Nothing (false) while the cursor item is the playing item of this
     // character and its stream runs or the character still acts. Else the
-    // menu music stops, the item's line plays and the character acts it.
+    // menu music stops and the playing line fades; when no voice sounded
+    // before these stops nor after them nothing more happens, else the
+    // item's line plays and the character acts it.
     bool decideVoice(bool streamActive);
-    // Decide's steps without its sequence: the cursor item's line starts
-    // (the next and previous voice keys play no decide sequence).
-    bool startVoiceLine(bool streamActive);
     bool decideVoice() { return decideVoice(isVoiceStreamActive()); }
+    bool isPlayingCursorItem() const;
+    // The cursor is on an item of the shown character.
+    bool canStartVoiceLine() const;
+    // The menu music stops with its fade; the playing line fades out.
+    void stopForVoiceLine();
+    // The cursor item's line starts: seen, framed, requested, playing, and
+    // the character's machine and acting schedule restarted.
+    void startVoiceLine();
     // The next and previous voice keys, after the cursor moved: the cursor
     // item plays unless it is the playing item with its stream running.
     bool playSelectedVoice(bool streamActive);
@@ -414,7 +426,7 @@ public:
     bool startActing(s32 item);
     // The schedule detached with the character kept, the scheduler paused.
     void stopActing();
-    // The schedule has played to its end (or there is none).
+    // The preview character's machine is idle (or it has none).
     bool isActingDone() const;
     // The cursor to the item before or after the playing one; false (and
     // nothing changed) when there is none.
@@ -444,6 +456,10 @@ public:
     // of the shown character.
     bool hitTestVoiceRow(s32 row);
     bool hitTestVoiceRow(s32 row, const KxVector2& point);
+    // The pointer (or `point`) on the "pg_hit" of the left (0) or right (1)
+    // voice arrow.
+    bool hitTestVoiceArrow(s32 arrow);
+    bool hitTestVoiceArrow(s32 arrow, const KxVector2& point);
     const cRowParts& voiceRowParts(s32 row) const { return mVoiceRowParts[row >= 0 && row < VOICE_ITEM_MAX ? row : 0]; }
 
     s32 mCharacterIndex = 0;

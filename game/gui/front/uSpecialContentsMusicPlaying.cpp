@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/main/sApp.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppGUI.h"
@@ -63,11 +64,21 @@ bool uSpecialContentsMusicGUI::wantsMenuMusicBack(bool force) const {
 }
 
 void uSpecialContentsMusicGUI::restoreMenuMusic(bool force) {
-    if (!wantsMenuMusicBack(force)) return;
+    if (wantsMenuMusicBack(force)) startMenuMusicAtFloor();
+}
+
+void uSpecialContentsMusicGUI::startMenuMusicAtFloor() {
     sAppSound* sound = sAppSound::getInstance();
     if (sound == nullptr) return;
     sound->requestBgmCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER, 1.0f, false);
     sound->setBgmMasterVol(MENU_MUSIC_FLOOR, false);
+}
+
+// Without the application shell (no window to lose) the game counts as in
+// the foreground.
+void uSpecialContentsMusicGUI::restartMenuMusicInForeground() {
+    const sApp* app = sApp::getInstance();
+    if (app == nullptr || app->isActive()) startMenuMusicAtFloor();
 }
 
 void uSpecialContentsMusicGUI::updatePlaying() {
@@ -164,10 +175,7 @@ void uSpecialContentsMusicGUI::closeSongs() {
     std::fill(std::begin(mSongPlayingMarks), std::end(mSongPlayingMarks), false);
     showSongRowParts();
     playSongRows(SEQ_CLOSE, SEQ_CLOSE);
-    if (sAppSound* sound = sAppSound::getInstance()) {
-        sound->requestBgmCommon(MENU_BGM_TYPE, MENU_BGM_NUMBER, 1.0f, false);
-        sound->setBgmMasterVol(MENU_MUSIC_FLOOR, false);
-    }
+    restartMenuMusicInForeground();
     if (fromSongs) startMenuMusicFade(false);
     mCursorRow = 0;
     mInputLock = false;

@@ -332,3 +332,14 @@ bool uSpecialContentsMusicGUI::hitTestVoiceRow(s32 row, const KxVector2& point) 
     if (row < 0 || row >= voiceItemCount() || mVoiceRowParts[row].mpInstance == nullptr) return false;
     return nTitleGUI::isPointOnHit(*this, mVoiceRowParts[row].mpInstance, point);
 }
+
+bool uSpecialContentsMusicGUI::hitTestVoiceArrow(s32 arrow) {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && hitTestVoiceArrow(arrow, *input->getTouchPos());
+}
+
+bool uSpecialContentsMusicGUI::hitTestVoiceArrow(s32 arrow, const KxVector2& point) {
+    if (arrow != 0 && arrow != 1) return false;
+    cGUIInstance* instance = findInstance(arrow == 0 ? "i_arrowSmall_L" : "i_arrowSmall_R");
+    return instance != nullptr && nTitleGUI::isPointOnHit(*this, instance, point);
+}

@@ -115,6 +115,20 @@ void uFSMCharacter::restartFsm() {
     mState &= ~STATE_NO_START_LATCH;
 }
 
+bool uFSMCharacter::isFsmIdle() const {
+    const cAIFSM::Core* core = mFsm.getCore(0);
+    if (mpFsmResource == nullptr || core == nullptr) return true;
+    for (u32 i = 0; i < core->getLevelNum(); ++i) {
+        const cAIFSM::Core::ClusterDriveInfo* level = core->getLevel(i);
+        const cAIFSMNode* state = level->mpCurrentNode;
+        // A level whose first or next state is still to be entered runs it
+        // at the next step.
+        if (level->mForceEntry != 0 || level->mPending != 0 || level->mpNextNode != nullptr) return false;
+        if (state != nullptr && state->getLinkNum() != 0) return false;
+    }
+    return true;
+}
+
 // ---- Frame ----
 
 void uFSMCharacter::move() {

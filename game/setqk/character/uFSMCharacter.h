@@ -73,6 +73,9 @@ public:
     void setInitialAction(s32 action) override;
     // The machine back at its first states; the current action counts as new.
     void restartFsm();
+    // Nothing left for the machine to run: no machine, no state, or every
+    // level entered and in a state with no way out.
+    bool isFsmIdle() const;
     bool passesReadinessChecks() const override;
 
     // Registers one container per command with the user-process service

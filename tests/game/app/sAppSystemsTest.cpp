@@ -2,17 +2,13 @@
 // the language flags that follow the application's language.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
-#include <unistd.h>
 
 #include "app/main/sApp.h"
+#include "app/support/InactiveApp.h"
 #include "app/support/TestedMain.h"
 #include "app/support/FakeMachine.h"
-#include "core/io/KxRegistry.h"
 #include "game/app/sAppSystems.h"
-#include "platform/ScratchDir.h"
-#include "platform/os/CommandLine.h"
 #include "platform/win/WindowSystem.h"
 
 namespace {
@@ -43,30 +39,22 @@ TEST(sAppPadTest, SetupGivesTheFirstPadTheGamesRepeatAndLeavesTheOthers) {
 // The GUI's four flags under an application of each language; language 0
 // and no application leave them clear.
 TEST(sAppGUITest, TheLanguageFlagsAreSetForEveryLanguageButTheFirst) {
-    ScratchDir dir;
-    // An earlier test may have left the process in a folder that is gone.
-    char previous[4096] = "/";
-    if (getcwd(previous, sizeof previous) == nullptr) std::strcpy(previous, "/");
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    const char* arguments[] = {"kx"};
-    nOs::setCommandLine(1, arguments);
-    KxRegistry registry;
-    std::optional<sApp> app;
-    app.emplace();
-    app->setRegistry(&registry);
+    std::optional<InactiveApp> made;
+    made.emplace();
+    ASSERT_TRUE(made->isInScratchFolder());
+    sApp& app = made->app();
 
     const std::pair<s32, bool> cases[] = {{0, false}, {1, true}, {20, true}, {sApp::LANGUAGE_NONE, true}};
     for (const auto& [language, set] : cases) {
-        app->mLanguage = language;
+        app.mLanguage = language;
         sAppGUI gui;
         gui.applyLanguage();
         for (u32 i = 0; i < sAppGUI::LANGUAGE_FLAG_NUM; ++i) EXPECT_EQ(gui.getLanguageFlag(i), set) << language;
     }
-    app.reset();
+    made.reset();
     sAppGUI gui;
     gui.applyLanguage();
     EXPECT_FALSE(gui.getLanguageFlag(0));
-    EXPECT_EQ(chdir(previous), 0);
 }
 
 }  // namespace

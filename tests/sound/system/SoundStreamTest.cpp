@@ -132,8 +132,10 @@ TEST_F(SoundStreamTest, LoopingStereoStreamWrapsWithoutRunningDry) {
 
 TEST_F(SoundStreamTest, OneShotStreamPlaysToItsEndAndIsReleased) {
     ASSERT_NE(load(oggSource(4800, 0, 0)), nullptr);
+    EXPECT_EQ(s().getActiveVoiceNum(), 0u);
     play();
     for (int i = 0; i < 4; ++i) step();
+    EXPECT_EQ(s().getActiveVoiceNum(), 1u) << "the stream, of any owner";
     EXPECT_EQ(native().getBufferSamples(0), 4800u);
     EXPECT_TRUE(native().isEndOfData());
     EXPECT_EQ(native().getLastSubmitted().bytes, 4800u * 4);
@@ -144,6 +146,7 @@ TEST_F(SoundStreamTest, OneShotStreamPlaysToItsEndAndIsReleased) {
     EXPECT_EQ(voice().mpRequest, nullptr);
     EXPECT_EQ(native().getSourceVoice(), nullptr);
     EXPECT_EQ(s().getStreamState(mpRequest, 1, 7), 0u);
+    EXPECT_EQ(s().getActiveVoiceNum(), 0u);
 }
 
 TEST_F(SoundStreamTest, StartValueResolvesThroughTheMarkers) {

@@ -269,6 +269,36 @@ TEST_F(MusicSampleLayoutTest, AVoiceRowIsHitOnItsOwnPolygonAndOnlyForAnItemOfThe
     EXPECT_FALSE(mpMusic->hitTestVoiceRow(-1, seventh));
 }
 
+// A point on a voice arrow's hit polygon hits that arrow alone (0 left, 1
+// right); the voice plate between them and other indices hit nothing.
+TEST_F(MusicSampleLayoutTest, AVoiceArrowIsHitOnItsOwnPolygon) {
+    mpMusic->showCategoryScreen();
+    mpMusic->openPages(Music::KIND_VOICE);
+    // The arrows take their places once on and laid out.
+    for (const char* arrow : {"i_arrowSmall_L", "i_arrowSmall_R"}) mpMusic->findInstance(arrow)->setActive(true);
+    mpMusic->updateLayout(uGUI::LayoutRect{0, 0, 1920, 1080});
+    auto centreOf = [&](const char* arrow) {
+        auto* hit = kxCast<cGUIObj2D>(mpMusic->findChild(mpMusic->findInstance(arrow), "pg_hit"));
+        if (hit == nullptr) return KxVector2{-1.0e9f, -1.0e9f};
+        cGUIObj2D::Rect rect;
+        hit->getRect(rect, nSampleData::kMusicArrowSize, nSampleData::kMusicArrowSize);
+        const KxVector4 centre = hit->toWorld((rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2);
+        return KxVector2{centre.x, centre.y};
+    };
+    const struct {
+        const char* arrow;
+        bool left, right;
+    } cases[] = {{"i_arrowSmall_L", true, false}, {"i_arrowSmall_R", false, true}, {"i_listName", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrow);
+        const KxVector2 point = centreOf(c.arrow);
+        EXPECT_EQ(mpMusic->hitTestVoiceArrow(0, point), c.left);
+        EXPECT_EQ(mpMusic->hitTestVoiceArrow(1, point), c.right);
+        EXPECT_FALSE(mpMusic->hitTestVoiceArrow(2, point));
+        EXPECT_FALSE(mpMusic->hitTestVoiceArrow(-1, point));
+    }
+}
+
 // The tab bars: `i_testimony` rests in its voice strip and lights the
 // shown character's tab (child sequence 1, the others 7) through steps and
 // their wraps; `i_testimony_s` does the same for the song categories.

@@ -13,6 +13,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/front/uSpecialContentsMusicGUI.h"
 #include "game/setqk/character/FSMCharacterCommands.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/sAppUnit.h"
@@ -20,6 +21,7 @@
 #include "platform/win/WindowSystem.h"
 #include "render/material/DrawMaterial.h"
 #include "stage_writer/CharacterSamples.h"
+#include "world/ai/cAIFSMData.h"
 #include "world/ai/cAISvUserProcess.h"
 #include "world/ai/rAIFSM.h"
 #include "world/ai/sAI.h"
@@ -244,6 +246,70 @@ TEST_F(FSMCharacterTest, ARestartShowsTheActionChangeForOneFrameOnly) {
     character->postMove();
     EXPECT_EQ(character->mPreviousActionNo, 1);
     EXPECT_EQ(character->mState & nQK::uCharacter::STATE_FSM_RESTART, 0u);
+}
+
+// A way out of the current state, whose condition never holds: the machine
+// stays where it is but is not done.
+void addWayOut(cAIFSMNode& state) {
+    auto* link = kxNew<cAIFSMLink>();
+    link->mDestinationNodeId = state.mUniqueId;
+    state.mLinks.push(link);
+}
+
+// Idle: no machine, or every level entered and in a state with no way out.
+TEST_F(FSMCharacterTest, TheMachineIsIdleOnceItsStateIsEnteredAndHasNoWayOut) {
+    EXPECT_TRUE(makeCharacter(false)->isFsmIdle()) << "no machine";
+    C* character = makeCharacter();
+    EXPECT_FALSE(character->isFsmIdle()) << "its first state is still to be entered";
+    character->move();
+    EXPECT_TRUE(character->isFsmIdle());
+    character->restartFsm();
+    EXPECT_FALSE(character->isFsmIdle()) << "restarted: the first state again";
+    character->move();
+    EXPECT_TRUE(character->isFsmIdle());
+    cAIFSMNode* state = character->mFsm.getCurrentState(0);
+    ASSERT_NE(state, nullptr);
+    addWayOut(*state);
+    for (u32 frame = 0; frame < 3; ++frame) {
+        character->move();
+        EXPECT_FALSE(character->isFsmIdle()) << frame;
+    }
+    EXPECT_EQ(character->mFsm.getCurrentState(0), state) << "the machine has not moved";
+}
+
+// The music panel's character acts until its machine is idle (not until the
+// acting schedule ends): finished for one frame, then idle.
+TEST_F(FSMCharacterTest, TheVoicePanelsActingEndsWhenThePreviewCharactersMachineIsIdle) {
+    using Music = uSpecialContentsMusicGUI;
+    C* character = makeCharacter();
+    Music music;
+    music.mPreviewCharacter.set(character);
+    music.mActingState = Music::ACTING;
+    music.followVoiceStream(false);
+    EXPECT_EQ(music.mActingState, Music::ACTING) << "the machine's first state is still to be entered";
+    character->move();
+    cAIFSMNode* state = character->mFsm.getCurrentState(0);
+    ASSERT_NE(state, nullptr);
+    addWayOut(*state);
+    for (u32 frame = 0; frame < 4; ++frame) {
+        character->move();
+        music.followVoiceStream(false);
+        EXPECT_EQ(music.mActingState, Music::ACTING) << frame;
+    }
+    state->mLinks.clear();
+    std::string states;
+    for (u32 frame = 0; frame < 3; ++frame) {
+        character->move();
+        music.followVoiceStream(false);
+        states += char('0' + music.mActingState);
+    }
+    EXPECT_EQ(states, "200");
+    // A character without a machine has nothing to wait for.
+    music.mPreviewCharacter.set(makeCharacter(false));
+    music.mActingState = Music::ACTING;
+    music.followVoiceStream(false);
+    EXPECT_EQ(music.mActingState, Music::ACTING_FINISHED);
+    music.mPreviewCharacter.set(nullptr);
 }
 
 TEST_F(FSMCharacterTest, HandlersRunOnlyForTheirCommandClassAndTheirSetsCharacter) {

@@ -592,7 +592,7 @@ void aScrnSpecialContents::stepMusicCategories(uSpecialContentsMusicGUI& music) 
             playSystemSe(SE_MOVE);
         if (mTouch.updateHeld()) {
             for (s32 entry = 0; entry <= 1; ++entry) {
-                if (!music.hitEntry(entry)) continue;
+                if (!music.hitTestMenuEntry(entry)) continue;
                 if (entry == music.mCursor) mTouch.setBit(u32(entry));
                 else if (music.selectEntry(entry)) playSystemSe(SE_MOVE);
             }

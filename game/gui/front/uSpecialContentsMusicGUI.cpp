@@ -133,8 +133,6 @@ bool uSpecialContentsMusicGUI::selectEntry(s32 entry) {
     return true;
 }
 
-bool uSpecialContentsMusicGUI::hitEntry(s32 entry) { return isPointerOn(("i_entry" + std::to_string(entry)).c_str()); }
-
 bool uSpecialContentsMusicGUI::hitTrack(s32 track) { return isPointerOn(("i_track" + std::to_string(track)).c_str()); }
 
 void uSpecialContentsMusicGUI::closeCategoryScreen() {

@@ -57,7 +57,9 @@ public:
     bool moveCursor(s32 step);
     // The two entries the pointer reaches (0 and 1).
     bool selectEntry(s32 entry);
-    bool hitEntry(s32 entry);
+    // The pointer (or `point`) on the "pg_hit" of menu entry `entry`.
+    bool hitTestMenuEntry(s32 entry);
+    bool hitTestMenuEntry(s32 entry, const KxVector2& point);
     // The pointer on track `track` (0-6) of the shown page.
     bool hitTrack(s32 track);
     // The cursor's entry becomes the chosen kind (the third entry leaves).
@@ -259,6 +261,10 @@ public:
     bool isScrollingUp() const;
     // The pointer on the "pg_hit" of song row `row` (1-7).
     bool hitTestSongRow(s32 row);
+    // The pointer (or `point`) on the "pg_hit" of the left (0) or right (1)
+    // song arrow.
+    bool hitTestSongArrow(s32 arrow);
+    bool hitTestSongArrow(s32 arrow, const KxVector2& point);
     const cRowParts& songRowParts(s32 row) const { return mSongRowParts[row >= 0 && row < SONG_ROW_RECORDS ? row : 0]; }
 
     // ---- The title ribbon, the name plates and the song panel ----
@@ -538,6 +544,8 @@ public:
     bool mAsked = false;
 
 private:
+    // Arrow 0 or 1 of a pair of instance names, hit at `point`.
+    bool hitTestArrow(const char* const (&names)[2], s32 arrow, const KxVector2& point);
     bool mPlayerOpen = false;
     bool mCategoryShown = false;
     bool mListBuilt = false;

@@ -266,6 +266,16 @@ bool uSpecialContentsMusicGUI::isScrollingUp() const {
     return isInEarlyFrames(mSongRowParts, kUp);
 }
 
+bool uSpecialContentsMusicGUI::hitTestMenuEntry(s32 entry) {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && hitTestMenuEntry(entry, *input->getTouchPos());
+}
+
+bool uSpecialContentsMusicGUI::hitTestMenuEntry(s32 entry, const KxVector2& point) {
+    if (entry < 0 || entry > 1 || mEntryParts[entry].mpInstance == nullptr) return false;
+    return nTitleGUI::isPointOnHit(*this, mEntryParts[entry].mpInstance, point);
+}
+
 bool uSpecialContentsMusicGUI::hitTestSongRow(s32 row) {
     if (row < 1 || row > SONG_ROWS) return false;
     char name[32];
@@ -339,7 +349,22 @@ bool uSpecialContentsMusicGUI::hitTestVoiceArrow(s32 arrow) {
 }
 
 bool uSpecialContentsMusicGUI::hitTestVoiceArrow(s32 arrow, const KxVector2& point) {
+    static constexpr const char* kArrows[2] = {"i_arrowSmall_L", "i_arrowSmall_R"};
+    return hitTestArrow(kArrows, arrow, point);
+}
+
+bool uSpecialContentsMusicGUI::hitTestSongArrow(s32 arrow) {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && hitTestSongArrow(arrow, *input->getTouchPos());
+}
+
+bool uSpecialContentsMusicGUI::hitTestSongArrow(s32 arrow, const KxVector2& point) {
+    static constexpr const char* kArrows[2] = {"i_arrowSmall_L_s", "i_arrowSmall_R_s"};
+    return hitTestArrow(kArrows, arrow, point);
+}
+
+bool uSpecialContentsMusicGUI::hitTestArrow(const char* const (&names)[2], s32 arrow, const KxVector2& point) {
     if (arrow != 0 && arrow != 1) return false;
-    cGUIInstance* instance = findInstance(arrow == 0 ? "i_arrowSmall_L" : "i_arrowSmall_R");
+    cGUIInstance* instance = findInstance(names[arrow]);
     return instance != nullptr && nTitleGUI::isPointOnHit(*this, instance, point);
 }

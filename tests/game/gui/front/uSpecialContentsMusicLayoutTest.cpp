@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/resource/sAppResource.h"
 #include "game/support/InMemoryResources.h"
@@ -269,33 +270,73 @@ TEST_F(MusicSampleLayoutTest, AVoiceRowIsHitOnItsOwnPolygonAndOnlyForAnItemOfThe
     EXPECT_FALSE(mpMusic->hitTestVoiceRow(-1, seventh));
 }
 
-// A point on a voice arrow's hit polygon hits that arrow alone (0 left, 1
-// right); the voice plate between them and other indices hit nothing.
-TEST_F(MusicSampleLayoutTest, AVoiceArrowIsHitOnItsOwnPolygon) {
+// A point on a music menu entry's hit polygon hits that entry alone (the
+// area's pointer chooses by it); a point on no entry and other indices hit
+// nothing.
+TEST_F(MusicSampleLayoutTest, AMenuEntryIsHitOnItsOwnPolygon) {
     mpMusic->showCategoryScreen();
-    mpMusic->openPages(Music::KIND_VOICE);
-    // The arrows take their places once on and laid out.
-    for (const char* arrow : {"i_arrowSmall_L", "i_arrowSmall_R"}) mpMusic->findInstance(arrow)->setActive(true);
+    std::vector<KxVector2> centres;
+    for (const char* name : {"i_musicMenu_00", "i_musicMenu_01"}) {
+        cGUIInstance* entry = mpMusic->findInstance(name);
+        ASSERT_NE(entry, nullptr) << name;
+        entry->setActive(true);
+    }
     mpMusic->updateLayout(uGUI::LayoutRect{0, 0, 1920, 1080});
-    auto centreOf = [&](const char* arrow) {
-        auto* hit = kxCast<cGUIObj2D>(mpMusic->findChild(mpMusic->findInstance(arrow), "pg_hit"));
+    for (const char* name : {"i_musicMenu_00", "i_musicMenu_01"}) {
+        auto* hit = kxCast<cGUIObj2D>(mpMusic->findChild(mpMusic->findInstance(name), "pg_hit"));
+        ASSERT_NE(hit, nullptr) << name;
+        cGUIObj2D::Rect rect;
+        hit->getRect(rect, nSampleData::kMusicRowWidth, nSampleData::kMusicRowHeight);
+        const KxVector4 centre = hit->toWorld((rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2);
+        centres.push_back(KxVector2{centre.x, centre.y});
+    }
+    for (s32 at = 0; at < 2; ++at) {
+        for (s32 entry = -1; entry <= 2; ++entry)
+            EXPECT_EQ(mpMusic->hitTestMenuEntry(entry, centres[size_t(at)]), entry == at) << "entry " << entry << " at " << at;
+    }
+    EXPECT_FALSE(mpMusic->hitTestMenuEntry(0, KxVector2{1900.0f, 1070.0f}));
+}
+
+// A point on an arrow's hit polygon hits that arrow alone (0 left, 1
+// right), in the voice panel and in the song list; the plate between them
+// and other indices hit nothing.
+TEST_F(MusicSampleLayoutTest, AnArrowIsHitOnItsOwnPolygon) {
+    using HitTest = bool (Music::*)(s32, const KxVector2&);
+    const struct {
+        s32 kind;
+        HitTest hitTest;
+        const char* left;
+        const char* right;
+        const char* plate;
+    } panels[] = {{Music::KIND_VOICE, &Music::hitTestVoiceArrow, "i_arrowSmall_L", "i_arrowSmall_R", "i_listName"},
+                  {Music::KIND_TRACKS, &Music::hitTestSongArrow, "i_arrowSmall_L_s", "i_arrowSmall_R_s", "i_listName_s"}};
+    auto centreOf = [&](const char* instance) {
+        auto* hit = kxCast<cGUIObj2D>(mpMusic->findChild(mpMusic->findInstance(instance), "pg_hit"));
         if (hit == nullptr) return KxVector2{-1.0e9f, -1.0e9f};
         cGUIObj2D::Rect rect;
         hit->getRect(rect, nSampleData::kMusicArrowSize, nSampleData::kMusicArrowSize);
         const KxVector4 centre = hit->toWorld((rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2);
         return KxVector2{centre.x, centre.y};
     };
-    const struct {
-        const char* arrow;
-        bool left, right;
-    } cases[] = {{"i_arrowSmall_L", true, false}, {"i_arrowSmall_R", false, true}, {"i_listName", false, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arrow);
-        const KxVector2 point = centreOf(c.arrow);
-        EXPECT_EQ(mpMusic->hitTestVoiceArrow(0, point), c.left);
-        EXPECT_EQ(mpMusic->hitTestVoiceArrow(1, point), c.right);
-        EXPECT_FALSE(mpMusic->hitTestVoiceArrow(2, point));
-        EXPECT_FALSE(mpMusic->hitTestVoiceArrow(-1, point));
+    mpMusic->showCategoryScreen();
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.left);
+        mpMusic->openPages(panel.kind);
+        // The arrows take their places once on and laid out.
+        for (const char* arrow : {panel.left, panel.right}) mpMusic->findInstance(arrow)->setActive(true);
+        mpMusic->updateLayout(uGUI::LayoutRect{0, 0, 1920, 1080});
+        const struct {
+            const char* at;
+            bool left, right;
+        } cases[] = {{panel.left, true, false}, {panel.right, false, true}, {panel.plate, false, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.at);
+            const KxVector2 point = centreOf(c.at);
+            EXPECT_EQ((mpMusic->*panel.hitTest)(0, point), c.left);
+            EXPECT_EQ((mpMusic->*panel.hitTest)(1, point), c.right);
+            EXPECT_FALSE((mpMusic->*panel.hitTest)(2, point));
+            EXPECT_FALSE((mpMusic->*panel.hitTest)(-1, point));
+        }
     }
 }
 

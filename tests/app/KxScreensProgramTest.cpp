@@ -1165,9 +1165,11 @@ protected:
     void expectTheFirstDialogOpensWithItsSound(const Mix& sound);
     // The open dialog at `frame` against the picture its generated layout
     // computes in the data set's style (nDialogPicture): over black, or with
-    // `overAny` over a screen not computed; each of its texts shows glyphs.
-    // The frame is kept as "NAME".
-    void expectDialogPicture(u32 frame, const nDialogPicture::Shown& shown, bool overAny, const std::string& name) const;
+    // `overAny` over a screen not computed, less the boxes `drawnOver` of
+    // what the screen draws over it; each of its texts shows glyphs. The
+    // frame is kept as "NAME".
+    void expectDialogPicture(u32 frame, const nDialogPicture::Shown& shown, bool overAny, const std::string& name,
+                             const std::vector<nDialogPicture::Box>& drawnOver = {}) const;
     // The first frame in [from, to] at which the button of window `size` at
     // `position` shows the face of `sequence`; 0 for none.
     u32 firstButtonLook(u32 size, u32 position, u32 sequence, u32 from, u32 to) const;
@@ -1253,13 +1255,16 @@ void KxScreensProgramTest::expectStartupPicture(u32 frame, std::initializer_list
 }
 
 void KxScreensProgramTest::expectDialogPicture(u32 frame, const nDialogPicture::Shown& shown, bool overAny,
-                                               const std::string& name) const {
+                                               const std::string& name, const std::vector<nDialogPicture::Box>& drawnOver) const {
     keepFrame(frame, name);
     const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
     ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4) << frameName(frame);
     const std::string what = name + " at " + frameName(frame);
-    EXPECT_EQ(nTextPicture::countDifferences(shot, nDialogPicture::picture(nSampleData::kDialogDataSetStyle, shown, overAny), what),
-              0u);
+    nTextPicture::Picture expected = nDialogPicture::picture(nSampleData::kDialogDataSetStyle, shown, overAny);
+    for (const nDialogPicture::Box& box : drawnOver)
+        for (u32 y = u32(box.y); y < u32(box.y + box.height); ++y)
+            for (u32 x = u32(box.x); x < u32(box.x + box.width); ++x) expected.pixels[size_t(y) * kWidth + x] = nTextPicture::kAny;
+    EXPECT_EQ(nTextPicture::countDifferences(shot, expected, what), 0u);
     for (const nDialogPicture::Box& box : shown.texts)
         EXPECT_GT(nDialogPicture::inkIn(shot, box), 0u) << what << ": a line at " << box.x << ", " << box.y;
 }
@@ -1649,14 +1654,19 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     expectReference(question.first + 20, inLanguage("screens_question"));
     // Question 62 in the language's large window (size 2 Japanese, 3
     // English) with its title lines, the first answer focused; then decided.
+    // The menu place's backdrop draws over the window's right part.
     {
         constexpr u32 kOff = nSampleData::kDialogOffSequence;
         const u32 size = GetParam()[0] == 'j' ? 2 : 3;
         const std::vector<nDialogPicture::Box> texts = nDialogPicture::chapterQuestionTexts(size);
-        expectDialogPicture(question.first + 20, {size, kDialogBackOpen, 1, {5, 1, kOff}, texts}, true, "dialog_62.png");
+        const std::vector<nDialogPicture::Box> backdrop = {{nSampleData::kPlaceBackdropX, nSampleData::kPlaceBackdropY,
+                                                            f32(nSampleData::kPlaceBackdropWidth),
+                                                            f32(nSampleData::kPlaceBackdropHeight)}};
+        expectDialogPicture(question.first + 20, {size, kDialogBackOpen, 1, {5, 1, kOff}, texts}, true, "dialog_62.png", backdrop);
         const u32 decided = firstButtonLook(size, 0, 10009, kAnswerYes, kAnswerYes + kDialogAnswerFrames);
         ASSERT_GT(decided, 0u) << "the first answer decided";
-        expectDialogPicture(decided, {size, kDialogBackOpen, 1, {10009, 1, kOff}, texts}, true, "dialog_62_answered.png");
+        expectDialogPicture(decided, {size, kDialogBackOpen, 1, {10009, 1, kOff}, texts}, true, "dialog_62_answered.png",
+                            backdrop);
     }
 
     // The answer: the screen fades out, the pre-jump area shows its
@@ -3475,13 +3485,13 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKEndingChapterShowsACardThenItsSecon
     for (u32 at = last + 2; at < kEndingQKSkip; ++at) overMovie += codes[index(at)] > 0 && xs[index(at)] > start ? 1 : 0;
     EXPECT_GE(overMovie, 10u) << "the moving layer over the playing movie";
     EXPECT_GT(codes[index(kEndingQKSkip - 1)], codes[index(kEndingQKSkip - 11)]) << "the movie plays";
-    // The question waits: the movie frame and the layer stand still.
+    // The question waits: the movie frame and the layer stand still, the
+    // question's window over the layer's plate, so every frame is alike.
     const u32 asked = kEndingQKSkip + 10;
-    ASSERT_GE(xs[index(asked)], 0) << "the layer while the question waits";
     EXPECT_GT(codes[index(asked)], 0) << "the movie's frame under the question";
     for (u32 at = asked; at < kEndingQKYes; ++at) {
-        EXPECT_EQ(xs[index(at)], xs[index(asked)]) << frameName(at);
         EXPECT_EQ(codes[index(at)], codes[index(asked)]) << frameName(at);
+        expectFramesAlike(at, asked);
     }
     // Its yes takes the layer away and ends the movie: the movie frame
     // moves on no more.
@@ -3970,11 +3980,13 @@ void KxScreensProgramTest::expectTheLostTrial(u32 shift) {
         mRetried = answered;
     }
     // The left half of the text boxes, where the short texts stood, shows
-    // again what was there before the list came (the question's window
-    // covers the first entry's place; a grey quad that comes up right of
-    // the list's middle with the list is no part of it).
-    const std::vector<unsigned char> before = shotAt(appeared[0] - 1), after = shotAt(question);
-    for (u32 n = 1; n < kGameOverEntries; ++n) {
+    // again what was there before the list came, in the last frame before
+    // the question's window, which covers them, comes up (a grey quad that
+    // comes up right of the list's middle with the list is no part of it).
+    const u32 opened = firstShown(kDialog, gone);
+    ASSERT_GT(opened, gone) << "the list leaves before the question comes";
+    const std::vector<unsigned char> before = shotAt(appeared[0] - 1), after = shotAt(opened - 1);
+    for (u32 n = 0; n < kGameOverEntries; ++n) {
         u32 differing = 0;
         const Region& box = texts[n];
         for (u32 y = box.mY; y < box.mY + box.mHeight; ++y) {

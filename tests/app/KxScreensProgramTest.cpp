@@ -25,6 +25,7 @@
 #include "app/support/ProgramRun.h"
 #include "core/io/KxCipherSettings.h"
 #include "core/math/KxMatrix44.h"
+#include "core/support/DialogPicture.h"
 #include "core/support/GlyphPicture.h"
 #include "sampledata/DialPicture.h"
 #include "platform/ScratchDir.h"
@@ -41,6 +42,7 @@
 #include "sampledata/CourtRecordSamples.h"
 #include "sampledata/CreditLayouts.h"
 #include "sampledata/DetectiveSamples.h"
+#include "sampledata/DialogLayouts.h"
 #include "sampledata/DialLockSamples.h"
 #include "sampledata/DressingLayouts.h"
 #include "sampledata/PreviewSamples.h"
@@ -234,19 +236,23 @@ struct Square {
     u32 mX, mY, mSize;
     Rgb mColour;
 };
+// The colour of a 0xAABBGGRR word.
+constexpr Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
 // The sample data set's markers, and the maker logo's grey picture.
 constexpr Square kTitle{"start-up title", 8, 8, kMarkerSize, {255, 0, 0}};
 constexpr Square kLogo{"maker logo", 1240, 8, kMarkerSize, {0, 255, 0}};
 constexpr Square kLogoPicture{"maker logo picture", 576, 296, 128, {128, 128, 128}};
-constexpr Square kDialog{"system dialog", 8, 680, kMarkerSize, {0, 0, 255}};
+// The system dialog: the data set's back panel, a square that holds the
+// end of its opening sequence (2) while the dialog stands open.
+constexpr u32 kDialogBackOpen = 2;
+constexpr Square kDialog{"system dialog", 8, 680, kMarkerSize,
+                         rgbOf(nSampleData::dialogBackColour(nSampleData::kDialogDataSetStyle, kDialogBackOpen))};
 constexpr Square kLauncher{"launcher", 624, 8, kMarkerSize, {255, 255, 0}};
 constexpr Square kSetSelect{"episode-set select", 1240, 680, kMarkerSize, {0, 255, 255}};
 constexpr Square kLoading{"loading indicator", 1208, 648, 48, {255, 255, 255}};
 constexpr Square kEpisodes{"episode list", 624, 680, kMarkerSize, {255, 0, 255}};
 constexpr Square kChapters{"chapter list", 8, 344, kMarkerSize, {0, 128, 128}};
 constexpr Square kExtrasMenu{"extras menu", 316, 8, kMarkerSize, {255, 0, 128}};
-// The colour of a 0xAABBGGRR word.
-constexpr Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
 // The medal screen: its generated layout's backdrop, where the marker stood.
 constexpr Square kMedals{"medal list", 316, 680, kMarkerSize, rgbOf(nSampleData::kMedalBackdropColour)};
 constexpr Square kChangingRoom{"changing room", 936, 8, kMarkerSize, {0, 128, 255}};
@@ -1157,6 +1163,16 @@ protected:
     // is kept beside the frame, for a person.
     void expectStartupPicture(u32 frame, std::initializer_list<nSampleData::StartupRect> parts, const std::string& name) const;
     void expectTheFirstDialogOpensWithItsSound(const Mix& sound);
+    // The open dialog at `frame` against the picture its generated layout
+    // computes in the data set's style (nDialogPicture): over black, or with
+    // `overAny` over a screen not computed, less the boxes `drawnOver` of
+    // what the screen draws over it; each of its texts shows glyphs. The
+    // frame is kept as "NAME".
+    void expectDialogPicture(u32 frame, const nDialogPicture::Shown& shown, bool overAny, const std::string& name,
+                             const std::vector<nDialogPicture::Box>& drawnOver = {}) const;
+    // The first frame in [from, to] at which the button of window `size` at
+    // `position` shows the face of `sequence`; 0 for none.
+    u32 firstButtonLook(u32 size, u32 position, u32 sequence, u32 from, u32 to) const;
     void expectTheJuryAndTheVerdict();
     void expectTheTrialChapter(u32 shift, u32 restart = 0);
     void expectTheLostTrial(u32 shift);
@@ -1238,6 +1254,32 @@ void KxScreensProgramTest::expectStartupPicture(u32 frame, std::initializer_list
     EXPECT_EQ(differing, 0u) << frameName(frame) << " against its computed " << name;
 }
 
+void KxScreensProgramTest::expectDialogPicture(u32 frame, const nDialogPicture::Shown& shown, bool overAny,
+                                               const std::string& name, const std::vector<nDialogPicture::Box>& drawnOver) const {
+    keepFrame(frame, name);
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4) << frameName(frame);
+    const std::string what = name + " at " + frameName(frame);
+    nTextPicture::Picture expected = nDialogPicture::picture(nSampleData::kDialogDataSetStyle, shown, overAny);
+    for (const nDialogPicture::Box& box : drawnOver)
+        for (u32 y = u32(box.y); y < u32(box.y + box.height); ++y)
+            for (u32 x = u32(box.x); x < u32(box.x + box.width); ++x) expected.pixels[size_t(y) * kWidth + x] = nTextPicture::kAny;
+    EXPECT_EQ(nTextPicture::countDifferences(shot, expected, what), 0u);
+    for (const nDialogPicture::Box& box : shown.texts)
+        EXPECT_GT(nDialogPicture::inkIn(shot, box), 0u) << what << ": a line at " << box.x << ", " << box.y;
+}
+
+u32 KxScreensProgramTest::firstButtonLook(u32 size, u32 position, u32 sequence, u32 from, u32 to) const {
+    const nDialogPicture::Box button = nSampleData::dialogButtonPlace(size, position);
+    const size_t at = (size_t(button.y + button.height / 2) * kWidth + size_t(button.x + button.width / 2)) * 4;
+    const Rgb look = rgbOf(nSampleData::dialogColour(nSampleData::DialogPart::Button, sequence));
+    for (u32 frame = from; frame <= to && frame <= mFrames; ++frame) {
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        if (shot.size() == size_t(kWidth) * kHeight * 4 && near(Rgb{shot[at], shot[at + 1], shot[at + 2]}, look)) return frame;
+    }
+    return 0;
+}
+
 // The first start, from the check area to the launcher's host: every run
 // begins with it; the menus' run checks it.
 void KxScreensProgramTest::expectFirstStart() {
@@ -1279,12 +1321,35 @@ void KxScreensProgramTest::expectFirstStart() {
         EXPECT_GT(dialogs[dialog].second, answer) << "dialog " << dialog;
         EXPECT_LE(dialogs[dialog].second, answer + kDialogAnswerFrames) << "dialog " << dialog;
     }
+    // The logo picture's square lies under the dialog's windows.
     for (u32 frame = logoOut + kFadeFrames; frame < launcher; ++frame) {
+        const bool dialog = !black(centre(frame, kDialog));
         for (const Square* square : {&kTitle, &kLogo, &kLogoPicture, &kLauncher}) {
+            if (dialog && square == &kLogoPicture) continue;
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
         }
     }
     expectReference(dialogs[0].first + 20, inLanguage("screens_dialog"));
+    // The notices that wait for their one answer (22 and 86 in the small
+    // window, 76 in the large one) show it on the focused centre button,
+    // and after the press that button decided; each frame against the
+    // picture the generated layout computes over the black screen.
+    struct FirstStartNotice {
+        u32 message, answer, size;
+    };
+    constexpr u32 kOff = nSampleData::kDialogOffSequence;
+    for (const FirstStartNotice& notice : {FirstStartNotice{22, kAnswerSystemCreated, 0}, FirstStartNotice{86, kAnswerFirstStart, 0},
+                                           FirstStartNotice{76, kAnswerDone, 2}}) {
+        const std::string name = "dialog_" + std::to_string(notice.message);
+        SCOPED_TRACE(name);
+        const std::vector<nDialogPicture::Box> texts = {nDialogPicture::textOf(notice.size, false),
+                                                        nDialogPicture::labelOf(notice.size, 2)};
+        expectDialogPicture(notice.answer - 3, {notice.size, kDialogBackOpen, 1, {kOff, kOff, 5}, texts}, false, name + ".png");
+        const u32 decided = firstButtonLook(notice.size, 2, 10009, notice.answer, notice.answer + kDialogAnswerFrames);
+        ASSERT_GT(decided, 0u) << "the answer's button decided";
+        expectDialogPicture(decided, {notice.size, kDialogBackOpen, 1, {kOff, kOff, 10009}, texts}, false,
+                            name + "_answered.png");
+    }
     EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_sys.dat")));
     for (u32 slot = 0; slot < 21; ++slot) {
         char name[32];
@@ -1587,6 +1652,22 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
         EXPECT_EQ(centre(frame, kSetSelect), kSetSelect.mColour) << frameName(frame);
     }
     expectReference(question.first + 20, inLanguage("screens_question"));
+    // Question 62 in the language's large window (size 2 Japanese, 3
+    // English) with its title lines, the first answer focused; then decided.
+    // The menu place's backdrop draws over the window's right part.
+    {
+        constexpr u32 kOff = nSampleData::kDialogOffSequence;
+        const u32 size = GetParam()[0] == 'j' ? 2 : 3;
+        const std::vector<nDialogPicture::Box> texts = nDialogPicture::chapterQuestionTexts(size);
+        const std::vector<nDialogPicture::Box> backdrop = {{nSampleData::kPlaceBackdropX, nSampleData::kPlaceBackdropY,
+                                                            f32(nSampleData::kPlaceBackdropWidth),
+                                                            f32(nSampleData::kPlaceBackdropHeight)}};
+        expectDialogPicture(question.first + 20, {size, kDialogBackOpen, 1, {5, 1, kOff}, texts}, true, "dialog_62.png", backdrop);
+        const u32 decided = firstButtonLook(size, 0, 10009, kAnswerYes, kAnswerYes + kDialogAnswerFrames);
+        ASSERT_GT(decided, 0u) << "the first answer decided";
+        expectDialogPicture(decided, {size, kDialogBackOpen, 1, {10009, 1, kOff}, texts}, true, "dialog_62_answered.png",
+                            backdrop);
+    }
 
     // The answer: the screen fades out, the pre-jump area shows its
     // indicator and the VX set's chapter index 4 of episode 0 plays:
@@ -3404,13 +3485,13 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKEndingChapterShowsACardThenItsSecon
     for (u32 at = last + 2; at < kEndingQKSkip; ++at) overMovie += codes[index(at)] > 0 && xs[index(at)] > start ? 1 : 0;
     EXPECT_GE(overMovie, 10u) << "the moving layer over the playing movie";
     EXPECT_GT(codes[index(kEndingQKSkip - 1)], codes[index(kEndingQKSkip - 11)]) << "the movie plays";
-    // The question waits: the movie frame and the layer stand still.
+    // The question waits: the movie frame and the layer stand still, the
+    // question's window over the layer's plate, so every frame is alike.
     const u32 asked = kEndingQKSkip + 10;
-    ASSERT_GE(xs[index(asked)], 0) << "the layer while the question waits";
     EXPECT_GT(codes[index(asked)], 0) << "the movie's frame under the question";
     for (u32 at = asked; at < kEndingQKYes; ++at) {
-        EXPECT_EQ(xs[index(at)], xs[index(asked)]) << frameName(at);
         EXPECT_EQ(codes[index(at)], codes[index(asked)]) << frameName(at);
+        expectFramesAlike(at, asked);
     }
     // Its yes takes the layer away and ends the movie: the movie frame
     // moves on no more.
@@ -3899,11 +3980,13 @@ void KxScreensProgramTest::expectTheLostTrial(u32 shift) {
         mRetried = answered;
     }
     // The left half of the text boxes, where the short texts stood, shows
-    // again what was there before the list came (the question's window
-    // covers the first entry's place; a grey quad that comes up right of
-    // the list's middle with the list is no part of it).
-    const std::vector<unsigned char> before = shotAt(appeared[0] - 1), after = shotAt(question);
-    for (u32 n = 1; n < kGameOverEntries; ++n) {
+    // again what was there before the list came, in the last frame before
+    // the question's window, which covers them, comes up (a grey quad that
+    // comes up right of the list's middle with the list is no part of it).
+    const u32 opened = firstShown(kDialog, gone);
+    ASSERT_GT(opened, gone) << "the list leaves before the question comes";
+    const std::vector<unsigned char> before = shotAt(appeared[0] - 1), after = shotAt(opened - 1);
+    for (u32 n = 0; n < kGameOverEntries; ++n) {
         u32 differing = 0;
         const Region& box = texts[n];
         for (u32 y = box.mY; y < box.mY + box.mHeight; ++y) {
@@ -5310,9 +5393,8 @@ constexpr u32 kAnswerDamagedSlot = 400, kReadDamagedStart = 640;
 // The delete's progress message stays its 30 frames after the answer.
 constexpr u32 kDeleteFrames = 30;
 // The load list's date lines of slot 1, selected on its first row, and of
-// slot 3 two rows below; the question's answer line.
+// slot 3 two rows below.
 constexpr Region kLoadSlot1DateLine{360, 100, 300, 24}, kLoadSlot3DateLine{360, 367, 300, 24};
-constexpr Region kDialogAnswers{240, 240, 320, 24};
 // The selected panel's date line with the list at rest on slot 3 (its third
 // row), and the same line of the empty slot under it (window pixels).
 constexpr Region kSlot3DateLine{360, 500, 300, 24};
@@ -5424,7 +5506,11 @@ void KxScreensProgramTest::expectTheDamagedSlotDeleted() {
     EXPECT_LT(question.first, kAnswerDamagedSlot) << "the question waits for the answer";
     EXPECT_GT(question.second, kAnswerDamagedSlot + kDeleteFrames) << "the delete's progress after it";
     EXPECT_LE(question.second, kAnswerDamagedSlot + kDeleteFrames + 2 * kAnswerFrames);
-    const auto answers = [&](u32 frame) { return whitePixels(nProgramRun::pngPixels(mShots + "/" + frameName(frame)), kDialogAnswers); };
+    // The answers' labels on the question's buttons (window size 1).
+    const auto answers = [&](u32 frame) {
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        return nDialogPicture::inkIn(shot, nDialogPicture::labelOf(1, 0)) + nDialogPicture::inkIn(shot, nDialogPicture::labelOf(1, 1));
+    };
     EXPECT_GT(answers(kAnswerDamagedSlot - 1), 20u) << "the question shows its two answers";
     EXPECT_EQ(answers(dialogs[0].second - 1), 0u) << "the checks' progress message has none";
     EXPECT_EQ(answers(kAnswerDamagedSlot + 2 * kAnswerFrames), 0u) << "the delete's progress message in the question's window";

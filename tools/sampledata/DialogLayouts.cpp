@@ -30,22 +30,27 @@ const std::vector<uint32_t> kLoadingSequences = {1, 1000010, 10012};
 const std::vector<uint32_t> kSavingSequences = {1000009, 10012};
 const std::vector<uint32_t> kSlotSequences = {1, 2, 3, 5, 1000000, 1000055, 1000056, 10012};
 
-// Opening and closing take their frames; the rest stand in one.
-Animation sequencedAnimation(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences) {
+// Opening and closing take the style's frames; the rest stand in one.
+Animation sequencedAnimation(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences,
+                             const DialogStyle& style) {
     Animation animation = animationOf(id, name, sequences, 1);
     for (Sequence& sequence : animation.sequences)
-        if (sequence.id == 2 || sequence.id == 3) sequence.frames = kDialogMoveFrames;
+        if (sequence.id == 2 || sequence.id == 3) sequence.frames = style.moveFrames;
     return animation;
 }
 
-// The face polygon of an instance, one colour a sequence; off (10012) it
-// shows none, so that an unused centre button leaves the two answers
-// beside it in sight.
-Object faceOf(uint32_t id, DialogPart part, const std::vector<uint32_t>& sequences, float width, float height) {
-    Object face = polygonOf(id, "pg_face", width, height, 0, 0, sequences.size());
+// The face polygon of an instance at `place` (from the instance), one colour
+// a sequence; off (10012) it shows none, so that an unused centre button
+// leaves the two answers beside it in sight.
+template <typename ColourOf>
+Object faceOf(uint32_t id, const std::vector<uint32_t>& sequences, const DialogWindowPlace& place, ColourOf colourOf) {
+    Object face = polygonOf(id, "pg_face", place.width, place.height, place.x, place.y, sequences.size());
     for (size_t i = 0; i < sequences.size(); ++i)
-        face.sets[i].statics = {colourParam(dialogColour(part, sequences[i])), visibleParam(sequences[i] != kDialogOffSequence)};
+        face.sets[i].statics = {colourParam(colourOf(sequences[i])), visibleParam(sequences[i] != kDialogOffSequence)};
     return face;
+}
+Object faceOf(uint32_t id, DialogPart part, const std::vector<uint32_t>& sequences, float width, float height) {
+    return faceOf(id, sequences, {0, 0, width, height}, [part](uint32_t sequence) { return dialogColour(part, sequence); });
 }
 
 Object sysMsgText(uint32_t id, const std::string& name, float x, float y, float width, float height, size_t sets) {
@@ -55,20 +60,31 @@ Object sysMsgText(uint32_t id, const std::string& name, float x, float y, float 
 }
 
 Animation simpleAnimation(uint32_t id, const std::string& name, DialogPart part, const std::vector<uint32_t>& sequences,
-                          float width, float height) {
-    Animation animation = sequencedAnimation(id, name, sequences);
+                          float width, float height, const DialogStyle& style) {
+    Animation animation = sequencedAnimation(id, name, sequences, style);
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()), faceOf(2, part, sequences, width, height)};
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+// The back panel, its face where the style puts it (i_back stands at the
+// screen's top left).
+Animation backAnimation(const DialogStyle& style) {
+    Animation animation = sequencedAnimation(ANIM_BACK, "dialog_back", kBackSequences, style);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", kBackSequences.size()),
+                         faceOf(2, kBackSequences, dialogBackPlace(style),
+                                [&style](uint32_t sequence) { return dialogBackColour(style, sequence); })};
     linkUnderRoot(animation.objects);
     return animation;
 }
 
 // A window: its face, then its texts; the large windows also hold the
 // chapter objects under Null_c_s.
-Animation windowAnimation(uint32_t size) {
+Animation windowAnimation(uint32_t size, const DialogStyle& style) {
     static const char* const names[4] = {"dialog_window_S", "dialog_window_M", "dialog_window_L", "dialog_window_L_eng"};
     const DialogWindowPlace place = dialogWindowPlace(size);
     const size_t sets = kWindowSequences.size();
-    Animation animation = sequencedAnimation(ANIM_WINDOW_S + size, names[size], kWindowSequences);
+    Animation animation = sequencedAnimation(ANIM_WINDOW_S + size, names[size], kWindowSequences, style);
     std::vector<Object>& objects = animation.objects;
     objects = {objectOf(1, "root", "cGUIObjRoot", sets), faceOf(2, DialogPart::Window, kWindowSequences, place.width, place.height)};
     auto addText = [&](const std::string& name, bool system) {
@@ -105,8 +121,8 @@ Animation windowAnimation(uint32_t size) {
     return animation;
 }
 
-Animation buttonAnimation() {
-    Animation animation = sequencedAnimation(ANIM_BUTTON, "dialog_button", kButtonSequences);
+Animation buttonAnimation(const DialogStyle& style) {
+    Animation animation = sequencedAnimation(ANIM_BUTTON, "dialog_button", kButtonSequences, style);
     const size_t sets = kButtonSequences.size();
     // The label goes with the face: an unused button shows neither.
     Object label =
@@ -158,40 +174,17 @@ void addInstances(Layout& layout) {
 
 }  // namespace
 
-uint32_t dialogColour(DialogPart part, uint32_t sequence) {
-    // Per part a hue, per sequence a shade of it.
-    uint32_t shade = 0x40;
-    switch (sequence) {
-    case 1: shade = 0x80; break;
-    case 2: shade = 0xA0; break;
-    case 3: shade = 0x60; break;
-    case 5: shade = 0xF0; break;
-    case 10006: shade = 0xD0; break;
-    case 10009: shade = 0xC0; break;
-    case 10012: shade = 0x20; break;
-    case 1000000: shade = 0x90; break;
-    case 1000009: shade = 0xE0; break;
-    case 1000010: shade = 0xB0; break;
-    case 1000055: shade = 0x70; break;
-    case 1000056: shade = 0x50; break;
-    default: break;
-    }
-    switch (part) {
-    case DialogPart::Back: return 0x80000000u | shade << 16 | shade << 8 | shade;
-    case DialogPart::Window: return 0xFF000000u | shade << 16 | 0x30u << 8 | 0x20u;
-    case DialogPart::Button: return 0xFF000000u | 0x20u << 16 | shade << 8 | shade;
-    case DialogPart::Loading: return 0xFF000000u | shade << 16 | shade << 8;
-    case DialogPart::Saving: return 0xFF000000u | shade << 8 | 0x20u;
-    default: return 0xFF000000u | shade << 16 | 0x20u << 8 | shade;
-    }
-}
-
 DialogWindowPlace dialogWindowPlace(uint32_t size) {
     switch (size) {
     case 0: return {400, 300, 480, 160};
     case 1: return {320, 260, 640, 200};
     default: return {240, 180, 800, 360};
     }
+}
+
+DialogWindowPlace dialogBackPlace(const DialogStyle& style) {
+    if (style.cornerBack) return {8, 680, 32, 32};
+    return {0, 0, 1280, 720};
 }
 
 DialogWindowPlace dialogButtonPlace(uint32_t size, uint32_t position) {
@@ -231,20 +224,20 @@ std::vector<std::pair<uint32_t, std::string>> dialogTitleMessages(const std::str
     return {{0, "The first turnabout"}, {1, "The first scenario"}, {2, "Chapter two"}, {3, "Part 3"}};
 }
 
-Layout dialogLayout() {
+Layout dialogLayout(const DialogStyle& style) {
     Layout layout;
-    layout.animations = {simpleAnimation(ANIM_BACK, "dialog_back", DialogPart::Back, kBackSequences, 1280, 720),
-                         windowAnimation(0),
-                         windowAnimation(1),
-                         windowAnimation(2),
-                         windowAnimation(3),
-                         buttonAnimation(),
-                         simpleAnimation(ANIM_LOADING, "dialog_loading", DialogPart::Loading, kLoadingSequences, 32, 32),
-                         simpleAnimation(ANIM_SAVING, "dialog_saving", DialogPart::Saving, kSavingSequences, 32, 32),
-                         simpleAnimation(ANIM_SLOT, "dialog_slot", DialogPart::Slot, kSlotSequences, 500, 120)};
+    layout.animations = {backAnimation(style),
+                         windowAnimation(0, style),
+                         windowAnimation(1, style),
+                         windowAnimation(2, style),
+                         windowAnimation(3, style),
+                         buttonAnimation(style),
+                         simpleAnimation(ANIM_LOADING, "dialog_loading", DialogPart::Loading, kLoadingSequences, 32, 32, style),
+                         simpleAnimation(ANIM_SAVING, "dialog_saving", DialogPart::Saving, kSavingSequences, 32, 32, style),
+                         simpleAnimation(ANIM_SLOT, "dialog_slot", DialogPart::Slot, kSlotSequences, 500, 120, style)};
     addInstances(layout);
     activateAll(layout);
-    addOpenCloseFlows(layout, kDialogMoveFrames);
+    addOpenCloseFlows(layout, style.moveFrames);
     layout.fonts = {{0, kMainFont}};
     return layout;
 }

@@ -403,9 +403,7 @@ const MenuPicture kMenuHelpBar = {41, "UI\\4_menu\\40_title\\tex\\sample_help_ba
                                   {0xFF604040u, 0xFF301818u, 0xFFFFFFFFu, 8, 2}};
 const MenuPicture kMenuTitleBar = {42, "UI\\4_menu\\40_title\\tex\\sample_title_bar", 752, 56,
                                    {0xFFA0A0A0u, 0xFF404040u, 0xFFFFFFFFu, 24, 4}};
-const MenuPicture kDialogWindow = {43, "UI\\4_menu\\40_title\\tex\\sample_dialog", 600, 150,
-                                   {0xFF804020u, 0xFF401008u, 0xFFFFFFFFu, 20, 4}};
-const MenuPicture* const kMenuPictures[] = {&kMenuButton, &kMenuHelpBar, &kMenuTitleBar, &kDialogWindow};
+const MenuPicture* const kMenuPictures[] = {&kMenuButton, &kMenuHelpBar, &kMenuTitleBar};
 
 Decoration pictureAt(const MenuPicture& picture, const char* name, float x, float y) {
     return {Decoration::Kind::Picture, name, x, y, float(picture.width), float(picture.height), picture.texture, picture.path};
@@ -550,7 +548,6 @@ const ScreenMarker kChapterMarker = {kScriptPlayerLayout, 316, 344, 0xFF40C0FFu}
 
 // The screens' marker quads (32 x 32), colours as KxColor words.
 const ScreenMarker kScreenMarkers[] = {
-    {"UI\\4_menu\\40_title\\dialog", 8, 680, 0xFFFF0000u},
     {"UI\\4_menu\\40_title\\title_top_quendarils_jpn", 624, 8, 0xFF00FFFFu},
     {"UI\\4_menu\\40_title\\title_top_main_jpn", 1240, 680, 0xFFFFFF00u},
     {"UI\\4_menu\\40_title\\title_scenario", 624, 680, 0xFFFF00FFu},
@@ -797,14 +794,7 @@ Entry loadingLayoutEntry(const std::string& path) {
 // with their panels and rows).
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
     std::vector<QuadInstance> quads = {{2, "marker", markerQuad(markerLayout)}};
-    if (markerLayout == kDialogLayout) {
-        // The dialog's window, with the message, above the menus' lists and
-        // left of the place's backdrop.
-        const Quad marker = markerQuad(markerLayout);
-        quads[0] = {2, "i_window", marker, {{1, marker.color}}, 60, false,
-                    {pictureAt(kDialogWindow, "t_window", 120, 150), {Decoration::Kind::Label, "m_text", 150, 176, 540, 60},
-                     labelAt("m_answer0", 250, 244, 160), labelAt("m_answer1", 450, 244, 160)}};
-    } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
+    if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
         for (uint32_t i = 0; i < kLauncherPanels; ++i) {
             const Quad panel = launcherPanelQuad(i);
             quads.push_back({3 + i, kLauncherPanelNames[i], panel, kPanelSequences, 60, false, buttonAround(panel.x, panel.y)});
@@ -841,7 +831,7 @@ Archive systemLayoutArchive(const std::string& language) {
     for (const auto& [path, bytes] : startupMessageFiles(language))
         if (path.find("back_button") != std::string::npos) archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(bytes)));
     archive.entries.push_back(entryOf(kBackButtonLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(backButtonLayout()).bytes)));
-    archive.entries.push_back(markerLayoutEntry(kDialogLayout, kDialogLayout));
+    archive.entries.push_back(entryOf(kDialogLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(dialogLayout(kDialogDataSetStyle)).bytes)));
     // The touch edition's screens, which no screen of the game opens.
     for (const auto& [path, layout] : {std::pair{kTouchTitleLayout, touchTitleLayout()}, std::pair{kTouchTitleMainLayout, touchTitleMainLayout()},
                                        std::pair{kTouchManualLayout, touchManualLayout()}, std::pair{kTouchEvtcutLayout, touchEvtcutLayout()}})

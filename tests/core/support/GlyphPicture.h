@@ -120,6 +120,18 @@ inline uint32_t paintLine(Picture& picture, const nGuiTextFixture::GeneratedFont
     return painted;
 }
 
+// A flat face from (x0, y0) in `colour` (0xAABBGGRR, painted opaque); its
+// edge pixels may take either side.
+inline void paintFace(Picture& picture, int32_t x0, int32_t y0, int32_t width, int32_t height, uint32_t colour) {
+    for (int32_t y = y0 - 1; y <= y0 + height; ++y) {
+        for (int32_t x = x0 - 1; x <= x0 + width; ++x) {
+            if (x < 0 || y < 0 || x >= int32_t(picture.width) || y >= int32_t(picture.height)) continue;
+            const bool edge = x <= x0 || y <= y0 || x >= x0 + width - 1 || y >= y0 + height - 1;
+            picture.pixels[size_t(y) * picture.width + size_t(x)] = edge ? kAny : colour & 0xFFFFFFu;
+        }
+    }
+}
+
 // Pixels of `picture` (RGBA bytes) further than 2 from `expected` in a colour
 // channel, the first few reported; kAny pixels are not compared.
 inline uint32_t countDifferences(const std::vector<uint8_t>& picture, const Picture& expected, const std::string& what) {

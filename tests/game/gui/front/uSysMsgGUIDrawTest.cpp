@@ -23,6 +23,7 @@
 #include "gui/layout/rGUI.h"
 #include "gui/support/TextPicture.h"
 #include "gui_layout/GuiLayoutFixture.h"
+#include "core/support/DialogPicture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "platform/gpu/SwapChain.h"
 #include "platform/win/WindowSystem.h"
@@ -35,10 +36,9 @@ namespace {
 
 constexpr u32 kSysMsgDrawWidth = 1280, kSysMsgDrawHeight = 720;
 constexpr u32 kSysMsgDrawItems = 4096;
-// A glyph's pixel: brighter than any face of the dialog under it by this much.
-constexpr int kSysMsgInkLift = 64;
-
-using SysMsgBox = nSampleData::DialogWindowPlace;
+using SysMsgBox = nDialogPicture::Box;
+using nDialogPicture::inkIn;
+using nDialogPicture::labelOf;
 
 class SysMsgDrawTest : public GUIDrawPicture {
 protected:
@@ -65,7 +65,7 @@ protected:
     // The language's system and title files and its main font, then the
     // layout, which finds its font as it loads, and the dialog set up over
     // them.
-    void openDialogIn(const std::string& language) {
+    void openDialogIn(const std::string& language, const nSampleData::DialogStyle& style = nSampleData::kDialogFullStyle) {
         const u32 index = language == "jpn" ? 0 : 1;
         static_cast<sGUI*>(mpGUI)->setLanguage(index, 0);
         static_cast<sGUI*>(mpGUI)->setLanguage(index, 1);
@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(holdMessages("msgCommon\\system_title_" + language, "system_title_" + language, titles));
         ASSERT_TRUE(useFont(language, {&system, &titles}));
         ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, uSysMsgGUI::LAYOUT,
-                                  nGuiLayoutFixture::build(nSampleData::dialogLayout()).bytes),
+                                  nGuiLayoutFixture::build(nSampleData::dialogLayout(style)).bytes),
                   nullptr);
         void* block = kxAllocatorOf(&uSysMsgGUI::DTI)->allocTagged(sizeof(uSysMsgGUI), 16, uSysMsgGUI::DTI.getId());
         mpDialog = ::new (block) uSysMsgGUI();
@@ -133,52 +133,15 @@ protected:
     u32 sequenceOf(cGUIInstAnimation* instance) const { return instance != nullptr ? instance->getSequenceId() : 0; }
     cGUIInstAnimation* instance(const char* name) const { return kxCast<cGUIInstAnimation>(mpDialog->findInstance(name)); }
 
-    // What the layout paints of the open dialog of `size`: the back panel's
-    // face blended over black, the window's face, and each button's face
-    // in the sequence it plays, but for the buttons that are off. `texts`
-    // (screen boxes) may take any value: the glyphs are read apart.
+    // What the layout paints of the open dialog of `size` in the sequences
+    // its parts play: the back panel's face blended over black, the
+    // window's face and each button's face, but for the buttons that are
+    // off. `texts` (screen boxes) may take any value: the glyphs are read apart.
     nTextPicture::Picture dialogPicture(u32 size, const char* window, const std::vector<SysMsgBox>& texts) const {
-        nTextPicture::Picture expected(kSysMsgDrawWidth, kSysMsgDrawHeight, 0);
-        const u32 back = nSampleData::dialogColour(nSampleData::DialogPart::Back, sequenceOf(instance("i_back")));
-        paintFace(expected, 0, 0, s32(kSysMsgDrawWidth), s32(kSysMsgDrawHeight), blendedOverBlack(back));
-        const SysMsgBox place = nSampleData::dialogWindowPlace(size);
-        paintFace(expected, s32(place.x), s32(place.y), s32(place.width), s32(place.height),
-                  nSampleData::dialogColour(nSampleData::DialogPart::Window, sequenceOf(instance(window))));
-        for (u32 position = 0; position < u32(uSysMsgGUI::POS_NUM); ++position) {
-            const uSysMsgGUI::cButton& button = mpDialog->buttonAt(s32(position));
-            const u32 sequence = sequenceOf(button.getPanel());
-            if (sequence == nSampleData::kDialogOffSequence) continue;
-            const SysMsgBox box = nSampleData::dialogButtonPlace(size, position);
-            paintFace(expected, s32(box.x), s32(box.y), s32(box.width), s32(box.height),
-                      nSampleData::dialogColour(nSampleData::DialogPart::Button, sequence));
-        }
-        for (const SysMsgBox& box : texts)
-            for (u32 y = u32(box.y) - 4; y < u32(box.y + box.height) + 4; ++y)
-                for (u32 x = u32(box.x) - 4; x < u32(box.x + box.width) + 4; ++x)
-                    expected.pixels[size_t(y) * kSysMsgDrawWidth + x] = nTextPicture::kAny;
-        return expected;
-    }
-    static u32 blendedOverBlack(u32 colour) {
-        const u32 alpha = colour >> 24;
-        u32 blended = 0;
-        for (u32 shift = 0; shift < 24; shift += 8) blended |= (((colour >> shift) & 0xFF) * alpha + 127) / 255 << shift;
-        return blended;
-    }
-    // The pixels of `box` brighter than the faces under them: a line's glyphs.
-    static u32 inkIn(const std::vector<u8>& picture, const SysMsgBox& box) {
-        u32 ink = 0;
-        for (u32 y = u32(box.y); y < u32(box.y + box.height); ++y) {
-            for (u32 x = u32(box.x); x < u32(box.x + box.width); ++x) {
-                const u8* pixel = &picture[(size_t(y) * kSysMsgDrawWidth + x) * 4];
-                if (pixel[0] > 0xF0 - kSysMsgInkLift && pixel[1] > 0xF0 - kSysMsgInkLift && pixel[2] > 0xF0 - kSysMsgInkLift) ++ink;
-            }
-        }
-        return ink;
-    }
-    static SysMsgBox onScreen(const SysMsgBox& box, f32 x, f32 y) { return {x + box.x, y + box.y, box.width, box.height}; }
-    static SysMsgBox labelOf(u32 size, u32 position) {
-        const SysMsgBox button = nSampleData::dialogButtonPlace(size, position);
-        return onScreen(nSampleData::kDialogLabelBox, button.x, button.y);
+        nDialogPicture::Shown shown{size, sequenceOf(instance("i_back")), sequenceOf(instance(window)), {}, texts};
+        for (u32 position = 0; position < u32(uSysMsgGUI::POS_NUM); ++position)
+            shown.buttons[position] = sequenceOf(mpDialog->buttonAt(s32(position)).getPanel());
+        return nDialogPicture::picture(nSampleData::kDialogFullStyle, shown);
     }
 
     struct ChapterQuestion {
@@ -186,8 +149,6 @@ protected:
         s32 size;
         const char* window;
         s32 titles[3];
-        f32 nodeY;
-        std::vector<u32> lines;  // the title lines shown
     };
     void expectChapterQuestion(const ChapterQuestion& c) {
         ASSERT_NO_FATAL_FAILURE(openDialogIn(c.language));
@@ -197,12 +158,7 @@ protected:
         for (u32 f = 0; f < 20; ++f) frame();
         ASSERT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::ANSWER));
 
-        const SysMsgBox window = nSampleData::dialogWindowPlace(u32(c.size));
-        const SysMsgBox text = onScreen(nSampleData::dialogTextBox(u32(c.size), true), window.x, window.y);
-        std::vector<SysMsgBox> texts = {text, labelOf(u32(c.size), 0), labelOf(u32(c.size), 1)};
-        for (u32 line : c.lines)
-            texts.push_back(
-                onScreen(nSampleData::dialogTitleBox(line), window.x + nSampleData::kDialogChapterNodeX, window.y + c.nodeY));
+        const std::vector<SysMsgBox> texts = nDialogPicture::chapterQuestionTexts(u32(c.size));
         const std::string name = std::string("chapter-question-") + c.language + ".png";
         const std::vector<u8> picture = draw(name);
         if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
@@ -210,6 +166,25 @@ protected:
         EXPECT_EQ(sequenceOf(mpDialog->buttonAt(1).getPanel()), 1u);
         EXPECT_EQ(nTextPicture::countDifferences(picture, dialogPicture(u32(c.size), c.window, texts), name), 0u);
         for (const SysMsgBox& box : texts) EXPECT_GT(inkIn(picture, box), 0u) << "a line at " << box.x << ", " << box.y;
+    }
+
+    // Notice 86 opened in `style`: the frames its opening takes, then the
+    // picture at its answer against the one the style computes.
+    void expectOpenedInStyle(const nSampleData::DialogStyle& style, const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(openDialogIn("jpn", style));
+        mpDialog->open(86, 1, 0, true, uSysMsgGUI::SOUND_DECIDE);
+        u32 opening = 0;
+        for (; opening < 30 && mpDialog->getRoutine() == u32(uSysMsgGUI::OPENING); ++opening) frame();
+        EXPECT_EQ(opening, style.moveFrames + 1);
+        for (u32 f = 0; f < 30 && mpDialog->getRoutine() != uSysMsgGUI::ANSWER; ++f) frame();
+        for (u32 f = 0; f < 20; ++f) frame();
+        ASSERT_EQ(mpDialog->getRoutine(), u32(uSysMsgGUI::ANSWER));
+        EXPECT_EQ(sequenceOf(instance("i_back")), 2u) << "the back holds its opening";
+        const std::vector<u8> picture = draw(name);
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+        const nDialogPicture::Shown shown{0, 2, 1, {nSampleData::kDialogOffSequence, nSampleData::kDialogOffSequence, 5},
+                                          {nDialogPicture::textOf(0, false), labelOf(0, uSysMsgGUI::POS_CENTRE)}};
+        EXPECT_EQ(nTextPicture::countDifferences(picture, nDialogPicture::picture(style, shown), name), 0u);
     }
 
     std::unique_ptr<nWin::System> mWindows;
@@ -226,8 +201,7 @@ protected:
 // their answer.
 TEST_F(SysMsgDrawTest, TheFirstStartsQuestionsShowTheirButtonsFocusedAndTheAnswerDecided) {
     ASSERT_NO_FATAL_FAILURE(openDialogIn("jpn"));
-    const SysMsgBox window = nSampleData::dialogWindowPlace(0);
-    const SysMsgBox text = onScreen(nSampleData::dialogTextBox(0, false), window.x, window.y);
+    const SysMsgBox text = nDialogPicture::textOf(0, false);
     struct Case {
         const char* name;
         s32 message;
@@ -269,9 +243,21 @@ TEST_F(SysMsgDrawTest, TheFirstStartsQuestionsShowTheirButtonsFocusedAndTheAnswe
 // chapter node stands at the language's height; the question's line in the
 // system text and its two buttons, the first focused, below.
 TEST_F(SysMsgDrawTest, TheChapterQuestionShowsItsTitleLinesInTheJapaneseLargeWindow) {
-    expectChapterQuestion({"jpn", 2, "i_window_L", {-1, 2, 1}, 40.0f, {1, 2}});
+    expectChapterQuestion({"jpn", 2, "i_window_L", {-1, 2, 1}});
 }
 
 TEST_F(SysMsgDrawTest, TheChapterQuestionShowsItsTitleLinesInTheEnglishLargeWindow) {
-    expectChapterQuestion({"eng", 3, "i_window_L_L_eng", {3, 0, 1}, 75.0f, {0, 1, 2}});
+    expectChapterQuestion({"eng", 3, "i_window_L_L_eng", {3, 0, 1}});
+}
+
+// Either style: the back panel holds its opening sequence's face while the
+// dialog stands (the data set's as the opaque corner square, leaving the
+// screen round the window as it was), and the window opens in the style's
+// frames and the one that starts them.
+TEST_F(SysMsgDrawTest, TheFullStyleDimsTheScreenAndOpensOverItsMoveFrames) {
+    expectOpenedInStyle(nSampleData::kDialogFullStyle, "style-full.png");
+}
+
+TEST_F(SysMsgDrawTest, TheDataSetsStyleShowsTheBackPanelInTheCornerAndOpensInOneFrame) {
+    expectOpenedInStyle(nSampleData::kDialogDataSetStyle, "style-data-set.png");
 }

@@ -122,13 +122,7 @@ protected:
     }
     // A face from (x, y) in `colour`; its edge pixels may take either side.
     static void paintFace(nTextPicture::Picture& picture, s32 x0, s32 y0, s32 width, s32 height, u32 colour) {
-        for (s32 y = y0 - 1; y <= y0 + height; ++y) {
-            for (s32 x = x0 - 1; x <= x0 + width; ++x) {
-                if (x < 0 || y < 0 || x >= s32(picture.width) || y >= s32(picture.height)) continue;
-                const bool edge = x <= x0 || y <= y0 || x >= x0 + width - 1 || y >= y0 + height - 1;
-                picture.pixels[size_t(y) * picture.width + size_t(x)] = edge ? nTextPicture::kAny : colour & 0xFFFFFFu;
-            }
-        }
+        nTextPicture::paintFace(picture, x0, y0, width, height, colour);
     }
 
     sScene* mpScene = nullptr;

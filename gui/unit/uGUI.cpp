@@ -46,6 +46,8 @@ cGUIInstance* newInstanceOf(const KxDTI* record) {
 }  // namespace
 
 uGUI::uGUI() {
+    // Drawn in the screen's GUI pass, like every GUI the game files.
+    setDrawMode(1);
     for (KxVector2& f : mFactors) f = KxVector2{1.0f, 1.0f};
     mVariables.setAutoDelete(true);
 }

@@ -1165,11 +1165,9 @@ protected:
     void expectTheFirstDialogOpensWithItsSound(const Mix& sound);
     // The open dialog at `frame` against the picture its generated layout
     // computes in the data set's style (nDialogPicture): over black, or with
-    // `overAny` over a screen not computed, less the boxes `drawnOver` of
-    // what the screen draws over it; each of its texts shows glyphs. The
-    // frame is kept as "NAME".
-    void expectDialogPicture(u32 frame, const nDialogPicture::Shown& shown, bool overAny, const std::string& name,
-                             const std::vector<nDialogPicture::Box>& drawnOver = {}) const;
+    // `overAny` over a screen not computed; each of its texts shows glyphs.
+    // The frame is kept as "NAME".
+    void expectDialogPicture(u32 frame, const nDialogPicture::Shown& shown, bool overAny, const std::string& name) const;
     // The first frame in [from, to] at which the button of window `size` at
     // `position` shows the face of `sequence`; 0 for none.
     u32 firstButtonLook(u32 size, u32 position, u32 sequence, u32 from, u32 to) const;
@@ -1255,15 +1253,12 @@ void KxScreensProgramTest::expectStartupPicture(u32 frame, std::initializer_list
 }
 
 void KxScreensProgramTest::expectDialogPicture(u32 frame, const nDialogPicture::Shown& shown, bool overAny,
-                                               const std::string& name, const std::vector<nDialogPicture::Box>& drawnOver) const {
+                                               const std::string& name) const {
     keepFrame(frame, name);
     const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
     ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4) << frameName(frame);
     const std::string what = name + " at " + frameName(frame);
-    nTextPicture::Picture expected = nDialogPicture::picture(nSampleData::kDialogDataSetStyle, shown, overAny);
-    for (const nDialogPicture::Box& box : drawnOver)
-        for (u32 y = u32(box.y); y < u32(box.y + box.height); ++y)
-            for (u32 x = u32(box.x); x < u32(box.x + box.width); ++x) expected.pixels[size_t(y) * kWidth + x] = nTextPicture::kAny;
+    const nTextPicture::Picture expected = nDialogPicture::picture(nSampleData::kDialogDataSetStyle, shown, overAny);
     EXPECT_EQ(nTextPicture::countDifferences(shot, expected, what), 0u);
     for (const nDialogPicture::Box& box : shown.texts)
         EXPECT_GT(nDialogPicture::inkIn(shot, box), 0u) << what << ": a line at " << box.x << ", " << box.y;
@@ -1654,19 +1649,15 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     expectReference(question.first + 20, inLanguage("screens_question"));
     // Question 62 in the language's large window (size 2 Japanese, 3
     // English) with its title lines, the first answer focused; then decided.
-    // The menu place's backdrop draws over the window's right part.
+    // The whole window stands over the menu place's backdrop.
     {
         constexpr u32 kOff = nSampleData::kDialogOffSequence;
         const u32 size = GetParam()[0] == 'j' ? 2 : 3;
         const std::vector<nDialogPicture::Box> texts = nDialogPicture::chapterQuestionTexts(size);
-        const std::vector<nDialogPicture::Box> backdrop = {{nSampleData::kPlaceBackdropX, nSampleData::kPlaceBackdropY,
-                                                            f32(nSampleData::kPlaceBackdropWidth),
-                                                            f32(nSampleData::kPlaceBackdropHeight)}};
-        expectDialogPicture(question.first + 20, {size, kDialogBackOpen, 1, {5, 1, kOff}, texts}, true, "dialog_62.png", backdrop);
+        expectDialogPicture(question.first + 20, {size, kDialogBackOpen, 1, {5, 1, kOff}, texts}, true, "dialog_62.png");
         const u32 decided = firstButtonLook(size, 0, 10009, kAnswerYes, kAnswerYes + kDialogAnswerFrames);
         ASSERT_GT(decided, 0u) << "the first answer decided";
-        expectDialogPicture(decided, {size, kDialogBackOpen, 1, {10009, 1, kOff}, texts}, true, "dialog_62_answered.png",
-                            backdrop);
+        expectDialogPicture(decided, {size, kDialogBackOpen, 1, {10009, 1, kOff}, texts}, true, "dialog_62_answered.png");
     }
 
     // The answer: the screen fades out, the pre-jump area shows its
@@ -3053,6 +3044,12 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     ASSERT_GT(question, kConfirmEdition);
     ASSERT_LT(question + 15, kAnswerNoToEdition);
     expectReference(question + 15, inLanguage("screens_extra_edition_confirm"));
+    {
+        // Display mode 6 moves the large text; it stays in the window.
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(question + 15));
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+        EXPECT_GT(nDialogPicture::inkIn(shot, nDialogPicture::textOf(2, false)), 20u) << "question 66's text";
+    }
     EXPECT_FALSE(near(centre(kLeaveEditions - 1, kDialog), kDialog.mColour)) << "answered no";
     EXPECT_EQ(centre(kLeaveEditions - 1, kEditions), kEditions.mColour) << "the list again";
     expectMenuBack(editionRun.second, kOpenCredits);

@@ -95,10 +95,27 @@ Animation windowAnimation(uint32_t size, const DialogStyle& style) {
     switch (size) {
     case 0: addText("m_message_jpn", false); addText("m_message_eng", false); break;
     case 1: addText("m_question_jpn", false); addText("m_question_eng", false); break;
-    case 2: addText("m_system_L_jpn", false); addText("m_system_L_eng", false); addText("m_system_jpn", true); break;
+    case 2: addText("m_system_jpn", true); break;
     default: addText("m_system_eng", true); break;
     }
     for (uint32_t i = 2; i < objects.size(); ++i) top.push_back(i);
+    if (size == 2) {
+        // Display mode 6 sets the large texts' PosY to kDialogLargeTextY:
+        // under their node that is where they stand in every mode.
+        const uint32_t node = uint32_t(objects.size());
+        Object textNode = objectOf(node + 1, "Null_system_L", "cGUIObjNull", sets);
+        textNode.statics = {floatParam("PosX", 0), floatParam("PosY", kDialogLargeTextNodeY)};
+        objects.push_back(textNode);
+        std::vector<uint32_t> texts;
+        for (const char* name : {"m_system_L_jpn", "m_system_L_eng"}) {
+            const DialogWindowPlace box = dialogTextBox(size, false);
+            texts.push_back(uint32_t(objects.size()));
+            objects.push_back(sysMsgText(uint32_t(objects.size() + 1), name, box.x, box.y - kDialogLargeTextNodeY, box.width,
+                                         box.height, sets));
+        }
+        top.push_back(node);
+        linkChildren(objects, node, texts);
+    }
     if (size >= 2) {
         const bool english = size == 3;
         const uint32_t node = uint32_t(objects.size());
@@ -200,7 +217,7 @@ DialogWindowPlace dialogTextBox(uint32_t size, bool system) {
     switch (size) {
     case 0: return {24, 24, width, 64};
     case 1: return {24, 32, width, 64};
-    case 2: return {24, system ? 150.0f : 40.0f, width, 64};
+    case 2: return {24, system ? 150.0f : kDialogLargeTextTop, width, 64};
     default: return {24, 150, width, 64};
     }
 }

@@ -83,6 +83,13 @@ inline constexpr DialogWindowPlace kDialogLabelBox{16, 8, kDialogButtonWidth - 3
 // (question); of size 2 the large system text, or with `system` the system
 // text; of size 3 the system text.
 DialogWindowPlace dialogTextBox(uint32_t size, bool system);
+// The large system texts' box stands kDialogLargeTextTop below the large
+// window's top. They hang under the node Null_system_L, and their PosY from
+// it is the one display mode 6 sets, so they stand at their box in every
+// mode.
+inline constexpr float kDialogLargeTextTop = 40.0f;
+inline constexpr float kDialogLargeTextY = -205.0f;
+inline constexpr float kDialogLargeTextNodeY = kDialogLargeTextTop - kDialogLargeTextY;
 // The chapter objects of the large windows: the node Null_c_s from the
 // window's top left (its PosY as the layout has it), and from the node the
 // title lines 0 chapter number (English window only), 1 chapter, 2 scenario.

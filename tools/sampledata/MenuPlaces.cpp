@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "game/screen/Sprites.h"
+#include "gui/layout/rGUI.h"
+#include "gui/unit/uGUI.h"
+#include "sampledata/ExtrasLayoutParts.h"
 #include "sampledata/ScreenArt.h"
 #include "game/unit/sAppUnit.h"
 #include "model_fixture/CollisionWriter.h"
@@ -21,6 +24,7 @@ constexpr uint8_t kKindNamed = 1;
 constexpr uint8_t kKindUnit = 2;
 constexpr uint8_t kKindInt = 6;
 constexpr uint8_t kKindFloat = 9;
+constexpr uint8_t kKindBool = 11;
 constexpr uint8_t kKindResource = 13;
 // The picture's texels: a small flat square stretched over the sprite.
 constexpr uint32_t kPictureTexels = 4;
@@ -53,6 +57,8 @@ std::string menuPlaceBackdrop(const MenuPlace& place) {
     return schedule.substr(0, schedule.rfind('\\')) + "\\backdrop";
 }
 
+std::string menuPlaceBackdropLayout(const MenuPlace& place) { return menuPlaceBackdrop(place) + "_layout"; }
+
 std::vector<uint8_t> menuPlaceBackdropBytes(const MenuPlace& place, uint16_t version) {
     const std::string number = std::to_string(place.place);
     const Picture picture = namedBackdrop(kPlaceBackdropWidth, kPlaceBackdropHeight, place.color,
@@ -79,6 +85,32 @@ ScheduleTrack valueTrack(uint8_t kind, const char* name, std::vector<uint8_t> va
     return track;
 }
 
+// The backdrop's layout: its picture, one texel a pixel, at its place of
+// the 1280 x 720 screen, shown from the start.
+nGuiLayoutFixture::Layout backdropLayout(const MenuPlace& place) {
+    using namespace nExtrasLayout;
+    Layout layout;
+    layout.width = 1280;
+    layout.height = 720;
+    constexpr uint32_t kTexture = 1;
+    const float width = float(kPlaceBackdropWidth), height = float(kPlaceBackdropHeight);
+    Animation animation = animationOf(1, "place_backdrop", {1}, 1);
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", 1),
+                         pictureOf(2, "tex_backdrop", width, height, 0, 0, kTexture, width, height, 1)};
+    linkUnderRoot(animation.objects);
+    layout.animations = {animation};
+    InstanceList instances(layout);
+    instances.link(NONE, {instances.add("backdrop", 1, kPlaceBackdropX, kPlaceBackdropY)});
+    instances.finish();
+    activateAll(layout);
+    State show;
+    show.transitionKind = 2;
+    layout.flows = {Flow{1, 0, "start", 1}, Flow{3, 2, "show", 0}};
+    layout.states = {show};
+    layout.textures = {Texture{kTexture, 0, width, height, menuPlaceBackdrop(place), {}}};
+    return layout;
+}
+
 // One unit track, the sprite on the layout line, with its picture, place
 // and source size set at frame 0.
 std::vector<uint8_t> scheduleBytes(const MenuPlace& place) {
@@ -103,19 +135,19 @@ std::vector<uint8_t> scheduleBytes(const MenuPlace& place) {
                     valueTrack(kKindFloat, "mDestH", keyValue(kPlacePictureSize)),
                     valueTrack(kKindInt, "mSrcW", keyValue(int32_t(kPictureTexels))),
                     valueTrack(kKindInt, "mSrcH", keyValue(int32_t(kPictureTexels)))};
-    ScheduleTrack backdrop = sprite;
+    // The backdrop is a GUI of the lowest priority, so every menu and the
+    // system dialog draw over it; a screen sprite would sort above them.
+    ScheduleTrack backdrop;
+    backdrop.mKind = kKindUnit;
+    backdrop.mLineOrParent = sAppUnit::LINE_LAYOUT;
     backdrop.mName = "Backdrop";
+    backdrop.mClassId = uGUI::DTI.getId();
     const uint32_t parent = uint32_t(file.mTracks.size());
-    ScheduleTrack backdropPicture = valueTrack(kKindResource, "mpTexture", {}, parent);
-    backdropPicture.mPoolValues = {resourceText(rTexture::DTI.getId(), menuPlaceBackdrop(place))};
-    for (ScheduleTrack track : {backdrop, backdropPicture,
-                                valueTrack(kKindFloat, "mDestX", keyValue(kPlaceBackdropX), parent),
-                                valueTrack(kKindFloat, "mDestY", keyValue(kPlaceBackdropY), parent),
-                                valueTrack(kKindFloat, "mDestW", keyValue(float(kPlaceBackdropWidth)), parent),
-                                valueTrack(kKindFloat, "mDestH", keyValue(float(kPlaceBackdropHeight)), parent),
-                                valueTrack(kKindInt, "mSrcW", keyValue(int32_t(kPlaceBackdropWidth)), parent),
-                                valueTrack(kKindInt, "mSrcH", keyValue(int32_t(kPlaceBackdropHeight)), parent)})
-        file.mTracks.push_back(track);
+    ScheduleTrack backdropLayout = valueTrack(kKindResource, "mpResource", {}, parent);
+    backdropLayout.mPoolValues = {resourceText(rGUI::DTI.getId(), menuPlaceBackdropLayout(place))};
+    file.mTracks.push_back(backdrop);
+    file.mTracks.push_back(backdropLayout);
+    file.mTracks.push_back(valueTrack(kKindBool, "Play", {1}, parent));
     if (place.layoutClassId != 0) {
         ScheduleTrack layout;
         layout.mKind = kKindUnit;
@@ -167,6 +199,7 @@ nArchiveFixture::Archive menuPlaceArchive(const MenuPlace& place) {
         entry.data = std::move(data);
         archive.entries.push_back(std::move(entry));
     };
+    add(menuPlaceBackdropLayout(place), "rGUI", bytesOf(nGuiLayoutFixture::build(backdropLayout(place)).bytes));
     add(menuPlaceSchedule(place), "rScheduler", bytesOf(scheduleBytes(place)));
     if (place.layoutClassId != 0) {
         add(menuPlaceCollision(place), "rCollision", bytesOf(nModelFixture::sbcFile(nModelFixture::sbcBoxRoom())));

@@ -3,11 +3,12 @@
 // 7, 16 and 20 of the collection's place table): each place's schedule
 // plays one sprite, its picture, a flat 32 x 32 square of the place's own
 // colour at a place of the 1280 x 720 screen that no screen's marker uses,
-// so a test tells the places apart by one pixel, and a second sprite, its
-// backdrop (sky, floor and a building in the place's colour, its name
-// written on it) in a frame right of the menus. The schedule lies in the
-// place's archive, the picture loose beside it (as the fonts' pages: an
-// archive that holds a texture loads only with a render device). VX place
+// so a test tells the places apart by one pixel, and a GUI of the lowest
+// priority, its backdrop (sky, floor and a building in the place's colour,
+// its name written on it) in a frame right of the menus, under every menu
+// and dialog. The schedule and the backdrop's layout lie in the place's
+// archive, the pictures loose beside it (as the fonts' pages: an archive
+// that holds a texture loads only with a render device). VX place
 // 1, the launcher's place on a first start, also has its set's layout unit
 // "Layout", which takes the model fixtures' box room from the archive as the
 // place's collision, so a short run loads a collision mesh.
@@ -49,6 +50,8 @@ inline constexpr float kPlaceBackdropY = 120.0f;
 inline constexpr uint32_t kPlaceBackdropWidth = 352;
 inline constexpr uint32_t kPlaceBackdropHeight = 304;
 std::string menuPlaceBackdrop(const MenuPlace& place);
+// "XX\place\placeNNN\backdrop_layout", the GUI layout that shows it.
+std::string menuPlaceBackdropLayout(const MenuPlace& place);
 std::vector<uint8_t> menuPlaceBackdropBytes(const MenuPlace& place, uint16_t version);
 // "XX\place\placeNNN\placeNNN_sbc", the room a place with a layout takes as
 // its collision.

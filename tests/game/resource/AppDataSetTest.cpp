@@ -28,6 +28,7 @@
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
+#include "gui/unit/uGUI.h"
 #include "game/screen/Sprites.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EndingChapterSamples.h"
@@ -493,8 +494,9 @@ TEST_F(AppDataSetGUITest, TheMenusFindTheirTextsInBothLanguages) {
 }
 
 // The places behind the menus: each row of the collection's place table
-// names its archive, whose schedule plays the place's picture on a sprite,
-// and the title select's two backgrounds have archives of their own.
+// names its archive, whose schedule plays the place's picture on a sprite
+// and its backdrop on a GUI, and the title select's two backgrounds have
+// archives of their own.
 TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
     ASSERT_TRUE(loadStartPhases());
@@ -506,22 +508,34 @@ TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
         auto* schedule = static_cast<rScheduler*>(mpResource->getResource(
             &rScheduler::DTI, nSampleData::menuPlaceSchedule(place).c_str(), sResource::OPTION_FIND_ONLY));
         ASSERT_NE(schedule, nullptr) << nSampleData::menuPlaceSchedule(place);
-        // Two sprites, the picture and the backdrop, each its texture set at
-        // frame 0 (a texture, which loads only with a render device).
-        std::vector<u32> sprites, pictures;
+        // The picture's sprite, its texture set at frame 0 (a texture, which
+        // loads only with a render device), and the backdrop's GUI, its
+        // layout set at frame 0 and playing.
+        std::vector<u32> sprites, pictures, guis, guiLayouts;
         for (u32 i = 0; i < schedule->getTrackNum(); ++i) {
             const rScheduler::Track& track = *schedule->getTrack(i);
             if (track.mKind == rScheduler::KIND_UNIT && track.mpClass == &uIdSprite::DTI) {
                 sprites.push_back(i);
                 pictures.push_back(0);
             }
-            if (!sprites.empty() && track.mKind == rScheduler::KIND_RESOURCE && track.mLineOrParent == sprites.back() &&
-                track.mKeyNum == 1 && std::string(track.mpName) == "mpTexture")
+            if (track.mKind == rScheduler::KIND_UNIT && track.mpClass == &uGUI::DTI) {
+                guis.push_back(i);
+                guiLayouts.push_back(0);
+            }
+            const bool once = track.mKind == rScheduler::KIND_RESOURCE && track.mKeyNum == 1;
+            if (once && !sprites.empty() && track.mLineOrParent == sprites.back() && std::string(track.mpName) == "mpTexture")
                 ++pictures.back();
+            if (once && !guis.empty() && track.mLineOrParent == guis.back() && std::string(track.mpName) == "mpResource")
+                ++guiLayouts.back();
         }
-        EXPECT_EQ(sprites.size(), 2u);
-        EXPECT_EQ(pictures, std::vector<u32>(sprites.size(), 1u));
+        EXPECT_EQ(pictures, std::vector<u32>{1u});
+        EXPECT_EQ(guiLayouts, std::vector<u32>{1u});
         EXPECT_TRUE(std::find(sprites.begin(), sprites.end(), 0u) == sprites.end());
+        auto* backdrop = static_cast<rGUI*>(mpResource->getResource(
+            &rGUI::DTI, nSampleData::menuPlaceBackdropLayout(place).c_str(), sResource::OPTION_FIND_ONLY));
+        ASSERT_NE(backdrop, nullptr) << nSampleData::menuPlaceBackdropLayout(place);
+        EXPECT_TRUE(backdrop->isLoaded());
+        mpResource->release(backdrop);
         // A place with a layout has the unit "Layout" of its set's class, and
         // its archive the room the layout takes as the place's collision.
         u32 layouts = 0;

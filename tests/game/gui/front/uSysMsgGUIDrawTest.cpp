@@ -168,6 +168,18 @@ protected:
         for (const SysMsgBox& box : texts) EXPECT_GT(inkIn(picture, box), 0u) << "a line at " << box.x << ", " << box.y;
     }
 
+    void expectModeSixQuestion(const std::string& language) {
+        ASSERT_NO_FATAL_FAILURE(openDialogIn(language));
+        ASSERT_NO_FATAL_FAILURE(openToAnswers(66, 6, 2));
+        const std::vector<SysMsgBox> texts = {nDialogPicture::textOf(2, false), labelOf(2, uSysMsgGUI::POS_LEFT),
+                                              labelOf(2, uSysMsgGUI::POS_RIGHT)};
+        const std::string name = "mode-6-" + language + ".png";
+        const std::vector<u8> picture = draw(name);
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+        EXPECT_EQ(nTextPicture::countDifferences(picture, dialogPicture(2, "i_window_L", texts), name), 0u);
+        for (const SysMsgBox& box : texts) EXPECT_GT(inkIn(picture, box), 0u) << "a line at " << box.x << ", " << box.y;
+    }
+
     // Notice 86 opened in `style`: the frames its opening takes, then the
     // picture at its answer against the one the style computes.
     void expectOpenedInStyle(const nSampleData::DialogStyle& style, const std::string& name) {
@@ -261,3 +273,10 @@ TEST_F(SysMsgDrawTest, TheFullStyleDimsTheScreenAndOpensOverItsMoveFrames) {
 TEST_F(SysMsgDrawTest, TheDataSetsStyleShowsTheBackPanelInTheCornerAndOpensInOneFrame) {
     expectOpenedInStyle(nSampleData::kDialogDataSetStyle, "style-data-set.png");
 }
+
+// The extra editions' question 66 in display mode 6, which moves the large
+// system text to its low place: the line shows inside the large window in
+// either language, with both answers' labels.
+TEST_F(SysMsgDrawTest, TheLargeTextMovedByModeSixShowsInsideTheJapaneseWindow) { expectModeSixQuestion("jpn"); }
+
+TEST_F(SysMsgDrawTest, TheLargeTextMovedByModeSixShowsInsideTheEnglishWindow) { expectModeSixQuestion("eng"); }

@@ -8,6 +8,7 @@
 #include "gui/unit/uGUI.h"
 #include "sampledata/ExtrasLayoutParts.h"
 #include "sampledata/ScreenArt.h"
+#include "sampledata/ScriptSample.h"
 #include "game/unit/sAppUnit.h"
 #include "model_fixture/CollisionWriter.h"
 #include "physics/collision/rCollision.h"
@@ -102,11 +103,7 @@ nGuiLayoutFixture::Layout backdropLayout(const MenuPlace& place) {
     InstanceList instances(layout);
     instances.link(NONE, {instances.add("backdrop", 1, kPlaceBackdropX, kPlaceBackdropY)});
     instances.finish();
-    activateAll(layout);
-    State show;
-    show.transitionKind = 2;
-    layout.flows = {Flow{1, 0, "start", 1}, Flow{3, 2, "show", 0}};
-    layout.states = {show};
+    addShowFlow(layout);
     layout.textures = {Texture{kTexture, 0, width, height, menuPlaceBackdrop(place), {}}};
     return layout;
 }

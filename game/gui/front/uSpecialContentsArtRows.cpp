@@ -141,10 +141,10 @@ void uSpecialContentsArtGUI::setTitle(s32 mode) {
 }
 
 void uSpecialContentsArtGUI::placeTitleIcon() {
-    // Per face: under the first text language, under the other.
-    static constexpr f32 kMenuHeights[2] = {133.0f, 133.0f}, kPictureHeights[2] = {133.0f, 133.0f},
-                         kTheaterHeights[2] = {133.0f, 130.0f};
-    const f32(&heights)[2] = mTitleMode == TITLE_THEATER ? kTheaterHeights : mTitleMode == TITLE_PICTURES ? kPictureHeights : kMenuHeights;
+    // Under the first text language, under the other: the theater's face
+    // stands apart, the menu's and the pictures' alike.
+    static constexpr f32 kTheaterHeights[2] = {133.0f, 130.0f}, kOtherHeights[2] = {133.0f, 133.0f};
+    const f32(&heights)[2] = mTitleMode == TITLE_THEATER ? kTheaterHeights : kOtherHeights;
     nRibbonIcon::place(kxCast<cGUIObj2D>(mpTitleIcon), mpTitleText, heights);
 }
 

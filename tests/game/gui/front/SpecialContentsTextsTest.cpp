@@ -228,6 +228,15 @@ TEST_P(SpecialContentsTextsTest, TheMusicPlayerNamesItsPanelsAndTheSelectedSong)
     player->prevCharacter(false);
     player->prevCharacter(false);
     EXPECT_EQ(textOf(player->mpVoicePlateText), music(188)) << "wrapped to the sixth";
+    // Cleared: the title, the plate and every song row's name and number.
+    ASSERT_NE(textOf(player->songRowParts(1).mpName), "");
+    player->clearVoiceTexts();
+    EXPECT_EQ(textOf(player->mpTitleText), "");
+    EXPECT_EQ(textOf(player->mpVoicePlateText), "");
+    for (s32 row = 0; row < Music::SONG_ROW_RECORDS; ++row) {
+        EXPECT_EQ(textOf(player->songRowParts(row).mpName), "") << row;
+        EXPECT_EQ(textOf(player->songRowParts(row).mpNumber), "") << row;
+    }
 }
 
 // The voice rows name the shown character's items (character c's first

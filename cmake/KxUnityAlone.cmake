@@ -184,6 +184,7 @@ set(KX_UNITY_ALONE
   tests/physics/chain/uCnsChainTest.cpp
   tests/physics/chain/uCnsTinyChainCollisionTest.cpp
   tests/physics/chain/uCnsTinyChainContactTest.cpp
+  tests/physics/chain/uCnsTinyChainPictureTest.cpp
   tests/physics/chain/uCnsTinyChainStepTest.cpp
   tests/physics/chain/uCnsTinyChainTest.cpp
   tests/physics/constraint/uCnsGroupTest.cpp

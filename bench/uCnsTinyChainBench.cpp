@@ -39,20 +39,12 @@ TestedMainPtr setFrameRate() {
     return own;
 }
 
-std::vector<uint8_t> chainFile() {
-    nModelFixture::CtcSpec spec;
-    spec.solve = {1, 1, 1, 1, 1, 1};
-    for (uint8_t hip : {uint8_t(1), uint8_t(5)}) {
-        nModelFixture::CtcGroup group = nModelFixture::ctcChain(hip, 4);
-        group.attr = uCnsTinyChain::cChainGroup::COLLIDE_SELF | uCnsTinyChain::cChainGroup::COLLIDE_MODEL |
-                     uCnsTinyChain::cChainGroup::FORCE_ANGLE;
-        // Lengths in the figure's own scale.
-        group.gravity = {0.0f, -9.8f, 0.0f};
-        for (nModelFixture::CtcNode& node : group.nodes) node.r = 0.05f;
-        spec.groups.push_back(group);
-    }
-    return nModelFixture::ctcFile(spec);
-}
+// The fixture's group bits are the unit's.
+static_assert(nModelFixture::kCtcCollideSelf == uCnsTinyChain::cChainGroup::COLLIDE_SELF &&
+              nModelFixture::kCtcCollideModel == uCnsTinyChain::cChainGroup::COLLIDE_MODEL &&
+              nModelFixture::kCtcForceAngle == uCnsTinyChain::cChainGroup::FORCE_ANGLE);
+
+std::vector<uint8_t> chainFile() { return nModelFixture::ctcFile(nModelFixture::legsHipChains()); }
 
 std::vector<uint8_t> shapeFile() {
     std::vector<nModelFixture::ChainShapeSpec> shapes;

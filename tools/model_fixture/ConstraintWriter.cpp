@@ -1,5 +1,6 @@
 #include "model_fixture/ConstraintWriter.h"
 
+#include <cmath>
 #include <limits>
 
 #include "model_fixture/FixtureBytes.h"
@@ -126,6 +127,40 @@ CtcGroup ctcChain(uint8_t first, uint32_t nodes) {
         group.nodes.push_back(node);
     }
     return group;
+}
+
+std::array<float, 16> ctcConeAlong(const std::array<float, 3>& direction) {
+    const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (!(length > 0.0f)) return CtcNode{}.angleAxis;
+    const float x[3] = {direction[0] / length, direction[1] / length, direction[2] / length};
+    // Any axis across x, then z = x cross y completes a right-handed frame.
+    const float across[3] = {std::fabs(x[0]) < 0.9f ? 1.0f : 0.0f, std::fabs(x[0]) < 0.9f ? 0.0f : 1.0f, 0.0f};
+    const float dot = across[0] * x[0] + across[1] * x[1] + across[2] * x[2];
+    float y[3] = {across[0] - dot * x[0], across[1] - dot * x[1], across[2] - dot * x[2]};
+    const float yLength = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+    for (float& v : y) v /= yLength;
+    const float z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+    return {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, 0, 0, 0, 1};
+}
+
+CtcSpec legsHipChains() {
+    const Model figure = legsFigure();
+    CtcSpec spec;
+    for (uint8_t hip : {uint8_t(1), uint8_t(5)}) {
+        CtcGroup group = ctcChain(hip, 4);
+        group.attr = kCtcCollideSelf | kCtcCollideModel | kCtcForceAngle;
+        // The defaults suit a figure 100 times larger.
+        group.gravity = {0.0f, -9.8f, 0.0f};
+        for (uint32_t i = 0; i < group.nodes.size(); ++i) {
+            CtcNode& node = group.nodes[i];
+            node.r = 0.05f;
+            // The legs' bones run down the figure, not along their joints'
+            // x axes: each cone is aimed along the bone to the next joint.
+            if (i + 1 < group.nodes.size()) node.angleAxis = ctcConeAlong(figure.joints[hip + i + 1].offset);
+        }
+        spec.groups.push_back(group);
+    }
+    return spec;
 }
 
 std::vector<uint8_t> parFile(const ParSpec& spec) {

@@ -138,6 +138,19 @@ struct CtcSpec {
 std::vector<uint8_t> ctcFile(const CtcSpec& spec);
 // A group of nodes on joints first, first + 1, ... (node 0 attached).
 CtcGroup ctcChain(uint8_t first, uint32_t nodes);
+// The group attribute bits legsHipChains() sets: self and model collision
+// and the angle force.
+inline constexpr uint32_t kCtcCollideSelf = 0x1;
+inline constexpr uint32_t kCtcCollideModel = 0x4;
+inline constexpr uint32_t kCtcForceAngle = 0x100;
+// A node's angle axis (rows of the limit frame) whose x row, the cone's
+// axis, points along `direction`; the identity for a zero direction.
+std::array<float, 16> ctcConeAlong(const std::array<float, 3>& direction);
+// legsFigure()'s tiny chain: one group of four nodes hanging from each hip
+// (joints 1-4 and 5-8), colliding with itself and the model and held by the
+// angle force, each node's cone aimed along its bone, its gravity and node
+// radii (0.05) in the legs' own scale.
+CtcSpec legsHipChains();
 
 // The fuzz target's kind selector: the first byte of an input picks the
 // tagged kind, in this order; the rest is the file.

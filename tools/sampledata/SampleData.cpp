@@ -1,6 +1,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/ConstrainedFigureSamples.h"
 #include "sampledata/DialogLayouts.h"
 #include "sampledata/KeyIconSheets.h"
 #include "sampledata/PadIconSheets.h"
@@ -2822,6 +2823,7 @@ std::vector<std::string> archivePaths() {
     paths.push_back("archive\\snd_cmn");
     paths.push_back(kLogoArchive);
     paths.push_back(kExtraArchive);
+    paths.push_back(kSampleFigureArchive);
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
     for (const MenuPlace& place : menuPlaces()) paths.push_back(menuPlaceArchivePath(place));
@@ -2912,6 +2914,9 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
+    Archive figure;
+    if (!constrainedFigureArchive(figure, error) || !writeArchive(dataDir, kSampleFigureArchive, figure, error))
+        return false;
     if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeKeyIconSheets(dataDir, error) || !writeEventcutPictures(dataDir, error) ||
         !writeCourtRecordPictures(dataDir, error) || !writeMovePictures(dataDir, error) ||
         !writeTopViewPictures(dataDir, error))

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nArchiveFixture {
@@ -57,6 +58,18 @@ struct Archive {
 
     static Archive keyList(std::vector<uint64_t> keys);
 };
+
+// An entry of `className` at `path` holding `data`, placed plainly.
+inline Entry entryOf(const std::string& path, const std::string& className, std::string data) {
+    Entry entry;
+    entry.path = path;
+    entry.className = className;
+    entry.data = std::move(data);
+    return entry;
+}
+inline Entry entryOf(const std::string& path, const std::string& className, const std::vector<uint8_t>& bytes) {
+    return entryOf(path, className, std::string(bytes.begin(), bytes.end()));
+}
 
 // The archive's bytes; `offsets`, when given, receives each entry's data offset.
 std::string build(const Archive& archive, std::vector<uint32_t>* offsets = nullptr);

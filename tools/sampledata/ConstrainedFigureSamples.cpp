@@ -11,15 +11,9 @@
 
 namespace nSampleData {
 
-namespace {
+using nArchiveFixture::entryOf;
 
-nArchiveFixture::Entry entryOf(const char* path, const char* className, const std::vector<uint8_t>& bytes) {
-    nArchiveFixture::Entry entry;
-    entry.path = path;
-    entry.className = className;
-    entry.data.assign(bytes.begin(), bytes.end());
-    return entry;
-}
+namespace {
 
 // The leg from `hip` to its ankle (hip + 2); the sole contact joint under
 // the ankle stays out of the chain, so the foot keeps the ground's turn.

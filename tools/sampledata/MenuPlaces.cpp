@@ -190,11 +190,7 @@ std::string menuPlaceArchivePath(const MenuPlace& place) {
 nArchiveFixture::Archive menuPlaceArchive(const MenuPlace& place) {
     nArchiveFixture::Archive archive;
     auto add = [&archive](const std::string& path, const char* className, std::string data) {
-        nArchiveFixture::Entry entry;
-        entry.path = path;
-        entry.className = className;
-        entry.data = std::move(data);
-        archive.entries.push_back(std::move(entry));
+        archive.entries.push_back(nArchiveFixture::entryOf(path, className, std::move(data)));
     };
     add(menuPlaceBackdropLayout(place), "rGUI", bytesOf(nGuiLayoutFixture::build(backdropLayout(place)).bytes));
     add(menuPlaceSchedule(place), "rScheduler", bytesOf(scheduleBytes(place)));

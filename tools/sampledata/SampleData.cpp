@@ -100,6 +100,7 @@ namespace {
 
 using nArchiveFixture::Archive;
 using nArchiveFixture::Entry;
+using nArchiveFixture::entryOf;
 
 const char* const kLanguages[] = {"jpn", "eng"};
 // The main font as layouts name it.
@@ -113,14 +114,6 @@ std::string inLanguage(std::string text, const std::string& language) {
 }
 
 std::string bytesOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-Entry entryOf(const std::string& path, const char* className, std::string data) {
-    Entry entry;
-    entry.path = path;
-    entry.className = className;
-    entry.data = std::move(data);
-    return entry;
-}
 
 // The host file of an engine path under the native root.
 std::string nativeFile(const std::string& dataDir, std::string path, const char* extension) {

@@ -78,15 +78,6 @@ void uCnsIK::recount() {
     if (n > 0) mEffNo = n - 1;
 }
 
-bool uCnsIK::hasDistinctJoints() const {
-    for (s32 i = 0; i < mJointNum && i < s32(JOINT_RECORDS); ++i) {
-        for (s32 j = i + 1; j < mJointNum && j < s32(JOINT_RECORDS); ++j) {
-            if (mJointInfo[i].mJntNo == mJointInfo[j].mJntNo) return false;
-        }
-    }
-    return true;
-}
-
 // ---- Properties ----
 
 void uCnsIK::buildPropertyList(KxPropertyList& list) {

@@ -158,7 +158,14 @@ public:
     // Recounts the leading records whose joint number is set.
     void recount();
     // The joint numbers of the first mJointNum records differ.
-    bool hasDistinctJoints() const;
+    bool hasDistinctJoints() const {
+        for (s32 i = 0; i < mJointNum && i < s32(JOINT_RECORDS); ++i) {
+            for (s32 j = i + 1; j < mJointNum && j < s32(JOINT_RECORDS); ++j) {
+                if (mJointInfo[i].mJntNo == mJointInfo[j].mJntNo) return false;
+            }
+        }
+        return true;
+    }
 
     KxMatrix44 mEffectorRot = KxMatrix44::identity();
     KxVector3 mEffLimitState;
@@ -239,7 +246,6 @@ private:
     // The solve frame from the target vector; false when it has no direction.
     bool formSolveFrame(KxMatrix44& solve, KxVector3& toTarget, const KxMatrix44& base, const KxMatrix44& limit,
                         const KxVector3& root);
-    void refreshWorld(uModel* model, JointInfo& info) const;
 
     // Property access.
     cResource* getResourceValue() { return getResource(); }

@@ -42,6 +42,15 @@ inline Lanes lanesOf(const KxMatrix44& m, u32 r) {
 }
 inline void storeLanes(KxMatrix44& m, u32 r, const Lanes& v) { std::memcpy(m.m[r], &v, sizeof v); }
 inline Lanes splat(f32 s) { return Lanes{s, s, s, s}; }
+// Lane k of a row already in a register, in every lane: one shuffle, no reload from memory.
+template <int k>
+inline Lanes lane(const Lanes& v) {
+    return __builtin_shufflevector(v, v, k, k, k, k);
+}
+// The row a[r] times b as product sums it.
+inline Lanes rowTimes(const Lanes& e, const Lanes& b0, const Lanes& b1, const Lanes& b2, const Lanes& b3) {
+    return lane<0>(e) * b0 + lane<1>(e) * b1 + lane<2>(e) * b2 + lane<3>(e) * b3;
+}
 inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
     storeLanes(m, r, Lanes{v.x, v.y, v.z, w});
 }
@@ -56,10 +65,19 @@ inline f32 lengthOf(const Lanes& v) {
 inline KxMatrix44 product(const KxMatrix44& a, const KxMatrix44& b) {
     const Lanes b0 = lanesOf(b, 0), b1 = lanesOf(b, 1), b2 = lanesOf(b, 2), b3 = lanesOf(b, 3);
     KxMatrix44 out;
-    for (u32 r = 0; r < 4; ++r) {
-        const f32* e = a.m[r];
-        storeLanes(out, r, splat(e[0]) * b0 + splat(e[1]) * b1 + splat(e[2]) * b2 + splat(e[3]) * b3);
-    }
+    for (u32 r = 0; r < 4; ++r) storeLanes(out, r, rowTimes(lanesOf(a, r), b0, b1, b2, b3));
+    return out;
+}
+
+// a * b as product sums it, with a's rows given.
+inline KxMatrix44 productOfRows(const Lanes& a0, const Lanes& a1, const Lanes& a2, const Lanes& a3,
+                               const KxMatrix44& b) {
+    const Lanes b0 = lanesOf(b, 0), b1 = lanesOf(b, 1), b2 = lanesOf(b, 2), b3 = lanesOf(b, 3);
+    KxMatrix44 out;
+    storeLanes(out, 0, rowTimes(a0, b0, b1, b2, b3));
+    storeLanes(out, 1, rowTimes(a1, b0, b1, b2, b3));
+    storeLanes(out, 2, rowTimes(a2, b0, b1, b2, b3));
+    storeLanes(out, 3, rowTimes(a3, b0, b1, b2, b3));
     return out;
 }
 
@@ -78,10 +96,16 @@ inline void normalizeRows(KxMatrix44& m) {
 // Transposed 3x3 block, translation -T . rows.
 inline KxMatrix44 rigidInverse(const KxMatrix44& m) {
     const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2), t = lanesOf(m, 3);
-    const Lanes c0{r0[0], r1[0], r2[0], 0.0f};
-    const Lanes c1{r0[1], r1[1], r2[1], 0.0f};
-    const Lanes c2{r0[2], r1[2], r2[2], 0.0f};
-    Lanes translation = -(splat(t[0]) * c0 + splat(t[1]) * c1 + splat(t[2]) * c2);
+    // The transpose by shuffles (moves only, no arithmetic), fourth values 0.
+    const Lanes zero = splat(0.0f);
+    const Lanes low01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    const Lanes low2 = __builtin_shufflevector(r2, zero, 0, 4, 1, 5);
+    const Lanes high01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const Lanes high2 = __builtin_shufflevector(r2, zero, 2, 6, 3, 7);
+    const Lanes c0 = __builtin_shufflevector(low01, low2, 0, 1, 4, 5);
+    const Lanes c1 = __builtin_shufflevector(low01, low2, 2, 3, 6, 7);
+    const Lanes c2 = __builtin_shufflevector(high01, high2, 0, 1, 4, 5);
+    Lanes translation = -(lane<0>(t) * c0 + lane<1>(t) * c1 + lane<2>(t) * c2);
     translation[3] = 1.0f;
     KxMatrix44 out;
     storeLanes(out, 0, c0);
@@ -96,6 +120,13 @@ inline void writeRotation(KxMatrix44& m, const KxQuaternion& q) {
     setRow(m, 0, vec(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y)));
     setRow(m, 1, vec(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x)));
     setRow(m, 2, vec(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y)));
+}
+// The same rows (fourth values 0) as lanes, as the joint's local matrix builds them.
+inline void localRotation(const KxQuaternion& q, Lanes (&rows)[3]) {
+    const f32 x = q.x, y = q.y, z = q.z, w = q.w;
+    rows[0] = Lanes{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f};
+    rows[1] = Lanes{2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f};
+    rows[2] = Lanes{2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f};
 }
 inline f32 dot(const KxQuaternion& a, const KxQuaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 inline KxQuaternion combine(const KxQuaternion& a, f32 wa, const KxQuaternion& b, f32 wb) {

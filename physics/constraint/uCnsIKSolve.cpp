@@ -4,6 +4,7 @@
 
 #include "physics/constraint/uCnsIK.h"
 #include "physics/constraint/uCnsIKMath.h"
+#include "model/resource/rModel.h"
 
 using namespace nCnsIK;
 
@@ -37,62 +38,116 @@ void sideRange(bool limits, bool reverse, f32 ownMin, f32 ownMax, f32& min, f32&
     }
 }
 
+// The model's joints by index, number and parent, read once a chain build
+// instead of through the model's checked look-ups for every joint.
+class JointTable {
+public:
+    explicit JointTable(const uModel* model)
+        : mpModel(model), mpBase(model->getJoint(0)), mNum(model->getJointNum()), mpMap(model->getJointMap()) {}
+    uModel::Joint* at(u32 index) const { return index < mNum ? mpBase + index : nullptr; }
+    uModel::Joint* find(u32 jointNo) const { return jointNo < rModel::JOINT_MAP_SIZE ? at(mpMap[jointNo]) : nullptr; }
+    // As Joint::getParent.
+    const uModel::Joint* parentOf(const uModel::Joint& joint) const {
+        if (joint.mpOwner == nullptr || joint.mParent == uModel::NO_JOINT) return nullptr;
+        return joint.mpOwner == mpModel ? at(joint.mParent) : joint.mpOwner->getJoint(joint.mParent);
+    }
+
+private:
+    const uModel* mpModel;
+    uModel::Joint* mpBase;
+    u32 mNum;
+    const u8* mpMap;
+};
+
+// A world matrix with rows 0-2 divided by their lengths (none NaN), and those lengths.
+struct NormalizedRows {
+    KxMatrix44 mMatrix;
+    f32 mLengths[3];
+};
+
+// The joint's world matrix from its local pose under its parent's; `known`,
+// when given, holds the parent's world matrix normalised as buildChain found it.
+void refreshWorldUnder(uModel* model, uModel::Joint& joint, const uModel::Joint* parentJoint,
+                       const NormalizedRows* known, bool useScale) {
+    const bool underRoot = parentJoint == nullptr;
+    Lanes rotation[3];
+    localRotation(joint.mQuat, rotation);
+    const Lanes translation{joint.mTrans.x, joint.mTrans.y, joint.mTrans.z, 1.0f};
+    if (!useScale) {
+        const KxMatrix44& parent = underRoot ? *model->getJointMatrix(-1) : parentJoint->mWorldMatrix;
+        joint.mWorldMatrix = productOfRows(rotation[0], rotation[1], rotation[2], translation, parent);
+        return;
+    }
+    KxMatrix44 parent;
+    f32 s[3] = {1.0f, 1.0f, 1.0f};
+    if (known != nullptr) {
+        parent = known->mMatrix;
+        for (u32 k = 0; k < 3; ++k) s[k] = known->mLengths[k];
+    } else {
+        parent = underRoot ? *model->getJointMatrix(-1) : parentJoint->mWorldMatrix;
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 length = rowLength4(parent, k);
+            if (!underRoot) s[k] = length;
+            if (length >= EPSILON) divideRow(parent, k, length);
+        }
+    }
+    const f32 own[3] = {joint.mScale.x, joint.mScale.y, joint.mScale.z};
+    // The fourth column stays (times 1).
+    Lanes scaled[3];
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 f = own[k] * s[k];
+        scaled[k] = rotation[k] * Lanes{f, f, f, 1.0f};
+    }
+    joint.mWorldMatrix =
+        productOfRows(scaled[0], scaled[1], scaled[2], translation * Lanes{s[0], s[1], s[2], 1.0f}, parent);
+}
+
 }  // namespace
 
 // ---- The chain ----
 
-void uCnsIK::refreshWorld(uModel* model, JointInfo& info) const {
-    uModel::Joint& joint = *info.mpJoint;
-    const bool underRoot = joint.getParent() == nullptr;
-    KxMatrix44 parent = parentWorldOf(&joint, model);
-    KxMatrix44 local;
-    joint.getLocalMatrix(&local);
-    if (!mUseScale) {
-        joint.mWorldMatrix = product(local, parent);
-        return;
-    }
-    f32 s[3] = {1.0f, 1.0f, 1.0f};
-    for (u32 k = 0; k < 3; ++k) {
-        const f32 length = rowLength4(parent, k);
-        if (!underRoot) s[k] = length;
-        if (length >= EPSILON) divideRow(parent, k, length);
-    }
-    const f32 own[3] = {joint.mScale.x, joint.mScale.y, joint.mScale.z};
-    // The fourth column stays (times 1).
-    for (u32 k = 0; k < 3; ++k) {
-        const f32 f = own[k] * s[k];
-        storeLanes(local, k, lanesOf(local, k) * Lanes{f, f, f, 1.0f});
-    }
-    storeLanes(local, 3, lanesOf(local, 3) * Lanes{s[0], s[1], s[2], 1.0f});
-    joint.mWorldMatrix = product(local, parent);
-}
-
 bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode, s32 upCode) {
     if (model == nullptr || !isAxisCode(dirCode) || !isAxisCode(upCode)) return false;
+    const JointTable joints(model);
     KxVector3 points[JOINT_RECORDS];
+    // The previous joint's normalised world matrix, which its child's refresh takes as its parent's.
+    NormalizedRows previous;
+    bool previousKnown = false;
     for (s32 i = 0; i < count && i < s32(JOINT_RECORDS); ++i) {
         JointInfo& info = infos[i];
-        info.mpJoint = model->findJoint(u32(info.mJntNo) & 0xFF);
+        info.mpJoint = joints.find(u32(info.mJntNo) & 0xFF);
         if (info.mpJoint == nullptr) return false;
         info.mCnsJoint.mIsEffector = i == count - 1;
-        if (i > 0) refreshWorld(model, info);
+        if (i > 0) {
+            const uModel::Joint* parent = joints.parentOf(*info.mpJoint);
+            const bool reuse = previousKnown && parent != nullptr && parent == infos[i - 1].mpJoint;
+            refreshWorldUnder(model, *info.mpJoint, parent, reuse ? &previous : nullptr, mUseScale);
+        }
         KxMatrix44 world = info.mpJoint->mWorldMatrix;
         const KxVector3 dir = axisOf(world, dirCode);
         const KxVector3 up = axisOf(world, upCode);
+        previousKnown = false;
         if (!mUseScale) {
             info.mScale = vec(1.0f, 1.0f, 1.0f);
             info.mDirLength = 1.0f;
         } else {
-            info.mDirLength = dir.length();
             const f32 lengths[3] = {rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2)};
+            // With a zero fourth value the row's length is the direction's (squares add no sign).
+            const u32 dirRow = u32(dirCode % 3);
+            info.mDirLength = world.m[dirRow][3] == 0.0f ? lengths[dirRow] : dir.length();
             info.mScale = vec(lengths[0], lengths[1], lengths[2]);
             normalizeRows(world, lengths);
+            previousKnown = !std::isnan(lengths[0]) && !std::isnan(lengths[1]) && !std::isnan(lengths[2]);
+            if (previousKnown) {
+                previous.mMatrix = world;
+                for (u32 k = 0; k < 3; ++k) previous.mLengths[k] = lengths[k];
+            }
         }
         KxVector3 p = row(world, 3);
         if (i > 0) {
-            const KxMatrix44& previous = infos[i - 1].mFrame;
-            const KxVector3 q = row(previous, 3);
-            const KxVector3 x = row(previous, 0);
+            const KxMatrix44& before = infos[i - 1].mFrame;
+            const KxVector3 q = row(before, 3);
+            const KxVector3 x = row(before, 0);
             p = q + x * (p - q).dot(x);
         }
         points[i] = p;

@@ -186,8 +186,10 @@ void sCollision::SbcInfo::setParts(u32 partsIndex) {
 void sCollision::SbcInfo::setSbcPartsHit(u32 handle, u32 partsIndex, u32 nowSlot, u32 prevSlot) {
     reset();
     mSbcHandle = mBodyHandle = handle;
-    setParts(partsIndex);
+    mPartsIndex = partsIndex;
+    // The body is looked up once for the part's pointers and its matrix; reset cleared the pointers.
     const Sbc* body = sbcInfoBodyOf(handle);
+    if (body != nullptr && body->mpResource != nullptr) resolvePart(body->mpResource, false);
     const Sbc::Parts* part = body != nullptr ? body->getParts(partsIndex) : nullptr;
     if (part != nullptr) takeMoveMatrix(part->mMoveMatrix, nowSlot, prevSlot);
 }

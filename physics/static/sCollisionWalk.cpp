@@ -44,8 +44,10 @@ u32 walkGroupTrees(const sCollision::ScrTraverseInfo& context, Visit visit) {
 }
 
 u32 walkTree(const cDynamicBVHCollision& tree, nSbcWalk::WalkCall& call, cDynamicBVHCollision::Callback visit) {
+    // Most trees of a world are empty: they are passed before anything else is read.
+    if (!tree.hasRoot()) return 0;
     const KxGeometry* shape = nSbcWalk::searchShape(*call.mpContext);
-    if (!tree.hasRoot() || shape == nullptr) return 0;
+    if (shape == nullptr) return 0;
     return tree.traverse(shape, &call, visit, nullptr, false, s32(call.mpContext->mThreadSlot));
 }
 

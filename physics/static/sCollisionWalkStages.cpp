@@ -321,10 +321,6 @@ void begin(nSbcWalk::WalkCall& call, const KxGeometry* shape) {
     context.mThreadSlot = slot < sCollision::THREAD_SLOTS ? slot : sCollision::THREAD_SLOTS - 1;
 }
 
-const KxGeometry* searchShape(const sCollision::ScrTraverseInfo& context) {
-    return context.mFlgReplaceShape != 0 ? context.mpReplaceShape : context.mpQueryShape;
-}
-
 bool bodyPasses(const sCollision::Sbc& body, const sCollision::Param& param,
                 const nCollision::cScrCollisionMoveMatrix* matrix) {
     if (!body.isActive()) return false;

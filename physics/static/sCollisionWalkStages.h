@@ -33,7 +33,9 @@ struct FrameMemo {
 // Context set-up of every walk: param pointer, bounds, shape, thread slot.
 void begin(WalkCall& call, const KxGeometry* shape);
 // The replacement shape when the walk uses one, else the query shape.
-const KxGeometry* searchShape(const sCollision::ScrTraverseInfo& context);
+inline const KxGeometry* searchShape(const sCollision::ScrTraverseInfo& context) {
+    return context.mFlgReplaceShape != 0 ? context.mpReplaceShape : context.mpQueryShape;
+}
 // Active, not the ignored owner or the excluded body, type and group; with
 // a matrix given and set, the still or moving target bit.
 bool bodyPasses(const sCollision::Sbc& body, const sCollision::Param& param,

@@ -1,6 +1,7 @@
 #include "physics/chain/nChainMath.h"
 
 #include "app/unit/uCoord.h"
+#include "app/unit/uCoordRotation.h"
 
 namespace nChain {
 
@@ -97,12 +98,13 @@ KxQuaternion quaternionOfRotation(const KxMatrix44& m) {
 }
 
 void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
-    const KxMatrix44 r = uCoord::rotationOf(q);
+    // uCoord::rotationOf's rows, without the whole matrix around them.
+    f32 r[3][3];
+    kxRotationRows(q, r);
     for (int i = 0; i < rows; ++i) {
-        const KxVector3 v = rotate(row(m, i), r);
-        m.m[i][0] = v.x;
-        m.m[i][1] = v.y;
-        m.m[i][2] = v.z;
+        const f32 x = m.m[i][0], y = m.m[i][1], z = m.m[i][2];
+        // As rotate sums them: row 0 times x, plus row 1 times y, plus row 2 times z.
+        for (int c = 0; c < 3; ++c) m.m[i][c] = r[0][c] * x + r[1][c] * y + r[2][c] * z;
     }
 }
 

@@ -385,7 +385,8 @@ public:
     // The owner's model has a non-uniform scale and the owner's mAttr bit 10.
     bool usesUnscaledLength() const;
 
-    cChainNode* getChainNode(u32 index) const { return static_cast<cChainNode*>(getNode(index)); }
+    // The group's own look-up, called directly: a chain group keeps its nodes as the base does.
+    cChainNode* getChainNode(u32 index) const { return static_cast<cChainNode*>(cGroup::getNode(index)); }
     uCnsTinyChain* getUnit() const { return mpUnit; }
     u32 getAttrCollision() const { return mGroupAttr & ATTR_COLLISION_MASK; }
     void setAttrCollision(u32 value) { mGroupAttr = (mGroupAttr & ~ATTR_COLLISION_MASK) | (value & ATTR_COLLISION_MASK); }
@@ -433,7 +434,8 @@ private:
     // The model-collision shapes placed once a pass: the first MODEL_SHAPE_CACHE.
     static constexpr u32 MODEL_SHAPE_CACHE = 16;
     bool placeModelShapes(ModelColShape* placed) const;
-    const ModelColShape& modelShape(u32 index, ModelColShape* placed, ModelColShape& spare) const;
+    // The number of model shapes the unit has (0 without a unit or shapes).
+    u32 placedShapeNum() const;
     void collideModelSphere(cChainNode& node, ModelColShape* placed);
     void collideModelCapsule(u32 index, ModelColShape* placed);
     void rebuildCollisionGeometry();

@@ -3,6 +3,7 @@
 // over capsules, the reflected velocity and the friction they share with the
 // collider and scroll passes.
 #include <cmath>
+#include <new>
 
 #include "geometry/pair/KxOBBContacts.h"
 #include "geometry/pair/KxRoundContacts.h"
@@ -39,6 +40,35 @@ f32 tinyContactShare(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain::cC
 
 void tinyContactMove(uCnsTinyChain::cChainNode& node, const KxVector3& v) {
     if (node.mAttach == 0) setPosition(node.mMat, position(node.mMat) + v);
+}
+
+// Records for the placed shapes, default-made only as far as the shapes
+// fill them: clearing a whole cache of them costs more than placing four.
+template <class Shape, u32 N>
+class PlacedShapeRecords {
+public:
+    explicit PlacedShapeRecords(u32 count) {
+        for (u32 i = 0; i < count && i < N; ++i) ::new (mBytes + i * sizeof(Shape)) Shape;
+    }
+    Shape* get() { return std::launder(reinterpret_cast<Shape*>(mBytes)); }
+
+private:
+    alignas(Shape) unsigned char mBytes[sizeof(Shape) * N];
+};
+
+// Each of the unit's `count` model shapes: the first `cached` as placed, any
+// further one placed for its test.
+template <class Shape, class Collide>
+void eachModelShape(const uCnsTinyChain& unit, u32 count, u32 cached, const Shape* placed, Collide collide) {
+    for (u32 s = 0; s < count; ++s) {
+        if (s < cached) {
+            collide(placed[s]);
+            continue;
+        }
+        Shape spare;
+        unit.getModelColShape(unit.getModelColRes()->getShapes()[s], spare);
+        collide(spare);
+    }
 }
 
 KxVector3 tinyContactUnit(const KxVector3& v) {
@@ -240,18 +270,9 @@ void uCnsTinyChain::getModelColShape(const rChainCollision::Shape& shape, ModelC
 
 // The shapes stand still during a pass: the first ones are placed once for
 // all nodes, any further ones for each test.
-const uCnsTinyChain::ModelColShape& uCnsTinyChain::cChainGroup::modelShape(u32 index, ModelColShape* placed,
-                                                                           ModelColShape& spare) const {
-    if (index < MODEL_SHAPE_CACHE) return placed[index];
-    mpUnit->getModelColShape(mpUnit->getModelColRes()->getShapes()[index], spare);
-    return spare;
-}
-
 void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, ModelColShape* placed) {
     const u32 count = mpUnit->getModelColRes()->getShapeNum();
-    ModelColShape spare;
-    for (u32 s = 0; s < count; ++s) {
-        const ModelColShape& shape = modelShape(s, placed, spare);
+    eachModelShape(*mpUnit, count, MODEL_SHAPE_CACHE, placed, [&](const ModelColShape& shape) {
         const KxSphere sphere = tinyContactSphere(position(node.mMat), node.mR);
         KxContact record = tinyContactRecord();
         bool hit = false;
@@ -263,10 +284,10 @@ void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, ModelColSh
         } else if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) {
             hit = KxCollision::getContactOBBSphere(shape.mBox, sphere, nullptr, &record);
         }
-        if (!hit) continue;
+        if (!hit) return;
         node.mHitFlags |= 0x2;
         respondSphere(node, record.normal * record.separation);
-    }
+    });
 }
 
 void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index, ModelColShape* placed) {
@@ -274,9 +295,7 @@ void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index, ModelColShape* p
     cChainNode& a = *getChainNode(index);
     cChainNode& b = *getChainNode(index + 1);
     const u32 count = mpUnit->getModelColRes()->getShapeNum();
-    ModelColShape spare;
-    for (u32 s = 0; s < count; ++s) {
-        const ModelColShape& shape = modelShape(s, placed, spare);
+    eachModelShape(*mpUnit, count, MODEL_SHAPE_CACHE, placed, [&](const ModelColShape& shape) {
         const KxCapsule capsule{position(a.mMat), position(b.mMat), a.mR};
         KxContact record = tinyContactRecord();
         bool hit = false;
@@ -287,16 +306,22 @@ void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index, ModelColShape* p
         } else if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) {
             hit = KxCollision::getContactCapsuleOBB(shape.mBox, capsule, nullptr, &record);
         }
-        if (!hit) continue;
+        if (!hit) return;
         a.mHitFlags |= 0x2;
         respondCapsule(a, b, a.mR * a.mR, record.normal * record.separation, &record);
-    }
+    });
 }
 
 void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index) {
-    ModelColShape placed[MODEL_SHAPE_CACHE];
+    PlacedShapeRecords<ModelColShape, MODEL_SHAPE_CACHE> records(placedShapeNum());
+    ModelColShape* placed = records.get();
     if (mpUnit == nullptr || !placeModelShapes(placed)) return;
     collideModelCapsule(index, placed);
+}
+
+u32 uCnsTinyChain::cChainGroup::placedShapeNum() const {
+    const rChainCollision* shapes = mpUnit != nullptr ? mpUnit->getModelColRes() : nullptr;
+    return shapes != nullptr ? shapes->getShapeNum() : 0;
 }
 
 bool uCnsTinyChain::cChainGroup::placeModelShapes(ModelColShape* placed) const {
@@ -308,7 +333,8 @@ bool uCnsTinyChain::cChainGroup::placeModelShapes(ModelColShape* placed) const {
 }
 
 void uCnsTinyChain::cChainGroup::solveModelCollision() {
-    ModelColShape placed[MODEL_SHAPE_CACHE];
+    PlacedShapeRecords<ModelColShape, MODEL_SHAPE_CACHE> records(placedShapeNum());
+    ModelColShape* placed = records.get();
     if (mpUnit == nullptr || !placeModelShapes(placed)) return;
     for (u32 i = 0; i < mNodeNum; ++i) {
         cChainNode& node = *getChainNode(i);

@@ -1,5 +1,7 @@
 #include "physics/chain/nChainMath.h"
 
+#include <cstring>
+
 #include "app/unit/uCoord.h"
 #include "app/unit/uCoordRotation.h"
 
@@ -101,10 +103,18 @@ void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
     // uCoord::rotationOf's rows, without the whole matrix around them.
     f32 r[3][3];
     kxRotationRows(q, r);
+    using Lanes = f32 __attribute__((vector_size(16)));
+    const Lanes r0{r[0][0], r[0][1], r[0][2], 0.0f};
+    const Lanes r1{r[1][0], r[1][1], r[1][2], 0.0f};
+    const Lanes r2{r[2][0], r[2][1], r[2][2], 0.0f};
     for (int i = 0; i < rows; ++i) {
-        const f32 x = m.m[i][0], y = m.m[i][1], z = m.m[i][2];
-        // As rotate sums them: row 0 times x, plus row 1 times y, plus row 2 times z.
-        for (int c = 0; c < 3; ++c) m.m[i][c] = r[0][c] * x + r[1][c] * y + r[2][c] * z;
+        Lanes v;
+        std::memcpy(&v, m.m[i], sizeof v);
+        // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
+        Lanes out = r0 * __builtin_shufflevector(v, v, 0, 0, 0, 0) + r1 * __builtin_shufflevector(v, v, 1, 1, 1, 1) +
+                    r2 * __builtin_shufflevector(v, v, 2, 2, 2, 2);
+        out[3] = v[3];
+        std::memcpy(m.m[i], &out, sizeof out);
     }
 }
 

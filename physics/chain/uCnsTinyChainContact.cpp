@@ -82,16 +82,28 @@ KxVector3 tinyContactUnit(const KxVector3& v) {
 
 f32 uCnsTinyChain::modelColScale() const { return getModelCol() != nullptr ? mModelColScale : mModelScale; }
 
+namespace {
+
+const KxMatrix44& tinyContactJointMatrix(const uModel& model, u32 jointNo, u32 mapSize) {
+    const uModel::Joint* joint = jointNo < mapSize ? model.findJoint(jointNo) : nullptr;
+    return joint != nullptr ? joint->mWorldMatrix : model.worldMatrix();
+}
+
+}  // namespace
+
 const KxMatrix44& uCnsTinyChain::modelColMatrix(u32 jointNo) const {
     uModel* model = getModelCol() != nullptr ? getModelCol() : getModel();
-    const uModel::Joint* joint = jointNo < JOINT_MAP_SIZE ? model->findJoint(jointNo) : nullptr;
-    return joint != nullptr ? joint->mWorldMatrix : model->worldMatrix();
+    return tinyContactJointMatrix(*model, jointNo, JOINT_MAP_SIZE);
 }
 
 void uCnsTinyChain::getModelColSphere(const rChainCollision::Shape& shape, KxSphere& out) const {
-    const f32 s = modelColScale();
+    // The collision model looked up once for the scale and the joint (modelColScale, modelColMatrix).
+    uModel* const collisionModel = getModelCol();
+    const f32 s = collisionModel != nullptr ? mModelColScale : mModelScale;
+    const uModel& model = collisionModel != nullptr ? *collisionModel : *getModel();
     const KxVector3 offset{shape.mPoint0[0] * s, shape.mPoint0[1] * s, shape.mPoint0[2] * s, 0.0f};
-    out = tinyContactSphere(nChain::transformPoint(offset, modelColMatrix(shape.mJointNo & 0xFF)), shape.mRadius * s);
+    const KxMatrix44& joint = tinyContactJointMatrix(model, shape.mJointNo & 0xFF, JOINT_MAP_SIZE);
+    out = tinyContactSphere(nChain::transformPoint(offset, joint), shape.mRadius * s);
 }
 
 void uCnsTinyChain::getModelColCapsule(const rChainCollision::Shape& shape, KxCapsule& out) const {

@@ -203,7 +203,7 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
                 pose = joint->mWorldMatrix;
             } else {
                 mBaseMat = localBase(*joint, *model);
-                pose = tinyChainLocal(*joint) * model->getParentMatrix(*joint);
+                pose = nCnsIK::product(tinyChainLocal(*joint), model->getParentMatrix(*joint));
             }
         }
     }
@@ -215,7 +215,7 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
         if (i > 0 && (trackAll || node.mFollow != 0)) {
             // A node on a joint the model lacks has no pose: it and the walk keep theirs.
             if (const uModel::Joint* joint = mpUnit->findModelJoint(node.mJointNo)) {
-                pose = jointWorld ? joint->mWorldMatrix : tinyChainLocal(*joint) * pose;
+                pose = jointWorld ? joint->mWorldMatrix : nCnsIK::product(tinyChainLocal(*joint), pose);
                 node.mRefPos = position(pose);
             }
         }
@@ -300,7 +300,7 @@ void uCnsTinyChain::cChainGroup::solveAngle() {
         cChainNode& b = *getChainNode(i);
         if (normalize) nChain::normalizeRows3(frame);
         if (a.mAngleMode != 0) {
-            const KxMatrix44 limit = a.mAngleAxis * frame;
+            const KxMatrix44 limit = nCnsIK::product(a.mAngleAxis, frame);
             const KxVector3 d = position(b.mMat) - position(a.mMat);
             KxVector3 o{d.dot(nChain::row(limit, 0)), d.dot(nChain::row(limit, 1)), d.dot(nChain::row(limit, 2)), 0.0f};
             if (a.mAngleMode == 2) o.z = 0.0f;

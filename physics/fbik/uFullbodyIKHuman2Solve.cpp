@@ -259,7 +259,7 @@ private:
             s.ll = pulls.arcs.result(gaze, 1);
         }
         waistFloor();
-        turnCollars(s);
+        turnCollars(s, i == 0);
         const KxQuaternion qU = multiply(multiply(s.lu, s.bq), s.u);
         const KxQuaternion qL = multiply(multiply(s.ll, s.h), s.a);
         KxQuaternion qUp = kIdentity, qSpine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
@@ -280,14 +280,33 @@ private:
         mTotals.multiplyIn();
     }
 
-    void turnCollars(const StepRotations& s) {
+    // A collar leans only in step 0; after that its turn is the identity,
+    // whose lanes give pivot + (point - pivot) to the bit for finite points
+    // (a zero component of the difference comes out +0, which adds alike).
+    void turnCollars(const StepRotations& s, bool leaned) {
         const bool right = mUnit.mRCollarRotBlend != 0.0f, left = mUnit.mLCollarRotBlend != 0.0f;
+        KxVector3* points[2] = {&mTrunk.ar, &mTrunk.al};
+        const KxVector3* pivots[2] = {&mTrunk.cr, &mTrunk.cl};
+        const KxQuaternion* turnsOf[2] = {&s.cr, &s.cl};
+        const bool wanted[2] = {right, left};
         FbikTurnBatch turns;
-        const u32 job = turns.add(s.cr, mTrunk.ar, mTrunk.cr);
-        turns.add(s.cl, mTrunk.al, mTrunk.cl);
+        u32 jobs[2] = {0, 0};
+        bool batched[2] = {false, false};
+        for (u32 k = 0; k < 2; ++k) {
+            if (!wanted[k]) continue;
+            const KxVector3 v = *points[k] - *pivots[k];
+            if (!leaned && isFinite(v)) {
+                *points[k] = *pivots[k] + v;
+                continue;
+            }
+            jobs[k] = turns.add(*turnsOf[k], *points[k], *pivots[k]);
+            batched[k] = true;
+        }
+        if (turns.size() == 0) return;
         turns.run();
-        if (right) mTrunk.ar = turns.result(job);
-        if (left) mTrunk.al = turns.result(job + 1);
+        for (u32 k = 0; k < 2; ++k) {
+            if (batched[k]) *points[k] = turns.result(jobs[k]);
+        }
     }
 
     // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach

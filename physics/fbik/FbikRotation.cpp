@@ -37,12 +37,6 @@ Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u) {
 
 Lanes sqrtLanes(const Lanes& v) { return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
 
-// a b, each lane as the scalar product sums it.
-FbikQuatLanes hamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
 }  // namespace
 
 void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
@@ -80,7 +74,7 @@ void FbikTurnBatch::run() {
         const Lanes length = sqrtLanes(g.qx * g.qx + g.qy * g.qy + g.qz * g.qz + g.qw * g.qw);
         const FbikQuatLanes n{g.qx / length, g.qy / length, g.qz / length, g.qw / length};
         const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
-        const FbikQuatLanes turned = hamilton(hamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), conjugate);
+        const FbikQuatLanes turned = fbikHamilton(fbikHamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), conjugate);
         g.px += turned.x;
         g.py += turned.y;
         g.pz += turned.z;
@@ -135,7 +129,7 @@ FbikTurnTotals::FbikTurnTotals() {
 
 void FbikTurnTotals::multiplyIn() {
     for (u32 i = 0; i < CAPACITY / 4; ++i) {
-        mTotal[i] = hamilton(mTurn[i], mTotal[i]);
+        mTotal[i] = fbikHamilton(mTurn[i], mTotal[i]);
     }
 }
 

@@ -10,6 +10,24 @@ using FbikLanes = f32 __attribute__((vector_size(16)));
 struct FbikQuatLanes {
     FbikLanes x, y, z, w;
 };
+// Lane masks: every bit of a lane set or clear.
+using FbikLaneMask = s32 __attribute__((vector_size(16)));
+
+// a b in each lane, summed as nMotionMath::multiply sums it.
+inline FbikQuatLanes fbikHamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+// a where the mask is set, b elsewhere, bit for bit.
+inline FbikLanes fbikSelect(const FbikLaneMask& mask, const FbikLanes& a, const FbikLanes& b) {
+    return (FbikLanes)(((FbikLaneMask)a & mask) | ((FbikLaneMask)b & ~mask));
+}
+inline FbikQuatLanes fbikSelect(const FbikLaneMask& mask, const FbikQuatLanes& a, const FbikQuatLanes& b) {
+    return {fbikSelect(mask, a.x, b.x), fbikSelect(mask, a.y, b.y), fbikSelect(mask, a.z, b.z),
+            fbikSelect(mask, a.w, b.w)};
+}
+// Lane k of q.
+inline KxQuaternion fbikLaneOf(const FbikQuatLanes& q, u32 k) { return {q.x[k], q.y[k], q.z[k], q.w[k]}; }
 
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.

@@ -220,18 +220,16 @@ private:
     // ---- Trunk correction steps ----
 
     struct StepRotations {
-        KxQuaternion u = kIdentity, h = kIdentity, a = kIdentity, bq = kIdentity;
         KxQuaternion cr = kIdentity, cl = kIdentity, lu = kIdentity, ll = kIdentity;
     };
 
     // The step's limb pulls: their turns (the body on the limb's side, the
-    // other side), then the gaze's, and where the limbs' turns go.
+    // other side), then the gaze's, and which job each limb's turns are.
     struct Pulls {
         static constexpr u32 NONE = 0xFFFFFFFF;
         FbikArcBatch arcs;
-        KxQuaternion* own[4];
-        KxQuaternion* other[4];
-        u32 count = 0;
+        // Each limb's job, NONE where it did not pull.
+        u32 job[4] = {NONE, NONE, NONE, NONE};
     };
 
     void step(u32 i) {
@@ -243,25 +241,21 @@ private:
                                 mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
         // The limbs' and the gaze's turns are taken together once every pull is known.
         Pulls pulls;
-        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, s, pulls);
-        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, s, pulls);
-        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, s, pulls);
-        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, s, pulls);
+        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, pulls);
+        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, pulls);
+        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, pulls);
+        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, pulls);
         if (mActive[ROOT]) root(p0);
         const u32 gaze = mActive[FBIK_NODE_LOOK_AT] ? lookAt(p0, pulls) : Pulls::NONE;
         pulls.arcs.run();
-        for (u32 k = 0; k < pulls.count; ++k) {
-            *pulls.own[k] = multiply(pulls.arcs.result(k, 0), *pulls.own[k]);
-            *pulls.other[k] = multiply(pulls.arcs.result(k, 1), *pulls.other[k]);
-        }
         if (gaze != Pulls::NONE) {
             s.lu = pulls.arcs.result(gaze, 0);
             s.ll = pulls.arcs.result(gaze, 1);
         }
+        const FbikQuatLanes body = bodyTurns(pulls, s);
+        const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 1);
         waistFloor();
         turnCollars(s, i == 0);
-        const KxQuaternion qU = multiply(multiply(s.lu, s.bq), s.u);
-        const KxQuaternion qL = multiply(multiply(s.ll, s.h), s.a);
         KxQuaternion qUp = kIdentity, qSpine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
         FbikTurnBatch turns;
         const u32 hips = turns.add(qL, mTrunk.hr, p0);
@@ -278,6 +272,38 @@ private:
         mTotals.stage(SPINE_UP, qUp);
         for (u32 k = 0; k < 5; ++k) mTotals.stage(SPINE_0 + k, qSpine[k]);
         mTotals.multiplyIn();
+    }
+
+    // The sides' turns u, h, a, bq in four lanes, each the product of its
+    // limbs' turns in the order they pulled (the right limb's first, the
+    // hands' into u and h, the feet's into a and bq); then qU = (lu bq) u
+    // in lane 0 and qL = (ll h) a in lane 1. Every lane is the scalar products' to the bit.
+    FbikQuatLanes bodyTurns(const Pulls& pulls, const StepRotations& s) const {
+        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+        FbikQuatLanes sides{zero, zero, zero, one};
+        for (u32 side = 0; side < 2; ++side) {
+            const u32 hand = pulls.job[side], foot = pulls.job[2 + side];
+            if (hand == Pulls::NONE && foot == Pulls::NONE) continue;
+            const KxQuaternion t[4] = {arcTurn(pulls, hand, 0), arcTurn(pulls, hand, 1), arcTurn(pulls, foot, 0),
+                                       arcTurn(pulls, foot, 1)};
+            const FbikQuatLanes turns{FbikLanes{t[0].x, t[1].x, t[2].x, t[3].x}, FbikLanes{t[0].y, t[1].y, t[2].y, t[3].y},
+                                      FbikLanes{t[0].z, t[1].z, t[2].z, t[3].z}, FbikLanes{t[0].w, t[1].w, t[2].w, t[3].w}};
+            const s32 h = hand != Pulls::NONE ? -1 : 0, f = foot != Pulls::NONE ? -1 : 0;
+            sides = fbikSelect(FbikLaneMask{h, h, f, f}, fbikHamilton(turns, sides), sides);
+        }
+        const auto pick = [](const FbikLanes& v, u32 a, u32 b) { return FbikLanes{v[a], v[b], 0.0f, 0.0f}; };
+        const auto picked = [&](const FbikQuatLanes& q, u32 a, u32 b) {
+            FbikQuatLanes out{pick(q.x, a, b), pick(q.y, a, b), pick(q.z, a, b), pick(q.w, a, b)};
+            out.w[2] = out.w[3] = 1.0f;
+            return out;
+        };
+        const FbikQuatLanes looks{FbikLanes{s.lu.x, s.ll.x, 0.0f, 0.0f}, FbikLanes{s.lu.y, s.ll.y, 0.0f, 0.0f},
+                                  FbikLanes{s.lu.z, s.ll.z, 0.0f, 0.0f}, FbikLanes{s.lu.w, s.ll.w, 1.0f, 1.0f}};
+        return fbikHamilton(fbikHamilton(looks, picked(sides, 3, 1)), picked(sides, 0, 2));
+    }
+
+    static KxQuaternion arcTurn(const Pulls& pulls, u32 job, u32 which) {
+        return job != Pulls::NONE ? pulls.arcs.result(job, which) : kIdentity;
     }
 
     // A collar leans only in step 0; after that its turn is the identity,
@@ -312,7 +338,7 @@ private:
     // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach
     // target, in step 0 only the collar leans toward it.
     void hand(u32 i, const KxVector3& p0, u32 limb, const KxVector3& armRoot, const CollarBlends& blends,
-              KxQuaternion& collar, StepRotations& s, Pulls& pulls) {
+              KxQuaternion& collar, Pulls& pulls) {
         const u32 n = limb == 0 ? RIGHT_HAND : LEFT_HAND;
         const f32 b = node(n).mBlend;
         const KxVector3 x = mTarget[limb] - armRoot, w = armRoot - p0;
@@ -321,7 +347,7 @@ private:
             return;
         }
         const LimbRates rates{mUnit.mUpperBodyRotRate, mUnit.mLowerBodySyncRate, mUnit.mUpperBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, s.u, s.h, pulls);
+        pullTrunk(limb, x, w, b, rates, pulls);
     }
 
     // A limb target beyond reach turns the body on the limb's side by the
@@ -329,14 +355,11 @@ private:
     struct LimbRates {
         f32 rot, sync, trans;
     };
-    void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, KxQuaternion& own,
-                   KxQuaternion& other, Pulls& pulls) {
+    void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, Pulls& pulls) {
         const f32 d = x.length(), e = d - mReach[limb];
         if (!(e > 0.0f)) return;
         const f32 f = std::min(e / mReach[limb], 1.0f);
-        pulls.arcs.add(w, x, f * r.rot * b, r.sync * r.rot * f * b);
-        pulls.own[pulls.count] = &own;
-        pulls.other[pulls.count++] = &other;
+        pulls.job[limb] = pulls.arcs.add(w, x, f * r.rot * b, r.sync * r.rot * f * b);
         mTrunk.pivot = mTrunk.pivot + x * (e / d) * r.trans * b;
         mUnit.mState |= 1u << limb;
     }
@@ -356,11 +379,11 @@ private:
     }
 
     // limb 2 right, 3 left.
-    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, StepRotations& s, Pulls& pulls) {
+    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, Pulls& pulls) {
         const f32 b = node(limb == 2 ? RIGHT_FOOT : LEFT_FOOT).mBlend;
         const KxVector3 x = mTarget[limb] - legRoot, w = legRoot - p0;
         const LimbRates rates{mUnit.mLowerBodyRotRate, mUnit.mUpperBodySyncRate, mUnit.mLowerBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, s.a, s.bq, pulls);
+        pullTrunk(limb, x, w, b, rates, pulls);
     }
 
     void root(const KxVector3& p0) {

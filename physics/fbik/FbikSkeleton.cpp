@@ -1,5 +1,7 @@
 #include "physics/fbik/FbikSkeleton.h"
 
+#include "physics/constraint/uCnsIKMath.h"
+
 #include "physics/fbik/FbikNodeSetup.h"
 #include "physics/fbik/FbikNodeTable.h"
 
@@ -24,7 +26,7 @@ void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld) {
         uModel::Joint* joint = skeleton.getJoint(i);
         const uModel::Joint* parent = joint->getParent();
         const KxMatrix44 local =
-            joint->mWorldMatrix * fbikRigidInverse(parent != nullptr ? parent->mWorldMatrix : unitFrame);
+            nCnsIK::product(joint->mWorldMatrix, fbikRigidInverse(parent != nullptr ? parent->mWorldMatrix : unitFrame));
         joint->mQuat = uModel::Joint::quaternionOf(local);
         joint->mTrans = {local.m[3][0], local.m[3][1], local.m[3][2], 0.0f};
     }

@@ -19,6 +19,8 @@ namespace {
 
 using nMotionMath::kIdentity;
 using nMotionMath::multiply;
+// Matrix products as operator* sums them, in lanes.
+using nCnsIK::product;
 
 constexpr u32 RIGHT_HAND = 3, LEFT_HAND = 6, RIGHT_FOOT = 9, LEFT_FOOT = 12, ROOT = 0, PELVIS = 23;
 
@@ -67,7 +69,7 @@ KxMatrix44 rotationPart(const KxMatrix44& m) {
 
 // rot(m) x r, m's translation row kept.
 KxMatrix44 turnedRows(const KxMatrix44& m, const KxMatrix44& r) {
-    KxMatrix44 out = rotationPart(m) * r;
+    KxMatrix44 out = product(rotationPart(m), r);
     for (int c = 0; c < 4; ++c) out.m[3][c] = m.m[3][c];
     return out;
 }
@@ -487,28 +489,28 @@ private:
         setRow3(mUnit.mRootOrgMat, pw);
         node(ROOT).mWMat = mUnit.mRootOrgMat;
 
-        const KxMatrix44 lowerInBody = fbikRigidInverse(tRot) * rotationOf(mTotals.total(LOWER)) * tRot;
+        const KxMatrix44 lowerInBody = product(product(fbikRigidInverse(tRot), rotationOf(mTotals.total(LOWER))), tRot);
         mUnit.mPelvisRefMat = turnedRows(mUnit.mPelvisRefMat, lowerInBody);
         setRow3(mUnit.mPelvisRefMat, pw);
-        node(PELVIS).mWMat = mUnit.mPelvisLocal * mUnit.mPelvisRefMat;
+        node(PELVIS).mWMat = product(mUnit.mPelvisLocal, mUnit.mPelvisRefMat);
 
         const KxQuaternion bodyTurn = mTotals.total(mUnit.mUseSpineRot ? SPINE_UP : UPPER);
-        KxMatrix44 body = rotationOf(bodyTurn) * tRot;
+        KxMatrix44 body = product(rotationOf(bodyTurn), tRot);
         setRow3(body, pw);
         mUnit.mBodyMat = body;
-        node(22).mWMat = mUnit.mSpineBaseLocal * body;
+        node(22).mWMat = product(mUnit.mSpineBaseLocal, body);
 
-        const KxMatrix44 upperTurn = rotationOf(mTotals.total(UPPER)) * tRot;
+        const KxMatrix44 upperTurn = product(rotationOf(mTotals.total(UPPER)), tRot);
         if (mUnit.mUseSpineRot) {
             KxQuaternion c = mTotals.total(SPINE_UP);
             for (u32 k = 0; k < 5; ++k) {
                 if (mWeights.counts[k]) c = multiply(mTotals.total(SPINE_0 + k), c);
-                node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], rotationOf(c) * tRot, world(mTrunk.spine[k]));
+                node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], product(rotationOf(c), tRot), world(mTrunk.spine[k]));
             }
             node(FBIK_NODE_CHEST).mWMat = placed(mUnit.mChestLocal, upperTurn, world(mTrunk.chest));
         } else {
-            for (u32 k = 0; k < 5; ++k) node(17 + k).mWMat = mUnit.mSpineLocal[k] * body;
-            node(FBIK_NODE_CHEST).mWMat = mUnit.mChestLocal * body;
+            for (u32 k = 0; k < 5; ++k) node(17 + k).mWMat = product(mUnit.mSpineLocal[k], body);
+            node(FBIK_NODE_CHEST).mWMat = product(mUnit.mChestLocal, body);
         }
         turnCollar(node(15).mWMat, mUnit.mRCollarLocal, mTotals.total(RIGHT_COLLAR), upperTurn);
         turnCollar(node(16).mWMat, mUnit.mLCollarLocal, mTotals.total(LEFT_COLLAR), upperTurn);
@@ -516,7 +518,7 @@ private:
 
     // rot(local) x turn with the translation row at p.
     static KxMatrix44 placed(const KxMatrix44& localMat, const KxMatrix44& turn, const KxVector3& p) {
-        KxMatrix44 m = rotationPart(localMat) * turn;
+        KxMatrix44 m = product(rotationPart(localMat), turn);
         setRow3(m, p);
         return m;
     }
@@ -525,7 +527,7 @@ private:
     // row is not part of the result and stays.
     static void turnCollar(KxMatrix44& out, const KxMatrix44& localMat, const KxQuaternion& lean,
                            const KxMatrix44& upperTurn) {
-        const KxMatrix44 rows = rotationPart(localMat) * rotationOf(lean) * upperTurn;
+        const KxMatrix44 rows = product(product(rotationPart(localMat), rotationOf(lean)), upperTurn);
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 4; ++c) out.m[r][c] = rows.m[r][c];
         }

@@ -99,26 +99,26 @@ void FbikArcBatch::runGroup(Group& g) {
     const Lanes d = ax * bx + ay * by + az * bz;
     const Lanes s = sqrtLanes(2.0f * d + 2.0f);
     FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
-    Lanes sign, cosine;
-    for (u32 k = 0; k < 4; ++k) {
-        if (!(d[k] >= CHAIN_ANTIPARALLEL)) {
+    // The comparisons are taken in lanes with the scalar tests' outcomes (a
+    // NaN fails each); only a half turn goes lane by lane.
+    const FbikLaneMask halfTurn = ~(d >= splat(CHAIN_ANTIPARALLEL));
+    if ((halfTurn[0] | halfTurn[1] | halfTurn[2] | halfTurn[3]) != 0) {
+        for (u32 k = 0; k < 4; ++k) {
+            if (halfTurn[k] == 0) continue;
             const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
             arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
         }
-        sign[k] = arc.w[k] >= 0.0f ? 1.0f : -1.0f;
-        cosine[k] = std::fabs(arc.w[k]);
     }
+    const Lanes sign = fbikSelect(arc.w >= splat(0.0f), splat(1.0f), splat(-1.0f));
+    // fabs: the sign bit cleared.
+    const Lanes cosine = (Lanes)((FbikLaneMask)arc.w & FbikLaneMask{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
+    const FbikLaneMask usable = (usableA >= splat(CHAIN_EPSILON)) & (usableB >= splat(CHAIN_EPSILON));
+    const FbikQuatLanes identity{splat(0.0f), splat(0.0f), splat(0.0f), splat(1.0f)};
     const SlerpPolynomial<Lanes> p = slerpPolynomial(cosine);
     const Lanes* fractions[2] = {&g.t0, &g.t1};
     for (u32 r = 0; r < 2; ++r) {
         const Lanes wq = sign * slerpWeights(p, *fractions[r]), wi = slerpWeights(p, 1.0f - *fractions[r]);
-        FbikQuatLanes& out = g.out[r];
-        out = {wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi};
-        for (u32 k = 0; k < 4; ++k) {
-            if (!(usableA[k] >= CHAIN_EPSILON) || !(usableB[k] >= CHAIN_EPSILON)) {
-                out.x[k] = 0.0f, out.y[k] = 0.0f, out.z[k] = 0.0f, out.w[k] = 1.0f;
-            }
-        }
+        g.out[r] = fbikSelect(usable, FbikQuatLanes{wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi}, identity);
     }
 }
 

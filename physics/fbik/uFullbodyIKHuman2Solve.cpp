@@ -103,6 +103,7 @@ public:
         computeReach();
         toBodyFrame();
         computeSpineWeights();
+        prepareSpineFractions();
         const u32 steps = std::min(mUnit.mIteration, uFullbodyIKHuman2::MAX_ITERATIONS);
         for (u32 i = 0; i < steps; ++i) step(i);
         writeResult();
@@ -258,21 +259,29 @@ private:
         const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 1);
         waistFloor();
         turnCollars(s, i == 0);
-        KxQuaternion qUp = kIdentity, qSpine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+        // The trunk then moves with the pivot; the turns leave the pivot as it is.
+        const KxVector3 d = mTrunk.pivot - p0;
         FbikTurnBatch turns;
         const u32 hips = turns.add(qL, mTrunk.hr, p0);
         turns.add(qL, mTrunk.hl, p0);
-        const KxQuaternion upperStep =
-            mUnit.mUseSpineRot ? turnSpine(qU, qUp, qSpine, turns) : turnUpperRigid(qU, turns);
-        mTrunk.hr = turns.result(hips);
-        mTrunk.hl = turns.result(hips + 1);
-        translateTrunk(mTrunk.pivot - p0);
+        KxQuaternion upperStep;
+        if (mUnit.mUseSpineRot) {
+            upperStep = turnSpine(qU, turns, d);
+            mTrunk.hr = turns.result(hips) + d;
+            mTrunk.hl = turns.result(hips + 1) + d;
+            mTrunk.base = mTrunk.base + d;
+        } else {
+            upperStep = turnUpperRigid(qU, turns);
+            mTrunk.hr = turns.result(hips);
+            mTrunk.hl = turns.result(hips + 1);
+            translateTrunk(d);
+        }
         mTotals.stage(UPPER, upperStep);
         mTotals.stage(LOWER, qL);
         mTotals.stage(RIGHT_COLLAR, s.cr);
         mTotals.stage(LEFT_COLLAR, s.cl);
-        mTotals.stage(SPINE_UP, qUp);
-        for (u32 k = 0; k < 5; ++k) mTotals.stage(SPINE_0 + k, qSpine[k]);
+        mTotals.stage(SPINE_UP, mSpineTurn[SPINE_TURN_UP]);
+        for (u32 k = 0; k < 5; ++k) mTotals.stage(SPINE_0 + k, mSpineTurn[SPINE_TURN_0 + k]);
         mTotals.multiplyIn();
     }
 
@@ -416,40 +425,46 @@ private:
         mUnit.mState |= 0x10;
     }
 
-    // Runs the batch with the step's other turns in it.
-    KxQuaternion turnSpine(const KxQuaternion& qU, KxQuaternion& qUp, KxQuaternion (&q)[5], FbikTurnBatch& turns) {
-        // The fractions of qU in one pass: the upper turn, the counted spines, the base.
-        f32 t[7];
-        KxQuaternion* into[7];
-        u32 count = 0;
-        const auto want = [&](f32 fraction, KxQuaternion& result) {
-            t[count] = fraction;
-            into[count++] = &result;
+    // The fractions of qU a spine step takes, the same every step: the upper
+    // turn, the counted spines, the base. The turns not wanted stay the identity.
+    void prepareSpineFractions() {
+        const auto want = [&](f32 fraction, u32 turn) {
+            mFraction[mFractionCount] = fraction;
+            mFractionInto[mFractionCount++] = &mSpineTurn[turn];
         };
-        if (mWeights.upCounts) want(mWeights.up, qUp);
+        if (mWeights.upCounts) want(mWeights.up, SPINE_TURN_UP);
         for (u32 k = 0; k < 5; ++k) {
-            if (mWeights.counts[k]) want(mWeights.spine[k], q[k]);
+            if (mWeights.counts[k]) want(mWeights.spine[k], SPINE_TURN_0 + k);
         }
-        KxQuaternion qBase = kIdentity;
-        if (mWeights.total != 0.0f) want(mWeights.total, qBase);
-        fbikSlerpsFromIdentity(qU, t, count, into);
+        if (mWeights.total != 0.0f) want(mWeights.total, SPINE_TURN_BASE);
+    }
+
+    // Runs the batch with the step's other turns in it; the spine and upper
+    // points are left moved by d.
+    KxQuaternion turnSpine(const KxQuaternion& qU, FbikTurnBatch& turns, const KxVector3& d) {
+        fbikSlerpsFromIdentity(qU, mFraction, mFractionCount, mFractionInto);
+        const KxQuaternion* q = &mSpineTurn[SPINE_TURN_0];
 
         KxVector3 before[5];
         std::copy(std::begin(mTrunk.spine), std::end(mTrunk.spine), before);
-        KxQuaternion cum = qUp;
+        KxQuaternion cum = mSpineTurn[SPINE_TURN_UP];
         const u32 spine = turns.add(cum, before[0], mTrunk.base);
         for (u32 k = 1; k < 5; ++k) {
             if (mWeights.counts[k - 1]) cum = multiply(q[k - 1], cum);
             turns.add(cum, before[k], before[k - 1]);
         }
-        const u32 upper = addUpperPoints(turns, qBase, before[4]);
+        const u32 upper = addUpperPoints(turns, mSpineTurn[SPINE_TURN_BASE], before[4]);
         turns.run();
-        mTrunk.spine[0] = turns.result(spine);
-        for (u32 k = 1; k < 5; ++k) mTrunk.spine[k] = turns.result(spine + k) + (mTrunk.spine[k - 1] - before[k - 1]);
-        const KxVector3 carried = mTrunk.spine[4] - before[4];
+        KxVector3 turned = turns.result(spine);
+        mTrunk.spine[0] = turned + d;
+        for (u32 k = 1; k < 5; ++k) {
+            turned = turns.result(spine + k) + (turned - before[k - 1]);
+            mTrunk.spine[k] = turned + d;
+        }
+        const KxVector3 carried = turned - before[4];
         u32 job = upper;
-        for (KxVector3* p : upperPoints()) *p = turns.result(job++) + carried;
-        return qBase;
+        for (KxVector3* p : upperPoints()) *p = (turns.result(job++) + carried) + d;
+        return mSpineTurn[SPINE_TURN_BASE];
     }
 
     // Runs the batch with the step's other turns in it.
@@ -540,6 +555,12 @@ private:
     Trunk mTrunk{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
     SpineWeights mWeights;
+    // A spine step's turns: the upper one, the five spines', the base's.
+    static constexpr u32 SPINE_TURN_UP = 0, SPINE_TURN_0 = 1, SPINE_TURN_BASE = 6;
+    KxQuaternion mSpineTurn[7] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+    f32 mFraction[7] = {};
+    KxQuaternion* mFractionInto[7] = {};
+    u32 mFractionCount = 0;
     FbikTurnTotals mTotals;
 };
 

@@ -10,6 +10,10 @@ using FbikLanes = f32 __attribute__((vector_size(16)));
 struct FbikQuatLanes {
     FbikLanes x, y, z, w;
 };
+// Four points, one to a lane.
+struct FbikPointLanes {
+    FbikLanes x, y, z;
+};
 // Lane masks: every bit of a lane set or clear.
 using FbikLaneMask = s32 __attribute__((vector_size(16)));
 
@@ -55,6 +59,15 @@ public:
         return mCount++;
     }
     u32 size() const { return mCount; }
+    // Jobs 4 group to 4 group + 3 at once, each lane as add() places it;
+    // the jobs before them must be placed too.
+    void setGroup(u32 group, const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
+        Group& g = mGroup[group];
+        g.qx = q.x, g.qy = q.y, g.qz = q.z, g.qw = q.w;
+        g.vx = point.x - pivot.x, g.vy = point.y - pivot.y, g.vz = point.z - pivot.z;
+        g.px = pivot.x, g.py = pivot.y, g.pz = pivot.z;
+        if (mCount < 4 * group + 4) mCount = 4 * group + 4;
+    }
     void run();
     KxVector3 result(u32 job) const {
         const Group& g = mGroup[job / 4];

@@ -262,15 +262,12 @@ private:
         // The trunk then moves with the pivot; the turns leave the pivot as it is.
         const KxVector3 d = mTrunk.pivot - p0;
         FbikTurnBatch turns;
-        const u32 hips = turns.add(qL, mTrunk.hr, p0);
-        turns.add(qL, mTrunk.hl, p0);
         KxQuaternion upperStep;
         if (mUnit.mUseSpineRot) {
-            upperStep = turnSpine(qU, turns, d);
-            mTrunk.hr = turns.result(hips) + d;
-            mTrunk.hl = turns.result(hips + 1) + d;
-            mTrunk.base = mTrunk.base + d;
+            upperStep = turnSpine(qU, qL, p0, turns, d);
         } else {
+            const u32 hips = turns.add(qL, mTrunk.hr, p0);
+            turns.add(qL, mTrunk.hl, p0);
             upperStep = turnUpperRigid(qU, turns);
             mTrunk.hr = turns.result(hips);
             mTrunk.hl = turns.result(hips + 1);
@@ -439,22 +436,40 @@ private:
         if (mWeights.total != 0.0f) want(mWeights.total, SPINE_TURN_BASE);
     }
 
-    // Runs the batch with the step's other turns in it; the spine and upper
-    // points are left moved by d.
-    KxQuaternion turnSpine(const KxQuaternion& qU, FbikTurnBatch& turns, const KxVector3& d) {
+    static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
+                                   const KxQuaternion& d) {
+        return {FbikLanes{a.x, b.x, c.x, d.x}, FbikLanes{a.y, b.y, c.y, d.y}, FbikLanes{a.z, b.z, c.z, d.z},
+                FbikLanes{a.w, b.w, c.w, d.w}};
+    }
+    static FbikPointLanes pointLanes(const KxVector3& a, const KxVector3& b, const KxVector3& c, const KxVector3& d) {
+        return {FbikLanes{a.x, b.x, c.x, d.x}, FbikLanes{a.y, b.y, c.y, d.y}, FbikLanes{a.z, b.z, c.z, d.z}};
+    }
+
+    // The step's twelve turns in three groups: the hips by qL about p0 (jobs
+    // 0 and 1), each spine point about the one below it (2 to 6), the upper
+    // points about the top of the spine (7 to 11). Every point is left moved by d.
+    KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, FbikTurnBatch& turns,
+                           const KxVector3& d) {
         fbikSlerpsFromIdentity(qU, mFraction, mFractionCount, mFractionInto);
         const KxQuaternion* q = &mSpineTurn[SPINE_TURN_0];
+        const KxQuaternion& qBase = mSpineTurn[SPINE_TURN_BASE];
 
         KxVector3 before[5];
-        std::copy(std::begin(mTrunk.spine), std::end(mTrunk.spine), before);
-        KxQuaternion cum = mSpineTurn[SPINE_TURN_UP];
-        const u32 spine = turns.add(cum, before[0], mTrunk.base);
-        for (u32 k = 1; k < 5; ++k) {
-            if (mWeights.counts[k - 1]) cum = multiply(q[k - 1], cum);
-            turns.add(cum, before[k], before[k - 1]);
-        }
-        const u32 upper = addUpperPoints(turns, mSpineTurn[SPINE_TURN_BASE], before[4]);
+        for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
+        KxQuaternion cum[5];
+        cum[0] = mSpineTurn[SPINE_TURN_UP];
+        for (u32 k = 1; k < 5; ++k) cum[k] = mWeights.counts[k - 1] ? multiply(q[k - 1], cum[k - 1]) : cum[k - 1];
+        turns.setGroup(0, quatLanes(qL, qL, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
+                       pointLanes(p0, p0, mTrunk.base, before[0]));
+        turns.setGroup(1, quatLanes(cum[2], cum[3], cum[4], qBase), pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                       pointLanes(before[1], before[2], before[3], before[4]));
+        turns.setGroup(2, quatLanes(qBase, qBase, qBase, qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest),
+                       pointLanes(before[4], before[4], before[4], before[4]));
+        const u32 spine = 2, upper = 7;
         turns.run();
+        mTrunk.hr = turns.result(0) + d;
+        mTrunk.hl = turns.result(1) + d;
+        mTrunk.base = mTrunk.base + d;
         KxVector3 turned = turns.result(spine);
         mTrunk.spine[0] = turned + d;
         for (u32 k = 1; k < 5; ++k) {
@@ -464,7 +479,7 @@ private:
         const KxVector3 carried = turned - before[4];
         u32 job = upper;
         for (KxVector3* p : upperPoints()) *p = (turns.result(job++) + carried) + d;
-        return mSpineTurn[SPINE_TURN_BASE];
+        return qBase;
     }
 
     // Runs the batch with the step's other turns in it.

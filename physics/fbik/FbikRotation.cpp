@@ -28,23 +28,42 @@ SlerpPolynomial<T> slerpPolynomial(T x) {
             ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f + x};
 }
 
-// The weights of four fractions at once.
+// The weights of four fractions at once, u2 being u * u.
+template <class T>
+Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u, const Lanes& u2) {
+    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
+}
 template <class T>
 Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u) {
-    const Lanes u2 = u * u;
-    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
+    return slerpWeights(p, u, u * u);
 }
 
 Lanes sqrtLanes(const Lanes& v) { return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
 
 }  // namespace
 
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
-    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
-    const SlerpPolynomial<f32> p = slerpPolynomial(std::fabs(q.w));
+void fbikPrepareSlerpFractions(const f32* t, u32 count, FbikSlerpFractions& out) {
+    out.count = count;
     for (u32 i = 0; i < count; i += 2) {
         const f32 second = i + 1 < count ? t[i + 1] : 0.0f;
-        const Lanes w = slerpWeights(p, Lanes{t[i], 1.0f - t[i], second, 1.0f - second});
+        const Lanes u{t[i], 1.0f - t[i], second, 1.0f - second};
+        out.u[i / 2] = u;
+        out.u2[i / 2] = u * u;
+    }
+}
+
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
+    FbikSlerpFractions fractions;
+    fbikPrepareSlerpFractions(t, count, fractions);
+    fbikSlerpsFromIdentity(q, fractions, out);
+}
+
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpFractions& t, KxQuaternion* const* out) {
+    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
+    const SlerpPolynomial<f32> p = slerpPolynomial(std::fabs(q.w));
+    const u32 count = t.count;
+    for (u32 i = 0; i < count; i += 2) {
+        const Lanes w = slerpWeights(p, t.u[i / 2], t.u2[i / 2]);
         for (u32 k = 0; k < 2 && i + k < count; ++k) {
             const f32 wq = sign * w[2 * k], wi = w[2 * k + 1];
             *out[i + k] = {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};

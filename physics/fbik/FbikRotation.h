@@ -39,6 +39,18 @@ KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
 // fbikSlerpFromIdentity of q for each of the `count` fractions t, into
 // *out[i]: the weights' polynomial in q's angle is taken once for all of them.
 void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out);
+// Fractions for fbikSlerpsFromIdentity put into their lanes once, for
+// fractions that many quaternions take in turn.
+struct FbikSlerpFractions {
+    static constexpr u32 CAPACITY = 8;
+    // Pairs of fractions: (t, 1 - t, t', 1 - t') and their squares.
+    FbikLanes u[CAPACITY / 2], u2[CAPACITY / 2];
+    u32 count = 0;
+};
+// At most CAPACITY fractions.
+void fbikPrepareSlerpFractions(const f32* t, u32 count, FbikSlerpFractions& out);
+// fbikSlerpsFromIdentity with the prepared fractions, to the bit.
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpFractions& t, KxQuaternion* const* out);
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.

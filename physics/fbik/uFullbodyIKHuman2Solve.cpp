@@ -425,15 +425,18 @@ private:
     // The fractions of qU a spine step takes, the same every step: the upper
     // turn, the counted spines, the base. The turns not wanted stay the identity.
     void prepareSpineFractions() {
+        f32 fractions[7];
+        u32 count = 0;
         const auto want = [&](f32 fraction, u32 turn) {
-            mFraction[mFractionCount] = fraction;
-            mFractionInto[mFractionCount++] = &mSpineTurn[turn];
+            fractions[count] = fraction;
+            mFractionInto[count++] = &mSpineTurn[turn];
         };
         if (mWeights.upCounts) want(mWeights.up, SPINE_TURN_UP);
         for (u32 k = 0; k < 5; ++k) {
             if (mWeights.counts[k]) want(mWeights.spine[k], SPINE_TURN_0 + k);
         }
         if (mWeights.total != 0.0f) want(mWeights.total, SPINE_TURN_BASE);
+        fbikPrepareSlerpFractions(fractions, count, mFractions);
     }
 
     static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
@@ -450,7 +453,7 @@ private:
     // points about the top of the spine (7 to 11). Every point is left moved by d.
     KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, FbikTurnBatch& turns,
                            const KxVector3& d) {
-        fbikSlerpsFromIdentity(qU, mFraction, mFractionCount, mFractionInto);
+        fbikSlerpsFromIdentity(qU, mFractions, mFractionInto);
         const KxQuaternion* q = &mSpineTurn[SPINE_TURN_0];
         const KxQuaternion& qBase = mSpineTurn[SPINE_TURN_BASE];
 
@@ -573,9 +576,8 @@ private:
     // A spine step's turns: the upper one, the five spines', the base's.
     static constexpr u32 SPINE_TURN_UP = 0, SPINE_TURN_0 = 1, SPINE_TURN_BASE = 6;
     KxQuaternion mSpineTurn[7] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
-    f32 mFraction[7] = {};
+    FbikSlerpFractions mFractions;
     KxQuaternion* mFractionInto[7] = {};
-    u32 mFractionCount = 0;
     FbikTurnTotals mTotals;
 };
 

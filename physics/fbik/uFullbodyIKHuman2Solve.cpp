@@ -300,13 +300,12 @@ private:
             sides = fbikSelect(FbikLaneMask{h, h, f, f}, fbikHamilton(turns, sides), sides);
         }
         const auto pick = [](const FbikLanes& v, u32 a, u32 b) { return FbikLanes{v[a], v[b], 0.0f, 0.0f}; };
+        // Lanes 2 and 3 are not read: zero quaternions keep them plain numbers.
         const auto picked = [&](const FbikQuatLanes& q, u32 a, u32 b) {
-            FbikQuatLanes out{pick(q.x, a, b), pick(q.y, a, b), pick(q.z, a, b), pick(q.w, a, b)};
-            out.w[2] = out.w[3] = 1.0f;
-            return out;
+            return FbikQuatLanes{pick(q.x, a, b), pick(q.y, a, b), pick(q.z, a, b), pick(q.w, a, b)};
         };
         const FbikQuatLanes looks{FbikLanes{s.lu.x, s.ll.x, 0.0f, 0.0f}, FbikLanes{s.lu.y, s.ll.y, 0.0f, 0.0f},
-                                  FbikLanes{s.lu.z, s.ll.z, 0.0f, 0.0f}, FbikLanes{s.lu.w, s.ll.w, 1.0f, 1.0f}};
+                                  FbikLanes{s.lu.z, s.ll.z, 0.0f, 0.0f}, FbikLanes{s.lu.w, s.ll.w, 0.0f, 0.0f}};
         return fbikHamilton(fbikHamilton(looks, picked(sides, 3, 1)), picked(sides, 0, 2));
     }
 
@@ -329,7 +328,8 @@ private:
         for (u32 k = 0; k < 2; ++k) {
             if (!wanted[k]) continue;
             const KxVector3 v = *points[k] - *pivots[k];
-            if (!leaned && isFinite(v)) {
+            // v - v is 0 for finite components and NaN otherwise.
+            if (!leaned && (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0f) {
                 *points[k] = *pivots[k] + v;
                 continue;
             }

@@ -6,6 +6,7 @@
 // Everything lives on the stack: a solve allocates nothing.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/unit/uCoord.h"
 #include "model/animated/MotionMath.h"
@@ -439,13 +440,29 @@ private:
         fbikPrepareSlerpFractions(fractions, count, mFractions);
     }
 
+    // Four quaternions or points (x, y, z, w each) into lanes by one transpose.
+    template <class T>
+    static FbikQuatLanes transposed(const T& a, const T& b, const T& c, const T& d) {
+        static_assert(sizeof(T) == sizeof(FbikLanes));
+        FbikLanes r[4];
+        std::memcpy(&r[0], &a, sizeof r[0]);
+        std::memcpy(&r[1], &b, sizeof r[1]);
+        std::memcpy(&r[2], &c, sizeof r[2]);
+        std::memcpy(&r[3], &d, sizeof r[3]);
+        const FbikLanes lo0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+        const FbikLanes lo1 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+        const FbikLanes hi0 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+        const FbikLanes hi1 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+        return {__builtin_shufflevector(lo0, lo1, 0, 1, 4, 5), __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7),
+                __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5), __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7)};
+    }
     static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
                                    const KxQuaternion& d) {
-        return {FbikLanes{a.x, b.x, c.x, d.x}, FbikLanes{a.y, b.y, c.y, d.y}, FbikLanes{a.z, b.z, c.z, d.z},
-                FbikLanes{a.w, b.w, c.w, d.w}};
+        return transposed(a, b, c, d);
     }
     static FbikPointLanes pointLanes(const KxVector3& a, const KxVector3& b, const KxVector3& c, const KxVector3& d) {
-        return {FbikLanes{a.x, b.x, c.x, d.x}, FbikLanes{a.y, b.y, c.y, d.y}, FbikLanes{a.z, b.z, c.z, d.z}};
+        const FbikQuatLanes t = transposed(a, b, c, d);
+        return {t.x, t.y, t.z};
     }
 
     // The step's twelve turns in three groups: the hips by qL about p0 (jobs

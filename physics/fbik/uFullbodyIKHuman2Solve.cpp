@@ -36,13 +36,13 @@ void setRow3(KxMatrix44& m, const KxVector3& p) {
     m.m[3][3] = 1.0f;
 }
 
+// Compared a row at a time in lanes, with the scalar comparison's outcome
+// (0 equals -0, a NaN equals nothing).
 bool sameRotationRows(const KxMatrix44& a, const KxMatrix44& b) {
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (a.m[r][c] != b.m[r][c]) return false;
-        }
-    }
-    return true;
+    using nCnsIK::lanesOf;
+    const FbikLaneMask differ =
+        (lanesOf(a, 0) != lanesOf(b, 0)) | (lanesOf(a, 1) != lanesOf(b, 1)) | (lanesOf(a, 2) != lanesOf(b, 2));
+    return (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
 }
 
 // -offset through the effector with the perspective divide: the joint is

@@ -96,7 +96,10 @@ struct CollarBlends {
 
 class Solver {
 public:
-    explicit Solver(uFullbodyIKHuman2& unit) : mUnit(unit), mT(unit.mBodyMat) {}
+    explicit Solver(uFullbodyIKHuman2& unit) : mUnit(unit), mT(unit.mBodyMat) {
+        for (u32 r = 0; r < 4; ++r) mRow[r] = nCnsIK::lanesOf(mT, r);
+        for (u32 c = 0; c < 3; ++c) mColumn[c] = FbikLanes{mT.m[0][c], mT.m[1][c], mT.m[2][c], 0.0f};
+    }
 
     void run() {
         mUnit.mState = 0;
@@ -161,19 +164,17 @@ private:
 
     // ---- Body-frame coordinates ----
 
+    // Lane r of local() is (p - T) . row r, lane c of world() p . column c
+    // + T: each summed from the left as the scalar forms.
     KxVector3 local(const KxVector3& p) const {
-        const KxVector3 v{p.x - mT.m[3][0], p.y - mT.m[3][1], p.z - mT.m[3][2], 0.0f};
-        return {v.x * mT.m[0][0] + v.y * mT.m[0][1] + v.z * mT.m[0][2],
-                v.x * mT.m[1][0] + v.y * mT.m[1][1] + v.z * mT.m[1][2],
-                v.x * mT.m[2][0] + v.y * mT.m[2][1] + v.z * mT.m[2][2], 0.0f};
+        const f32 vx = p.x - mT.m[3][0], vy = p.y - mT.m[3][1], vz = p.z - mT.m[3][2];
+        const FbikLanes l = nCnsIK::splat(vx) * mColumn[0] + nCnsIK::splat(vy) * mColumn[1] + nCnsIK::splat(vz) * mColumn[2];
+        return {l[0], l[1], l[2], 0.0f};
     }
     KxVector3 world(const KxVector3& p) const {
-        KxVector3 w;
-        for (int c = 0; c < 3; ++c) {
-            (&w.x)[c] = p.x * mT.m[0][c] + p.y * mT.m[1][c] + p.z * mT.m[2][c] + mT.m[3][c];
-        }
-        w.w = 0.0f;
-        return w;
+        const FbikLanes w =
+            nCnsIK::splat(p.x) * mRow[0] + nCnsIK::splat(p.y) * mRow[1] + nCnsIK::splat(p.z) * mRow[2] + mRow[3];
+        return {w[0], w[1], w[2], 0.0f};
     }
     KxVector3 localOf(u32 n) const { return local(chainTranslation(mUnit.mNode[n].mWMat)); }
     KxVector3 localOrgOf(u32 n) const { return local(chainTranslation(mUnit.mNode[n].mOrgMat)); }
@@ -585,6 +586,8 @@ private:
 
     uFullbodyIKHuman2& mUnit;
     const KxMatrix44 mT;
+    // mT's rows, and its rotation's columns, in lanes.
+    FbikLanes mRow[4], mColumn[3];
     bool mActive[FBIK_NODE_COUNT] = {};
     f32 mReach[uFullbodyIKHuman2::LIMB_COUNT] = {};
     Trunk mTrunk{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "physics/constraint/uCnsIKMath.h"
 #include "physics/secondary/ChainRotation.h"
@@ -66,7 +67,10 @@ void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpFractions& t, 
         const Lanes w = slerpWeights(p, t.u[i / 2], t.u2[i / 2]);
         for (u32 k = 0; k < 2 && i + k < count; ++k) {
             const f32 wq = sign * w[2 * k], wi = w[2 * k + 1];
-            *out[i + k] = {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};
+            // Stored whole: the turns are read back as whole quaternions.
+            Lanes r = splat(wq) * Lanes{q.x, q.y, q.z, q.w};
+            r[3] += wi;
+            std::memcpy(static_cast<void*>(out[i + k]), &r, sizeof r);
         }
     }
 }

@@ -15,15 +15,18 @@ bool fbikSkeletonIsComplete(const uModel* skeleton) {
 
 void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld) {
     const u32 count = skeleton.getJointNum();
+    if (count == 0) return;
+    // The joints lie in one array.
+    uModel::Joint* const joints = skeleton.getJoint(0);
     // All rows first: a child's local is taken against its parent's
     // normalised matrix.
     for (u32 i = 0; i < count; ++i) {
-        uModel::Joint* joint = skeleton.getJoint(i);
+        uModel::Joint* joint = &joints[i];
         joint->mWorldMatrix = fbikNormalizedRows(joint->mWorldMatrix);
     }
     const KxMatrix44 unitFrame = fbikNormalizedRows(unitWorld);
     for (u32 i = 0; i < count; ++i) {
-        uModel::Joint* joint = skeleton.getJoint(i);
+        uModel::Joint* joint = &joints[i];
         const uModel::Joint* parent = joint->getParent();
         const KxMatrix44 local =
             nCnsIK::product(joint->mWorldMatrix, fbikRigidInverse(parent != nullptr ? parent->mWorldMatrix : unitFrame));

@@ -55,21 +55,11 @@ KxVector3 fbikUpdateBodyFrame(KxMatrix44& body, const FbikTrunkPoints& trunk) {
     return shoulders;
 }
 
-KxMatrix44 fbikRigidInverse(const KxMatrix44& frame) {
-    KxMatrix44 out;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) out.m[r][c] = frame.m[c][r];
-    }
-    const KxVector3 o = chainTranslation(frame);
-    for (int c = 0; c < 3; ++c) {
-        out.m[3][c] = -(frame.m[c][0] * o.x + frame.m[c][1] * o.y + frame.m[c][2] * o.z);
-    }
-    out.m[3][3] = 1.0f;
-    return out;
-}
+// nCnsIK's lane forms sum every element as the scalar forms do.
+KxMatrix44 fbikRigidInverse(const KxMatrix44& frame) { return nCnsIK::rigidInverse(frame); }
 
 KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame) {
-    KxMatrix44 out = m * fbikRigidInverse(frame);
+    KxMatrix44 out = nCnsIK::product(m, nCnsIK::rigidInverse(frame));
     for (int r = 0; r < 4; ++r) out.m[r][3] = m.m[r][3];
     return out;
 }

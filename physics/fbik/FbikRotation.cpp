@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "physics/constraint/uCnsIKMath.h"
 #include "physics/secondary/ChainRotation.h"
@@ -28,32 +29,48 @@ SlerpPolynomial<T> slerpPolynomial(T x) {
             ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f + x};
 }
 
-// The weights of four fractions at once.
+// The weights of four fractions at once, u2 being u * u.
+template <class T>
+Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u, const Lanes& u2) {
+    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
+}
 template <class T>
 Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u) {
-    const Lanes u2 = u * u;
-    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
+    return slerpWeights(p, u, u * u);
 }
 
 Lanes sqrtLanes(const Lanes& v) { return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
 
-// a b, each lane as the scalar product sums it.
-FbikQuatLanes hamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
 }  // namespace
 
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
-    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
-    const SlerpPolynomial<f32> p = slerpPolynomial(std::fabs(q.w));
+void fbikPrepareSlerpFractions(const f32* t, u32 count, FbikSlerpFractions& out) {
+    out.count = count;
     for (u32 i = 0; i < count; i += 2) {
         const f32 second = i + 1 < count ? t[i + 1] : 0.0f;
-        const Lanes w = slerpWeights(p, Lanes{t[i], 1.0f - t[i], second, 1.0f - second});
+        const Lanes u{t[i], 1.0f - t[i], second, 1.0f - second};
+        out.u[i / 2] = u;
+        out.u2[i / 2] = u * u;
+    }
+}
+
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
+    FbikSlerpFractions fractions;
+    fbikPrepareSlerpFractions(t, count, fractions);
+    fbikSlerpsFromIdentity(q, fractions, out);
+}
+
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpFractions& t, KxQuaternion* const* out) {
+    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
+    const SlerpPolynomial<f32> p = slerpPolynomial(std::fabs(q.w));
+    const u32 count = t.count;
+    for (u32 i = 0; i < count; i += 2) {
+        const Lanes w = slerpWeights(p, t.u[i / 2], t.u2[i / 2]);
         for (u32 k = 0; k < 2 && i + k < count; ++k) {
             const f32 wq = sign * w[2 * k], wi = w[2 * k + 1];
-            *out[i + k] = {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};
+            // Stored whole: the turns are read back as whole quaternions.
+            Lanes r = splat(wq) * Lanes{q.x, q.y, q.z, q.w};
+            r[3] += wi;
+            std::memcpy(static_cast<void*>(out[i + k]), &r, sizeof r);
         }
     }
 }
@@ -80,7 +97,7 @@ void FbikTurnBatch::run() {
         const Lanes length = sqrtLanes(g.qx * g.qx + g.qy * g.qy + g.qz * g.qz + g.qw * g.qw);
         const FbikQuatLanes n{g.qx / length, g.qy / length, g.qz / length, g.qw / length};
         const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
-        const FbikQuatLanes turned = hamilton(hamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), conjugate);
+        const FbikQuatLanes turned = fbikHamilton(fbikHamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), conjugate);
         g.px += turned.x;
         g.py += turned.y;
         g.pz += turned.z;
@@ -105,26 +122,26 @@ void FbikArcBatch::runGroup(Group& g) {
     const Lanes d = ax * bx + ay * by + az * bz;
     const Lanes s = sqrtLanes(2.0f * d + 2.0f);
     FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
-    Lanes sign, cosine;
-    for (u32 k = 0; k < 4; ++k) {
-        if (!(d[k] >= CHAIN_ANTIPARALLEL)) {
+    // The comparisons are taken in lanes with the scalar tests' outcomes (a
+    // NaN fails each); only a half turn goes lane by lane.
+    const FbikLaneMask halfTurn = ~(d >= splat(CHAIN_ANTIPARALLEL));
+    if ((halfTurn[0] | halfTurn[1] | halfTurn[2] | halfTurn[3]) != 0) {
+        for (u32 k = 0; k < 4; ++k) {
+            if (halfTurn[k] == 0) continue;
             const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
             arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
         }
-        sign[k] = arc.w[k] >= 0.0f ? 1.0f : -1.0f;
-        cosine[k] = std::fabs(arc.w[k]);
     }
+    const Lanes sign = fbikSelect(arc.w >= splat(0.0f), splat(1.0f), splat(-1.0f));
+    // fabs: the sign bit cleared.
+    const Lanes cosine = (Lanes)((FbikLaneMask)arc.w & FbikLaneMask{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
+    const FbikLaneMask usable = (usableA >= splat(CHAIN_EPSILON)) & (usableB >= splat(CHAIN_EPSILON));
+    const FbikQuatLanes identity{splat(0.0f), splat(0.0f), splat(0.0f), splat(1.0f)};
     const SlerpPolynomial<Lanes> p = slerpPolynomial(cosine);
     const Lanes* fractions[2] = {&g.t0, &g.t1};
     for (u32 r = 0; r < 2; ++r) {
         const Lanes wq = sign * slerpWeights(p, *fractions[r]), wi = slerpWeights(p, 1.0f - *fractions[r]);
-        FbikQuatLanes& out = g.out[r];
-        out = {wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi};
-        for (u32 k = 0; k < 4; ++k) {
-            if (!(usableA[k] >= CHAIN_EPSILON) || !(usableB[k] >= CHAIN_EPSILON)) {
-                out.x[k] = 0.0f, out.y[k] = 0.0f, out.z[k] = 0.0f, out.w[k] = 1.0f;
-            }
-        }
+        g.out[r] = fbikSelect(usable, FbikQuatLanes{wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi}, identity);
     }
 }
 
@@ -135,7 +152,7 @@ FbikTurnTotals::FbikTurnTotals() {
 
 void FbikTurnTotals::multiplyIn() {
     for (u32 i = 0; i < CAPACITY / 4; ++i) {
-        mTotal[i] = hamilton(mTurn[i], mTotal[i]);
+        mTotal[i] = fbikHamilton(mTurn[i], mTotal[i]);
     }
 }
 

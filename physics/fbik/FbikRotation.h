@@ -10,6 +10,28 @@ using FbikLanes = f32 __attribute__((vector_size(16)));
 struct FbikQuatLanes {
     FbikLanes x, y, z, w;
 };
+// Four points, one to a lane.
+struct FbikPointLanes {
+    FbikLanes x, y, z;
+};
+// Lane masks: every bit of a lane set or clear.
+using FbikLaneMask = s32 __attribute__((vector_size(16)));
+
+// a b in each lane, summed as nMotionMath::multiply sums it.
+inline FbikQuatLanes fbikHamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+// a where the mask is set, b elsewhere, bit for bit.
+inline FbikLanes fbikSelect(const FbikLaneMask& mask, const FbikLanes& a, const FbikLanes& b) {
+    return (FbikLanes)(((FbikLaneMask)a & mask) | ((FbikLaneMask)b & ~mask));
+}
+inline FbikQuatLanes fbikSelect(const FbikLaneMask& mask, const FbikQuatLanes& a, const FbikQuatLanes& b) {
+    return {fbikSelect(mask, a.x, b.x), fbikSelect(mask, a.y, b.y), fbikSelect(mask, a.z, b.z),
+            fbikSelect(mask, a.w, b.w)};
+}
+// Lane k of q.
+inline KxQuaternion fbikLaneOf(const FbikQuatLanes& q, u32 k) { return {q.x[k], q.y[k], q.z[k], q.w[k]}; }
 
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
@@ -17,6 +39,18 @@ KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
 // fbikSlerpFromIdentity of q for each of the `count` fractions t, into
 // *out[i]: the weights' polynomial in q's angle is taken once for all of them.
 void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out);
+// Fractions for fbikSlerpsFromIdentity put into their lanes once, for
+// fractions that many quaternions take in turn.
+struct FbikSlerpFractions {
+    static constexpr u32 CAPACITY = 8;
+    // Pairs of fractions: (t, 1 - t, t', 1 - t') and their squares.
+    FbikLanes u[CAPACITY / 2], u2[CAPACITY / 2];
+    u32 count = 0;
+};
+// At most CAPACITY fractions.
+void fbikPrepareSlerpFractions(const f32* t, u32 count, FbikSlerpFractions& out);
+// fbikSlerpsFromIdentity with the prepared fractions, to the bit.
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpFractions& t, KxQuaternion* const* out);
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.
@@ -37,6 +71,15 @@ public:
         return mCount++;
     }
     u32 size() const { return mCount; }
+    // Jobs 4 group to 4 group + 3 at once, each lane as add() places it;
+    // the jobs before them must be placed too.
+    void setGroup(u32 group, const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
+        Group& g = mGroup[group];
+        g.qx = q.x, g.qy = q.y, g.qz = q.z, g.qw = q.w;
+        g.vx = point.x - pivot.x, g.vy = point.y - pivot.y, g.vz = point.z - pivot.z;
+        g.px = pivot.x, g.py = pivot.y, g.pz = pivot.z;
+        if (mCount < 4 * group + 4) mCount = 4 * group + 4;
+    }
     void run();
     KxVector3 result(u32 job) const {
         const Group& g = mGroup[job / 4];

@@ -1,5 +1,7 @@
 #include "physics/fbik/FbikSkeleton.h"
 
+#include "physics/constraint/uCnsIKMath.h"
+
 #include "physics/fbik/FbikNodeSetup.h"
 #include "physics/fbik/FbikNodeTable.h"
 
@@ -13,18 +15,21 @@ bool fbikSkeletonIsComplete(const uModel* skeleton) {
 
 void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld) {
     const u32 count = skeleton.getJointNum();
+    if (count == 0) return;
+    // The joints lie in one array.
+    uModel::Joint* const joints = skeleton.getJoint(0);
     // All rows first: a child's local is taken against its parent's
     // normalised matrix.
     for (u32 i = 0; i < count; ++i) {
-        uModel::Joint* joint = skeleton.getJoint(i);
+        uModel::Joint* joint = &joints[i];
         joint->mWorldMatrix = fbikNormalizedRows(joint->mWorldMatrix);
     }
     const KxMatrix44 unitFrame = fbikNormalizedRows(unitWorld);
     for (u32 i = 0; i < count; ++i) {
-        uModel::Joint* joint = skeleton.getJoint(i);
+        uModel::Joint* joint = &joints[i];
         const uModel::Joint* parent = joint->getParent();
         const KxMatrix44 local =
-            joint->mWorldMatrix * fbikRigidInverse(parent != nullptr ? parent->mWorldMatrix : unitFrame);
+            nCnsIK::product(joint->mWorldMatrix, fbikRigidInverse(parent != nullptr ? parent->mWorldMatrix : unitFrame));
         joint->mQuat = uModel::Joint::quaternionOf(local);
         joint->mTrans = {local.m[3][0], local.m[3][1], local.m[3][2], 0.0f};
     }

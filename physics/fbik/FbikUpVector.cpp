@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "physics/constraint/uCnsIKMath.h"
 #include "physics/fbik/FbikNodeSetup.h"
 #include "physics/fbik/FbikRotation.h"
 #include "physics/secondary/ChainRotation.h"
@@ -27,7 +28,7 @@ FbikUpVectorResult fbikUpVector(s32 limb, const FbikUpVectorInput& in) {
     const f32 axisSign = limb == FBIK_LEFT_ARM ? 1.0f : -1.0f;
     const f32 side = arm ? -1.0f : 1.0f;
 
-    const KxMatrix44 carry = fbikRigidInverse(in.mReferenceOrg) * in.mReferenceNow;
+    const KxMatrix44 carry = nCnsIK::product(fbikRigidInverse(in.mReferenceOrg), in.mReferenceNow);
     const KxVector3 carried = chainProjectPoint(in.mEndOrg, carry);
     FbikUpVectorResult out;
     out.mEffector = carried + (in.mEndSolved - carried) * in.mEndBlend;

@@ -6,6 +6,7 @@
 // Everything lives on the stack: a solve allocates nothing.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/unit/uCoord.h"
 #include "model/animated/MotionMath.h"
@@ -19,6 +20,8 @@ namespace {
 
 using nMotionMath::kIdentity;
 using nMotionMath::multiply;
+// Matrix products as operator* sums them, in lanes.
+using nCnsIK::product;
 
 constexpr u32 RIGHT_HAND = 3, LEFT_HAND = 6, RIGHT_FOOT = 9, LEFT_FOOT = 12, ROOT = 0, PELVIS = 23;
 
@@ -33,13 +36,13 @@ void setRow3(KxMatrix44& m, const KxVector3& p) {
     m.m[3][3] = 1.0f;
 }
 
+// Compared a row at a time in lanes, with the scalar comparison's outcome
+// (0 equals -0, a NaN equals nothing).
 bool sameRotationRows(const KxMatrix44& a, const KxMatrix44& b) {
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (a.m[r][c] != b.m[r][c]) return false;
-        }
-    }
-    return true;
+    using nCnsIK::lanesOf;
+    const FbikLaneMask differ =
+        (lanesOf(a, 0) != lanesOf(b, 0)) | (lanesOf(a, 1) != lanesOf(b, 1)) | (lanesOf(a, 2) != lanesOf(b, 2));
+    return (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
 }
 
 // -offset through the effector with the perspective divide: the joint is
@@ -67,7 +70,7 @@ KxMatrix44 rotationPart(const KxMatrix44& m) {
 
 // rot(m) x r, m's translation row kept.
 KxMatrix44 turnedRows(const KxMatrix44& m, const KxMatrix44& r) {
-    KxMatrix44 out = rotationPart(m) * r;
+    KxMatrix44 out = product(rotationPart(m), r);
     for (int c = 0; c < 4; ++c) out.m[3][c] = m.m[3][c];
     return out;
 }
@@ -93,7 +96,10 @@ struct CollarBlends {
 
 class Solver {
 public:
-    explicit Solver(uFullbodyIKHuman2& unit) : mUnit(unit), mT(unit.mBodyMat) {}
+    explicit Solver(uFullbodyIKHuman2& unit) : mUnit(unit), mT(unit.mBodyMat) {
+        for (u32 r = 0; r < 4; ++r) mRow[r] = nCnsIK::lanesOf(mT, r);
+        for (u32 c = 0; c < 3; ++c) mColumn[c] = FbikLanes{mT.m[0][c], mT.m[1][c], mT.m[2][c], 0.0f};
+    }
 
     void run() {
         mUnit.mState = 0;
@@ -101,6 +107,7 @@ public:
         computeReach();
         toBodyFrame();
         computeSpineWeights();
+        prepareSpineFractions();
         const u32 steps = std::min(mUnit.mIteration, uFullbodyIKHuman2::MAX_ITERATIONS);
         for (u32 i = 0; i < steps; ++i) step(i);
         writeResult();
@@ -157,19 +164,17 @@ private:
 
     // ---- Body-frame coordinates ----
 
+    // Lane r of local() is (p - T) . row r, lane c of world() p . column c
+    // + T: each summed from the left as the scalar forms.
     KxVector3 local(const KxVector3& p) const {
-        const KxVector3 v{p.x - mT.m[3][0], p.y - mT.m[3][1], p.z - mT.m[3][2], 0.0f};
-        return {v.x * mT.m[0][0] + v.y * mT.m[0][1] + v.z * mT.m[0][2],
-                v.x * mT.m[1][0] + v.y * mT.m[1][1] + v.z * mT.m[1][2],
-                v.x * mT.m[2][0] + v.y * mT.m[2][1] + v.z * mT.m[2][2], 0.0f};
+        const f32 vx = p.x - mT.m[3][0], vy = p.y - mT.m[3][1], vz = p.z - mT.m[3][2];
+        const FbikLanes l = nCnsIK::splat(vx) * mColumn[0] + nCnsIK::splat(vy) * mColumn[1] + nCnsIK::splat(vz) * mColumn[2];
+        return {l[0], l[1], l[2], 0.0f};
     }
     KxVector3 world(const KxVector3& p) const {
-        KxVector3 w;
-        for (int c = 0; c < 3; ++c) {
-            (&w.x)[c] = p.x * mT.m[0][c] + p.y * mT.m[1][c] + p.z * mT.m[2][c] + mT.m[3][c];
-        }
-        w.w = 0.0f;
-        return w;
+        const FbikLanes w =
+            nCnsIK::splat(p.x) * mRow[0] + nCnsIK::splat(p.y) * mRow[1] + nCnsIK::splat(p.z) * mRow[2] + mRow[3];
+        return {w[0], w[1], w[2], 0.0f};
     }
     KxVector3 localOf(u32 n) const { return local(chainTranslation(mUnit.mNode[n].mWMat)); }
     KxVector3 localOrgOf(u32 n) const { return local(chainTranslation(mUnit.mNode[n].mOrgMat)); }
@@ -220,18 +225,16 @@ private:
     // ---- Trunk correction steps ----
 
     struct StepRotations {
-        KxQuaternion u = kIdentity, h = kIdentity, a = kIdentity, bq = kIdentity;
         KxQuaternion cr = kIdentity, cl = kIdentity, lu = kIdentity, ll = kIdentity;
     };
 
     // The step's limb pulls: their turns (the body on the limb's side, the
-    // other side), then the gaze's, and where the limbs' turns go.
+    // other side), then the gaze's, and which job each limb's turns are.
     struct Pulls {
         static constexpr u32 NONE = 0xFFFFFFFF;
         FbikArcBatch arcs;
-        KxQuaternion* own[4];
-        KxQuaternion* other[4];
-        u32 count = 0;
+        // Each limb's job, NONE where it did not pull.
+        u32 job[4] = {NONE, NONE, NONE, NONE};
     };
 
     void step(u32 i) {
@@ -243,57 +246,109 @@ private:
                                 mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
         // The limbs' and the gaze's turns are taken together once every pull is known.
         Pulls pulls;
-        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, s, pulls);
-        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, s, pulls);
-        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, s, pulls);
-        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, s, pulls);
+        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, pulls);
+        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, pulls);
+        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, pulls);
+        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, pulls);
         if (mActive[ROOT]) root(p0);
         const u32 gaze = mActive[FBIK_NODE_LOOK_AT] ? lookAt(p0, pulls) : Pulls::NONE;
         pulls.arcs.run();
-        for (u32 k = 0; k < pulls.count; ++k) {
-            *pulls.own[k] = multiply(pulls.arcs.result(k, 0), *pulls.own[k]);
-            *pulls.other[k] = multiply(pulls.arcs.result(k, 1), *pulls.other[k]);
-        }
         if (gaze != Pulls::NONE) {
             s.lu = pulls.arcs.result(gaze, 0);
             s.ll = pulls.arcs.result(gaze, 1);
         }
+        const FbikQuatLanes body = bodyTurns(pulls, s);
+        const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 1);
         waistFloor();
-        turnCollars(s);
-        const KxQuaternion qU = multiply(multiply(s.lu, s.bq), s.u);
-        const KxQuaternion qL = multiply(multiply(s.ll, s.h), s.a);
-        KxQuaternion qUp = kIdentity, qSpine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+        turnCollars(s, i == 0);
+        // The trunk then moves with the pivot; the turns leave the pivot as it is.
+        const KxVector3 d = mTrunk.pivot - p0;
         FbikTurnBatch turns;
-        const u32 hips = turns.add(qL, mTrunk.hr, p0);
-        turns.add(qL, mTrunk.hl, p0);
-        const KxQuaternion upperStep =
-            mUnit.mUseSpineRot ? turnSpine(qU, qUp, qSpine, turns) : turnUpperRigid(qU, turns);
-        mTrunk.hr = turns.result(hips);
-        mTrunk.hl = turns.result(hips + 1);
-        translateTrunk(mTrunk.pivot - p0);
+        KxQuaternion upperStep;
+        if (mUnit.mUseSpineRot) {
+            upperStep = turnSpine(qU, qL, p0, turns, d);
+        } else {
+            const u32 hips = turns.add(qL, mTrunk.hr, p0);
+            turns.add(qL, mTrunk.hl, p0);
+            upperStep = turnUpperRigid(qU, turns);
+            mTrunk.hr = turns.result(hips);
+            mTrunk.hl = turns.result(hips + 1);
+            translateTrunk(d);
+        }
         mTotals.stage(UPPER, upperStep);
         mTotals.stage(LOWER, qL);
         mTotals.stage(RIGHT_COLLAR, s.cr);
         mTotals.stage(LEFT_COLLAR, s.cl);
-        mTotals.stage(SPINE_UP, qUp);
-        for (u32 k = 0; k < 5; ++k) mTotals.stage(SPINE_0 + k, qSpine[k]);
+        mTotals.stage(SPINE_UP, mSpineTurn[SPINE_TURN_UP]);
+        for (u32 k = 0; k < 5; ++k) mTotals.stage(SPINE_0 + k, mSpineTurn[SPINE_TURN_0 + k]);
         mTotals.multiplyIn();
     }
 
-    void turnCollars(const StepRotations& s) {
+    // The sides' turns u, h, a, bq in four lanes, each the product of its
+    // limbs' turns in the order they pulled (the right limb's first, the
+    // hands' into u and h, the feet's into a and bq); then qU = (lu bq) u
+    // in lane 0 and qL = (ll h) a in lane 1. Every lane is the scalar products' to the bit.
+    FbikQuatLanes bodyTurns(const Pulls& pulls, const StepRotations& s) const {
+        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+        FbikQuatLanes sides{zero, zero, zero, one};
+        for (u32 side = 0; side < 2; ++side) {
+            const u32 hand = pulls.job[side], foot = pulls.job[2 + side];
+            if (hand == Pulls::NONE && foot == Pulls::NONE) continue;
+            const KxQuaternion t[4] = {arcTurn(pulls, hand, 0), arcTurn(pulls, hand, 1), arcTurn(pulls, foot, 0),
+                                       arcTurn(pulls, foot, 1)};
+            const FbikQuatLanes turns{FbikLanes{t[0].x, t[1].x, t[2].x, t[3].x}, FbikLanes{t[0].y, t[1].y, t[2].y, t[3].y},
+                                      FbikLanes{t[0].z, t[1].z, t[2].z, t[3].z}, FbikLanes{t[0].w, t[1].w, t[2].w, t[3].w}};
+            const s32 h = hand != Pulls::NONE ? -1 : 0, f = foot != Pulls::NONE ? -1 : 0;
+            sides = fbikSelect(FbikLaneMask{h, h, f, f}, fbikHamilton(turns, sides), sides);
+        }
+        const auto pick = [](const FbikLanes& v, u32 a, u32 b) { return FbikLanes{v[a], v[b], 0.0f, 0.0f}; };
+        // Lanes 2 and 3 are not read: zero quaternions keep them plain numbers.
+        const auto picked = [&](const FbikQuatLanes& q, u32 a, u32 b) {
+            return FbikQuatLanes{pick(q.x, a, b), pick(q.y, a, b), pick(q.z, a, b), pick(q.w, a, b)};
+        };
+        const FbikQuatLanes looks{FbikLanes{s.lu.x, s.ll.x, 0.0f, 0.0f}, FbikLanes{s.lu.y, s.ll.y, 0.0f, 0.0f},
+                                  FbikLanes{s.lu.z, s.ll.z, 0.0f, 0.0f}, FbikLanes{s.lu.w, s.ll.w, 0.0f, 0.0f}};
+        return fbikHamilton(fbikHamilton(looks, picked(sides, 3, 1)), picked(sides, 0, 2));
+    }
+
+    static KxQuaternion arcTurn(const Pulls& pulls, u32 job, u32 which) {
+        return job != Pulls::NONE ? pulls.arcs.result(job, which) : kIdentity;
+    }
+
+    // A collar leans only in step 0; after that its turn is the identity,
+    // whose lanes give pivot + (point - pivot) to the bit for finite points
+    // (a zero component of the difference comes out +0, which adds alike).
+    void turnCollars(const StepRotations& s, bool leaned) {
         const bool right = mUnit.mRCollarRotBlend != 0.0f, left = mUnit.mLCollarRotBlend != 0.0f;
+        KxVector3* points[2] = {&mTrunk.ar, &mTrunk.al};
+        const KxVector3* pivots[2] = {&mTrunk.cr, &mTrunk.cl};
+        const KxQuaternion* turnsOf[2] = {&s.cr, &s.cl};
+        const bool wanted[2] = {right, left};
         FbikTurnBatch turns;
-        const u32 job = turns.add(s.cr, mTrunk.ar, mTrunk.cr);
-        turns.add(s.cl, mTrunk.al, mTrunk.cl);
+        u32 jobs[2] = {0, 0};
+        bool batched[2] = {false, false};
+        for (u32 k = 0; k < 2; ++k) {
+            if (!wanted[k]) continue;
+            const KxVector3 v = *points[k] - *pivots[k];
+            // v - v is 0 for finite components and NaN otherwise.
+            if (!leaned && (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0f) {
+                *points[k] = *pivots[k] + v;
+                continue;
+            }
+            jobs[k] = turns.add(*turnsOf[k], *points[k], *pivots[k]);
+            batched[k] = true;
+        }
+        if (turns.size() == 0) return;
         turns.run();
-        if (right) mTrunk.ar = turns.result(job);
-        if (left) mTrunk.al = turns.result(job + 1);
+        for (u32 k = 0; k < 2; ++k) {
+            if (batched[k]) *points[k] = turns.result(jobs[k]);
+        }
     }
 
     // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach
     // target, in step 0 only the collar leans toward it.
     void hand(u32 i, const KxVector3& p0, u32 limb, const KxVector3& armRoot, const CollarBlends& blends,
-              KxQuaternion& collar, StepRotations& s, Pulls& pulls) {
+              KxQuaternion& collar, Pulls& pulls) {
         const u32 n = limb == 0 ? RIGHT_HAND : LEFT_HAND;
         const f32 b = node(n).mBlend;
         const KxVector3 x = mTarget[limb] - armRoot, w = armRoot - p0;
@@ -302,7 +357,7 @@ private:
             return;
         }
         const LimbRates rates{mUnit.mUpperBodyRotRate, mUnit.mLowerBodySyncRate, mUnit.mUpperBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, s.u, s.h, pulls);
+        pullTrunk(limb, x, w, b, rates, pulls);
     }
 
     // A limb target beyond reach turns the body on the limb's side by the
@@ -310,14 +365,11 @@ private:
     struct LimbRates {
         f32 rot, sync, trans;
     };
-    void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, KxQuaternion& own,
-                   KxQuaternion& other, Pulls& pulls) {
+    void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, Pulls& pulls) {
         const f32 d = x.length(), e = d - mReach[limb];
         if (!(e > 0.0f)) return;
         const f32 f = std::min(e / mReach[limb], 1.0f);
-        pulls.arcs.add(w, x, f * r.rot * b, r.sync * r.rot * f * b);
-        pulls.own[pulls.count] = &own;
-        pulls.other[pulls.count++] = &other;
+        pulls.job[limb] = pulls.arcs.add(w, x, f * r.rot * b, r.sync * r.rot * f * b);
         mTrunk.pivot = mTrunk.pivot + x * (e / d) * r.trans * b;
         mUnit.mState |= 1u << limb;
     }
@@ -337,11 +389,11 @@ private:
     }
 
     // limb 2 right, 3 left.
-    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, StepRotations& s, Pulls& pulls) {
+    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, Pulls& pulls) {
         const f32 b = node(limb == 2 ? RIGHT_FOOT : LEFT_FOOT).mBlend;
         const KxVector3 x = mTarget[limb] - legRoot, w = legRoot - p0;
         const LimbRates rates{mUnit.mLowerBodyRotRate, mUnit.mUpperBodySyncRate, mUnit.mLowerBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, s.a, s.bq, pulls);
+        pullTrunk(limb, x, w, b, rates, pulls);
     }
 
     void root(const KxVector3& p0) {
@@ -372,39 +424,82 @@ private:
         mUnit.mState |= 0x10;
     }
 
-    // Runs the batch with the step's other turns in it.
-    KxQuaternion turnSpine(const KxQuaternion& qU, KxQuaternion& qUp, KxQuaternion (&q)[5], FbikTurnBatch& turns) {
-        // The fractions of qU in one pass: the upper turn, the counted spines, the base.
-        f32 t[7];
-        KxQuaternion* into[7];
+    // The fractions of qU a spine step takes, the same every step: the upper
+    // turn, the counted spines, the base. The turns not wanted stay the identity.
+    void prepareSpineFractions() {
+        f32 fractions[7];
         u32 count = 0;
-        const auto want = [&](f32 fraction, KxQuaternion& result) {
-            t[count] = fraction;
-            into[count++] = &result;
+        const auto want = [&](f32 fraction, u32 turn) {
+            fractions[count] = fraction;
+            mFractionInto[count++] = &mSpineTurn[turn];
         };
-        if (mWeights.upCounts) want(mWeights.up, qUp);
+        if (mWeights.upCounts) want(mWeights.up, SPINE_TURN_UP);
         for (u32 k = 0; k < 5; ++k) {
-            if (mWeights.counts[k]) want(mWeights.spine[k], q[k]);
+            if (mWeights.counts[k]) want(mWeights.spine[k], SPINE_TURN_0 + k);
         }
-        KxQuaternion qBase = kIdentity;
-        if (mWeights.total != 0.0f) want(mWeights.total, qBase);
-        fbikSlerpsFromIdentity(qU, t, count, into);
+        if (mWeights.total != 0.0f) want(mWeights.total, SPINE_TURN_BASE);
+        fbikPrepareSlerpFractions(fractions, count, mFractions);
+    }
+
+    // Four quaternions or points (x, y, z, w each) into lanes by one transpose.
+    template <class T>
+    static FbikQuatLanes transposed(const T& a, const T& b, const T& c, const T& d) {
+        static_assert(sizeof(T) == sizeof(FbikLanes));
+        FbikLanes r[4];
+        std::memcpy(&r[0], &a, sizeof r[0]);
+        std::memcpy(&r[1], &b, sizeof r[1]);
+        std::memcpy(&r[2], &c, sizeof r[2]);
+        std::memcpy(&r[3], &d, sizeof r[3]);
+        const FbikLanes lo0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+        const FbikLanes lo1 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+        const FbikLanes hi0 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+        const FbikLanes hi1 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+        return {__builtin_shufflevector(lo0, lo1, 0, 1, 4, 5), __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7),
+                __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5), __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7)};
+    }
+    static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
+                                   const KxQuaternion& d) {
+        return transposed(a, b, c, d);
+    }
+    static FbikPointLanes pointLanes(const KxVector3& a, const KxVector3& b, const KxVector3& c, const KxVector3& d) {
+        const FbikQuatLanes t = transposed(a, b, c, d);
+        return {t.x, t.y, t.z};
+    }
+
+    // The step's twelve turns in three groups: the hips by qL about p0 (jobs
+    // 0 and 1), each spine point about the one below it (2 to 6), the upper
+    // points about the top of the spine (7 to 11). Every point is left moved by d.
+    KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, FbikTurnBatch& turns,
+                           const KxVector3& d) {
+        fbikSlerpsFromIdentity(qU, mFractions, mFractionInto);
+        const KxQuaternion* q = &mSpineTurn[SPINE_TURN_0];
+        const KxQuaternion& qBase = mSpineTurn[SPINE_TURN_BASE];
 
         KxVector3 before[5];
-        std::copy(std::begin(mTrunk.spine), std::end(mTrunk.spine), before);
-        KxQuaternion cum = qUp;
-        const u32 spine = turns.add(cum, before[0], mTrunk.base);
-        for (u32 k = 1; k < 5; ++k) {
-            if (mWeights.counts[k - 1]) cum = multiply(q[k - 1], cum);
-            turns.add(cum, before[k], before[k - 1]);
-        }
-        const u32 upper = addUpperPoints(turns, qBase, before[4]);
+        for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
+        KxQuaternion cum[5];
+        cum[0] = mSpineTurn[SPINE_TURN_UP];
+        for (u32 k = 1; k < 5; ++k) cum[k] = mWeights.counts[k - 1] ? multiply(q[k - 1], cum[k - 1]) : cum[k - 1];
+        turns.setGroup(0, quatLanes(qL, qL, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
+                       pointLanes(p0, p0, mTrunk.base, before[0]));
+        turns.setGroup(1, quatLanes(cum[2], cum[3], cum[4], qBase), pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                       pointLanes(before[1], before[2], before[3], before[4]));
+        turns.setGroup(2, quatLanes(qBase, qBase, qBase, qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest),
+                       pointLanes(before[4], before[4], before[4], before[4]));
+        const u32 spine = 2, upper = 7;
         turns.run();
-        mTrunk.spine[0] = turns.result(spine);
-        for (u32 k = 1; k < 5; ++k) mTrunk.spine[k] = turns.result(spine + k) + (mTrunk.spine[k - 1] - before[k - 1]);
-        const KxVector3 carried = mTrunk.spine[4] - before[4];
+        mTrunk.hr = turns.result(0) + d;
+        mTrunk.hl = turns.result(1) + d;
+        mTrunk.base = mTrunk.base + d;
+        KxVector3 turned = turns.result(spine);
+        mTrunk.spine[0] = turned + d;
+        for (u32 k = 1; k < 5; ++k) {
+            turned = turns.result(spine + k) + (turned - before[k - 1]);
+            mTrunk.spine[k] = turned + d;
+        }
+        const KxVector3 carried = turned - before[4];
         u32 job = upper;
-        for (KxVector3* p : upperPoints()) *p = turns.result(job++) + carried;
+        for (KxVector3* p : upperPoints()) *p = (turns.result(job++) + carried) + d;
         return qBase;
     }
 
@@ -445,28 +540,28 @@ private:
         setRow3(mUnit.mRootOrgMat, pw);
         node(ROOT).mWMat = mUnit.mRootOrgMat;
 
-        const KxMatrix44 lowerInBody = fbikRigidInverse(tRot) * rotationOf(mTotals.total(LOWER)) * tRot;
+        const KxMatrix44 lowerInBody = product(product(fbikRigidInverse(tRot), rotationOf(mTotals.total(LOWER))), tRot);
         mUnit.mPelvisRefMat = turnedRows(mUnit.mPelvisRefMat, lowerInBody);
         setRow3(mUnit.mPelvisRefMat, pw);
-        node(PELVIS).mWMat = mUnit.mPelvisLocal * mUnit.mPelvisRefMat;
+        node(PELVIS).mWMat = product(mUnit.mPelvisLocal, mUnit.mPelvisRefMat);
 
         const KxQuaternion bodyTurn = mTotals.total(mUnit.mUseSpineRot ? SPINE_UP : UPPER);
-        KxMatrix44 body = rotationOf(bodyTurn) * tRot;
+        KxMatrix44 body = product(rotationOf(bodyTurn), tRot);
         setRow3(body, pw);
         mUnit.mBodyMat = body;
-        node(22).mWMat = mUnit.mSpineBaseLocal * body;
+        node(22).mWMat = product(mUnit.mSpineBaseLocal, body);
 
-        const KxMatrix44 upperTurn = rotationOf(mTotals.total(UPPER)) * tRot;
+        const KxMatrix44 upperTurn = product(rotationOf(mTotals.total(UPPER)), tRot);
         if (mUnit.mUseSpineRot) {
             KxQuaternion c = mTotals.total(SPINE_UP);
             for (u32 k = 0; k < 5; ++k) {
                 if (mWeights.counts[k]) c = multiply(mTotals.total(SPINE_0 + k), c);
-                node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], rotationOf(c) * tRot, world(mTrunk.spine[k]));
+                node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], product(rotationOf(c), tRot), world(mTrunk.spine[k]));
             }
             node(FBIK_NODE_CHEST).mWMat = placed(mUnit.mChestLocal, upperTurn, world(mTrunk.chest));
         } else {
-            for (u32 k = 0; k < 5; ++k) node(17 + k).mWMat = mUnit.mSpineLocal[k] * body;
-            node(FBIK_NODE_CHEST).mWMat = mUnit.mChestLocal * body;
+            for (u32 k = 0; k < 5; ++k) node(17 + k).mWMat = product(mUnit.mSpineLocal[k], body);
+            node(FBIK_NODE_CHEST).mWMat = product(mUnit.mChestLocal, body);
         }
         turnCollar(node(15).mWMat, mUnit.mRCollarLocal, mTotals.total(RIGHT_COLLAR), upperTurn);
         turnCollar(node(16).mWMat, mUnit.mLCollarLocal, mTotals.total(LEFT_COLLAR), upperTurn);
@@ -474,7 +569,7 @@ private:
 
     // rot(local) x turn with the translation row at p.
     static KxMatrix44 placed(const KxMatrix44& localMat, const KxMatrix44& turn, const KxVector3& p) {
-        KxMatrix44 m = rotationPart(localMat) * turn;
+        KxMatrix44 m = product(rotationPart(localMat), turn);
         setRow3(m, p);
         return m;
     }
@@ -483,7 +578,7 @@ private:
     // row is not part of the result and stays.
     static void turnCollar(KxMatrix44& out, const KxMatrix44& localMat, const KxQuaternion& lean,
                            const KxMatrix44& upperTurn) {
-        const KxMatrix44 rows = rotationPart(localMat) * rotationOf(lean) * upperTurn;
+        const KxMatrix44 rows = product(product(rotationPart(localMat), rotationOf(lean)), upperTurn);
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 4; ++c) out.m[r][c] = rows.m[r][c];
         }
@@ -491,11 +586,18 @@ private:
 
     uFullbodyIKHuman2& mUnit;
     const KxMatrix44 mT;
+    // mT's rows, and its rotation's columns, in lanes.
+    FbikLanes mRow[4], mColumn[3];
     bool mActive[FBIK_NODE_COUNT] = {};
     f32 mReach[uFullbodyIKHuman2::LIMB_COUNT] = {};
     Trunk mTrunk{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
     SpineWeights mWeights;
+    // A spine step's turns: the upper one, the five spines', the base's.
+    static constexpr u32 SPINE_TURN_UP = 0, SPINE_TURN_0 = 1, SPINE_TURN_BASE = 6;
+    KxQuaternion mSpineTurn[7] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+    FbikSlerpFractions mFractions;
+    KxQuaternion* mFractionInto[7] = {};
     FbikTurnTotals mTotals;
 };
 

@@ -199,6 +199,7 @@ void cParticleGenerator::emitParticles(u32 count) {
         // nothing frees a node before the next slot, so none of them emits.
         cParticleNodeBase* node = takeFreeNode();
         if (node == nullptr) break;
+        if (mpFreeHead != nullptr) prefetchBirth(mpFreeHead);
         node->mpNext = nullptr;
         node->mFlags = (node->mFlags & ~kEmitNodeClearedAtBirth) | cParticleNodeBase::FLAG_PREVIOUS_SLOT |
                        cParticleNodeBase::FLAG_IN_USE;
@@ -213,6 +214,18 @@ void cParticleGenerator::emitParticles(u32 count) {
     }
     mBirthTableHeld = false;
     ++mEmitStepCount;
+}
+
+// A birth writes its node, motion record and fade item whole: the next
+// one's lines are asked for while this one is built.
+void cParticleGenerator::prefetchBirth(const cParticleNodeBase* node) const {
+    const u8* at = reinterpret_cast<const u8*>(node);
+    for (u32 b = 0; b < mNodeStride; b += 64) __builtin_prefetch(at + b, 1);
+    __builtin_prefetch(at + mNodeStride - 1, 1);
+    const u8* record = reinterpret_cast<const u8*>(getMotionRecord(node->mIndex));
+    for (u32 b = 0; b < mMotionBytes; b += 64) __builtin_prefetch(record + b, 1);
+    __builtin_prefetch(record + mMotionBytes - 1, 1);
+    if (mFadeItemBytes != 0) __builtin_prefetch(getFadeItem(node->mIndex), 1);
 }
 
 void cParticleGenerator::rotateFadeDirection() {
@@ -416,11 +429,9 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
         flagOffset = true;
     }
     const KxMatrix44& joint = *t.mpJointWorld;
-    // The row taken whole: one built float by float leaves the vector in
-    // halves that the node's stores then wait on.
-    KxVector3 jointPos;
-    std::memcpy(&jointPos, joint.m[3], sizeof(jointPos));
-    jointPos.w = 0.0f;
+    // The row from the table, where it was stored whole long before: one
+    // built here leaves the vector in parts that its whole load waits on.
+    const KxVector3 jointPos = t.mJointPos;
     const KxVector3 scale = t.mJointScale;
     if ((mFlags2 & 0xFFu) != 0) {
         const u32 interpolation = mFlags2 & 0xFFu;
@@ -440,8 +451,13 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
         getFacingDirection(direction, offset);
         hasDirection = true;
     }
-    const KxVector3 scaled{offset.x * scale.x, offset.y * scale.y, offset.z * scale.z, 0.0f};
-    KxVector3 position = flagOffset ? emitTransform(scaled, joint, true) : jointPos;
+    // The offset's parts are read only when it moves the particle: the
+    // vector was stored whole, and part loads of it wait for that store.
+    KxVector3 position = jointPos;
+    if (flagOffset) {
+        const KxVector3 scaled{offset.x * scale.x, offset.y * scale.y, offset.z * scale.z, 0.0f};
+        position = emitTransform(scaled, joint, true);
+    }
     bool placed = false;
     if (t.mEmitStrip) {
         spawn->mLocalOffset = offset;
@@ -475,8 +491,10 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
         spawn->mLocalOffset = offset;
     }
     node->mPos[0] = node->mPos[1] = position;
-    record->mDirection = hasDirection ? direction : KxVector3{};
-    record->mDirection.w = 0.0f;
+    // One whole store: the motion birth loads the direction whole.
+    KxVector3 recordDirection = hasDirection ? direction : KxVector3{};
+    recordDirection.w = 0.0f;
+    record->mDirection = recordDirection;
     u32 flags = mNodeFlagTemplate;
     if (hasDirection) flags |= cParticleNodeBase::FLAG_HAS_DIRECTION | (placed ? cParticleNodeBase::FLAG_PLACED : 0u);
     node->mFlags = (node->mFlags & ~0xFFFFu) | flags;

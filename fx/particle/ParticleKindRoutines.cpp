@@ -137,7 +137,10 @@ bool particleStorePattern(cParticleNodeBase* node, const rEffectAnim* anim, cons
     state.mLastFrame = u16(state.mFrameCount - 1);
     state.mFrame = setup.mStartFrame;
     const f32 n = f32(state.mFrameCount);
-    state.mRate = setup.mRate - std::trunc(setup.mRate / n) * n;
+    // Over one frame the quotient and product are the rate and its whole
+    // part exactly: the division, the longest step of a birth, is left out.
+    state.mRate = state.mFrameCount == 1 ? setup.mRate - std::trunc(setup.mRate)
+                                         : setup.mRate - std::trunc(setup.mRate / n) * n;
     kindStoreField(node, fields.mStateAt, state);
     kindStoreField(node, fields.mFramesAt[0], setup.mStartFrame);
     kindStoreField(node, fields.mFramesAt[1], setup.mStartFrame);

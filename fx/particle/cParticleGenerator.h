@@ -777,6 +777,8 @@ public:
     cParticleNodeBase* getFreeTail() const { return mpFreeTail; }
     // Takes the free list's head onto the live list's tail; null when none is free.
     cParticleNodeBase* takeFreeNode();
+    // Asks for the cache lines a birth into `node` writes.
+    void prefetchBirth(const cParticleNodeBase* node) const;
     void translateParticles(const KxVector3& v);
     void translateStripParticles(const KxVector3& v);
     // The index mask of distance thinning: 0, 1 or 3.

@@ -665,26 +665,17 @@ void cParticleGenerator::initVectorPair(cParticleNodeBase* node, KxVector3& valu
     node->mMode |= NODE_VECTOR_CURVE;
 }
 
-f32 cParticleGenerator::initParticleGrowth(cParticleNodeBase* node, f32 floor) {
+f32 cParticleGenerator::initParticleGrowthByCurve(cParticleNodeBase* node, f32 floor, const cEffectCurve* curve) {
     u32& counter = mRandomCounter2;
     const cParticleBirthTable& t = birthTable();
-    const cEffectCurve* curve = t.mpGrowthCurve;
-    f32 value;
-    f32 rate;
-    if (curve == nullptr || (mFlags4 & kBirthFlags4Ranges) != 0) {
-        value = std::max(effectRandomFloat(counter, t.mGrowth[0], t.mGrowth[1]), floor);
+    const f32 r = effectRandomFloat(counter);
+    const f32 value = std::max(particleEvalCurve(curve, curveTime(curve, node->mAge), r), floor);
+    f32 rate = r;
+    if (!curve->isEvaluatedOnce()) {
+        node->mMode |= NODE_GROWTH_CURVE;
+    } else {
         rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
         if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
-    } else {
-        const f32 r = effectRandomFloat(counter);
-        value = std::max(particleEvalCurve(curve, curveTime(curve, node->mAge), r), floor);
-        if (!curve->isEvaluatedOnce()) {
-            node->mMode |= NODE_GROWTH_CURVE;
-            rate = r;
-        } else {
-            rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
-            if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
-        }
     }
     node->mGrowth[0] = node->mGrowth[1] = value;
     node->mGrowthRate = rate;

@@ -199,7 +199,6 @@ void cParticleGenerator::emitParticles(u32 count) {
         // nothing frees a node before the next slot, so none of them emits.
         cParticleNodeBase* node = takeFreeNode();
         if (node == nullptr) break;
-        if (mpFreeHead != nullptr) prefetchBirth(mpFreeHead);
         node->mpNext = nullptr;
         node->mFlags = (node->mFlags & ~kEmitNodeClearedAtBirth) | cParticleNodeBase::FLAG_PREVIOUS_SLOT |
                        cParticleNodeBase::FLAG_IN_USE;
@@ -214,18 +213,6 @@ void cParticleGenerator::emitParticles(u32 count) {
     }
     mBirthTableHeld = false;
     ++mEmitStepCount;
-}
-
-// A birth writes its node, motion record and fade item whole: the next
-// one's lines are asked for while this one is built.
-void cParticleGenerator::prefetchBirth(const cParticleNodeBase* node) const {
-    const u8* at = reinterpret_cast<const u8*>(node);
-    for (u32 b = 0; b < mNodeStride; b += 64) __builtin_prefetch(at + b, 1);
-    __builtin_prefetch(at + mNodeStride - 1, 1);
-    const u8* record = reinterpret_cast<const u8*>(getMotionRecord(node->mIndex));
-    for (u32 b = 0; b < mMotionBytes; b += 64) __builtin_prefetch(record + b, 1);
-    __builtin_prefetch(record + mMotionBytes - 1, 1);
-    if (mFadeItemBytes != 0) __builtin_prefetch(getFadeItem(node->mIndex), 1);
 }
 
 void cParticleGenerator::rotateFadeDirection() {
@@ -407,20 +394,13 @@ bool cParticleGenerator::isVisible(const cDraw& draw) {
 
 // ---- Birth ----
 
-bool cParticleGenerator::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
-    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
-    if (!initParticlePosition(node, record, spawn)) return false;
-    initParticleMotion(node, record, spawn);
-    initFadeValue(node, spawn);
-    return true;
-}
-
 KxVector3 cParticleGenerator::jointScaleVector() const {
     return mpJoint != nullptr ? mpJoint->mWorldScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
 }
 
-bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticleMotionRecord* record,
-                                              cParticleSpawnInfo* spawn) {
+[[gnu::always_inline]] inline bool cParticleGenerator::placeParticle(cParticleNodeBase* node,
+                                                                   cParticleMotionRecord* record,
+                                                                   cParticleSpawnInfo* spawn) {
     const cParticleBirthTable& t = birthTable();
     KxVector3 offset{};
     bool flagOffset = false;
@@ -498,6 +478,19 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
     u32 flags = mNodeFlagTemplate;
     if (hasDirection) flags |= cParticleNodeBase::FLAG_HAS_DIRECTION | (placed ? cParticleNodeBase::FLAG_PLACED : 0u);
     node->mFlags = (node->mFlags & ~0xFFFFu) | flags;
+    return true;
+}
+
+bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                              cParticleSpawnInfo* spawn) {
+    return placeParticle(node, record, spawn);
+}
+
+bool cParticleGenerator::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
+    if (!placeParticle(node, record, spawn)) return false;
+    initParticleMotion(node, record, spawn);
+    initFadeValue(node, spawn);
     return true;
 }
 

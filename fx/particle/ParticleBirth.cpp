@@ -9,6 +9,7 @@
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/EffectLanes.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
@@ -108,12 +109,14 @@ KxVector3 birthDrawTriple(cParticleDrawSource& draw, const cEffectBlock& block, 
     return birthVector(x, y, z);
 }
 
-// Three draws of a base-and-range triple held in the birth table.
-KxVector3 birthDrawRanges(cParticleDrawSource& draw, const f32 (&ranges)[6]) {
+// Three draws of a base-and-range triple held in the birth table, built in
+// one register: a vector stored in parts stalls the whole load of it that
+// the direction step makes next.
+[[gnu::always_inline]] inline KxVector3 birthDrawRanges(cParticleDrawSource& draw, const f32 (&ranges)[6]) {
     const f32 x = draw.real(ranges[0], ranges[1]);
     const f32 y = draw.real(ranges[2], ranges[3]);
     const f32 z = draw.real(ranges[4], ranges[5]);
-    return birthVector(x, y, z);
+    return effectLanesPoint(EffectLanes{x, y, z, 0.0f});
 }
 
 KxVector3 birthDrawRanges(u32& counter, const f32* ranges, f32 sign = 1.0f) {
@@ -177,6 +180,8 @@ void cParticleGenerator::buildBirthTable() {
     effectAxisVector(t.mAxis, mFlags3 >> 4 & 0xFu);
     t.mpJointWorld = &jointWorld();
     t.mJointScale = jointScaleVector();
+    std::memcpy(&t.mJointPos, t.mpJointWorld->m[3], sizeof(t.mJointPos));
+    t.mJointPos.w = 0.0f;
     t.mAxisScaled = {t.mAxis.x * t.mJointScale.x, t.mAxis.y * t.mJointScale.y, t.mAxis.z * t.mJointScale.z, 0.0f};
     t.mAxisTurned = particleRowsRotate(t.mAxisScaled, *t.mpJointWorld);
     t.mJointPerFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;
@@ -660,26 +665,17 @@ void cParticleGenerator::initVectorPair(cParticleNodeBase* node, KxVector3& valu
     node->mMode |= NODE_VECTOR_CURVE;
 }
 
-f32 cParticleGenerator::initParticleGrowth(cParticleNodeBase* node, f32 floor) {
+f32 cParticleGenerator::initParticleGrowthByCurve(cParticleNodeBase* node, f32 floor, const cEffectCurve* curve) {
     u32& counter = mRandomCounter2;
     const cParticleBirthTable& t = birthTable();
-    const cEffectCurve* curve = t.mpGrowthCurve;
-    f32 value;
-    f32 rate;
-    if (curve == nullptr || (mFlags4 & kBirthFlags4Ranges) != 0) {
-        value = std::max(effectRandomFloat(counter, t.mGrowth[0], t.mGrowth[1]), floor);
+    const f32 r = effectRandomFloat(counter);
+    const f32 value = std::max(particleEvalCurve(curve, curveTime(curve, node->mAge), r), floor);
+    f32 rate = r;
+    if (!curve->isEvaluatedOnce()) {
+        node->mMode |= NODE_GROWTH_CURVE;
+    } else {
         rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
         if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
-    } else {
-        const f32 r = effectRandomFloat(counter);
-        value = std::max(particleEvalCurve(curve, curveTime(curve, node->mAge), r), floor);
-        if (!curve->isEvaluatedOnce()) {
-            node->mMode |= NODE_GROWTH_CURVE;
-            rate = r;
-        } else {
-            rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
-            if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
-        }
     }
     node->mGrowth[0] = node->mGrowth[1] = value;
     node->mGrowthRate = rate;

@@ -82,18 +82,14 @@ void cParticleGenerator::buildDrawBirthFields(cParticleBirthTable& t) const {
     t.mpAnimation = particleEntryResource(mpEntry, rEffectList::SLOT_ANIMATION);
 }
 
-void cParticleGenerator::initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out) {
-    const cParticleBirthTable& t = birthTable();
-    u32 flags = t.mPatternFlags;
+u32 cParticleGenerator::drawPatternFlips(u32 flags) {
     if ((flags & 1u << 11) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 9;
     if ((flags & 1u << 4) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 2;
     if ((flags & 1u << 10) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 8;
-    if ((node->mMode & NODE_MIRRORED) != 0) flags ^= 1u << 8;
-    out = {};
-    if (t.mpAnimation == nullptr) {
-        out.mFlags = u16(flags);
-        return;
-    }
+    return flags;
+}
+
+void cParticleGenerator::initPatternOfAnimation(cParticleNodeBase* node, cParticlePatternRequest& out, u32 flags) {
     const u32 startBase = mDrawParam.u16At(kDrawTypeStartFrame);
     const u32 startRange = mDrawParam.u16At(kDrawTypeStartFrame + 2);
     const cEffectCurve* curve = mDrawParam.curve(kDrawTypePatternCurve, cEffectCurve::FLOAT_KEY);
@@ -170,17 +166,11 @@ bool cParticleGenerator::stepParticlePattern(cParticleNodeBase* node, cParticleP
     return particlePatternStep(state);
 }
 
-void cParticleGenerator::initParticleFactor(cParticleNodeBase* node) {
-    const cEffectCurve* curve = birthTable().mpFactorCurve;
-    f32 v;
-    if (curve != nullptr && (mFlags4 & kDrawFlags4Ranges) == 0) {
-        const f32 r = effectRandomFloat(mRandomCounter2);
-        v = drawClampFrame(particleEvalCurve(curve, curveTime(curve, node->mAge), r), 127.0f);
-        node->mFactorRandom = r;
-        if (drawCurvePerLife(curve)) node->mMode |= kDrawModeFactorCurve;
-    } else {
-        v = effectRandomFloat(mRandomCounter2, mTypePair[0], mTypePair[1]);
-    }
+void cParticleGenerator::initParticleFactorByCurve(cParticleNodeBase* node, const cEffectCurve* curve) {
+    const f32 r = effectRandomFloat(mRandomCounter2);
+    const f32 v = drawClampFrame(particleEvalCurve(curve, curveTime(curve, node->mAge), r), 127.0f);
+    node->mFactorRandom = r;
+    if (drawCurvePerLife(curve)) node->mMode |= kDrawModeFactorCurve;
     node->mFactor88[0] = node->mFactor88[1] = particleFactorFixed(v);
     node->mFactor = v;
 }
@@ -260,12 +250,6 @@ bool cParticleGenerator::getSynchroBounds(cParticleSynchroBounds& out) const {
 bool cParticleGenerator::isTessellated() const { return mpEffect != nullptr && mpEffect->mTessEnable != 0; }
 
 // ---- Frame services ----
-
-void cParticleGenerator::pickTexturePattern(cParticleNodeBase* node) {
-    u32 pattern = mPatternBase;
-    if (mPatternRange != 0) pattern = mPatternBase + effectRandomInteger(mRandomCounter2) % mPatternRange;
-    node->mFlags = (node->mFlags & ~0xFF0000u) | (pattern & 0xFFu) << 16;
-}
 
 u32 cParticleGenerator::pointLightType() const {
     const u32 type = mDrawParam.u32At(kDrawTypeLightWord) >> 8 & 0xFu;

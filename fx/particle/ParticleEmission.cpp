@@ -394,20 +394,13 @@ bool cParticleGenerator::isVisible(const cDraw& draw) {
 
 // ---- Birth ----
 
-bool cParticleGenerator::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
-    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
-    if (!initParticlePosition(node, record, spawn)) return false;
-    initParticleMotion(node, record, spawn);
-    initFadeValue(node, spawn);
-    return true;
-}
-
 KxVector3 cParticleGenerator::jointScaleVector() const {
     return mpJoint != nullptr ? mpJoint->mWorldScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
 }
 
-bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticleMotionRecord* record,
-                                              cParticleSpawnInfo* spawn) {
+[[gnu::always_inline]] inline bool cParticleGenerator::placeParticle(cParticleNodeBase* node,
+                                                                   cParticleMotionRecord* record,
+                                                                   cParticleSpawnInfo* spawn) {
     const cParticleBirthTable& t = birthTable();
     KxVector3 offset{};
     bool flagOffset = false;
@@ -416,11 +409,9 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
         flagOffset = true;
     }
     const KxMatrix44& joint = *t.mpJointWorld;
-    // The row taken whole: one built float by float leaves the vector in
-    // halves that the node's stores then wait on.
-    KxVector3 jointPos;
-    std::memcpy(&jointPos, joint.m[3], sizeof(jointPos));
-    jointPos.w = 0.0f;
+    // The row from the table, where it was stored whole long before: one
+    // built here leaves the vector in parts that its whole load waits on.
+    const KxVector3 jointPos = t.mJointPos;
     const KxVector3 scale = t.mJointScale;
     if ((mFlags2 & 0xFFu) != 0) {
         const u32 interpolation = mFlags2 & 0xFFu;
@@ -440,8 +431,13 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
         getFacingDirection(direction, offset);
         hasDirection = true;
     }
-    const KxVector3 scaled{offset.x * scale.x, offset.y * scale.y, offset.z * scale.z, 0.0f};
-    KxVector3 position = flagOffset ? emitTransform(scaled, joint, true) : jointPos;
+    // The offset's parts are read only when it moves the particle: the
+    // vector was stored whole, and part loads of it wait for that store.
+    KxVector3 position = jointPos;
+    if (flagOffset) {
+        const KxVector3 scaled{offset.x * scale.x, offset.y * scale.y, offset.z * scale.z, 0.0f};
+        position = emitTransform(scaled, joint, true);
+    }
     bool placed = false;
     if (t.mEmitStrip) {
         spawn->mLocalOffset = offset;
@@ -475,11 +471,26 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
         spawn->mLocalOffset = offset;
     }
     node->mPos[0] = node->mPos[1] = position;
-    record->mDirection = hasDirection ? direction : KxVector3{};
-    record->mDirection.w = 0.0f;
+    // One whole store: the motion birth loads the direction whole.
+    KxVector3 recordDirection = hasDirection ? direction : KxVector3{};
+    recordDirection.w = 0.0f;
+    record->mDirection = recordDirection;
     u32 flags = mNodeFlagTemplate;
     if (hasDirection) flags |= cParticleNodeBase::FLAG_HAS_DIRECTION | (placed ? cParticleNodeBase::FLAG_PLACED : 0u);
     node->mFlags = (node->mFlags & ~0xFFFFu) | flags;
+    return true;
+}
+
+bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                              cParticleSpawnInfo* spawn) {
+    return placeParticle(node, record, spawn);
+}
+
+bool cParticleGenerator::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
+    if (!placeParticle(node, record, spawn)) return false;
+    initParticleMotion(node, record, spawn);
+    initFadeValue(node, spawn);
     return true;
 }
 

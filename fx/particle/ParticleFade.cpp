@@ -196,7 +196,13 @@ f32 cParticleGenerator::startFadeItem(cParticleNodeBase* node) {
     u8* item = getFadeItem(node->mIndex);
     switch (getFadeMode()) {
         case 1:
-        case 2: initFadeFrames(node, *reinterpret_cast<cParticleFadeFrames*>(item)); break;
+        case 2: {
+            // initFadeFrames, its two inline steps taken here: every birth of these modes comes this way.
+            auto& frames = *reinterpret_cast<cParticleFadeFrames*>(item);
+            drawFadeFrames(node, frames);
+            enterFadeFrames(frames);
+            break;
+        }
         case 3:
         case 4: initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(item)); break;
         case 5:
@@ -208,10 +214,6 @@ f32 cParticleGenerator::startFadeItem(cParticleNodeBase* node) {
     auto* value = reinterpret_cast<f32*>(item);
     if ((mKindFlags & KIND_SQUARE_FADE) != 0) *value *= *value;
     return *value;
-}
-
-void cParticleGenerator::initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
-    spawn->mFadeValue = startFadeItem(node);
 }
 
 bool cParticleGenerator::stepFade(cParticleNodeBase* node) {

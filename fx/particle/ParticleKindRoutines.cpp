@@ -46,11 +46,6 @@ f32 kindFadeAngleWeight(const cParticleFadeParams& p, f32 c) {
     return kindFadeRampDown(angle, p.mFullAngle, p.mZeroAngle);
 }
 
-template <class T>
-void kindStoreField(cParticleNodeBase* node, s32 at, const T& value) {
-    if (at >= 0) std::memcpy(reinterpret_cast<u8*>(node) + at, &value, sizeof(T));
-}
-
 }  // namespace
 
 // ---- Fade ----
@@ -113,49 +108,11 @@ u32 particleBlendPatternFrame(const cParticlePatternState& s, f32 a, f32 b, f32 
     return fraction >= 0.5f ? next : i;
 }
 
-bool particleStorePattern(cParticleNodeBase* node, const rEffectAnim* anim, const cParticlePatternRequest& setup,
-                          const cParticlePatternFields& fields, u8 extra) {
-    if (fields.mZeroWordBytes == 2) kindStoreField(node, fields.mZeroWordAt, u16(0));
-    if (fields.mZeroWordBytes == 4) kindStoreField(node, fields.mZeroWordAt, u32(0));
-    cParticlePatternState state;
-    state.mFlags = setup.mFlags;
-    if (anim == nullptr && fields.mAbsent != cParticlePatternFields::ABSENT_ONE_FRAME) {
-        if (fields.mAbsent == cParticlePatternFields::ABSENT_CLEAR_ALL) state.mFlags = 0;
-        state.mFrameCount = 1;
-        kindStoreField(node, fields.mStateAt, state);
-        kindStoreField(node, fields.mFramesAt[0], 0.0f);
-        kindStoreField(node, fields.mFramesAt[1], 0.0f);
-        kindStoreField(node, fields.mRandomAt, 0.0f);
-        kindStoreField(node, fields.mExtraAt, u8(0));
-        node->mFlags &= ~cParticleNodeBase::FLAG_EMITTED;
-        return true;
-    }
-    state.mPattern = u16(setup.mPattern);
-    // A pattern outside the image, or one of no frames, counts as one frame.
-    const u32 count = anim != nullptr ? anim->getFrameNum(state.mPattern) : 1;
-    state.mFrameCount = u16(count != 0 && count <= 0xFFFF ? count : 1);
-    state.mLastFrame = u16(state.mFrameCount - 1);
-    state.mFrame = setup.mStartFrame;
-    const f32 n = f32(state.mFrameCount);
-    state.mRate = setup.mRate - std::trunc(setup.mRate / n) * n;
-    kindStoreField(node, fields.mStateAt, state);
-    kindStoreField(node, fields.mFramesAt[0], setup.mStartFrame);
-    kindStoreField(node, fields.mFramesAt[1], setup.mStartFrame);
-    kindStoreField(node, fields.mRandomAt, setup.mCurveRandom);
-    kindStoreField(node, fields.mExtraAt, extra);
-    node->mFlags |= cParticleNodeBase::FLAG_EMITTED;
-    return false;
-}
+u32 particleAnimFrameNum(const rEffectAnim* anim, u32 pattern) { return anim->getFrameNum(pattern); }
 
 // ---- Units ----
 
-void particleReleaseSynchroUnit(cParticleNodeBase* node) {
-    node->mFlags &= ~cParticleNodeBase::FLAG_IN_USE;
-    cUnit* unit = node->mpSynchroUnit;
-    // The reference goes whatever the unit's state: a dead unit left in a
-    // freed record would be read after its deletion.
-    node->mpSynchroUnit = nullptr;
-    if (unit == nullptr) return;
+void particleReleaseUnit(cUnit* unit) {
     const u32 state = unit->getBeFlag();
     if (state == cUnit::BE_NEW || state == cUnit::BE_ALIVE) unit->requestDelete();
 }

@@ -4,9 +4,11 @@
 // blended pattern frame drawn between two updates, the store of a new particle's
 // pattern into a kind's record, the care of a particle's unit, strip point
 // sets (moves; the layout is the chain kernels'), trail spans and the block copy of the chain kernel.
+#include <cmath>
 #include <cstring>
 
 #include "core/math/KxVector.h"
+#include "fx/particle/cParticleGenerator.h"
 
 class rEffectAnim;
 class cParticleGenerator;
@@ -99,15 +101,68 @@ struct cParticlePatternFields {
     s16 mExtraAt = -1;
 };
 
+// The frame count of pattern `pattern` of `anim` (0 for one outside it).
+u32 particleAnimFrameNum(const rEffectAnim* anim, u32 pattern);
+// `value` at byte `at` of the node; nothing for a negative offset.
+template <class T>
+void particleStoreField(cParticleNodeBase* node, s32 at, const T& value) {
+    if (at >= 0) std::memcpy(reinterpret_cast<u8*>(node) + at, &value, sizeof(T));
+}
 // Stores `setup` into the node's pattern fields, the frame count taken from
 // `anim` (a pattern that lies outside it, or has no frames, counts as one
 // frame). True when the state was cleared for want of a pattern resource.
-bool particleStorePattern(cParticleNodeBase* node, const rEffectAnim* anim, const cParticlePatternRequest& setup,
-                          const cParticlePatternFields& fields, u8 extra = 0);
+// Inline: every birth of the pattern kinds takes it.
+inline bool particleStorePattern(cParticleNodeBase* node, const rEffectAnim* anim,
+                                 const cParticlePatternRequest& setup, const cParticlePatternFields& fields,
+                                 u8 extra = 0) {
+    if (fields.mZeroWordBytes == 2) particleStoreField(node, fields.mZeroWordAt, u16(0));
+    if (fields.mZeroWordBytes == 4) particleStoreField(node, fields.mZeroWordAt, u32(0));
+    cParticlePatternState state;
+    state.mFlags = setup.mFlags;
+    if (anim == nullptr && fields.mAbsent != cParticlePatternFields::ABSENT_ONE_FRAME) {
+        if (fields.mAbsent == cParticlePatternFields::ABSENT_CLEAR_ALL) state.mFlags = 0;
+        state.mFrameCount = 1;
+        particleStoreField(node, fields.mStateAt, state);
+        particleStoreField(node, fields.mFramesAt[0], 0.0f);
+        particleStoreField(node, fields.mFramesAt[1], 0.0f);
+        particleStoreField(node, fields.mRandomAt, 0.0f);
+        particleStoreField(node, fields.mExtraAt, u8(0));
+        node->mFlags &= ~cParticleNodeBase::FLAG_EMITTED;
+        return true;
+    }
+    state.mPattern = u16(setup.mPattern);
+    // A pattern outside the image, or one of no frames, counts as one frame.
+    const u32 count = anim != nullptr ? particleAnimFrameNum(anim, state.mPattern) : 1;
+    state.mFrameCount = u16(count != 0 && count <= 0xFFFF ? count : 1);
+    state.mLastFrame = u16(state.mFrameCount - 1);
+    state.mFrame = setup.mStartFrame;
+    const f32 n = f32(state.mFrameCount);
+    // Over one frame the quotient and product are the rate and its whole
+    // part exactly: the division, the longest step of a birth, is left out.
+    state.mRate = state.mFrameCount == 1 ? setup.mRate - std::trunc(setup.mRate)
+                                         : setup.mRate - std::trunc(setup.mRate / n) * n;
+    particleStoreField(node, fields.mStateAt, state);
+    particleStoreField(node, fields.mFramesAt[0], setup.mStartFrame);
+    particleStoreField(node, fields.mFramesAt[1], setup.mStartFrame);
+    particleStoreField(node, fields.mRandomAt, setup.mCurveRandom);
+    particleStoreField(node, fields.mExtraAt, extra);
+    node->mFlags |= cParticleNodeBase::FLAG_EMITTED;
+    return false;
+}
 
+// Asks a unit still alive to delete itself.
+void particleReleaseUnit(cUnit* unit);
 // Ends the node: clears its in-use bit and its unit reference; a unit still
-// alive is asked to delete itself.
-void particleReleaseSynchroUnit(cParticleNodeBase* node);
+// alive is asked to delete itself. Inline: every particle that ends takes
+// it, and most have no unit.
+inline void particleReleaseSynchroUnit(cParticleNodeBase* node) {
+    node->mFlags &= ~cParticleNodeBase::FLAG_IN_USE;
+    cUnit* unit = node->mpSynchroUnit;
+    // The reference goes whatever the unit's state: a dead unit left in a
+    // freed record would be read after its deletion.
+    node->mpSynchroUnit = nullptr;
+    if (unit != nullptr) particleReleaseUnit(unit);
+}
 // True while the node's unit is alive; a unit no longer alive is dropped.
 bool particleCheckSynchroUnit(cParticleNodeBase* node);
 // What a synchronised unit takes of its generator besides its own

@@ -55,6 +55,8 @@ struct cParticleBirthTable {
     // Joint and owner.
     const KxMatrix44* mpJointWorld = nullptr;
     KxVector3 mJointScale{1.0f, 1.0f, 1.0f, 0.0f};
+    // The joint's position row (w 0): a birth without an offset is placed there.
+    KxVector3 mJointPos{};
     // The unturned direction of every birth without angles or blend: the
     // axis times the joint scale, and that turned through the joint.
     KxVector3 mAxisScaled{};

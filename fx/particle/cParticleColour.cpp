@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr u32 kColourBlendBits = 0xF;
 constexpr u32 kColourPerChannel = 1u << 4;
-constexpr u32 kColourPickEither = 1u << 5;
 
 // Channel c of a blended by t / 256 toward b; the difference is signed.
 u32 colourBlendChannel(u32 a, u32 b, u32 channel, s32 t) {
@@ -22,12 +20,8 @@ s32 colourDrawWeight(u32& counter) { return s32(effectRandomFloat(counter) * 256
 
 }  // namespace
 
-u32 cParticleGenerator::pickColor(u32& out, u32 a, u32 b) {
+u32 cParticleGenerator::blendColor(u32& out, u32 a, u32 b) {
     u32& counter = mRandomCounter2;
-    if ((mFlags4 & kColourBlendBits) == 0) {
-        out = (mFlags4 & kColourPickEither) == 0 || (effectRandomInteger(counter) & 1u) != 0 ? a : b;
-        return out;
-    }
     s32 weights[4];
     if ((mFlags4 & kColourPerChannel) != 0) {
         // The first draw is the highest channel's.

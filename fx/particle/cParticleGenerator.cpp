@@ -186,21 +186,6 @@ const KxMatrix44& cParticleGenerator::jointWorld() const {
     return mpJoint != nullptr ? mpJoint->mWorld : kGeneratorNoJointWorld;
 }
 
-cParticleNodeBase* cParticleGenerator::takeFreeNode() {
-    cParticleNodeBase* node = mpFreeHead;
-    if (node == nullptr) return nullptr;
-    mpFreeHead = node->mpNext;
-    if (mpFreeHead != nullptr) mpFreeHead->mpPrev = nullptr;
-    else mpFreeTail = nullptr;
-    node->mpPrev = mpLiveTail;
-    node->mpNext = nullptr;
-    if (mpLiveTail != nullptr) mpLiveTail->mpNext = node;
-    else mpLiveHead = node;
-    mpLiveTail = node;
-    node->mFlags |= cParticleNodeBase::FLAG_IN_USE;
-    return node;
-}
-
 cParticleNodeBase* cParticleGenerator::freeParticle(cParticleNodeBase* node) {
     particleReleaseSynchroUnit(node);
     cParticleNodeBase* next = node->mpNext;

@@ -491,9 +491,13 @@ public:
         const f32 depth = z / w;
         return !(depth >= 0.0f && depth <= 1.0f);
     }
-    void initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out);
+    // Inline: every birth of most kinds takes it; the pattern of an
+    // animation resource is drawn out of line.
+    inline void initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out);
     bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom);
-    void initParticleFactor(cParticleNodeBase* node);
+    // Inline: every birth of most kinds takes it; a factor curve's birth is
+    // out of line.
+    inline void initParticleFactor(cParticleNodeBase* node);
     void updateParticleFactor(cParticleNodeBase* node);
     // The pattern and factor curves of the draw block (null without), and
     // the two steps with them: a pass over every live particle looks them
@@ -526,7 +530,8 @@ public:
     // The list's bounds block when the owner's list has one, else the
     // generator's own bounds; false when neither defines any.
     bool getSynchroBounds(cParticleSynchroBounds& out) const;
-    void pickTexturePattern(cParticleNodeBase* node);
+    // Inline: every birth takes it.
+    inline void pickTexturePattern(cParticleNodeBase* node);
     // The point light's type: the type block's when below 3, else 1.
     u32 pointLightType() const;
     // The generator's sort key, larger for nearer generators (0..32766).
@@ -574,6 +579,8 @@ public:
     // The same in the single-particle mode: 0 or 1.
     u32 countSingleEmission();
     bool initParticlePosition(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn);
+    // Its body, which the common birth takes inline (ParticleEmission.cpp).
+    inline bool placeParticle(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn);
     // Places the spawn on the entry's strip; true when position and
     // direction are already in world space, which only samplers on a model
     // give: the strip-space samplers built so far answer false.
@@ -600,7 +607,9 @@ public:
                           const f32* speedRanges, u32 curveOffset);
     void initVectorPair(cParticleNodeBase* node, KxVector3& value, KxVector3& rate, const f32* valueRanges,
                         const f32* rateRanges, u32 curveOffset);
-    f32 initParticleGrowth(cParticleNodeBase* node, f32 floor);
+    // Inline: every birth of most kinds takes it; a growth curve's birth is
+    // out of line.
+    inline f32 initParticleGrowth(cParticleNodeBase* node, f32 floor);
     // The node's scroll area at `areaOffset` from the scroll block at
     // `blockOffset` in the type block; true when a per-life curve steps.
     bool initParticleUvScroll(cParticleNodeBase* node, u32 blockOffset, u32 areaOffset);
@@ -609,7 +618,10 @@ public:
     // A colour of pair 1 or 2 by the colour mode (mFlags4 bits 0-7).
     u32 pickColor1(u32& out) { return pickColor(out, mColorA1, mColorB1); }
     u32 pickColor2(u32& out) { return pickColor(out, mColorA2, mColorB2); }
-    u32 pickColor(u32& out, u32 a, u32 b);
+    // Inline: every birth takes it; a blend of the pair is out of line.
+    inline u32 pickColor(u32& out, u32 a, u32 b);
+    static constexpr u32 COLOUR_BLEND_BITS = 0xF;
+    static constexpr u32 COLOUR_PICK_EITHER = 1u << 5;
 
     // ---- Chains ----
     // Fills a chain record from its parameter block: length and physical
@@ -776,7 +788,8 @@ public:
     cParticleNodeBase* getLiveTail() const { return mpLiveTail; }
     cParticleNodeBase* getFreeTail() const { return mpFreeTail; }
     // Takes the free list's head onto the live list's tail; null when none is free.
-    cParticleNodeBase* takeFreeNode();
+    // Inline: every birth takes it.
+    inline cParticleNodeBase* takeFreeNode();
     void translateParticles(const KxVector3& v);
     void translateStripParticles(const KxVector3& v);
     // The index mask of distance thinning: 0, 1 or 3.
@@ -873,6 +886,14 @@ public:
     virtual void prepareBirths() {}
 
 private:
+    // The out-of-line births of the inline steps above.
+    void initParticleFactorByCurve(cParticleNodeBase* node, const cEffectCurve* curve);
+    f32 initParticleGrowthByCurve(cParticleNodeBase* node, f32 floor, const cEffectCurve* curve);
+    u32 blendColor(u32& out, u32 a, u32 b);
+    // The pattern flags' random flips (bits 11, 4, 10 ask for them, in that order).
+    u32 drawPatternFlips(u32 flags);
+    void initPatternOfAnimation(cParticleNodeBase* node, cParticlePatternRequest& out, u32 flags);
+
     void buildBirthTable();
     // The type block's fields of the table, beside their other readers.
     void buildDrawBirthFields(cParticleBirthTable& t) const;
@@ -909,7 +930,8 @@ private:
     // True when the sample is in world space (on the owner's parent model).
     bool sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
                      const KxVector3& offset, KxVector3& position, KxVector3& normal) const;
-    void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    // Inline: the common birth's last step.
+    void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn) { spawn->mFadeValue = startFadeItem(node); }
     u16 drawFadeCount(u32 at);
     void drawFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
     // Inline in ParticleFadeFrames.h.
@@ -1104,4 +1126,73 @@ inline u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
         rgba = (rgba & 0xFF000000u) | scaled(rgba, 0) | scaled(rgba, 8) | scaled(rgba, 16);
     }
     return rgba;
+}
+
+inline void cParticleGenerator::pickTexturePattern(cParticleNodeBase* node) {
+    u32 pattern = mPatternBase;
+    if (mPatternRange != 0) pattern = mPatternBase + effectRandomInteger(mRandomCounter2) % mPatternRange;
+    node->mFlags = (node->mFlags & ~0xFF0000u) | (pattern & 0xFFu) << 16;
+}
+
+inline void cParticleGenerator::initParticleFactor(cParticleNodeBase* node) {
+    constexpr u32 kFactorFlags4Ranges = 1u << 27;
+    const cEffectCurve* curve = birthTable().mpFactorCurve;
+    if (curve != nullptr && (mFlags4 & kFactorFlags4Ranges) == 0) {
+        initParticleFactorByCurve(node, curve);
+        return;
+    }
+    const f32 v = effectRandomFloat(mRandomCounter2, mTypePair[0], mTypePair[1]);
+    node->mFactor88[0] = node->mFactor88[1] = particleFactorFixed(v);
+    node->mFactor = v;
+}
+
+inline f32 cParticleGenerator::initParticleGrowth(cParticleNodeBase* node, f32 floor) {
+    constexpr u32 kGrowthFlags4Ranges = 1u << 27;
+    const cParticleBirthTable& t = birthTable();
+    const cEffectCurve* curve = t.mpGrowthCurve;
+    if (curve != nullptr && (mFlags4 & kGrowthFlags4Ranges) == 0) return initParticleGrowthByCurve(node, floor, curve);
+    u32& counter = mRandomCounter2;
+    const f32 drawn = effectRandomFloat(counter, t.mGrowth[0], t.mGrowth[1]);
+    // std::max(drawn, floor): the drawn value unless it is below the floor.
+    const f32 value = drawn < floor ? floor : drawn;
+    const f32 rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
+    if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
+    node->mGrowth[0] = node->mGrowth[1] = value;
+    node->mGrowthRate = rate;
+    return value;
+}
+
+inline u32 cParticleGenerator::pickColor(u32& out, u32 a, u32 b) {
+    if ((mFlags4 & COLOUR_BLEND_BITS) != 0) return blendColor(out, a, b);
+    out = (mFlags4 & COLOUR_PICK_EITHER) == 0 || (effectRandomInteger(mRandomCounter2) & 1u) != 0 ? a : b;
+    return out;
+}
+
+inline void cParticleGenerator::initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out) {
+    constexpr u32 kPatternFlipBits = 1u << 11 | 1u << 4 | 1u << 10;
+    const cParticleBirthTable& t = birthTable();
+    u32 flags = t.mPatternFlags;
+    if ((flags & kPatternFlipBits) != 0) flags = drawPatternFlips(flags);
+    if ((node->mMode & NODE_MIRRORED) != 0) flags ^= 1u << 8;
+    out = {};
+    if (t.mpAnimation != nullptr) {
+        initPatternOfAnimation(node, out, flags);
+        return;
+    }
+    out.mFlags = u16(flags);
+}
+
+inline cParticleNodeBase* cParticleGenerator::takeFreeNode() {
+    cParticleNodeBase* node = mpFreeHead;
+    if (node == nullptr) return nullptr;
+    mpFreeHead = node->mpNext;
+    if (mpFreeHead != nullptr) mpFreeHead->mpPrev = nullptr;
+    else mpFreeTail = nullptr;
+    node->mpPrev = mpLiveTail;
+    node->mpNext = nullptr;
+    if (mpLiveTail != nullptr) mpLiveTail->mpNext = node;
+    else mpLiveHead = node;
+    mpLiveTail = node;
+    node->mFlags |= cParticleNodeBase::FLAG_IN_USE;
+    return node;
 }

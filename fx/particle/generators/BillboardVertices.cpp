@@ -101,11 +101,6 @@ void sizeBillboardBuildQuad(cSizeBillboardVertex (&out)[4], const cBillboardQuad
 }
 
 
-u32 billboardDrawFlags(u32 kindByte3, u32 patternFlags) {
-    return (kindByte3 & 0xFFu) << 5 | (patternFlags >> 8 & 1u) << 26 | (patternFlags >> 9 & 1u) << 27 |
-           (patternFlags >> 12 & 1u) << 28;
-}
-
 u64 billboardQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex, bool billboardLayout) {
     constexpr u32 kLayoutBit = 1u << 22;
     constexpr u32 kOwnerLightBit = 1u << 27;

@@ -141,7 +141,11 @@ inline bool billboardSlotDrawn(u32 slot, u32 level) { return (slot & level & 3u)
 // A particle's draw flags: the kind's draw flag byte in bits 5-12 and the
 // pattern flags' flips (bits 8, 9, 12) as bits 26, 27, 28. The GPU submit
 // takes the same from the kind block as its first state word.
-u32 billboardDrawFlags(u32 kindByte3, u32 patternFlags);
+// Inline: every billboard birth takes it.
+inline u32 billboardDrawFlags(u32 kindByte3, u32 patternFlags) {
+    return (kindByte3 & 0xFFu) << 5 | (patternFlags >> 8 & 1u) << 26 | (patternFlags >> 9 & 1u) << 27 |
+           (patternFlags >> 12 & 1u) << 28;
+}
 // The state word (first word low) of a quad: the draw flags with the
 // primitive class (4, or 20 with the owner light, bit 27 of the generator
 // flags) and the batch's record index in bits 16-25; the generator flags

@@ -513,8 +513,12 @@ bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticl
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
     fillShape(*this, p, billboardShapeOf(p), b.mShape);
     billboardAdjustOwnerColor(*this, *p);
+    // Read before the pattern pick, which leaves the flag as it is: the pick
+    // stores the pattern byte of the word alone, and a load of the whole
+    // word right after it would wait for that store to land.
+    const bool inUse = (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
     finishBirth(node, b.mpFadeParams);
-    return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
+    return inUse;
 }
 
 namespace {
@@ -602,8 +606,10 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
     if (!mBirthTableHeld) mShapeBirth = billboardShapeBirth(*this, true);
     billboardFillShape(*this, p, billboardShapeOf(p), mShapeBirth);
     billboardAdjustOwnerColor(*this, *p);
+    // Read before the pattern pick, which leaves it as it is (see Billboard).
+    const bool inUse = (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
     pickTexturePattern(node);
-    return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
+    return inUse;
 }
 
 void cParticleGeneratorLiteBillboard::prepareBirths() { mShapeBirth = billboardShapeBirth(*this, true); }

@@ -46,46 +46,37 @@ Extents shapeExtents(u32 shape, f32 w, f32 h, f32 a, f32 b) {
     }
 }
 
-// Where a plane axis puts an in-plane pair (u along the first direction,
-// v the second) as lane masks: u's component (its sign bit flipped where
-// the plane negates it) and v's; none for the planes past 6, whose points
-// are all zero. Chosen once a quad, so the corners take no branch.
-using PlaneBits = u32 __attribute__((vector_size(16)));
-
-struct PlaneMap {
-    PlaneBits uMask{}, uSign{}, vMask{};
-};
-
-PlaneMap planeMap(u32 plane) {
+// The plane's lane masks, chosen once, so that the corners take no branch.
+void setPlaneMasks(cEffectQuadFrame& f, u32 plane) {
+    using Bits = cEffectQuadFrame::Bits;
     constexpr u32 ALL = ~0u, SIGN = 1u << 31;
-    const PlaneBits x{ALL, 0, 0, 0}, y{0, ALL, 0, 0}, z{0, 0, ALL, 0};
-    const PlaneBits keep{}, negateX{SIGN, 0, 0, 0}, negateY{0, SIGN, 0, 0};
-    const auto map = [](const PlaneBits& u, const PlaneBits& sign, const PlaneBits& v) {
-        PlaneMap m;
-        m.uMask = u, m.uSign = sign, m.vMask = v;
-        return m;
+    const Bits x{ALL, 0, 0, 0}, y{0, ALL, 0, 0}, z{0, 0, ALL, 0};
+    const Bits keep{}, negateX{SIGN, 0, 0, 0}, negateY{0, SIGN, 0, 0};
+    const auto map = [&f](const Bits& u, const Bits& sign, const Bits& v) {
+        f.mUMask = u, f.mUSign = sign, f.mVMask = v;
     };
     switch (plane) {
-        case 0: return map(y, keep, z);
-        case 1: return map(y, negateY, z);
-        case 2: return map(x, negateX, z);
-        case 3: return map(x, keep, z);
+        case 0: map(y, keep, z); break;
+        case 1: map(y, negateY, z); break;
+        case 2: map(x, negateX, z); break;
+        case 3: map(x, keep, z); break;
         case 4:
-        case 6: return map(x, keep, y);
-        case 5: return map(x, negateX, y);
-        default: return PlaneMap{};
+        case 6: map(x, keep, y); break;
+        case 5: map(x, negateX, y); break;
+        default: map(keep, keep, keep); break;
     }
 }
 
 // The local point of the pair: -u is u with its sign bit flipped, and the
 // other components are +0, as the plane's point written out gives them.
 // Kept in lanes up to the corner sums.
-EffectLanes planePoint(const PlaneMap& map, f32 u, f32 v) {
-    PlaneBits ub, vb;
+EffectLanes planePoint(const cEffectQuadFrame& f, f32 u, f32 v) {
+    using Bits = cEffectQuadFrame::Bits;
+    Bits ub, vb;
     const EffectLanes us = effectLanesSplat(u), vs = effectLanesSplat(v);
     std::memcpy(&ub, &us, sizeof ub);
     std::memcpy(&vb, &vs, sizeof vb);
-    const PlaneBits bits = ((ub ^ map.uSign) & map.uMask) | (vb & map.vMask);
+    const Bits bits = ((ub ^ f.mUSign) & f.mUMask) | (vb & f.mVMask);
     EffectLanes out;
     std::memcpy(&out, &bits, sizeof out);
     return out;
@@ -170,14 +161,6 @@ KxMatrix44 matrixProduct(const KxMatrix44& a, const KxMatrix44& b) {
     return out;
 }
 
-// kxTransformPoint's sums, each lane summed in its order over whole rows,
-// and the point stored whole rather than in halves its next whole read
-// would stall on.
-KxVector3 transformPoint(const EffectLanes& p, const EffectLanes (&rows)[4]) {
-    return effectLanesPoint(rows[0] * effectLanesSplat(p[0]) + rows[1] * effectLanesSplat(p[1]) +
-                            rows[2] * effectLanesSplat(p[2]) + rows[3]);
-}
-
 // The product of two or three turns in the order's sequence, out of line:
 // its frame would otherwise be set up for the one-turn path too.
 [[gnu::noinline]] void eulerProduct(KxMatrix44& out, const f32 (&angle)[3], u32 order) {
@@ -240,33 +223,49 @@ KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, 
     return out;
 }
 
-void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVector2& pivot,
-                       const f32 (&cornerScale)[4], const KxMatrix44& matrix, f32 halfWidth, f32 halfHeight,
-                       const KxVector2* frameSize, u32 flags) {
+cEffectQuadFrame effectQuadFrame(u32 shape, u32 plane, const KxVector2& pivot, const f32 (&cornerScale)[4]) {
+    cEffectQuadFrame f;
+    setPlaneMasks(f, plane);
+    for (u32 i = 0; i < 4; ++i) f.mScale[i] = effectLanesSplat(cornerScale[i]);
+    f.mPivot = pivot;
+    f.mShape = shape;
+    return f;
+}
+
+void effectQuadLocalCorners(EffectLanes (&local)[4], const cEffectQuadFrame& frame, f32 halfWidth, f32 halfHeight,
+                            const KxVector2* frameSize, u32 flags) {
     f32 a = 1.0f;
     f32 b = 1.0f;
     if (frameSize != nullptr && frameSize->x != 0.0f && frameSize->y != 0.0f) {
-        a = 2.0f * pivot.x / frameSize->x;
-        b = 2.0f * pivot.y / frameSize->y;
+        a = 2.0f * frame.mPivot.x / frameSize->x;
+        b = 2.0f * frame.mPivot.y / frameSize->y;
     }
     if ((flags & FLIP_X_BIT) != 0) a = 2.0f - a;
     if ((flags & FLIP_Y_BIT) != 0) b = 2.0f - b;
-    if ((flags & TURN_BIT) != 0) {
+    const bool turn = (flags & TURN_BIT) != 0;
+    if (turn) {
         const f32 turned = 2.0f - a;
         a = b;
         b = turned;
     }
-    const Extents e = shapeExtents(shape, halfWidth, halfHeight, a, b);
-    const PlaneMap map = planeMap(plane);
-    const EffectLanes local[4] = {planePoint(map, e.l, e.t), planePoint(map, e.r, e.t), planePoint(map, e.l, e.b),
-                                planePoint(map, e.r, e.b)};
-    static constexpr u32 STRAIGHT[4] = {0, 1, 2, 3};
-    static constexpr u32 TURNED[4] = {1, 3, 0, 2};
-    const u32* slots = (flags & TURN_BIT) != 0 ? TURNED : STRAIGHT;
+    const Extents e = shapeExtents(frame.mShape, halfWidth, halfHeight, a, b);
+    // The quarter turn moves corners 0-3 to slots 1, 3, 0, 2.
+    local[turn ? 1 : 0] = planePoint(frame, e.l, e.t) * frame.mScale[0];
+    local[turn ? 3 : 1] = planePoint(frame, e.r, e.t) * frame.mScale[1];
+    local[turn ? 0 : 2] = planePoint(frame, e.l, e.b) * frame.mScale[2];
+    local[turn ? 2 : 3] = planePoint(frame, e.r, e.b) * frame.mScale[3];
+}
+
+void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVector2& pivot,
+                       const f32 (&cornerScale)[4], const KxMatrix44& matrix, f32 halfWidth, f32 halfHeight,
+                       const KxVector2* frameSize, u32 flags) {
+    EffectLanes local[4];
+    effectQuadLocalCorners(local, effectQuadFrame(shape, plane, pivot, cornerScale), halfWidth, halfHeight, frameSize,
+                           flags);
     const EffectLanes rows[4] = {effectLanesOfRow(matrix, 0), effectLanesOfRow(matrix, 1), effectLanesOfRow(matrix, 2),
                                  effectLanesOfRow(matrix, 3)};
-    // transformPoint's point is stored whole (w +0) for the corners' whole reads.
-    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * effectLanesSplat(cornerScale[i]), rows);
+    // Each point stored whole (w +0) for the corners' whole reads.
+    for (u32 k = 0; k < 4; ++k) corners[k] = effectLanesPoint(effectQuadPlace(local[k], rows));
 }
 
 u32 effectPickAnimFlags(u32 flags, u32& counter) {

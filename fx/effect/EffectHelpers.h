@@ -4,6 +4,7 @@
 // advance a counter the caller owns over the shared effect random tables.
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
+#include "fx/effect/EffectLanes.h"
 
 class cDraw;
 
@@ -24,6 +25,29 @@ KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, 
 void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVector2& pivot,
                        const f32 (&cornerScale)[4], const KxMatrix44& matrix, f32 halfWidth, f32 halfHeight,
                        const KxVector2* frameSize, u32 flags);
+
+// effectQuadCorners in two steps, for a walk whose quads share shape,
+// plane, pivot and corner scales: those taken once, then each quad's local
+// corners (in corner order, w +0) and their sums through the matrix (w as
+// the sums leave it). The same bits as effectQuadCorners.
+struct cEffectQuadFrame {
+    using Bits = u32 __attribute__((vector_size(16)));
+    // Where the plane puts an in-plane pair (u, v) as lane masks: u's
+    // component with its sign bit flipped where the plane negates it, and
+    // v's; none for the planes past 6, whose points are all zero.
+    Bits mUMask{}, mUSign{}, mVMask{};
+    EffectLanes mScale[4];
+    KxVector2 mPivot;
+    u32 mShape;
+};
+cEffectQuadFrame effectQuadFrame(u32 shape, u32 plane, const KxVector2& pivot, const f32 (&cornerScale)[4]);
+void effectQuadLocalCorners(EffectLanes (&local)[4], const cEffectQuadFrame& frame, f32 halfWidth, f32 halfHeight,
+                            const KxVector2* frameSize, u32 flags);
+// kxTransformPoint's sums, each lane summed in its order over whole rows.
+inline EffectLanes effectQuadPlace(const EffectLanes& p, const EffectLanes (&rows)[4]) {
+    return rows[0] * effectLanesSplat(p[0]) + rows[1] * effectLanesSplat(p[1]) + rows[2] * effectLanesSplat(p[2]) +
+           rows[3];
+}
 
 // Random flips of an animation-mode word: bits 4, 11 and 10 ask for bits 2,
 // 9 and 8, each one integer draw.

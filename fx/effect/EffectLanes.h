@@ -42,3 +42,10 @@ inline KxVector3 effectLanesPoint(const EffectLanes& v) {
     std::memcpy(static_cast<void*>(&out), &cleared, sizeof out);  // KxVector3 is four floats
     return out;
 }
+
+// The four floats of v as lanes.
+inline EffectLanes effectLanesOf(const KxVector3& v) {
+    EffectLanes out;
+    std::memcpy(&out, static_cast<const void*>(&v), sizeof out);
+    return out;
+}

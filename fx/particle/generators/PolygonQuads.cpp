@@ -68,8 +68,9 @@ KxVector2 frameSizeOf(const cParticleQuadInput& in) {
     return in.mpFrame != nullptr ? KxVector2{f32(in.mpFrame->mWidth), f32(in.mpFrame->mHeight)} : KxVector2{};
 }
 
-// The quad's corners through the matrix, w as the sums leave it.
-void placedCorners(EffectLanes (&positions)[4], const cParticleQuadInput& in, const KxMatrix44& matrix,
+// The quad's corners through the matrix, w as the sums leave it. Inlined
+// into the emission, so that the corners stay in registers.
+[[gnu::always_inline]] inline void placedCorners(EffectLanes (&positions)[4], const cParticleQuadInput& in, const KxMatrix44& matrix,
                    const cEffectQuadFrame& frame) {
     const KxVector2 frameSize = frameSizeOf(in);
     EffectLanes local[4];
@@ -184,19 +185,34 @@ void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& 
     }
 }
 
-void particleWritePolygonQuad(cPolygonVertex* out, const EffectLanes (&positions)[4], const cParticleQuadInput& in,
-                              const KxMatrix44& matrix, u32 color, const cPolygonQuadStamp& stamp) {
+namespace {
+
+// Out of line: most polygons are unlit.
+[[gnu::noinline]] void packLitQuadTail(cQuadVertexShared& s, const EffectLanes& corner0, const EffectLanes& corner1,
+                                       const cParticleQuadInput& in, const KxMatrix44& matrix) {
+    KxVector3 normal, tangent;
+    litFrame(normal, tangent, effectLanesPoint(corner0), effectLanesPoint(corner1), in, matrix);
+    packLitTail(s.mLitTail, normal, tangent, in.mFlipV, s.mPattern);
+}
+
+// Inlined into the emission with the corners.
+[[gnu::always_inline]] inline void writePolygonQuad(cPolygonVertex* out, const EffectLanes (&positions)[4],
+                                                    const cParticleQuadInput& in, const KxMatrix44& matrix, u32 color,
+                                                    const cPolygonQuadStamp& stamp) {
     const TexRect r = textureRect(in);
     cQuadVertexShared s({r.left, r.right, r.left, r.right}, {r.top, r.top, r.bottom, r.bottom}, stamp.mKindValue,
                         stamp.mPatternNumber, stamp.mLit);
-    if (stamp.mLit) {
-        KxVector3 normal, tangent;
-        litFrame(normal, tangent, effectLanesPoint(positions[0]), effectLanesPoint(positions[1]), in, matrix);
-        packLitTail(s.mLitTail, normal, tangent, in.mFlipV, s.mPattern);
-    }
+    if (stamp.mLit) packLitQuadTail(s, positions[0], positions[1], in, matrix);
     const u32 factor = u16(in.mFactor);
     u8* o = reinterpret_cast<u8*>(out);
     for (u32 k = 0; k < 4; ++k) writeQuadVertex(o + k * sizeof(cPolygonVertex), positions[k], color, factor, s, k);
+}
+
+}  // namespace
+
+void particleWritePolygonQuad(cPolygonVertex* out, const EffectLanes (&positions)[4], const cParticleQuadInput& in,
+                              const KxMatrix44& matrix, u32 color, const cPolygonQuadStamp& stamp) {
+    writePolygonQuad(out, positions, in, matrix, color, stamp);
 }
 
 // ---- Emission ----
@@ -224,7 +240,7 @@ bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInp
     s32 depth = 0;
     u8* out = target.reserveKeyed(effectLanesPoint(positions[0]), depth);
     if (out == nullptr) return false;
-    particleWritePolygonQuad(reinterpret_cast<cPolygonVertex*>(out), positions, in, matrix, color, stamp);
+    writePolygonQuad(reinterpret_cast<cPolygonVertex*>(out), positions, in, matrix, color, stamp);
     target.commit(out, stamp.mStateWord, depth, polygonQuadIndexCount(stamp.mStateWord));
     return true;
 }

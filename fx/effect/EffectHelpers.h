@@ -175,9 +175,14 @@ inline void effectQuadLocalCorners(EffectLanes (&local)[4], const cEffectQuadFra
         b = turned;
     }
     const Extents e = shapeExtents(frame.mShape, halfWidth, halfHeight, a, b);
-    // The quarter turn moves corners 0-3 to slots 1, 3, 0, 2.
-    local[turn ? 1 : 0] = planePoint(frame, e.l, e.t) * frame.mScale[0];
-    local[turn ? 3 : 1] = planePoint(frame, e.r, e.t) * frame.mScale[1];
-    local[turn ? 0 : 2] = planePoint(frame, e.l, e.b) * frame.mScale[2];
-    local[turn ? 2 : 3] = planePoint(frame, e.r, e.b) * frame.mScale[3];
+    const EffectLanes c0 = planePoint(frame, e.l, e.t) * frame.mScale[0];
+    const EffectLanes c1 = planePoint(frame, e.r, e.t) * frame.mScale[1];
+    const EffectLanes c2 = planePoint(frame, e.l, e.b) * frame.mScale[2];
+    const EffectLanes c3 = planePoint(frame, e.r, e.b) * frame.mScale[3];
+    // The quarter turn moves corners 0-3 to slots 1, 3, 0, 2; chosen by
+    // value, so that the corners stay in registers.
+    local[0] = turn ? c2 : c0;
+    local[1] = turn ? c0 : c1;
+    local[2] = turn ? c3 : c2;
+    local[3] = turn ? c1 : c3;
 }

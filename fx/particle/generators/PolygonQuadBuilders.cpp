@@ -138,8 +138,9 @@ struct cPolygonQuadSource {
 // alpha scale (the view factor, or the fade with it); false for one that
 // draws nothing: alpha 0, or a pattern frame outside the image.
 template <bool Axis>
-bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& walk, const cPolygonRecord& p,
-                           const KxVector3& position, s32 alphaScale, cPolygonQuadSource& src) {
+[[gnu::always_inline]] inline bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& walk,
+                                                        const cPolygonRecord& p, const KxVector3& position,
+                                                        s32 alphaScale, cPolygonQuadSource& src) {
     const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
     const f32 f = g.mSubFrame;
     const s32 k = s32(g.mSubFrame256);

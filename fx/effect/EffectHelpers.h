@@ -93,14 +93,19 @@ inline bool effectEulerRows(EffectLanes (&rows)[3], const KxVector3& angles, u32
     // the identity, and a product with it changes nothing: most particles
     // turn about one axis, whose turn is then the rotation itself.
     const f32 angle[3] = {angles.x, angles.y, angles.z};
-    const u32 turning = u32(angle[0] != 0.0f) + u32(angle[1] != 0.0f) + u32(angle[2] != 0.0f);
+    // An angle is nonzero (NaN included) exactly when its bits other than
+    // the sign are: compared as integers, each once.
+    u32 bits[3];
+    std::memcpy(bits, angle, sizeof bits);
+    const bool turns[3] = {(bits[0] << 1) != 0, (bits[1] << 1) != 0, (bits[2] << 1) != 0};
+    const u32 turning = u32(turns[0]) + u32(turns[1]) + u32(turns[2]);
     if (order >= 6 || turning == 0) {
         rows[0] = EffectLanes{1, 0, 0, 0}, rows[1] = EffectLanes{0, 1, 0, 0}, rows[2] = EffectLanes{0, 0, 1, 0};
         return false;
     }
     if (turning == 1) {
         // KxMatrix44::rotationX, Y or Z's elements.
-        const u32 axis = angle[0] != 0.0f ? 0 : (angle[1] != 0.0f ? 1 : 2);
+        const u32 axis = turns[0] ? 0 : (turns[1] ? 1 : 2);
         const f32 s = std::sin(angle[axis]), c = std::cos(angle[axis]);
         switch (axis) {
             case 0: rows[0] = EffectLanes{1, 0, 0, 0}, rows[1] = EffectLanes{0, c, s, 0}, rows[2] = EffectLanes{0, -s, c, 0}; break;

@@ -33,7 +33,7 @@ KxVector3 blend3(const KxVector3& p, const KxVector3& c, f32 f) {
 struct cPolygonWalk {
     cParticleQuadParams mParams;
     u32 mPlaneAxis;
-    cEffectQuadFrame mCorners;
+    cPolygonQuadFrame mCorners;
     const rEffectAnim* mpAnim;
     KxMatrix44 mView;
     KxVector3 mUp{};

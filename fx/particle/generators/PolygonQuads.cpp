@@ -102,29 +102,36 @@ void packLitTail(u8 (&out)[8], const KxVector3& normal, const KxVector3& tangent
     std::memcpy(out, shared.mNormal, sizeof out);
 }
 
-using VertexPairs = u64 __attribute__((vector_size(16)));
+// The eight texture coordinates in corner order packed as bytes 16-19 of
+// the four vertices.
+void packQuadUv(cPolygonUvPairs (&out)[2], const f32 (&u)[4], const f32 (&v)[4]) {
+    const PackWords uv[2] = {packTexCoords(EffectLanes{u[0], v[0], u[1], v[1]}),
+                             packTexCoords(EffectLanes{u[2], v[2], u[3], v[3]})};
+    // Lane (U, V) as u64: U's low 16 bits, then V's in bits 16-31.
+    for (u32 h = 0; h < 2; ++h) {
+        cPolygonUvPairs pair;
+        std::memcpy(&pair, &uv[h], sizeof pair);
+        out[h] = (pair & 0xFFFFu) | (pair >> 16 & 0xFFFF0000u);
+    }
+}
+
+// The rectangle's corners in corner order, packed.
+void packQuadUv(cPolygonUvPairs (&out)[2], const TexRect& r) {
+    packQuadUv(out, {r.left, r.right, r.left, r.right}, {r.top, r.top, r.bottom, r.bottom});
+}
 
 // What the four vertices share, packed once: bytes 16-19 of each (U and V
 // in 4.12, vertices 0-1 then 2-3, each in the low word of its lane), the
 // kind value and the lit tail or pattern byte.
 struct cQuadVertexShared {
-    VertexPairs mUv[2];
+    cPolygonUvPairs mUv[2];
     u8 mLitTail[8] = {};
     u16 mKind;
     s8 mPattern;
     bool mLit;
 
-    cQuadVertexShared(const f32 (&u)[4], const f32 (&v)[4], s32 kindValue, u32 patternNumber, bool lit)
-        : mKind(billboardPackKindValue(kindValue)), mPattern(billboardPackPattern(patternNumber)), mLit(lit) {
-        const PackWords uv[2] = {packTexCoords(EffectLanes{u[0], v[0], u[1], v[1]}),
-                                 packTexCoords(EffectLanes{u[2], v[2], u[3], v[3]})};
-        // Lane (U, V) as u64: U's low 16 bits, then V's in bits 16-31.
-        for (u32 h = 0; h < 2; ++h) {
-            VertexPairs pair;
-            std::memcpy(&pair, &uv[h], sizeof pair);
-            mUv[h] = (pair & 0xFFFFu) | (pair >> 16 & 0xFFFF0000u);
-        }
-    }
+    cQuadVertexShared(s32 kindValue, u32 patternNumber, bool lit)
+        : mKind(billboardPackKindValue(kindValue)), mPattern(billboardPackPattern(patternNumber)), mLit(lit) {}
     // Bytes 16-23 of vertex k: U, V, the kind value and the factor.
     u64 middle(u32 k, u32 factor) const { return mUv[k >> 1][k & 1u] | u64(packPair(mKind, factor)) << 32; }
 };
@@ -145,15 +152,22 @@ void writeQuadVertex(u8* o, const EffectLanes& position, u32 color, u32 factor, 
 
 }  // namespace
 
-cEffectQuadFrame particleQuadFrame(const cParticleQuadParams& params, u32 planeAxis) {
+cPolygonQuadFrame particleQuadFrame(const cParticleQuadParams& params, u32 planeAxis) {
     const KxVector2 pivot{f32(params.mPivotOffset[0]), f32(params.mPivotOffset[1])};
-    return effectQuadFrame(params.pivotType(), planeAxis, pivot, params.mCornerScale);
+    cPolygonQuadFrame frame;
+    frame.mCorners = effectQuadFrame(params.pivotType(), planeAxis, pivot, params.mCornerScale);
+    for (u32 flips = 0; flips < 4; ++flips) {
+        cParticleQuadInput square;
+        square.mPatternFlags = flips << 8;
+        packQuadUv(frame.mUnitUv[flips], textureRect(square));
+    }
+    return frame;
 }
 
 void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInput& in, const KxMatrix44& matrix,
                               const cParticleQuadParams& params) {
     EffectLanes placed[4];
-    placedCorners(placed, in, matrix, particleQuadFrame(params, in.mPlaneAxis));
+    placedCorners(placed, in, matrix, particleQuadFrame(params, in.mPlaneAxis).mCorners);
     KxVector3 positions[4];
     for (u32 k = 0; k < 4; ++k) positions[k] = effectLanesPoint(placed[k]);
     const TexRect r = textureRect(in);
@@ -176,8 +190,8 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
 void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& corners, s32 kindValue,
                                u32 patternNumber, bool lit) {
     const cParticleQuadCorner* c = corners.mCorner;
-    cQuadVertexShared s({c[0].mU, c[1].mU, c[2].mU, c[3].mU}, {c[0].mV, c[1].mV, c[2].mV, c[3].mV}, kindValue,
-                        patternNumber, lit);
+    cQuadVertexShared s(kindValue, patternNumber, lit);
+    packQuadUv(s.mUv, {c[0].mU, c[1].mU, c[2].mU, c[3].mU}, {c[0].mV, c[1].mV, c[2].mV, c[3].mV});
     if (lit) packLitTail(s.mLitTail, c[0].mNormal, c[0].mTangent, c[0].mHandedness, s.mPattern);
     u8* o = reinterpret_cast<u8*>(out);
     for (u32 k = 0; k < 4; ++k) {
@@ -195,13 +209,20 @@ namespace {
     packLitTail(s.mLitTail, normal, tangent, in.mFlipV, s.mPattern);
 }
 
-// Inlined into the emission with the corners.
+// Inlined into the emission with the corners. The unit square (no frame
+// record, no scroll) takes its coordinates as `unitUv` packed them, when
+// given.
 [[gnu::always_inline]] inline void writePolygonQuad(cPolygonVertex* out, const EffectLanes (&positions)[4],
                                                     const cParticleQuadInput& in, const KxMatrix44& matrix, u32 color,
-                                                    const cPolygonQuadStamp& stamp) {
-    const TexRect r = textureRect(in);
-    cQuadVertexShared s({r.left, r.right, r.left, r.right}, {r.top, r.top, r.bottom, r.bottom}, stamp.mKindValue,
-                        stamp.mPatternNumber, stamp.mLit);
+                                                    const cPolygonQuadStamp& stamp,
+                                                    const cPolygonUvPairs (*unitUv)[2]) {
+    cQuadVertexShared s(stamp.mKindValue, stamp.mPatternNumber, stamp.mLit);
+    if (unitUv != nullptr && in.mpFrame == nullptr && in.mpScroll == nullptr) {
+        const cPolygonUvPairs (&uv)[2] = unitUv[in.mPatternFlags >> 8 & 3u];
+        s.mUv[0] = uv[0], s.mUv[1] = uv[1];
+    } else {
+        packQuadUv(s.mUv, textureRect(in));
+    }
     if (stamp.mLit) packLitQuadTail(s, positions[0], positions[1], in, matrix);
     const u32 factor = u16(in.mFactor);
     u8* o = reinterpret_cast<u8*>(out);
@@ -212,7 +233,7 @@ namespace {
 
 void particleWritePolygonQuad(cPolygonVertex* out, const EffectLanes (&positions)[4], const cParticleQuadInput& in,
                               const KxMatrix44& matrix, u32 color, const cPolygonQuadStamp& stamp) {
-    writePolygonQuad(out, positions, in, matrix, color, stamp);
+    writePolygonQuad(out, positions, in, matrix, color, stamp, nullptr);
 }
 
 // ---- Emission ----
@@ -234,13 +255,13 @@ bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInp
 }
 
 bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
-                             const cEffectQuadFrame& frame, u32 color, const cPolygonQuadStamp& stamp) {
+                             const cPolygonQuadFrame& frame, u32 color, const cPolygonQuadStamp& stamp) {
     EffectLanes positions[4];
-    placedCorners(positions, in, matrix, frame);
+    placedCorners(positions, in, matrix, frame.mCorners);
     s32 depth = 0;
     u8* out = target.reserveKeyed(effectLanesPoint(positions[0]), depth);
     if (out == nullptr) return false;
-    writePolygonQuad(reinterpret_cast<cPolygonVertex*>(out), positions, in, matrix, color, stamp);
+    writePolygonQuad(reinterpret_cast<cPolygonVertex*>(out), positions, in, matrix, color, stamp, frame.mUnitUv);
     target.commit(out, stamp.mStateWord, depth, polygonQuadIndexCount(stamp.mStateWord));
     return true;
 }

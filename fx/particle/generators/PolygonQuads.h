@@ -100,9 +100,19 @@ struct cParticleQuadInput {
     const f32* mpScroll = nullptr;  // UV-scroll offset (two floats) at the draw instant, null: none
 };
 
-// The corner frame of the params' pivot type, pivot and corner scales in
-// plane `planeAxis`, for effectQuadLocalCorners.
-cEffectQuadFrame particleQuadFrame(const cParticleQuadParams& params, u32 planeAxis);
+// Bytes 16-19 (U and V in 4.12) of two vertices, one in the low word of
+// each lane.
+using cPolygonUvPairs = u64 __attribute__((vector_size(16)));
+
+// What the quads of one walk share: the corner frame of the params' pivot
+// type, pivot and corner scales in the plane, and the unit square's
+// texture coordinates (no frame record, no scroll) packed for each flip
+// (pattern flags bits 8-9).
+struct cPolygonQuadFrame {
+    cEffectQuadFrame mCorners;
+    cPolygonUvPairs mUnitUv[4][2];
+};
+cPolygonQuadFrame particleQuadFrame(const cParticleQuadParams& params, u32 planeAxis);
 
 // Fills the four corners of a particle: positions from the pivot type,
 // plane axis and corner scales placed by `matrix`, texture coordinates
@@ -176,10 +186,10 @@ bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCor
 // its input and matrix.
 bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
                              const cParticleQuadParams& params, const cPolygonQuadStamp& stamp);
-// The same with the corner frame of the params and plane axis taken once
+// The same with the frame of the params and plane axis taken once
 // (particleQuadFrame) and the colour given.
 bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
-                             const cEffectQuadFrame& frame, u32 color, const cPolygonQuadStamp& stamp);
+                             const cPolygonQuadFrame& frame, u32 color, const cPolygonQuadStamp& stamp);
 
 // The quad cut into (n + 1) x (n + 1) cells, emitted column by column from
 // corner 0's side, each column from the top. Shared edges are computed

@@ -73,7 +73,7 @@ struct cPolygonWalk {
     void place(KxMatrix44& m, const KxVector3& position) {
         if (mViewAxis != 0) alignToView(m, position);
         // One whole store: the corners read the row whole next.
-        effectLanesStoreRow(m, 3, EffectLanes{position.x, position.y, position.z, 1.0f});
+        effectLanesStoreRow(m, 3, effectLanesTranslation(position));
     }
     // Out of line: most polygons have no view axis.
     [[gnu::noinline]] void alignToView(KxMatrix44& m, const KxVector3& position) {
@@ -186,10 +186,13 @@ void polygonEmitSource(cParticleQuadTarget& target, cPolygonWalk& walk, cPolygon
     const KxVector3& position = src.mPosition;
     src.stampRecord(prim.mRecordIndex);
     if (faded && fade.mRecord) billboardFadeRecord(prim, fade, position);
-    // M's position is the particle's in both forms.
-    const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
-    const f32 distance = walk.mSubdivisions != 0 ? (from - position).length() : 0.0f;
-    if (!walk.subdivided(distance)) {
+    // M's position is the particle's in both forms. Without subdivisions
+    // (most polygons) no distance is needed.
+    const auto viewDistance = [&] {
+        const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
+        return (from - position).length();
+    };
+    if (walk.mSubdivisions == 0 || !walk.subdivided(viewDistance())) {
         particleEmitPolygonQuad(target, src.mInput, src.mMatrix, walk.mCorners, src.mColor, src.mStamp);
         return;
     }

@@ -181,8 +181,10 @@ template <bool Axis>
 }
 
 // The quads of a particle whose source is built.
-void polygonEmitSource(cParticleQuadTarget& target, cPolygonWalk& walk, cPolygonQuadSource& src,
-                       const cBillboardFade& fade, cPrim& prim, bool faded) {
+// Inlined into the walk: every drawn particle passes through it.
+[[gnu::always_inline]] inline void polygonEmitSource(cParticleQuadTarget& target, cPolygonWalk& walk,
+                                                    cPolygonQuadSource& src, const cBillboardFade& fade, cPrim& prim,
+                                                    bool faded) {
     const KxVector3& position = src.mPosition;
     src.stampRecord(prim.mRecordIndex);
     if (faded && fade.mRecord) billboardFadeRecord(prim, fade, position);

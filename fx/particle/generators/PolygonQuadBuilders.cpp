@@ -180,8 +180,8 @@ template <bool Axis>
     return true;
 }
 
-// The quads of a particle whose source is built.
-// Inlined into the walk: every drawn particle passes through it.
+// The quads of a particle whose source is built; inlined into the walk,
+// which passes every drawn particle through it.
 [[gnu::always_inline]] inline void polygonEmitSource(cParticleQuadTarget& target, cPolygonWalk& walk,
                                                     cPolygonQuadSource& src, const cBillboardFade& fade, cPrim& prim,
                                                     bool faded) {

@@ -14,9 +14,6 @@ namespace {
 constexpr u32 ORDER_NUM = 6;
 // The axes of each rotation order, first turn first.
 constexpr u8 kEffectAxisSequence[ORDER_NUM][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-constexpr u32 FLIP_X_BIT = 1u << 8;
-constexpr u32 FLIP_Y_BIT = 1u << 9;
-constexpr u32 TURN_BIT = 1u << 12;
 
 u32 readWord(const u8* bytes, u32 offset) {
     u32 word = 0;
@@ -26,69 +23,25 @@ u32 readWord(const u8* bytes, u32 offset) {
 
 bool has(u32 word, u32 bit) { return (word >> bit & 1u) != 0; }
 
-struct Extents {
-    f32 l, r, b, t;
-};
-
-Extents shapeExtents(u32 shape, f32 w, f32 h, f32 a, f32 b) {
-    switch (shape) {
-        case 0: return {-w, w, -h, h};
-        case 1: return {0.0f, 2 * w, -2 * h, 0.0f};
-        case 2: return {-2 * w, 0.0f, -2 * h, 0.0f};
-        case 3: return {0.0f, 2 * w, 0.0f, 2 * h};
-        case 4: return {-2 * w, 0.0f, 0.0f, 2 * h};
-        case 5: return {-w, w, -2 * h, 0.0f};
-        case 6: return {-w, w, 0.0f, 2 * h};
-        case 7: return {0.0f, 2 * w, -h, h};
-        case 8: return {-2 * w, 0.0f, -h, h};
-        case 9: return {-a * w, (2 - a) * w, -(2 - b) * h, b * h};
-        default: return {0.0f, 0.0f, 0.0f, 0.0f};
-    }
-}
-
-// Where a plane axis puts an in-plane pair (u along the first direction,
-// v the second) as lane masks: u's component (its sign bit flipped where
-// the plane negates it) and v's; none for the planes past 6, whose points
-// are all zero. Chosen once a quad, so the corners take no branch.
-using PlaneBits = u32 __attribute__((vector_size(16)));
-
-struct PlaneMap {
-    PlaneBits uMask{}, uSign{}, vMask{};
-};
-
-PlaneMap planeMap(u32 plane) {
+// The plane's lane masks, chosen once, so that the corners take no branch.
+void setPlaneMasks(cEffectQuadFrame& f, u32 plane) {
+    using Bits = cEffectQuadFrame::Bits;
     constexpr u32 ALL = ~0u, SIGN = 1u << 31;
-    const PlaneBits x{ALL, 0, 0, 0}, y{0, ALL, 0, 0}, z{0, 0, ALL, 0};
-    const PlaneBits keep{}, negateX{SIGN, 0, 0, 0}, negateY{0, SIGN, 0, 0};
-    const auto map = [](const PlaneBits& u, const PlaneBits& sign, const PlaneBits& v) {
-        PlaneMap m;
-        m.uMask = u, m.uSign = sign, m.vMask = v;
-        return m;
+    const Bits x{ALL, 0, 0, 0}, y{0, ALL, 0, 0}, z{0, 0, ALL, 0};
+    const Bits keep{}, negateX{SIGN, 0, 0, 0}, negateY{0, SIGN, 0, 0};
+    const auto map = [&f](const Bits& u, const Bits& sign, const Bits& v) {
+        f.mUMask = u, f.mUSign = sign, f.mVMask = v;
     };
     switch (plane) {
-        case 0: return map(y, keep, z);
-        case 1: return map(y, negateY, z);
-        case 2: return map(x, negateX, z);
-        case 3: return map(x, keep, z);
+        case 0: map(y, keep, z); break;
+        case 1: map(y, negateY, z); break;
+        case 2: map(x, negateX, z); break;
+        case 3: map(x, keep, z); break;
         case 4:
-        case 6: return map(x, keep, y);
-        case 5: return map(x, negateX, y);
-        default: return PlaneMap{};
+        case 6: map(x, keep, y); break;
+        case 5: map(x, negateX, y); break;
+        default: map(keep, keep, keep); break;
     }
-}
-
-// The local point of the pair: -u is u with its sign bit flipped, and the
-// other components are +0, as the plane's point written out gives them.
-// Kept in lanes up to the corner sums.
-EffectLanes planePoint(const PlaneMap& map, f32 u, f32 v) {
-    PlaneBits ub, vb;
-    const EffectLanes us = effectLanesSplat(u), vs = effectLanesSplat(v);
-    std::memcpy(&ub, &us, sizeof ub);
-    std::memcpy(&vb, &vs, sizeof vb);
-    const PlaneBits bits = ((ub ^ map.uSign) & map.uMask) | (vb & map.vMask);
-    EffectLanes out;
-    std::memcpy(&out, &bits, sizeof out);
-    return out;
 }
 
 u8 blendByte(u8 a, u8 b, s32 f) { return u8(s32(a) + ((s32(b) - s32(a)) * f >> 8)); }
@@ -146,18 +99,6 @@ void storeRows(KxMatrix44& out, EffectLanes r0, EffectLanes r1, EffectLanes r2, 
 
 constexpr EffectLanes kUnitX{1, 0, 0, 0}, kUnitY{0, 1, 0, 0}, kUnitZ{0, 0, 1, 0}, kUnitW{0, 0, 0, 1};
 
-void storeIdentity(KxMatrix44& out) { storeRows(out, kUnitX, kUnitY, kUnitZ, kUnitW); }
-
-// elementaryRotation's elements, stored whole.
-void storeElementaryRotation(KxMatrix44& out, u8 axis, f32 angle) {
-    const f32 s = std::sin(angle), c = std::cos(angle);
-    switch (axis) {
-        case 0: storeRows(out, kUnitX, EffectLanes{0, c, s, 0}, EffectLanes{0, -s, c, 0}, kUnitW); break;
-        case 1: storeRows(out, EffectLanes{c, 0, -s, 0}, kUnitY, EffectLanes{s, 0, c, 0}, kUnitW); break;
-        default: storeRows(out, EffectLanes{c, s, 0, 0}, EffectLanes{-s, c, 0, 0}, kUnitZ, kUnitW); break;
-    }
-}
-
 // a × b as KxMatrix44's product sums it.
 KxMatrix44 matrixProduct(const KxMatrix44& a, const KxMatrix44& b) {
     KxMatrix44 out;
@@ -170,17 +111,13 @@ KxMatrix44 matrixProduct(const KxMatrix44& a, const KxMatrix44& b) {
     return out;
 }
 
-// kxTransformPoint's sums, each lane summed in its order over whole rows,
-// and the point stored whole rather than in halves its next whole read
-// would stall on.
-KxVector3 transformPoint(const EffectLanes& p, const EffectLanes (&rows)[4]) {
-    return effectLanesPoint(rows[0] * effectLanesSplat(p[0]) + rows[1] * effectLanesSplat(p[1]) +
-                            rows[2] * effectLanesSplat(p[2]) + rows[3]);
-}
+}  // namespace
 
-// The product of two or three turns in the order's sequence, out of line:
-// its frame would otherwise be set up for the one-turn path too.
-[[gnu::noinline]] void eulerProduct(KxMatrix44& out, const f32 (&angle)[3], u32 order) {
+void effectEulerProduct(KxMatrix44& out, const KxVector3& angles, u32 order) {
+    // The turns and their product are built in locals, element by element as
+    // KxMatrix44's rotations and product give them: a matrix handed back
+    // through memory and copied whole stalls on its element stores.
+    const f32 angle[3] = {angles.x, angles.y, angles.z};
     KxMatrix44 r = identityMatrix();
     bool turned = false;
     for (u8 axis : kEffectAxisSequence[order]) {
@@ -192,29 +129,11 @@ KxVector3 transformPoint(const EffectLanes& p, const EffectLanes (&rows)[4]) {
     out = r;
 }
 
-}  // namespace
-
 void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
-    // The orders are the units' own (uCoord::rotationOfAngles, the product
-    // taken left to right); any other is no rotation. A zero angle's turn is
-    // the identity, and a product with it changes nothing: every drawn
-    // polygon particle builds its matrix here, most turning about one axis.
-    // The turns and their product are built in locals, element by element as
-    // KxMatrix44's rotations and product give them: a matrix handed back
-    // through memory and copied whole stalls on its element stores.
-    const f32 angle[3] = {angles.x, angles.y, angles.z};
-    const u32 turning = u32(angle[0] != 0.0f) + u32(angle[1] != 0.0f) + u32(angle[2] != 0.0f);
-    if (order >= ORDER_NUM || turning == 0) {
-        storeIdentity(out);
-        return;
-    }
-    if (turning == 1) {
-        // The product is that one turn itself.
-        const u8 axis = angle[0] != 0.0f ? 0 : (angle[1] != 0.0f ? 1 : 2);
-        storeElementaryRotation(out, axis, angle[axis]);
-        return;
-    }
-    eulerProduct(out, angle, order);
+    // The rows stored whole: the particle matrices read them whole next, and
+    // a read across element stores waits for them to land.
+    EffectLanes rows[3];
+    if (!effectEulerRows(rows, angles, order, out)) storeRows(out, rows[0], rows[1], rows[2], kUnitW);
 }
 
 KxVector3& effectAxisVector(KxVector3& out, u32 axisType) {
@@ -240,33 +159,25 @@ KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, 
     return out;
 }
 
+cEffectQuadFrame effectQuadFrame(u32 shape, u32 plane, const KxVector2& pivot, const f32 (&cornerScale)[4]) {
+    cEffectQuadFrame f;
+    setPlaneMasks(f, plane);
+    for (u32 i = 0; i < 4; ++i) f.mScale[i] = effectLanesSplat(cornerScale[i]);
+    f.mPivot = pivot;
+    f.mShape = shape;
+    return f;
+}
+
 void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVector2& pivot,
                        const f32 (&cornerScale)[4], const KxMatrix44& matrix, f32 halfWidth, f32 halfHeight,
                        const KxVector2* frameSize, u32 flags) {
-    f32 a = 1.0f;
-    f32 b = 1.0f;
-    if (frameSize != nullptr && frameSize->x != 0.0f && frameSize->y != 0.0f) {
-        a = 2.0f * pivot.x / frameSize->x;
-        b = 2.0f * pivot.y / frameSize->y;
-    }
-    if ((flags & FLIP_X_BIT) != 0) a = 2.0f - a;
-    if ((flags & FLIP_Y_BIT) != 0) b = 2.0f - b;
-    if ((flags & TURN_BIT) != 0) {
-        const f32 turned = 2.0f - a;
-        a = b;
-        b = turned;
-    }
-    const Extents e = shapeExtents(shape, halfWidth, halfHeight, a, b);
-    const PlaneMap map = planeMap(plane);
-    const EffectLanes local[4] = {planePoint(map, e.l, e.t), planePoint(map, e.r, e.t), planePoint(map, e.l, e.b),
-                                planePoint(map, e.r, e.b)};
-    static constexpr u32 STRAIGHT[4] = {0, 1, 2, 3};
-    static constexpr u32 TURNED[4] = {1, 3, 0, 2};
-    const u32* slots = (flags & TURN_BIT) != 0 ? TURNED : STRAIGHT;
+    EffectLanes local[4];
+    effectQuadLocalCorners(local, effectQuadFrame(shape, plane, pivot, cornerScale), halfWidth, halfHeight, frameSize,
+                           flags);
     const EffectLanes rows[4] = {effectLanesOfRow(matrix, 0), effectLanesOfRow(matrix, 1), effectLanesOfRow(matrix, 2),
                                  effectLanesOfRow(matrix, 3)};
-    // transformPoint's point is stored whole (w +0) for the corners' whole reads.
-    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * effectLanesSplat(cornerScale[i]), rows);
+    // Each point stored whole (w +0) for the corners' whole reads.
+    for (u32 k = 0; k < 4; ++k) corners[k] = effectLanesPoint(effectQuadPlace(local[k], rows));
 }
 
 u32 effectPickAnimFlags(u32 flags, u32& counter) {

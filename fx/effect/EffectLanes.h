@@ -42,3 +42,21 @@ inline KxVector3 effectLanesPoint(const EffectLanes& v) {
     std::memcpy(static_cast<void*>(&out), &cleared, sizeof out);  // KxVector3 is four floats
     return out;
 }
+
+// The four floats of v as lanes.
+inline EffectLanes effectLanesOf(const KxVector3& v) {
+    EffectLanes out;
+    std::memcpy(&out, static_cast<const void*>(&v), sizeof out);
+    return out;
+}
+
+// x, y and z of v with w 1, as a matrix's translation row; moved as bits.
+inline EffectLanes effectLanesTranslation(const KxVector3& v) {
+    using Bits = u32 __attribute__((vector_size(16)));
+    Bits bits;
+    std::memcpy(&bits, static_cast<const void*>(&v), sizeof bits);
+    bits = (bits & Bits{~0u, ~0u, ~0u, 0u}) | Bits{0u, 0u, 0u, 0x3F800000u};  // 1.0f
+    EffectLanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}

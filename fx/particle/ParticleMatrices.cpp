@@ -22,20 +22,25 @@ constexpr u32 kMatrixMirroredJoint = 1u << 14;
 constexpr u32 kMatrixNoFacing = 6;
 // The common block's direction blend base and range.
 
-// m := rows 0-2 of m × b as 3 × 3 matrices; column 3 and row 3 zero. The
+// m := rows 0-2 of a × b as 3 × 3 matrices; column 3 and row 3 zero. The
 // rows are summed four lanes at once and stored whole: the quad corners
 // read the rows in pairs, and a read across single-element stores waits
 // for them.
-void matrixProduct3(KxMatrix44& m, const KxMatrix44& b) {
+void storeProduct3(KxMatrix44& m, const EffectLanes (&a)[3], const KxMatrix44& b) {
     const EffectLanes b0 = effectLanesOfRow(b, 0), b1 = effectLanesOfRow(b, 1), b2 = effectLanesOfRow(b, 2);
     EffectLanes rows[3];
     for (int i = 0; i < 3; ++i) {
-        const f32* a = m.m[i];
-        rows[i] = effectLanesClearW(b0 * effectLanesSplat(a[0]) + b1 * effectLanesSplat(a[1]) +
-                                    b2 * effectLanesSplat(a[2]));
+        rows[i] = effectLanesClearW(b0 * effectLanesSplat(a[i][0]) + b1 * effectLanesSplat(a[i][1]) +
+                                    b2 * effectLanesSplat(a[i][2]));
     }
     for (int i = 0; i < 3; ++i) effectLanesStoreRow(m, i, rows[i]);
     effectLanesStoreRow(m, 3, EffectLanes{});
+}
+
+// m := rows 0-2 of m × b, its rows read whole.
+void matrixProduct3(KxMatrix44& m, const KxMatrix44& b) {
+    const EffectLanes a[3] = {effectLanesOfRow(m, 0), effectLanesOfRow(m, 1), effectLanesOfRow(m, 2)};
+    storeProduct3(m, a, b);
 }
 
 // The row scaled four lanes at once and stored whole, for the next whole read.
@@ -60,10 +65,18 @@ KxVector3 matrixAxis(u32 type) {
 
 KxMatrix44& cParticleGenerator::buildParticleMatrix(KxMatrix44& out, u32 flags, const KxVector3& angles,
                                                     const KxVector3& direction, f32 scale) const {
-    effectEulerToMatrix(out, angles, mFlags2 >> 16 & 0xFu);
-    // Every orientation ends in matrixProduct3, which reads rows 0-2 alone.
-    for (int r = 0; r < 3; ++r) matrixScaleRow(out, r, scale);
-    orientParticleMatrix(out, flags, direction, false);
+    // Every orientation ends in matrixProduct3, which reads rows 0-2 alone:
+    // they are scaled in registers, and in the generator's basis (most
+    // particles) multiplied there too.
+    EffectLanes rows[3];
+    effectEulerRows(rows, angles, mFlags2 >> 16 & 0xFu, out);
+    for (EffectLanes& row : rows) row = row * effectLanesSplat(scale);
+    if (orientsByGeneratorBasis(flags)) {
+        storeProduct3(out, rows, mMatrix);
+        return out;
+    }
+    for (int r = 0; r < 3; ++r) effectLanesStoreRow(out, r, rows[r]);
+    orientParticleMatrixTurned(out, flags, direction, false);
     return out;
 }
 

@@ -4,6 +4,8 @@
 // the fixed-point size, rotation and vertex value, the blended colour and
 // the level-of-detail and draw-type choices. The builders of the family
 // fill their vertices through these, so every kind packs alike.
+#include <cstring>
+
 #include "core/math/KxVector.h"
 #include "fx/particle/ParticleTruncate.h"
 
@@ -125,14 +127,24 @@ inline u16 billboardPackKindValue(s32 kindValue) { return u16(u32(kindValue) + 3
 inline s32 billboardBlendFixed(s32 p, s32 c, s32 k) { return s32(s64(p) + ((s64(c) - p) * k >> 8)); }
 // The colour blended from the previous slot p to the current c by k/256,
 // byte by byte, its alpha then scaled by `alphaScale`/256 (low 8 bits kept).
+// Only bits 8-15 of each product survive the shift and the byte mask, and
+// those depend on the low 16 bits of its factors alone: the four bytes are
+// blended at once in 16-bit lanes.
 inline u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale) {
-    u32 out = 0;
-    for (u32 shift = 0; shift < 32; shift += 8) {
-        const u32 byte = u32(billboardBlendFixed(s32(p >> shift & 0xFF), s32(c >> shift & 0xFF), k)) & 0xFFu;
-        out |= byte << shift;
-    }
-    const u32 alpha = u32(s64(out >> 24) * alphaScale >> 8) & 0xFFu;
-    return (out & 0xFFFFFFu) | alpha << 24;
+    using Bytes = u8 __attribute__((vector_size(8)));
+    using Lanes = u16 __attribute__((vector_size(16)));
+    const u64 both = u64(p) | u64(c) << 32;
+    Bytes bytes;
+    std::memcpy(&bytes, &both, sizeof bytes);
+    const Lanes wide = __builtin_convertvector(bytes, Lanes);
+    const Lanes from = __builtin_shufflevector(wide, wide, 0, 1, 2, 3, 0, 1, 2, 3);
+    const Lanes to = __builtin_shufflevector(wide, wide, 4, 5, 6, 7, 4, 5, 6, 7);
+    const Lanes blended = from + ((to - from) * u16(k) >> 8);
+    u64 out;
+    std::memcpy(&out, &blended, sizeof out);  // lanes 0-3, a byte each in their low halves
+    const u32 rgb = u32(out & 0xFFu) | u32(out >> 8 & 0xFF00u) | u32(out >> 16 & 0xFF0000u);
+    const u32 alpha = u32((out >> 48 & 0xFFu) * u32(alphaScale) >> 8) & 0xFFu;
+    return rgb | alpha << 24;
 }
 // True when the slot is drawn at the level of detail (0 all, 1 even slots,
 // 2 slots with bit 1 clear, 3 every fourth).

@@ -21,16 +21,19 @@ constexpr u32 kPolygonLitFlag = 1u << 7;
 constexpr u32 kPolygonFrameOrder = 1u << 16;
 constexpr u32 kPolygonPerParticleFrame = 1u << 17;
 
+// p + (c - p) f in x, y and z (w 0), four lanes at once.
 KxVector3 blend3(const KxVector3& p, const KxVector3& c, f32 f) {
-    KxVector3 out = p + (c - p) * f;
-    out.w = 0.0f;
-    return out;
+    const EffectLanes from = effectLanesOf(p);
+    return effectLanesPoint(from + (effectLanesOf(c) - from) * effectLanesSplat(f));
 }
 
-// What a walk looks up once per draw: the quad params, the view frame, the
-// camera position and the stamp's per-draw part.
+// What a walk looks up once per draw: the quad params and their corner
+// frame in the generator's plane, the view frame, the camera position and
+// the stamp's per-draw part.
 struct cPolygonWalk {
     cParticleQuadParams mParams;
+    u32 mPlaneAxis;
+    cPolygonQuadFrame mCorners;
     const rEffectAnim* mpAnim;
     KxMatrix44 mView;
     KxVector3 mUp{};
@@ -44,12 +47,14 @@ struct cPolygonWalk {
     // frame and no subdivision.
     cPolygonWalk(const cParticleGeneratorPolygon& g, const cDraw* draw, bool lite, bool faded)
         : mParams(g.quadParams()),
+          mPlaneAxis(g.planeAxis()),
           mpAnim(static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION))),
           mView(KxMatrix44::identity()),
           mKindValue(g.mDrawParam.s32At(kPolygonKindValueAt)),
           mLit((g.mFrameFlags & kPolygonLitFlag) != 0) {
         // The light-weight kind draws one quad in the particle's own matrix.
         if (lite || draw == nullptr) mParams.mMode &= 0xF0u;
+        mCorners = particleQuadFrame(mParams, mPlaneAxis);
         mViewAxis = mParams.viewAxisType();
         mSubdivisions = mParams.subdivisionCount();
         if (mViewAxis != 0) {
@@ -68,7 +73,7 @@ struct cPolygonWalk {
     void place(KxMatrix44& m, const KxVector3& position) {
         if (mViewAxis != 0) alignToView(m, position);
         // One whole store: the corners read the row whole next.
-        effectLanesStoreRow(m, 3, EffectLanes{position.x, position.y, position.z, 1.0f});
+        effectLanesStoreRow(m, 3, effectLanesTranslation(position));
     }
     // Out of line: most polygons have no view axis.
     [[gnu::noinline]] void alignToView(KxMatrix44& m, const KxVector3& position) {
@@ -133,8 +138,9 @@ struct cPolygonQuadSource {
 // alpha scale (the view factor, or the fade with it); false for one that
 // draws nothing: alpha 0, or a pattern frame outside the image.
 template <bool Axis>
-bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& walk, const cPolygonRecord& p,
-                           const KxVector3& position, s32 alphaScale, cPolygonQuadSource& src) {
+[[gnu::always_inline]] inline bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& walk,
+                                                        const cPolygonRecord& p, const KxVector3& position,
+                                                        s32 alphaScale, cPolygonQuadSource& src) {
     const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
     const f32 f = g.mSubFrame;
     const s32 k = s32(g.mSubFrame256);
@@ -142,7 +148,6 @@ bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& wal
     if ((src.mColor >> 24) == 0) return false;
     src.mPosition = position;
     cParticleQuadInput& in = src.mInput;
-    in = cParticleQuadInput{};
     bool framed = false;
     // No pattern image (most polygons) looks nothing up.
     if (walk.mpAnim != nullptr && !particlePatternEntryForDraw(walk.mpAnim, p.mPattern, p.mPatternFrame[q],
@@ -151,6 +156,8 @@ bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& wal
     }
     polygonParticleMatrix<Axis>(src.mMatrix, g, p, q, c, f);
     walk.place(src.mMatrix, position);
+    // Every field of the input is set: it is reused from particle to particle.
+    in.mpScroll = nullptr;
     if (const f32* area = p.scrollArea()) {
         particlePolygonUvScroll(src.mScroll, area, c, f);
         in.mpScroll = src.mScroll;
@@ -159,7 +166,7 @@ bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& wal
     in.mWidth = p.mWidth[q] + (p.mWidth[c] - p.mWidth[q]) * f;
     in.mHeight = p.mHeight[q] + (p.mHeight[c] - p.mHeight[q]) * f;
     in.mFactor = u32(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k));
-    in.mPlaneAxis = g.planeAxis();
+    in.mPlaneAxis = walk.mPlaneAxis;
     in.mPatternFlags = p.mPattern.mFlags;
     in.mFlipSign = p.mFlipSign;
     in.mFlipV = p.mFlipV;
@@ -167,25 +174,28 @@ bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& wal
     cPolygonQuadStamp& stamp = src.mStamp;
     src.mDrawFlags = billboardDrawFlags(p);
     src.mGeneratorFlags = billboardGeneratorFlags(p);
-    src.stampRecord(0);
     stamp.mKindValue = walk.mKindValue;
     stamp.mPatternNumber = billboardPatternNumber(p);
     stamp.mLit = walk.mLit;
     return true;
 }
 
-// The quads of a particle whose source is built.
-void polygonEmitSource(cParticleQuadTarget& target, cPolygonWalk& walk, cPolygonQuadSource& src,
-                       const cBillboardFade& fade, cPrim& prim, bool faded) {
+// The quads of a particle whose source is built; inlined into the walk,
+// which passes every drawn particle through it.
+[[gnu::always_inline]] inline void polygonEmitSource(cParticleQuadTarget& target, cPolygonWalk& walk,
+                                                    cPolygonQuadSource& src, const cBillboardFade& fade, cPrim& prim,
+                                                    bool faded) {
     const KxVector3& position = src.mPosition;
     src.stampRecord(prim.mRecordIndex);
     if (faded && fade.mRecord) billboardFadeRecord(prim, fade, position);
-    // M's position is the particle's in both forms.
-    const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
-    const f32 distance = walk.mSubdivisions != 0 ? (from - position).length() : 0.0f;
-    if (!walk.subdivided(distance)) {
-        walk.mParams.mColor = src.mColor;
-        particleEmitPolygonQuad(target, src.mInput, src.mMatrix, walk.mParams, src.mStamp);
+    // M's position is the particle's in both forms. Without subdivisions
+    // (most polygons) no distance is needed.
+    const auto viewDistance = [&] {
+        const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
+        return (from - position).length();
+    };
+    if (walk.mSubdivisions == 0 || !walk.subdivided(viewDistance())) {
+        particleEmitPolygonQuad(target, src.mInput, src.mMatrix, walk.mCorners, src.mColor, src.mStamp);
         return;
     }
     cParticleQuadCorners corners;

@@ -64,24 +64,31 @@ KxVector3 polygonUnitOrAsIs(KxVector3 v) {
 
 namespace {
 
-KxVector3 positionsOf(KxVector3 (&positions)[4], const cParticleQuadInput& in, const KxMatrix44& matrix,
-                      const cParticleQuadParams& params) {
-    const KxVector2 pivot{f32(params.mPivotOffset[0]), f32(params.mPivotOffset[1])};
-    KxVector2 frameSize{};
-    if (in.mpFrame != nullptr) frameSize = {f32(in.mpFrame->mWidth), f32(in.mpFrame->mHeight)};
-    effectQuadCorners(positions, params.pivotType(), in.mPlaneAxis, pivot, params.mCornerScale, matrix, in.mWidth,
-                      in.mHeight, in.mpFrame != nullptr ? &frameSize : nullptr, in.mPatternFlags);
-    return positions[0];
+KxVector2 frameSizeOf(const cParticleQuadInput& in) {
+    return in.mpFrame != nullptr ? KxVector2{f32(in.mpFrame->mWidth), f32(in.mpFrame->mHeight)} : KxVector2{};
+}
+
+// The quad's corners through the matrix, w as the sums leave it. Inlined
+// into the emission, so that the corners stay in registers.
+[[gnu::always_inline]] inline void placedCorners(EffectLanes (&positions)[4], const cParticleQuadInput& in, const KxMatrix44& matrix,
+                   const cEffectQuadFrame& frame) {
+    const KxVector2 frameSize = frameSizeOf(in);
+    EffectLanes local[4];
+    effectQuadLocalCorners(local, frame, in.mWidth, in.mHeight, in.mpFrame != nullptr ? &frameSize : nullptr,
+                           in.mPatternFlags);
+    const EffectLanes rows[4] = {effectLanesOfRow(matrix, 0), effectLanesOfRow(matrix, 1), effectLanesOfRow(matrix, 2),
+                                 effectLanesOfRow(matrix, 3)};
+    for (u32 k = 0; k < 4; ++k) positions[k] = effectQuadPlace(local[k], rows);
 }
 
 // Corner 0's normal (the plane axis through the matrix) and tangent
 // (towards corner 1, signed by the flip), both unit or as they are.
-void litFrame(KxVector3& normal, KxVector3& tangent, const KxVector3 (&positions)[4], const cParticleQuadInput& in,
-              const KxMatrix44& matrix) {
+void litFrame(KxVector3& normal, KxVector3& tangent, const KxVector3& corner0, const KxVector3& corner1,
+              const cParticleQuadInput& in, const KxMatrix44& matrix) {
     KxVector3 axis;
     effectAxisVector(axis, in.mPlaneAxis);
     normal = polygonUnitOrAsIs(particleRowsRotate(axis, matrix));
-    tangent = polygonUnitOrAsIs(positions[1] - positions[0]) * in.mFlipSign;
+    tangent = polygonUnitOrAsIs(corner1 - corner0) * in.mFlipSign;
     tangent.w = 0.0f;
 }
 
@@ -95,48 +102,80 @@ void packLitTail(u8 (&out)[8], const KxVector3& normal, const KxVector3& tangent
     std::memcpy(out, shared.mNormal, sizeof out);
 }
 
-// The eight texture coordinates in corner order, packed four at a time.
-void packQuadTexCoords(PackWords (&uv)[2], const f32 (&u)[4], const f32 (&v)[4]) {
-    uv[0] = packTexCoords(EffectLanes{u[0], v[0], u[1], v[1]});
-    uv[1] = packTexCoords(EffectLanes{u[2], v[2], u[3], v[3]});
+// The eight texture coordinates in corner order packed as bytes 16-19 of
+// the four vertices.
+void packQuadUv(cPolygonUvPairs (&out)[2], const f32 (&u)[4], const f32 (&v)[4]) {
+    const PackWords uv[2] = {packTexCoords(EffectLanes{u[0], v[0], u[1], v[1]}),
+                             packTexCoords(EffectLanes{u[2], v[2], u[3], v[3]})};
+    // Lane (U, V) as u64: U's low 16 bits, then V's in bits 16-31.
+    for (u32 h = 0; h < 2; ++h) {
+        cPolygonUvPairs pair;
+        std::memcpy(&pair, &uv[h], sizeof pair);
+        out[h] = (pair & 0xFFFFu) | (pair >> 16 & 0xFFFF0000u);
+    }
 }
 
-// What the four vertices share, packed once.
+// The rectangle's corners in corner order, packed.
+void packQuadUv(cPolygonUvPairs (&out)[2], const TexRect& r) {
+    packQuadUv(out, {r.left, r.right, r.left, r.right}, {r.top, r.top, r.bottom, r.bottom});
+}
+
+// What the four vertices share, packed once: bytes 16-19 of each (U and V
+// in 4.12, vertices 0-1 then 2-3, each in the low word of its lane), the
+// kind value and the lit tail or pattern byte.
 struct cQuadVertexShared {
-    PackWords mUv[2];
+    cPolygonUvPairs mUv[2];
     u8 mLitTail[8] = {};
     u16 mKind;
     s8 mPattern;
     bool mLit;
+
+    cQuadVertexShared(s32 kindValue, u32 patternNumber, bool lit)
+        : mKind(billboardPackKindValue(kindValue)), mPattern(billboardPackPattern(patternNumber)), mLit(lit) {}
+    // Bytes 16-23 of vertex k: U, V, the kind value and the factor.
+    u64 middle(u32 k, u32 factor) const { return mUv[k >> 1][k & 1u] | u64(packPair(mKind, factor)) << 32; }
 };
 
 // Vertex k in whole 16- and 8-byte stores rather than field by field.
-void writeQuadVertex(u8* o, const KxVector3& position, u32 color, u32 factor, const cQuadVertexShared& s, u32 k) {
+void writeQuadVertex(u8* o, const EffectLanes& position, u32 color, u32 factor, const cQuadVertexShared& s, u32 k) {
     // The position's bits with the colour in place of w, moved as integers.
     using Words = u32 __attribute__((vector_size(16)));
     Words head;
     std::memcpy(&head, &position, sizeof head);
-    head[3] = color;
+    head = (head & Words{~0u, ~0u, ~0u, 0u}) | Words{0u, 0u, 0u, color};
     std::memcpy(o, &head, sizeof head);
-    const PackWords& pair = s.mUv[k >> 1];
-    const u32 middle[2] = {packPair(u32(pair[2 * (k & 1u)]), u32(pair[2 * (k & 1u) + 1])), packPair(s.mKind, factor)};
-    std::memcpy(o + offsetof(cPolygonVertex, mU), middle, sizeof middle);
+    const u64 middle = s.middle(k, factor);
+    std::memcpy(o + offsetof(cPolygonVertex, mU), &middle, sizeof middle);
     if (s.mLit) std::memcpy(o + offsetof(cPolygonVertex, mNormal), s.mLitTail, sizeof s.mLitTail);
     else std::memcpy(o + offsetof(cPolygonVertex, mPattern), &s.mPattern, 1);
 }
 
 }  // namespace
 
+cPolygonQuadFrame particleQuadFrame(const cParticleQuadParams& params, u32 planeAxis) {
+    const KxVector2 pivot{f32(params.mPivotOffset[0]), f32(params.mPivotOffset[1])};
+    cPolygonQuadFrame frame;
+    frame.mCorners = effectQuadFrame(params.pivotType(), planeAxis, pivot, params.mCornerScale);
+    for (u32 flips = 0; flips < 4; ++flips) {
+        cParticleQuadInput square;
+        square.mPatternFlags = flips << 8;
+        packQuadUv(frame.mUnitUv[flips], textureRect(square));
+    }
+    return frame;
+}
+
 void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInput& in, const KxMatrix44& matrix,
                               const cParticleQuadParams& params) {
+    EffectLanes placed[4];
+    placedCorners(placed, in, matrix, particleQuadFrame(params, in.mPlaneAxis).mCorners);
     KxVector3 positions[4];
-    positionsOf(positions, in, matrix, params);
+    for (u32 k = 0; k < 4; ++k) positions[k] = effectLanesPoint(placed[k]);
     const TexRect r = textureRect(in);
     const f32 u[4] = {r.left, r.right, r.left, r.right};
     const f32 v[4] = {r.top, r.top, r.bottom, r.bottom};
     for (u32 k = 0; k < 4; ++k) {
         cParticleQuadCorner& c = out.mCorner[k];
-        c.mPosition = positions[k];  // w 0 as effectQuadCorners leaves it
+        c.mPosition = positions[k];
         c.mColor = params.mColor;
         c.mFactor = u16(in.mFactor);
         c.mU = u[k];
@@ -144,40 +183,57 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
     }
     if (!in.mLit) return;
     cParticleQuadCorner& c0 = out.mCorner[0];
-    litFrame(c0.mNormal, c0.mTangent, positions, in, matrix);
+    litFrame(c0.mNormal, c0.mTangent, positions[0], positions[1], in, matrix);
     c0.mHandedness = in.mFlipV;
 }
 
 void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& corners, s32 kindValue,
                                u32 patternNumber, bool lit) {
-    cQuadVertexShared s;
-    s.mKind = billboardPackKindValue(kindValue);
-    s.mPattern = billboardPackPattern(patternNumber);
-    s.mLit = lit;
     const cParticleQuadCorner* c = corners.mCorner;
+    cQuadVertexShared s(kindValue, patternNumber, lit);
+    packQuadUv(s.mUv, {c[0].mU, c[1].mU, c[2].mU, c[3].mU}, {c[0].mV, c[1].mV, c[2].mV, c[3].mV});
     if (lit) packLitTail(s.mLitTail, c[0].mNormal, c[0].mTangent, c[0].mHandedness, s.mPattern);
-    packQuadTexCoords(s.mUv, {c[0].mU, c[1].mU, c[2].mU, c[3].mU}, {c[0].mV, c[1].mV, c[2].mV, c[3].mV});
     u8* o = reinterpret_cast<u8*>(out);
-    for (u32 k = 0; k < 4; ++k) writeQuadVertex(o + k * sizeof(cPolygonVertex), c[k].mPosition, c[k].mColor, c[k].mFactor, s, k);
+    for (u32 k = 0; k < 4; ++k) {
+        writeQuadVertex(o + k * sizeof(cPolygonVertex), effectLanesOf(c[k].mPosition), c[k].mColor, c[k].mFactor, s, k);
+    }
 }
 
-void particleWritePolygonQuad(cPolygonVertex* out, const KxVector3 (&positions)[4], const cParticleQuadInput& in,
-                              const KxMatrix44& matrix, const cParticleQuadParams& params,
-                              const cPolygonQuadStamp& stamp) {
-    cQuadVertexShared s;
-    s.mKind = billboardPackKindValue(stamp.mKindValue);
-    s.mPattern = billboardPackPattern(stamp.mPatternNumber);
-    s.mLit = stamp.mLit;
-    if (stamp.mLit) {
-        KxVector3 normal, tangent;
-        litFrame(normal, tangent, positions, in, matrix);
-        packLitTail(s.mLitTail, normal, tangent, in.mFlipV, s.mPattern);
+namespace {
+
+// Out of line: most polygons are unlit.
+[[gnu::noinline]] void packLitQuadTail(cQuadVertexShared& s, const EffectLanes& corner0, const EffectLanes& corner1,
+                                       const cParticleQuadInput& in, const KxMatrix44& matrix) {
+    KxVector3 normal, tangent;
+    litFrame(normal, tangent, effectLanesPoint(corner0), effectLanesPoint(corner1), in, matrix);
+    packLitTail(s.mLitTail, normal, tangent, in.mFlipV, s.mPattern);
+}
+
+// Inlined into the emission with the corners. The unit square (no frame
+// record, no scroll) takes its coordinates as `unitUv` packed them, when
+// given.
+[[gnu::always_inline]] inline void writePolygonQuad(cPolygonVertex* out, const EffectLanes (&positions)[4],
+                                                    const cParticleQuadInput& in, const KxMatrix44& matrix, u32 color,
+                                                    const cPolygonQuadStamp& stamp,
+                                                    const cPolygonUvPairs (*unitUv)[2]) {
+    cQuadVertexShared s(stamp.mKindValue, stamp.mPatternNumber, stamp.mLit);
+    if (unitUv != nullptr && in.mpFrame == nullptr && in.mpScroll == nullptr) {
+        const cPolygonUvPairs (&uv)[2] = unitUv[in.mPatternFlags >> 8 & 3u];
+        s.mUv[0] = uv[0], s.mUv[1] = uv[1];
+    } else {
+        packQuadUv(s.mUv, textureRect(in));
     }
-    const TexRect r = textureRect(in);
-    packQuadTexCoords(s.mUv, {r.left, r.right, r.left, r.right}, {r.top, r.top, r.bottom, r.bottom});
+    if (stamp.mLit) packLitQuadTail(s, positions[0], positions[1], in, matrix);
     const u32 factor = u16(in.mFactor);
     u8* o = reinterpret_cast<u8*>(out);
-    for (u32 k = 0; k < 4; ++k) writeQuadVertex(o + k * sizeof(cPolygonVertex), positions[k], params.mColor, factor, s, k);
+    for (u32 k = 0; k < 4; ++k) writeQuadVertex(o + k * sizeof(cPolygonVertex), positions[k], color, factor, s, k);
+}
+
+}  // namespace
+
+void particleWritePolygonQuad(cPolygonVertex* out, const EffectLanes (&positions)[4], const cParticleQuadInput& in,
+                              const KxMatrix44& matrix, u32 color, const cPolygonQuadStamp& stamp) {
+    writePolygonQuad(out, positions, in, matrix, color, stamp, nullptr);
 }
 
 // ---- Emission ----
@@ -195,11 +251,17 @@ bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCor
 
 bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
                              const cParticleQuadParams& params, const cPolygonQuadStamp& stamp) {
-    KxVector3 positions[4];
+    return particleEmitPolygonQuad(target, in, matrix, particleQuadFrame(params, in.mPlaneAxis), params.mColor, stamp);
+}
+
+bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
+                             const cPolygonQuadFrame& frame, u32 color, const cPolygonQuadStamp& stamp) {
+    EffectLanes positions[4];
+    placedCorners(positions, in, matrix, frame.mCorners);
     s32 depth = 0;
-    u8* out = target.reserveKeyed(positionsOf(positions, in, matrix, params), depth);
+    u8* out = target.reserveKeyed(effectLanesPoint(positions[0]), depth);
     if (out == nullptr) return false;
-    particleWritePolygonQuad(reinterpret_cast<cPolygonVertex*>(out), positions, in, matrix, params, stamp);
+    writePolygonQuad(reinterpret_cast<cPolygonVertex*>(out), positions, in, matrix, color, stamp, frame.mUnitUv);
     target.commit(out, stamp.mStateWord, depth, polygonQuadIndexCount(stamp.mStateWord));
     return true;
 }

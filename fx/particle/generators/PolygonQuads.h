@@ -6,6 +6,7 @@
 // alike.
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
+#include "fx/effect/EffectHelpers.h"
 #include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/generators/BillboardVertices.h"
 
@@ -99,6 +100,20 @@ struct cParticleQuadInput {
     const f32* mpScroll = nullptr;  // UV-scroll offset (two floats) at the draw instant, null: none
 };
 
+// Bytes 16-19 (U and V in 4.12) of two vertices, one in the low word of
+// each lane.
+using cPolygonUvPairs = u64 __attribute__((vector_size(16)));
+
+// What the quads of one walk share: the corner frame of the params' pivot
+// type, pivot and corner scales in the plane, and the unit square's
+// texture coordinates (no frame record, no scroll) packed for each flip
+// (pattern flags bits 8-9).
+struct cPolygonQuadFrame {
+    cEffectQuadFrame mCorners;
+    cPolygonUvPairs mUnitUv[4][2];
+};
+cPolygonQuadFrame particleQuadFrame(const cParticleQuadParams& params, u32 planeAxis);
+
 // Fills the four corners of a particle: positions from the pivot type,
 // plane axis and corner scales placed by `matrix`, texture coordinates
 // from the frame record, the scroll offset or the unit square.
@@ -159,9 +174,8 @@ struct cPolygonQuadStamp {
 // The quad's four vertices straight from its corner positions (as
 // particleBuildQuadCorners places them) and its input, with no corner
 // record between: the same bytes as building the corners and writing them.
-void particleWritePolygonQuad(cPolygonVertex* out, const KxVector3 (&positions)[4], const cParticleQuadInput& in,
-                              const KxMatrix44& matrix, const cParticleQuadParams& params,
-                              const cPolygonQuadStamp& stamp);
+void particleWritePolygonQuad(cPolygonVertex* out, const EffectLanes (&positions)[4], const cParticleQuadInput& in,
+                              const KxMatrix44& matrix, u32 color, const cPolygonQuadStamp& stamp);
 
 // One quad: the depth key of corner 0, 128 bytes of vertex memory, the
 // vertices in corner order and the tag (4 indices for class 3, 6 for 19).
@@ -172,6 +186,10 @@ bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCor
 // its input and matrix.
 bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
                              const cParticleQuadParams& params, const cPolygonQuadStamp& stamp);
+// The same with the frame of the params and plane axis taken once
+// (particleQuadFrame) and the colour given.
+bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
+                             const cPolygonQuadFrame& frame, u32 color, const cPolygonQuadStamp& stamp);
 
 // The quad cut into (n + 1) x (n + 1) cells, emitted column by column from
 // corner 0's side, each column from the top. Shared edges are computed

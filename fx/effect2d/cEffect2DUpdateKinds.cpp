@@ -17,6 +17,10 @@ namespace {
 
 using namespace nE2DSpawn;
 
+// Records a step's walk asks for ahead of the one it advances, as
+// cEffect2DEmitter::prefetchAhead.
+constexpr u32 kStepAhead = 4;
+
 // Model frame flags.
 constexpr u16 FRAME_LOOP = 0x2, FRAME_BACKWARDS = 0x4, FRAME_DIE = 0x8;
 
@@ -344,8 +348,9 @@ void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
 
 // Motion and fade, the shared and the kind's own parts, then the owner's
 // hook; false ends the particle.
+// Inlined into the walk: it runs for every live particle of every step.
 template <u32 Kind>
-bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
     const bool moved = (mMotionType == 2 && mMotionAt != 0 && moveSteadily(p)) || moveParticle(p);
     if (!moved || (mFadeAt != 0 && !fadeParticle(p))) {
         p.mFlags |= cEffect2DParticle::DEAD;
@@ -367,8 +372,15 @@ bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
 template <u32 Kind>
 u16 cEffect2DEmitter::stepLiveOf() {
     u16 live = 0;
+    // prefetchAhead over whole records, from locals: the walk's stores to
+    // the records would make it load the emitter's fields again.
+    const u8* storage = mpStorage;
+    const u32 recordSize = mRecordSize, capacity = mCapacity;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        prefetchAhead(*p, mRecordSize);
+        if (const u32 ahead = u32(p->mSlot) + kStepAhead; ahead < capacity) {
+            const u8* record = storage + u64(ahead) * recordSize;
+            for (u32 at = 0; at < recordSize; at += 64) __builtin_prefetch(record + at);
+        }
         advanceKeys(*p);
         if (!updateParticleOf<Kind>(*p)) {
             p = freeParticle(p);

@@ -120,6 +120,7 @@ void spriteTails(cSpriteFrameMemo::Entry& e, u32 flips) {
 
 // What a sprite draw keeps the same for every particle.
 struct cSpriteDrawState {
+    const cEffect2DParticle* mpHead;
     const u64 (*mpPassWords)[3];
     const u8* mpStorage;
     u32 mRecordSize, mCapacity;
@@ -135,97 +136,134 @@ struct cSpriteDrawState {
     u64 mWordKeep, mWordBits;
 };
 
-// The particles from `head` on drawn as sprites; false when the vertex
-// memory ran out. Colored: pass 0 (the particles' colours and factors);
-// Wrapped: the emitter wraps at the screen's edges; Plain: no tag needs the
-// parameter copy (cPrimTagRun::plain).
+// A quad's four 32-byte vertices laid out as cSpriteVertex, whole, from
+// registers: a vector read back after element stores would wait for them.
+[[gnu::always_inline]] inline void storeSpriteVertices(u8* out, const SpriteFloats& x, const SpriteFloats& y,
+                                                       const SpriteFloats& depthColor, const SpriteWords (&tails)[4],
+                                                       const SpriteWords& flagsWord) {
+    const SpriteFloats xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const SpriteFloats heads[4] = {
+        __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 6, 7),
+        __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 6, 7)};
+    for (u32 i = 0; i < 4; ++i) {
+        const SpriteWords tail = tails[i] | flagsWord;
+        std::memcpy(out + i * sizeof(cSpriteVertex), &heads[i], sizeof heads[i]);
+        std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof heads[i], &tail, sizeof tail);
+    }
+}
+
+// One particle drawn as a sprite; false when the vertex memory ran out.
+// Colored: pass 0 (the particles' colours and factors); Wrapped: the
+// emitter wraps at the screen's edges; Plain: no tag needs the parameter
+// copy (cPrimTagRun::plain). Inlined with the key slots as constants where
+// the walk knows them.
 template <bool Colored, bool Wrapped, bool Plain>
-bool drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass, const cEffect2DParticle* head,
-                    cSpriteFrameMemo& frames, cPrimBufferRun& vertices, cPrimTagRun& tags) {
-    for (const cEffect2DParticle* node = head; node != nullptr; node = node->mpNext) {
-        __builtin_prefetch(node->mpNext);
-        const auto& p = static_cast<const cEffect2DSprite&>(*node);
-        // The record a few slots on, up to the colour keys: what the draw reads.
-        const u32 slot = p.mSlot;
-        if (slot + kPrefetchAhead < d.mCapacity) {
-            const u8* ahead = d.mpStorage + u64(slot + kPrefetchAhead) * d.mRecordSize;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+[[gnu::always_inline]] inline bool drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
+                                              const cEffect2DSprite& p, u32 prev, u32 cur, cSpriteFrameMemo& frames,
+                                              cPrimBufferRun& vertices, cPrimTagRun& tags) {
+    const u32 slot = p.mSlot;
+    const cEffect2DKeys keys(prev, cur, d.mT, d.mT8);
+    const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
+    const u32 a = ((blended >> 24) * d.mAlpha >> 8) & 0xFF;
+    if (a == 0) return true;
+    const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
+    const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
+    cSpriteFrameMemo::Entry* e = frames.frame(p, cur | prev << 1, prev, cur);
+    if (e == nullptr) return true;
+    // Unwrapped, the sprite's vertex memory is taken first: nothing the
+    // quad is built from then lives across the refill call.
+    u8* out = nullptr;
+    if constexpr (!Wrapped) {
+        out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
+        if (out == nullptr) return false;
+    }
+    const KxVector2 key = keys.pos(p.mPos);
+    f32 atX = key.x * d.mPosScale.x + d.mOrigin.x, atY = key.y * d.mPosScale.y + d.mOrigin.y;
+    if constexpr (Wrapped) {
+        if ((d.mWrapFlags & 1) != 0) atX = wrapCoordinate(atX, s32(d.mScreen.x));
+        if ((d.mWrapFlags & 2) != 0) atY = wrapCoordinate(atY, s32(d.mScreen.y));
+    }
+    const f32 scaleX = keys.at(p.mScaleX) * d.mSizeScale, scaleY = keys.at(p.mScaleY) * d.mSizeScale;
+    const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
+    const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
+    // Corners in strip order: top left, top right, bottom left, bottom right.
+    const SpriteFloats xs = e->mX * scaleX, ys = e->mY * scaleY;
+    const SpriteFloats cornerX = (atX + xs * c) - ys * s, cornerY = (atY + xs * s) + ys * c;
+    const u64 passWord = d.mpPassWords[slot][pass];
+    const u32 flips = u32(passWord) >> 26 & 7;
+    if (flips != e->mFlips) spriteTails(*e, flips);
+    // The second half of a vertex past its texel word: flags and factor,
+    // scale and padding, the corner byte.
+    const SpriteWords flagsWord{0u, 0x8000u | u32(effect2DFactor16(factor)) << 16, 0u, 0u};
+    const u64 word = (passWord & d.mWordKeep) | d.mWordBits;
+    const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(SpriteWords{d.mZ, color, d.mZ, color});
+    const auto emit = [&](u8* to, const KxVector2& copy) {
+        storeSpriteVertices(to, cornerX + copy.x, cornerY + copy.y, depthColor, e->mTails, flagsWord);
+        vertices.commit(4 * nPrim::VERTEX_BYTES);
+        if constexpr (Plain) {
+            tags.addPlain(word, d.mSortKey, to, 4, 6);
+        } else {
+            tags.add(word, d.mSortKey, to, 4, 6);
         }
-        const u32 flags = p.mFlags;
-        const cEffect2DKeys keys(flags, d.mT, d.mT8);
-        const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
-        const u32 a = ((blended >> 24) * d.mAlpha >> 8) & 0xFF;
-        if (a == 0) continue;
-        const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
-        const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
-        cSpriteFrameMemo::Entry* e = frames.frame(p, flags >> 17 & 3, keys.mPrev, keys.mCur);
-        if (e == nullptr) continue;
-        const KxVector2 key = keys.pos(p.mPos);
-        f32 atX = key.x * d.mPosScale.x + d.mOrigin.x, atY = key.y * d.mPosScale.y + d.mOrigin.y;
-        if constexpr (Wrapped) {
-            if ((d.mWrapFlags & 1) != 0) atX = wrapCoordinate(atX, s32(d.mScreen.x));
-            if ((d.mWrapFlags & 2) != 0) atY = wrapCoordinate(atY, s32(d.mScreen.y));
-        }
-        const f32 scaleX = keys.at(p.mScaleX) * d.mSizeScale, scaleY = keys.at(p.mScaleY) * d.mSizeScale;
-        const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
-        const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
-        // Corners in strip order: top left, top right, bottom left, bottom right.
-        const SpriteFloats xs = e->mX * scaleX, ys = e->mY * scaleY;
-        const SpriteFloats cornerX = (atX + xs * c) - ys * s, cornerY = (atY + xs * s) + ys * c;
-        const u64 passWord = d.mpPassWords[slot][pass];
-        const u32 flips = u32(passWord) >> 26 & 7;
-        if (flips != e->mFlips) spriteTails(*e, flips);
-        // The second half of a vertex past its texel word: flags and factor,
-        // scale and padding, the corner byte.
-        const SpriteWords flagsWord{0u, 0x8000u | u32(effect2DFactor16(factor)) << 16, 0u, 0u};
-        const SpriteWords tails[4] = {e->mTails[0] | flagsWord, e->mTails[1] | flagsWord, e->mTails[2] | flagsWord,
-                                      e->mTails[3] | flagsWord};
-        const u64 word = (passWord & d.mWordKeep) | d.mWordBits;
+    };
+    if constexpr (!Wrapped) {
+        emit(out, KxVector2{0.0f, 0.0f});
+    } else {
         KxVector2 copies[4] = {{0.0f, 0.0f}};
-        u32 copyNum = 1;
-        if constexpr (Wrapped) {
-            cEffect2DBox box{cornerX[0], cornerY[0], cornerX[0], cornerY[0]};
-            for (u32 i = 0; i < 4; ++i) {
-                box.mMinX = std::min(box.mMinX, cornerX[i]), box.mMaxX = std::max(box.mMaxX, cornerX[i]);
-                box.mMinY = std::min(box.mMinY, cornerY[i]), box.mMaxY = std::max(box.mMaxY, cornerY[i]);
-            }
-            copyNum = emitter.addWrapCopies(copies, d.mScreen, box);
+        cEffect2DBox box{cornerX[0], cornerY[0], cornerX[0], cornerY[0]};
+        for (u32 i = 0; i < 4; ++i) {
+            box.mMinX = std::min(box.mMinX, cornerX[i]), box.mMaxX = std::max(box.mMaxX, cornerX[i]);
+            box.mMinY = std::min(box.mMinY, cornerY[i]), box.mMaxY = std::max(box.mMaxY, cornerY[i]);
         }
-        const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(SpriteWords{d.mZ, color, d.mZ, color});
+        const u32 copyNum = emitter.addWrapCopies(copies, d.mScreen, box);
         for (u32 k = 0; k < copyNum; ++k) {
-            u8* out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
+            out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
             if (out == nullptr) return false;
-            // Whole 32-byte vertices laid out as cSpriteVertex, built in
-            // registers: a vector read back after element stores would wait
-            // for them.
-            const SpriteFloats x = cornerX + copies[k].x, y = cornerY + copies[k].y;
-            const SpriteFloats xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
-            const SpriteFloats heads[4] = {
-                __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 6, 7),
-                __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 6, 7)};
-            for (u32 i = 0; i < 4; ++i) {
-                std::memcpy(out + i * sizeof(cSpriteVertex), &heads[i], sizeof heads[i]);
-                std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof heads[i], &tails[i], sizeof tails[i]);
-            }
-            vertices.commit(4 * nPrim::VERTEX_BYTES);
-            if constexpr (Plain) {
-                tags.addPlain(word, d.mSortKey, out, 4, 6);
-            } else {
-                tags.add(word, d.mSortKey, out, 4, 6);
-            }
+            emit(out, copies[k]);
         }
     }
     return true;
 }
 
+// The live particles drawn as sprites, until the vertex memory runs out.
+template <bool Colored, bool Wrapped, bool Plain>
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& state, u32 pass, cPrim& prim,
+                    cSpriteFrameMemo& frames) {
+    // Locals the walk's vertex stores cannot reach: the runs' cursors and
+    // the draw's values stay in registers.
+    const cSpriteDrawState d = state;
+    cPrimBufferRun vertices(*prim.mpBuffer);
+    cPrimTagRun tags(prim);
+    for (const cEffect2DParticle* node = d.mpHead; node != nullptr; node = node->mpNext) {
+        __builtin_prefetch(node->mpNext);
+        const auto& p = static_cast<const cEffect2DSprite&>(*node);
+        // The record a few slots on, up to the colour keys: what the draw reads.
+        if (const u32 ahead = u32(p.mSlot) + kPrefetchAhead; ahead < d.mCapacity) {
+            const u8* record = d.mpStorage + u64(ahead) * d.mRecordSize;
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + 64);
+        }
+        // Every particle a step advanced has its keys in slots 0 and 1, one
+        // way round or the other.
+        const u32 prev = p.previous(), cur = p.current();
+        bool drawn;
+        if (prev == 0 && cur == 1) {
+            drawn = drawSprite<Colored, Wrapped, Plain>(emitter, d, pass, p, 0, 1, frames, vertices, tags);
+        } else if (prev == 1 && cur == 0) {
+            drawn = drawSprite<Colored, Wrapped, Plain>(emitter, d, pass, p, 1, 0, frames, vertices, tags);
+        } else {
+            drawn = drawSprite<Colored, Wrapped, Plain>(emitter, d, pass, p, prev, cur, frames, vertices, tags);
+        }
+        if (!drawn) return;
+    }
+}
+
 template <bool Colored, bool Wrapped>
-void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass, const cEffect2DParticle* head,
-                    cSpriteFrameMemo& frames, cPrimBufferRun& vertices, cPrimTagRun& tags) {
-    if (tags.plain()) {
-        drawSpriteWalk<Colored, Wrapped, true>(emitter, d, pass, head, frames, vertices, tags);
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass, cPrim& prim, cSpriteFrameMemo& frames) {
+    if (cPrimTagRun::plain(prim)) {
+        drawSpriteWalk<Colored, Wrapped, true>(emitter, d, pass, prim, frames);
     } else {
-        drawSpriteWalk<Colored, Wrapped, false>(emitter, d, pass, head, frames, vertices, tags);
+        drawSpriteWalk<Colored, Wrapped, false>(emitter, d, pass, prim, frames);
     }
 }
 
@@ -336,20 +374,17 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     // effect2DPrimitiveWord's kind and record bits.
     d.mWordKeep = ~u64(0x1Fu | 0x3FFu << 16);
     d.mWordBits = effect2DPrimitiveWord(0, kSpriteKind, record, kHighBit22);
-    // Runs keep the vertex and tag cursors in registers over the walk.
-    cPrimBufferRun vertices(*prim.mpBuffer);
-    cPrimTagRun tags(prim);
+    d.mpHead = mpLiveHead;
     cSpriteFrameMemo frames(anim, pivot, t);
-    const cEffect2DParticle* head = mpLiveHead;
     if (pass == 0) {
         if (mWrapFlags == 0) {
-            drawSpriteWalk<true, false>(*this, d, pass, head, frames, vertices, tags);
+            drawSpriteWalk<true, false>(*this, d, pass, prim, frames);
         } else {
-            drawSpriteWalk<true, true>(*this, d, pass, head, frames, vertices, tags);
+            drawSpriteWalk<true, true>(*this, d, pass, prim, frames);
         }
     } else if (mWrapFlags == 0) {
-        drawSpriteWalk<false, false>(*this, d, pass, head, frames, vertices, tags);
+        drawSpriteWalk<false, false>(*this, d, pass, prim, frames);
     } else {
-        drawSpriteWalk<false, true>(*this, d, pass, head, frames, vertices, tags);
+        drawSpriteWalk<false, true>(*this, d, pass, prim, frames);
     }
 }

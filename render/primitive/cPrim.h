@@ -306,11 +306,11 @@ public:
         ++mLevelCount;
         return nPrim::RESULT_OK;
     }
-    // Whether no add() of the run can need the out-of-line copy: neither the
-    // constant slots nor the parameters changed since the last tag. Adds
-    // change neither, so a walk may ask once and then use addPlain.
-    bool plain() const { return !mPrim.mSlotsChanged && !mPrim.mParamsChanged; }
-    // add() while plain(): the same entry and sort item, each written in
+    // Whether no add() of a run on `prim` can need the out-of-line copy:
+    // neither the constant slots nor the parameters changed since the last
+    // tag. Adds change neither, so a walk may ask once and then use addPlain.
+    static bool plain(const cPrim& prim) { return !prim.mSlotsChanged && !prim.mParamsChanged; }
+    // add() while plain(mPrim): the same entry and sort item, each written in
     // whole 16-byte words.
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
         if (mpLevel == nullptr || mTotal + 1 > mTagSize) return nPrim::RESULT_LIST_FULL;

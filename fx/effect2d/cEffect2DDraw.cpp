@@ -58,9 +58,9 @@ static_assert(sizeof(cSpriteVertex) == 32 && offsetof(cSpriteVertex, mU) == 16 &
 class cSpriteFrameMemo {
 public:
     struct Entry {
-        // The record's state word, last frame and orientation, and its two
+        // The record's state word, last frame and padding, and its two
         // pattern times, as bits: equal bits give the same frame.
-        u64 mKey[2] = {~u64(0), ~u64(0)};
+        u64 mKey[2];
         bool mFound = false;
         u32 mFlips = kNoFlips;
         SpriteFloats mX, mY;  // by corner in strip order
@@ -69,15 +69,20 @@ public:
     };
     static constexpr u32 kNoFlips = 8;
 
-    cSpriteFrameMemo(const rEffectAnim* anim, const KxVector2& pivot, f32 t) : mpAnim(anim), mPivot(pivot), mT(t) {}
+    cSpriteFrameMemo(const rEffectAnim* anim, const KxVector2& pivot, f32 t) : mpAnim(anim), mPivot(pivot), mT(t) {
+        // No key of a pattern that looks an entry up matches it before it is filled.
+        for (auto& slots : mEntries)
+            for (u32 i = 0; i < kEntries; ++i) slots[i].mKey[0] = u64((i + 1) & (kEntries - 1)) << 16, slots[i].mKey[1] = 0;
+    }
 
-    // Null when the pattern has no such frame; `orientation` is the
-    // record's key slot bits (current in bit 0, previous in bit 1).
-    Entry* frame(const cEffect2DSprite& p, u32 orientation, u32 prev, u32 cur) {
-        u64 key[2] = {u64(p.mPatternState) | u64(p.mFrameLast) << 32 | u64(orientation) << 48, 0};
-        std::memcpy(&key[1], p.mPatternTime, sizeof key[1]);
-        Entry& e = mEntries[(p.mPatternState >> 16) & (kEntries - 1)];
-        if (e.mKey[0] != key[0] || e.mKey[1] != key[1]) fill(e, p, key, prev, cur);
+    // Null when the pattern has no such frame. An entry set for each way
+    // the key slots lie.
+    template <u32 Prev, u32 Cur>
+    Entry* frame(const cEffect2DSprite& p) {
+        u64 key[2];
+        std::memcpy(key, reinterpret_cast<const u8*>(&p.mPatternState), sizeof key);
+        Entry& e = mEntries[Cur | Prev << 1][(key[0] >> 16) & (kEntries - 1)];
+        if (e.mKey[0] != key[0] || e.mKey[1] != key[1]) fill(e, p, key, Prev, Cur);
         return e.mFound ? &e : nullptr;
     }
 
@@ -93,7 +98,7 @@ private:
     }
 
     static constexpr u32 kEntries = 8;
-    Entry mEntries[kEntries];
+    Entry mEntries[4][kEntries];
     const rEffectAnim* mpAnim;
     KxVector2 mPivot;
     f32 mT;
@@ -127,14 +132,27 @@ struct cSpriteDrawState {
     u32 mAlpha;
     f32 mT;
     s32 mT8;
-    KxVector2 mOrigin, mPosScale;
-    f32 mSizeScale;
+    KxVector2 mOrigin;
+    SpriteFloats mKeyScale;  // the position's x and y scales, the size's twice
     KxVector2 mScreen;
     u32 mWrapFlags;
     u32 mZ;
     u32 mSortKey;
     u64 mWordKeep, mWordBits;
 };
+
+// A sprite's position and its x and y scales at the sub-step t, as
+// cEffect2DKeys::pos and at give them, for the particle's key slots.
+template <u32 Prev, u32 Cur>
+[[gnu::always_inline]] inline SpriteFloats spriteKeys(const cEffect2DSprite& p, f32 t) {
+    // [x0, y0, x1, y1] and the scale keys [x0, x1, y0, y1].
+    SpriteFloats pos, scale;
+    std::memcpy(&pos, p.mPos, sizeof pos);
+    std::memcpy(&scale, reinterpret_cast<const u8*>(p.mScaleX), sizeof scale);
+    const SpriteFloats from = __builtin_shufflevector(pos, scale, 2 * Prev, 2 * Prev + 1, 4 + Prev, 6 + Prev);
+    const SpriteFloats to = __builtin_shufflevector(pos, scale, 2 * Cur, 2 * Cur + 1, 4 + Cur, 6 + Cur);
+    return from + (to - from) * t;
+}
 
 // A quad's four 32-byte vertices laid out as cSpriteVertex, whole, from
 // registers: a vector read back after element stores would wait for them.
@@ -157,18 +175,18 @@ struct cSpriteDrawState {
 // emitter wraps at the screen's edges; Plain: no tag needs the parameter
 // copy (cPrimTagRun::plain). Inlined with the key slots as constants where
 // the walk knows them.
-template <bool Colored, bool Wrapped, bool Plain>
+template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
 [[gnu::always_inline]] inline bool drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
-                                              const cEffect2DSprite& p, u32 prev, u32 cur, cSpriteFrameMemo& frames,
-                                              cPrimBufferRun& vertices, cPrimTagRun& tags) {
+                                              const cEffect2DSprite& p, cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
+                                              cPrimTagRun& tags) {
     const u32 slot = p.mSlot;
-    const cEffect2DKeys keys(prev, cur, d.mT, d.mT8);
+    const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
     const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
     const u32 a = ((blended >> 24) * d.mAlpha >> 8) & 0xFF;
     if (a == 0) return true;
     const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
     const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
-    cSpriteFrameMemo::Entry* e = frames.frame(p, cur | prev << 1, prev, cur);
+    cSpriteFrameMemo::Entry* e = frames.frame<Prev, Cur>(p);
     if (e == nullptr) return true;
     // Unwrapped, the sprite's vertex memory is taken first: nothing the
     // quad is built from then lives across the refill call.
@@ -177,13 +195,13 @@ template <bool Colored, bool Wrapped, bool Plain>
         out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
         if (out == nullptr) return false;
     }
-    const KxVector2 key = keys.pos(p.mPos);
-    f32 atX = key.x * d.mPosScale.x + d.mOrigin.x, atY = key.y * d.mPosScale.y + d.mOrigin.y;
+    const SpriteFloats scaled = spriteKeys<Prev, Cur>(p, d.mT) * d.mKeyScale;
+    f32 atX = scaled[0] + d.mOrigin.x, atY = scaled[1] + d.mOrigin.y;
     if constexpr (Wrapped) {
         if ((d.mWrapFlags & 1) != 0) atX = wrapCoordinate(atX, s32(d.mScreen.x));
         if ((d.mWrapFlags & 2) != 0) atY = wrapCoordinate(atY, s32(d.mScreen.y));
     }
-    const f32 scaleX = keys.at(p.mScaleX) * d.mSizeScale, scaleY = keys.at(p.mScaleY) * d.mSizeScale;
+    const f32 scaleX = scaled[2], scaleY = scaled[3];
     const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
     const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
     // Corners in strip order: top left, top right, bottom left, bottom right.
@@ -245,14 +263,12 @@ void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& sta
         }
         // Every particle a step advanced has its keys in slots 0 and 1, one
         // way round or the other.
-        const u32 prev = p.previous(), cur = p.current();
         bool drawn;
-        if (prev == 0 && cur == 1) {
-            drawn = drawSprite<Colored, Wrapped, Plain>(emitter, d, pass, p, 0, 1, frames, vertices, tags);
-        } else if (prev == 1 && cur == 0) {
-            drawn = drawSprite<Colored, Wrapped, Plain>(emitter, d, pass, p, 1, 0, frames, vertices, tags);
-        } else {
-            drawn = drawSprite<Colored, Wrapped, Plain>(emitter, d, pass, p, prev, cur, frames, vertices, tags);
+        switch (p.mFlags >> 17 & 3) {
+            case 1: drawn = drawSprite<Colored, Wrapped, Plain, 0, 1>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 2: drawn = drawSprite<Colored, Wrapped, Plain, 1, 0>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 0: drawn = drawSprite<Colored, Wrapped, Plain, 0, 0>(emitter, d, pass, p, frames, vertices, tags); break;
+            default: drawn = drawSprite<Colored, Wrapped, Plain, 1, 1>(emitter, d, pass, p, frames, vertices, tags); break;
         }
         if (!drawn) return;
     }
@@ -365,7 +381,8 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     d.mRecordSize = mRecordSize, d.mCapacity = mCapacity;
     d.mAlpha = alpha;
     d.mT = t, d.mT8 = cEffect2DKeys::fixedT(t);
-    d.mOrigin = {origin.x, origin.y}, d.mPosScale = scale.mPos, d.mSizeScale = scale.mSize;
+    d.mOrigin = {origin.x, origin.y};
+    d.mKeyScale = SpriteFloats{scale.mPos.x, scale.mPos.y, scale.mSize, scale.mSize};
     d.mScreen = wrapScreenSize(draw);
     d.mWrapFlags = mWrapFlags;
     d.mZ = std::bit_cast<u32>(mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH));

@@ -48,7 +48,7 @@ struct cSpriteVertex {
 using SpriteWords = u32 __attribute__((vector_size(16)));
 using SpriteFloats = f32 __attribute__((vector_size(16)));
 // Records a walk asks for ahead of the one it draws.
-constexpr u32 kPrefetchAhead = 4;
+constexpr u32 kPrefetchAhead = 8;
 static_assert(sizeof(cSpriteVertex) == 32 && offsetof(cSpriteVertex, mU) == 16 && offsetof(cSpriteVertex, mScale) == 24);
 
 // The frames of one draw call by the particles' pattern keys: particles of a

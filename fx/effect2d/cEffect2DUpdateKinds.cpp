@@ -19,7 +19,7 @@ using namespace nE2DSpawn;
 
 // Records a step's walk asks for ahead of the one it advances, as
 // cEffect2DEmitter::prefetchAhead.
-constexpr u32 kStepAhead = 4;
+constexpr u32 kStepAhead = 16;
 
 // Model frame flags.
 constexpr u16 FRAME_LOOP = 0x2, FRAME_BACKWARDS = 0x4, FRAME_DIE = 0x8;

@@ -275,13 +275,15 @@ private:
     f32 releaseEnvelope(u8& phase, u16& counter, u16 fadeOut);
     void updatePassRange();
     bool updateShared(cEffect2DParticle& particle);
-    bool updateSprite(cEffect2DSprite& particle);
+    // The common and kind parts take the particle's current and previous
+    // key slots, fixed after advanceKeys.
+    bool updateSprite(cEffect2DSprite& particle, u32 c, u32 pr);
     bool updateStrip(cEffect2DStrip& particle);
     bool updateModel(cEffect2DModel& particle);
     bool updateModelFrame(cEffect2DModel& particle);
     template <class Particle>
-    [[gnu::always_inline]] inline bool updateCommon(Particle& particle);
-    void updateFactor(cEffect2DParticle& particle, s32* keys);
+    [[gnu::always_inline]] inline bool updateCommon(Particle& particle, u32 c, u32 pr);
+    void updateFactor(cEffect2DParticle& particle, s32* keys, u32 c, u32 pr);
     u32 stepColor(cEffect2DParticle& particle, u32* base, const u32* weight, bool second, u32 previous);
     bool stepSize(cEffect2DStrip& particle, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit);
     void stepStripAngle(cEffect2DStrip& particle, f32* angle, u32 curveAt, u32 decayAt);

@@ -259,10 +259,10 @@ private:
     // Motion type 2 past its first step without decay and gravity: the
     // velocity never changes, nor does the direction its first step
     // normalised, and the particle only moves. False (nothing done) otherwise.
-    bool moveSteadily(cEffect2DParticle& particle) const {
+    // `c` is the particle's current key slot.
+    bool moveSteadily(cEffect2DParticle& particle, u32 c) const {
         const f32* block = reinterpret_cast<const f32*>(particle.bytes() + mMotionAt);
         if (particle.mAge <= 1 || block[4] != 1.0f || block[8] != 0.0f || block[9] != 0.0f) return false;
-        const u32 c = particle.current();
         particle.mPos[c][0] += block[2] + block[6], particle.mPos[c][1] += block[3] + block[7];
         particle.mFlags |= cEffect2DParticle::HAS_DIRECTION;
         return true;

@@ -348,13 +348,18 @@ void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
 // Inlined into the walk: it runs for every live particle of every step.
 template <u32 Kind>
 [[gnu::always_inline]] inline bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
-    const bool moved = (mMotionType == 2 && mMotionAt != 0 && moveSteadily(p)) || moveParticle(p);
+    // The key slots hold still for the rest of the step; only the owner's
+    // motion hook could move them.
+    u32 c = p.current(), pr = p.previous();
+    bool moved = mMotionType == 2 && mMotionAt != 0 && moveSteadily(p, c);
+    if (!moved) {
+        moved = moveParticle(p);
+        c = p.current(), pr = p.previous();
+    }
     if (!moved || (mFadeAt != 0 && !fadeParticle(p))) {
         p.mFlags |= cEffect2DParticle::DEAD;
         return false;
     }
-    // The key slots hold still for the rest of the step.
-    const u32 c = p.current(), pr = p.previous();
     if constexpr (Kind == 0) {
         auto& sprite = static_cast<cEffect2DSprite&>(p);
         if (!updateCommon(sprite, c, pr) || !updateSprite(sprite, c, pr)) return false;

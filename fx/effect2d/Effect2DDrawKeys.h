@@ -15,7 +15,11 @@ struct cEffect2DKeys {
     s32 mT8;
 
     cEffect2DKeys(const cEffect2DParticle& p, f32 t)
-        : mPrev(p.previous()), mCur(p.current()), mT(t), mT8(std::clamp(effect2DFixed8(t), 0, 256)) {}
+        : mPrev(p.previous()), mCur(p.current()), mT(t), mT8(fixedT(t)) {}
+    // From a particle's key slots, with the sub-step's fixed form taken
+    // once for a whole walk.
+    cEffect2DKeys(u32 prev, u32 cur, f32 t, s32 t8) : mPrev(prev), mCur(cur), mT(t), mT8(t8) {}
+    static s32 fixedT(f32 t) { return std::clamp(effect2DFixed8(t), 0, 256); }
     f32 at(const f32* v) const { return v[mPrev] + (v[mCur] - v[mPrev]) * mT; }
     KxVector2 pos(const f32 (&v)[2][2]) const {
         return {v[mPrev][0] + (v[mCur][0] - v[mPrev][0]) * mT, v[mPrev][1] + (v[mCur][1] - v[mPrev][1]) * mT};

@@ -46,34 +46,242 @@ struct cSpriteVertex {
     u8 mCorner, mPad2;
 };
 using SpriteWords = u32 __attribute__((vector_size(16)));
+using SpriteFloats = f32 __attribute__((vector_size(16)));
+// Records a walk asks for ahead of the one it draws.
+constexpr u32 kPrefetchAhead = 8;
 static_assert(sizeof(cSpriteVertex) == 32 && offsetof(cSpriteVertex, mU) == 16 && offsetof(cSpriteVertex, mScale) == 24);
 
 // The frames of one draw call by the particles' pattern keys: particles of a
-// pattern whose state and times repeat look their frame up once. The frame
-// is read in place: a copy's narrow stores would stall the wide loads that
-// read it back.
+// pattern whose state and times repeat look their frame up once. An entry
+// also keeps what its frame gives every sprite that shows it: the corner
+// offsets before the scale and the texel halves of the vertices by flips.
 class cSpriteFrameMemo {
 public:
-    // Null when the pattern has no such frame.
-    const rEffectAnim::Frame* frame(const rEffectAnim* anim, u32 state, u32 last, f32 previous, f32 current, f32 t) {
-        Entry& e = mEntries[(state >> 16) & (kEntries - 1)];
-        if (!e.mUsed || e.mState != state || e.mLast != last || e.mPrevious != previous || e.mCurrent != current) {
-            e.mUsed = true, e.mState = state, e.mLast = last, e.mPrevious = previous, e.mCurrent = current;
-            e.mFound = effectAnimFrame(state, last, anim, previous, current, t, e.mFrame);
-        }
-        return e.mFound ? &e.mFrame : nullptr;
+    struct Entry {
+        // The record's state word, last frame and padding, and its two
+        // pattern times, as bits: equal bits give the same frame.
+        u64 mKey[2];
+        bool mFound = false;
+        u32 mFlips = kNoFlips;
+        SpriteFloats mX, mY;  // by corner in strip order
+        SpriteWords mTails[4];
+        rEffectAnim::Frame mFrame{};
+    };
+    static constexpr u32 kNoFlips = 8;
+
+    cSpriteFrameMemo(const rEffectAnim* anim, const KxVector2& pivot, f32 t) : mpAnim(anim), mPivot(pivot), mT(t) {
+        // No key of a pattern that looks an entry up matches it before it is filled.
+        for (auto& slots : mEntries)
+            for (u32 i = 0; i < kEntries; ++i) slots[i].mKey[0] = u64((i + 1) & (kEntries - 1)) << 16, slots[i].mKey[1] = 0;
+    }
+
+    // Null when the pattern has no such frame. An entry set for each way
+    // the key slots lie.
+    template <u32 Prev, u32 Cur>
+    Entry* frame(const cEffect2DSprite& p) {
+        u64 key[2];
+        std::memcpy(key, reinterpret_cast<const u8*>(&p.mPatternState), sizeof key);
+        Entry& e = mEntries[Cur | Prev << 1][(key[0] >> 16) & (kEntries - 1)];
+        if (e.mKey[0] != key[0] || e.mKey[1] != key[1]) fill(e, p, key, Prev, Cur);
+        return e.mFound ? &e : nullptr;
     }
 
 private:
+    void fill(Entry& e, const cEffect2DSprite& p, const u64 (&key)[2], u32 prev, u32 cur) {
+        e.mKey[0] = key[0], e.mKey[1] = key[1];
+        e.mFound = effectAnimFrame(p.mPatternState, p.mFrameLast, mpAnim, p.mPatternTime[prev], p.mPatternTime[cur], mT, e.mFrame);
+        if (!e.mFound) return;
+        const f32 w = f32(e.mFrame.mW) - mPivot.x, h = f32(e.mFrame.mH) - mPivot.y;
+        e.mX = SpriteFloats{-mPivot.x, w, -mPivot.x, w};
+        e.mY = SpriteFloats{-mPivot.y, -mPivot.y, h, h};
+        e.mFlips = kNoFlips;
+    }
+
     static constexpr u32 kEntries = 8;
-    struct Entry {
-        bool mUsed = false, mFound = false;
-        u32 mState = 0, mLast = 0;
-        f32 mPrevious = 0.0f, mCurrent = 0.0f;
-        rEffectAnim::Frame mFrame{};
-    };
-    Entry mEntries[kEntries];
+    Entry mEntries[4][kEntries];
+    const rEffectAnim* mpAnim;
+    KxVector2 mPivot;
+    f32 mT;
 };
+
+// The texel halves of an entry's vertices for the flips (bit 0 u, bit 1 v,
+// bit 2 the quarter turn): texel word (u low, v high), 0 for the flags and
+// factor word, scale and padding, the corner byte.
+void spriteTails(cSpriteFrameMemo::Entry& e, u32 flips) {
+    const rEffectAnim::Frame& frame = e.mFrame;
+    const u16 u[2] = {u16((flips & 1) != 0 ? frame.mX + frame.mW - 1 : frame.mX),
+                      u16((flips & 1) != 0 ? frame.mX - 1 : frame.mX + frame.mW)};
+    const u16 v[2] = {u16((flips & 2) != 0 ? frame.mY + frame.mH - 1 : frame.mY),
+                      u16((flips & 2) != 0 ? frame.mY - 1 : frame.mY + frame.mH)};
+    // The quarter turn gives each corner its successor's texel around the
+    // rectangle (top left, top right, bottom right, bottom left).
+    const u32 uv00 = u32(u[0]) | u32(v[0]) << 16, uv10 = u32(u[1]) | u32(v[0]) << 16;
+    const u32 uv01 = u32(u[0]) | u32(v[1]) << 16, uv11 = u32(u[1]) | u32(v[1]) << 16;
+    const bool turned = (flips & 4) != 0;
+    const u32 texels[4] = {turned ? uv10 : uv00, turned ? uv11 : uv10, turned ? uv00 : uv01, turned ? uv01 : uv11};
+    for (u32 i = 0; i < 4; ++i) e.mTails[i] = SpriteWords{texels[i], 0u, 256u, 16u << 16};
+    e.mFlips = flips;
+}
+
+// What a sprite draw keeps the same for every particle.
+struct cSpriteDrawState {
+    const cEffect2DParticle* mpHead;
+    const u64 (*mpPassWords)[3];
+    const u8* mpStorage;
+    u32 mRecordSize, mCapacity;
+    u32 mAlpha;
+    f32 mT;
+    s32 mT8;
+    KxVector2 mOrigin;
+    SpriteFloats mKeyScale;  // the position's x and y scales, the size's twice
+    KxVector2 mScreen;
+    u32 mWrapFlags;
+    u32 mZ;
+    u32 mSortKey;
+    u64 mWordKeep, mWordBits;
+};
+
+// A sprite's position and its x and y scales at the sub-step t, as
+// cEffect2DKeys::pos and at give them, for the particle's key slots.
+template <u32 Prev, u32 Cur>
+[[gnu::always_inline]] inline SpriteFloats spriteKeys(const cEffect2DSprite& p, f32 t) {
+    // [x0, y0, x1, y1] and the scale keys [x0, x1, y0, y1].
+    SpriteFloats pos, scale;
+    std::memcpy(&pos, p.mPos, sizeof pos);
+    std::memcpy(&scale, reinterpret_cast<const u8*>(p.mScaleX), sizeof scale);
+    const SpriteFloats from = __builtin_shufflevector(pos, scale, 2 * Prev, 2 * Prev + 1, 4 + Prev, 6 + Prev);
+    const SpriteFloats to = __builtin_shufflevector(pos, scale, 2 * Cur, 2 * Cur + 1, 4 + Cur, 6 + Cur);
+    return from + (to - from) * t;
+}
+
+// A quad's four 32-byte vertices laid out as cSpriteVertex, whole, from
+// registers: a vector read back after element stores would wait for them.
+[[gnu::always_inline]] inline void storeSpriteVertices(u8* out, const SpriteFloats& x, const SpriteFloats& y,
+                                                       const SpriteFloats& depthColor, const SpriteWords (&tails)[4],
+                                                       const SpriteWords& flagsWord) {
+    const SpriteFloats xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const SpriteFloats heads[4] = {
+        __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 6, 7),
+        __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 6, 7)};
+    for (u32 i = 0; i < 4; ++i) {
+        const SpriteWords tail = tails[i] | flagsWord;
+        std::memcpy(out + i * sizeof(cSpriteVertex), &heads[i], sizeof heads[i]);
+        std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof heads[i], &tail, sizeof tail);
+    }
+}
+
+// One particle drawn as a sprite; false when the vertex memory ran out.
+// Colored: pass 0 (the particles' colours and factors); Wrapped: the
+// emitter wraps at the screen's edges; Plain: no tag needs the parameter
+// copy (cPrimTagRun::plain). Inlined with the key slots as constants where
+// the walk knows them.
+template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
+[[gnu::always_inline]] inline bool drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
+                                              const cEffect2DSprite& p, cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
+                                              cPrimTagRun& tags) {
+    const u32 slot = p.mSlot;
+    const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
+    const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
+    const u32 a = ((blended >> 24) * d.mAlpha >> 8) & 0xFF;
+    if (a == 0) return true;
+    const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
+    const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
+    cSpriteFrameMemo::Entry* e = frames.frame<Prev, Cur>(p);
+    if (e == nullptr) return true;
+    // Unwrapped, the sprite's vertex memory is taken first: nothing the
+    // quad is built from then lives across the refill call.
+    u8* out = nullptr;
+    if constexpr (!Wrapped) {
+        out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
+        if (out == nullptr) return false;
+    }
+    const SpriteFloats scaled = spriteKeys<Prev, Cur>(p, d.mT) * d.mKeyScale;
+    f32 atX = scaled[0] + d.mOrigin.x, atY = scaled[1] + d.mOrigin.y;
+    if constexpr (Wrapped) {
+        if ((d.mWrapFlags & 1) != 0) atX = wrapCoordinate(atX, s32(d.mScreen.x));
+        if ((d.mWrapFlags & 2) != 0) atY = wrapCoordinate(atY, s32(d.mScreen.y));
+    }
+    const f32 scaleX = scaled[2], scaleY = scaled[3];
+    const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
+    const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
+    // Corners in strip order: top left, top right, bottom left, bottom right.
+    const SpriteFloats xs = e->mX * scaleX, ys = e->mY * scaleY;
+    const SpriteFloats cornerX = (atX + xs * c) - ys * s, cornerY = (atY + xs * s) + ys * c;
+    const u64 passWord = d.mpPassWords[slot][pass];
+    const u32 flips = u32(passWord) >> 26 & 7;
+    if (flips != e->mFlips) spriteTails(*e, flips);
+    // The second half of a vertex past its texel word: flags and factor,
+    // scale and padding, the corner byte.
+    const SpriteWords flagsWord{0u, 0x8000u | u32(effect2DFactor16(factor)) << 16, 0u, 0u};
+    const u64 word = (passWord & d.mWordKeep) | d.mWordBits;
+    const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(SpriteWords{d.mZ, color, d.mZ, color});
+    const auto emit = [&](u8* to, const KxVector2& copy) {
+        storeSpriteVertices(to, cornerX + copy.x, cornerY + copy.y, depthColor, e->mTails, flagsWord);
+        vertices.commit(4 * nPrim::VERTEX_BYTES);
+        if constexpr (Plain) {
+            tags.addPlain(word, d.mSortKey, to, 4, 6);
+        } else {
+            tags.add(word, d.mSortKey, to, 4, 6);
+        }
+    };
+    if constexpr (!Wrapped) {
+        emit(out, KxVector2{0.0f, 0.0f});
+    } else {
+        KxVector2 copies[4] = {{0.0f, 0.0f}};
+        cEffect2DBox box{cornerX[0], cornerY[0], cornerX[0], cornerY[0]};
+        for (u32 i = 0; i < 4; ++i) {
+            box.mMinX = std::min(box.mMinX, cornerX[i]), box.mMaxX = std::max(box.mMaxX, cornerX[i]);
+            box.mMinY = std::min(box.mMinY, cornerY[i]), box.mMaxY = std::max(box.mMaxY, cornerY[i]);
+        }
+        const u32 copyNum = emitter.addWrapCopies(copies, d.mScreen, box);
+        for (u32 k = 0; k < copyNum; ++k) {
+            out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
+            if (out == nullptr) return false;
+            emit(out, copies[k]);
+        }
+    }
+    return true;
+}
+
+// The live particles drawn as sprites, until the vertex memory runs out.
+template <bool Colored, bool Wrapped, bool Plain>
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& state, u32 pass, cPrim& prim,
+                    cSpriteFrameMemo& frames) {
+    // Locals the walk's vertex stores cannot reach: the runs' cursors and
+    // the draw's values stay in registers.
+    const cSpriteDrawState d = state;
+    cPrimBufferRun vertices(*prim.mpBuffer);
+    cPrimTagRun tags(prim);
+    for (const cEffect2DParticle* node = d.mpHead; node != nullptr; node = node->mpNext) {
+        __builtin_prefetch(node->mpNext);
+        const auto& p = static_cast<const cEffect2DSprite&>(*node);
+        // The record a few slots on, up to the colour keys: what the draw reads.
+        if (const u32 ahead = u32(p.mSlot) + kPrefetchAhead; ahead < d.mCapacity) {
+            const u8* record = d.mpStorage + u64(ahead) * d.mRecordSize;
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + 64);
+        }
+        // Every particle a step advanced has its keys in slots 0 and 1, one
+        // way round or the other.
+        bool drawn;
+        switch (p.mFlags >> 17 & 3) {
+            case 1: drawn = drawSprite<Colored, Wrapped, Plain, 0, 1>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 2: drawn = drawSprite<Colored, Wrapped, Plain, 1, 0>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 0: drawn = drawSprite<Colored, Wrapped, Plain, 0, 0>(emitter, d, pass, p, frames, vertices, tags); break;
+            default: drawn = drawSprite<Colored, Wrapped, Plain, 1, 1>(emitter, d, pass, p, frames, vertices, tags); break;
+        }
+        if (!drawn) return;
+    }
+}
+
+template <bool Colored, bool Wrapped>
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass, cPrim& prim, cSpriteFrameMemo& frames) {
+    if (cPrimTagRun::plain(prim)) {
+        drawSpriteWalk<Colored, Wrapped, true>(emitter, d, pass, prim, frames);
+    } else {
+        drawSpriteWalk<Colored, Wrapped, false>(emitter, d, pass, prim, frames);
+    }
+}
 
 }  // namespace
 
@@ -162,88 +370,38 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     const KxVector4 origin = getScreenOrigin(draw);
     if (origin.w < 0.0f) return;
     const cEffect2DScreenScale scale = getScreenScale(draw);
-    const KxVector2 screen = wrapScreenSize(draw);
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
     const KxVector2 pivot{f32(particle.s32At(nE2D::PA_PIVOT)), f32(particle.s32At(nE2D::PA_PIVOT + 4))};
-    const f32 z = mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH);
     const f32 t = mpOwner != nullptr ? mpOwner->mTimeInterpolationRate : 1.0f;
+    // Every particle of the walk reads these: kept apart from the emitter,
+    // whose fields the vertex stores would make the walk load again.
+    cSpriteDrawState d;
+    d.mpPassWords = mpPassWords;
+    d.mpStorage = mpStorage;
+    d.mRecordSize = mRecordSize, d.mCapacity = mCapacity;
+    d.mAlpha = alpha;
+    d.mT = t, d.mT8 = cEffect2DKeys::fixedT(t);
+    d.mOrigin = {origin.x, origin.y};
+    d.mKeyScale = SpriteFloats{scale.mPos.x, scale.mPos.y, scale.mSize, scale.mSize};
+    d.mScreen = wrapScreenSize(draw);
+    d.mWrapFlags = mWrapFlags;
+    d.mZ = std::bit_cast<u32>(mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH));
     const u32 record = primitiveSelectRecord(prim, texture);
-    const u32 sortKey = primitiveSortKey(prim, priority);
-    // Runs keep the vertex and tag cursors in registers over the walk.
-    cPrimBufferRun vertices(*prim.mpBuffer);
-    cPrimTagRun tags(prim);
-    cSpriteFrameMemo frames;
-    for (cEffect2DParticle* node = mpLiveHead; node != nullptr; node = node->mpNext) {
-        __builtin_prefetch(node->mpNext);
-        const auto& p = static_cast<const cEffect2DSprite&>(*node);
-        // Only what the draw reads: the header and the body up to the colour keys.
-        prefetchAhead(*node, u32(reinterpret_cast<const u8*>(&p.mScale) - node->bytes()));
-        const cEffect2DKeys keys(p, t);
-        s32 factor = keys.at8(p.mFactor);
-        const u32 color = effect2DPassColor(keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]), alpha, pass, factor);
-        if ((color >> 24) == 0) continue;
-        const rEffectAnim::Frame* found =
-            frames.frame(anim, p.mPatternState, p.mFrameLast, p.mPatternTime[keys.mPrev], p.mPatternTime[keys.mCur], t);
-        if (found == nullptr) continue;
-        const rEffectAnim::Frame& frame = *found;
-        const KxVector2 key = keys.pos(p.mPos);
-        KxVector2 at{key.x * scale.mPos.x + origin.x, key.y * scale.mPos.y + origin.y};
-        if ((mWrapFlags & 1) != 0) at.x = wrapCoordinate(at.x, s32(screen.x));
-        if ((mWrapFlags & 2) != 0) at.y = wrapCoordinate(at.y, s32(screen.y));
-        const KxVector2 size{f32(frame.mW), f32(frame.mH)};
-        const KxVector2 quadScale{keys.at(p.mScaleX) * scale.mSize, keys.at(p.mScaleY) * scale.mSize};
-        const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
-        const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
-        // Corners in strip order: top left, top right, bottom left, bottom right.
-        const f32 xs[2] = {-pivot.x * quadScale.x, (size.x - pivot.x) * quadScale.x};
-        const f32 ys[2] = {-pivot.y * quadScale.y, (size.y - pivot.y) * quadScale.y};
-        KxVector2 corner[4];
-        for (u32 i = 0; i < 4; ++i) {
-            const f32 x = xs[i & 1], y = ys[i >> 1];
-            corner[i] = {at.x + x * c - y * s, at.y + x * s + y * c};
+    d.mSortKey = primitiveSortKey(prim, priority);
+    // effect2DPrimitiveWord's kind and record bits.
+    d.mWordKeep = ~u64(0x1Fu | 0x3FFu << 16);
+    d.mWordBits = effect2DPrimitiveWord(0, kSpriteKind, record, kHighBit22);
+    d.mpHead = mpLiveHead;
+    cSpriteFrameMemo frames(anim, pivot, t);
+    if (pass == 0) {
+        if (mWrapFlags == 0) {
+            drawSpriteWalk<true, false>(*this, d, pass, prim, frames);
+        } else {
+            drawSpriteWalk<true, true>(*this, d, pass, prim, frames);
         }
-        const u64 passWord = passWords(p)[pass];
-        const u32 flips = u32(passWord) >> 26 & 7;
-        const u16 u[2] = {u16((flips & 1) != 0 ? frame.mX + frame.mW - 1 : frame.mX),
-                          u16((flips & 1) != 0 ? frame.mX - 1 : frame.mX + frame.mW)};
-        const u16 v[2] = {u16((flips & 2) != 0 ? frame.mY + frame.mH - 1 : frame.mY),
-                          u16((flips & 2) != 0 ? frame.mY - 1 : frame.mY + frame.mH)};
-        // The texel word (u low, v high) of each corner. The quarter turn
-        // gives each corner its successor's texel around the rectangle (top
-        // left, top right, bottom right, bottom left).
-        const u32 uv00 = u32(u[0]) | u32(v[0]) << 16, uv10 = u32(u[1]) | u32(v[0]) << 16;
-        const u32 uv01 = u32(u[0]) | u32(v[1]) << 16, uv11 = u32(u[1]) | u32(v[1]) << 16;
-        const bool turned = (flips & 4) != 0;
-        const u32 texels[4] = {turned ? uv10 : uv00, turned ? uv11 : uv10, turned ? uv00 : uv01, turned ? uv01 : uv11};
-        // The second half of a vertex past its texel word: flags and factor,
-        // scale and padding, the corner byte.
-        const u32 flagsWord = 0x8000u | u32(effect2DFactor16(factor)) << 16;
-        const u64 word = effect2DPrimitiveWord(passWord, kSpriteKind, record, kHighBit22);
-        KxVector2 copies[4] = {{0.0f, 0.0f}};
-        u32 copyNum = 1;
-        if (mWrapFlags != 0) {
-            cEffect2DBox box{corner[0].x, corner[0].y, corner[0].x, corner[0].y};
-            for (const KxVector2& k : corner) {
-                box.mMinX = std::min(box.mMinX, k.x), box.mMaxX = std::max(box.mMaxX, k.x);
-                box.mMinY = std::min(box.mMinY, k.y), box.mMaxY = std::max(box.mMaxY, k.y);
-            }
-            copyNum = addWrapCopies(copies, screen, box);
-        }
-        for (u32 k = 0; k < copyNum; ++k) {
-            u8* out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
-            if (out == nullptr) return;
-            for (u32 i = 0; i < 4; ++i) {
-                // Whole 32-byte vertices laid out as cSpriteVertex, built in
-                // registers: a vector read back after element stores would
-                // wait for them.
-                const SpriteWords head{std::bit_cast<u32>(corner[i].x + copies[k].x), std::bit_cast<u32>(corner[i].y + copies[k].y),
-                                       std::bit_cast<u32>(z), color};
-                const SpriteWords tail{texels[i], flagsWord, 256u, 16u << 16};
-                std::memcpy(out + i * sizeof(cSpriteVertex), &head, sizeof head);
-                std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof head, &tail, sizeof tail);
-            }
-            vertices.commit(4 * nPrim::VERTEX_BYTES);
-            tags.add(word, sortKey, out, 4, 6);
-        }
+    } else if (mWrapFlags == 0) {
+        drawSpriteWalk<false, false>(*this, d, pass, prim, frames);
+    } else {
+        drawSpriteWalk<false, true>(*this, d, pass, prim, frames);
     }
 }

@@ -259,10 +259,10 @@ private:
     // Motion type 2 past its first step without decay and gravity: the
     // velocity never changes, nor does the direction its first step
     // normalised, and the particle only moves. False (nothing done) otherwise.
-    bool moveSteadily(cEffect2DParticle& particle) const {
+    // `c` is the particle's current key slot.
+    bool moveSteadily(cEffect2DParticle& particle, u32 c) const {
         const f32* block = reinterpret_cast<const f32*>(particle.bytes() + mMotionAt);
         if (particle.mAge <= 1 || block[4] != 1.0f || block[8] != 0.0f || block[9] != 0.0f) return false;
-        const u32 c = particle.current();
         particle.mPos[c][0] += block[2] + block[6], particle.mPos[c][1] += block[3] + block[7];
         particle.mFlags |= cEffect2DParticle::HAS_DIRECTION;
         return true;
@@ -275,13 +275,15 @@ private:
     f32 releaseEnvelope(u8& phase, u16& counter, u16 fadeOut);
     void updatePassRange();
     bool updateShared(cEffect2DParticle& particle);
-    bool updateSprite(cEffect2DSprite& particle);
+    // The common and kind parts take the particle's current and previous
+    // key slots, fixed after advanceKeys.
+    bool updateSprite(cEffect2DSprite& particle, u32 c, u32 pr);
     bool updateStrip(cEffect2DStrip& particle);
     bool updateModel(cEffect2DModel& particle);
     bool updateModelFrame(cEffect2DModel& particle);
     template <class Particle>
-    [[gnu::always_inline]] inline bool updateCommon(Particle& particle);
-    void updateFactor(cEffect2DParticle& particle, s32* keys);
+    [[gnu::always_inline]] inline bool updateCommon(Particle& particle, u32 c, u32 pr);
+    void updateFactor(cEffect2DParticle& particle, s32* keys, u32 c, u32 pr);
     u32 stepColor(cEffect2DParticle& particle, u32* base, const u32* weight, bool second, u32 previous);
     bool stepSize(cEffect2DStrip& particle, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit);
     void stepStripAngle(cEffect2DStrip& particle, f32* angle, u32 curveAt, u32 decayAt);

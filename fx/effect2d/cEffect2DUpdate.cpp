@@ -238,7 +238,7 @@ bool cEffect2DEmitter::moveParticle(cEffect2DParticle& p) {
             return true;
         }
         case 2: {
-            if (moveSteadily(p)) return true;
+            if (moveSteadily(p, c)) return true;
             const KxVector2 v{block[2] + block[6], block[3] + block[7]};
             p.mPos[c][0] += v.x, p.mPos[c][1] += v.y;
             p.mFlags |= cEffect2DParticle::HAS_DIRECTION;

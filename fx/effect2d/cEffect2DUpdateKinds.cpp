@@ -17,6 +17,10 @@ namespace {
 
 using namespace nE2DSpawn;
 
+// Records a step's walk asks for ahead of the one it advances, as
+// cEffect2DEmitter::prefetchAhead.
+constexpr u32 kStepAhead = 16;
+
 // Model frame flags.
 constexpr u16 FRAME_LOOP = 0x2, FRAME_BACKWARDS = 0x4, FRAME_DIE = 0x8;
 
@@ -45,15 +49,15 @@ void cEffect2DEmitter::unitLine(u32 n, KxVector2* out) {
 
 bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
     switch (mKind) {
-        case 0: return updateCommon(static_cast<cEffect2DSprite&>(p));
+        case 0: return updateCommon(static_cast<cEffect2DSprite&>(p), p.current(), p.previous());
         case 1:
         case 2:
-        case 3: return updateCommon(static_cast<cEffect2DStrip&>(p));
+        case 3: return updateCommon(static_cast<cEffect2DStrip&>(p), p.current(), p.previous());
         case 4: {
             auto& model = static_cast<cEffect2DModel&>(p);
             cEffect2DCurveKeep& keep = curveKeep(p);
-            updateFactor(p, model.mFactor);
             const u32 c = p.current(), pr = p.previous();
+            updateFactor(p, model.mFactor, c, pr);
             model.mColor[c] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, model.mColor[pr]);
             return true;
         }
@@ -64,8 +68,7 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
 // Inlined with the kinds' updates below (and the colour step and the
 // common part): they run for every live particle of every step, and most
 // take the plain key copy.
-[[gnu::always_inline]] inline void cEffect2DEmitter::updateFactor(cEffect2DParticle& p, s32* keys) {
-    const u32 c = p.current(), pr = p.previous();
+[[gnu::always_inline]] inline void cEffect2DEmitter::updateFactor(cEffect2DParticle& p, s32* keys, u32 c, u32 pr) {
     const cEffectCurve* curve = (p.mSpawnWord & SW_FACTOR_CURVE) != 0
                                     ? mRecord[nE2D::WORD_PARTICLE].curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY)
                                     : nullptr;
@@ -96,9 +99,8 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
 }
 
 template <class Particle>
-[[gnu::always_inline]] inline bool cEffect2DEmitter::updateCommon(Particle& p) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::updateCommon(Particle& p, u32 c, u32 pr) {
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
-    const u32 c = p.current(), pr = p.previous();
     if (mKind <= 2) {
         f32 frame = p.mPatternTime[pr];
         bool alive = true;
@@ -114,7 +116,7 @@ template <class Particle>
         if (!alive) return false;
     }
     cEffect2DCurveKeep& keep = curveKeep(p);
-    updateFactor(p, p.mFactor);
+    updateFactor(p, p.mFactor, c, pr);
     if constexpr (sizeof(p.mColor[0]) == sizeof(u32)) {
         p.mColor[c] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr]);
     } else {
@@ -135,9 +137,8 @@ template <class Particle>
     return true;
 }
 
-[[gnu::always_inline]] inline bool cEffect2DEmitter::updateSprite(cEffect2DSprite& p) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::updateSprite(cEffect2DSprite& p, u32 c, u32 pr) {
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
-    const u32 c = p.current(), pr = p.previous();
     if ((p.mSpawnWord & SW_SIZE_CURVE) != 0) {
         if (const cEffectCurve* curve = particle.curve32(nE2D::K0_SIZE_CURVE, cEffectCurve::VECTOR2_KEY)) {
             f32 size[2];
@@ -344,19 +345,27 @@ void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
 
 // Motion and fade, the shared and the kind's own parts, then the owner's
 // hook; false ends the particle.
+// Inlined into the walk: it runs for every live particle of every step.
 template <u32 Kind>
-bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
-    const bool moved = (mMotionType == 2 && mMotionAt != 0 && moveSteadily(p)) || moveParticle(p);
+[[gnu::always_inline]] inline bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
+    // The key slots hold still for the rest of the step; only the owner's
+    // motion hook could move them.
+    u32 c = p.current(), pr = p.previous();
+    bool moved = mMotionType == 2 && mMotionAt != 0 && moveSteadily(p, c);
+    if (!moved) {
+        moved = moveParticle(p);
+        c = p.current(), pr = p.previous();
+    }
     if (!moved || (mFadeAt != 0 && !fadeParticle(p))) {
         p.mFlags |= cEffect2DParticle::DEAD;
         return false;
     }
     if constexpr (Kind == 0) {
         auto& sprite = static_cast<cEffect2DSprite&>(p);
-        if (!updateCommon(sprite) || !updateSprite(sprite)) return false;
+        if (!updateCommon(sprite, c, pr) || !updateSprite(sprite, c, pr)) return false;
     } else if constexpr (Kind >= 1 && Kind <= 3) {
         auto& strip = static_cast<cEffect2DStrip&>(p);
-        if (!updateCommon(strip) || !updateStrip(strip)) return false;
+        if (!updateCommon(strip, c, pr) || !updateStrip(strip)) return false;
     } else if constexpr (Kind == 4) {
         if (!updateShared(p) || !updateModel(static_cast<cEffect2DModel&>(p))) return false;
     }
@@ -367,8 +376,19 @@ bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
 template <u32 Kind>
 u16 cEffect2DEmitter::stepLiveOf() {
     u16 live = 0;
+    // prefetchAhead over whole records, from locals: the walk's stores to
+    // the records would make it load the emitter's fields again.
+    const u8* storage = mpStorage;
+    const u32 recordSize = mRecordSize, capacity = mCapacity;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        prefetchAhead(*p, mRecordSize);
+        if (const u32 ahead = u32(p->mSlot) + kStepAhead; ahead < capacity) {
+            // Records of up to three lines without a loop.
+            const u8* record = storage + u64(ahead) * recordSize;
+            __builtin_prefetch(record);
+            if (recordSize > 64) __builtin_prefetch(record + 64);
+            if (recordSize > 128) __builtin_prefetch(record + 128);
+            for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
+        }
         advanceKeys(*p);
         if (!updateParticleOf<Kind>(*p)) {
             p = freeParticle(p);

@@ -81,10 +81,12 @@ public:
     static constexpr u32 SOURCE_CAPTURE = 1u << 3;
     static constexpr u32 SOURCE_CAPTURED = 1u << 4;
     // updateWorldMatrixWithFlags: only constraint paths and no bounds; no
-    // constraints; only the unit's own world matrix.
+    // constraints; only the unit's own world matrix; every joint but no
+    // bounds (for a model that is never drawn).
     static constexpr u32 UPDATE_CONSTRAINT_PATHS = 1u << 0;
     static constexpr u32 UPDATE_NO_CONSTRAINTS = 1u << 1;
     static constexpr u32 UPDATE_UNIT_ONLY = 1u << 2;
+    static constexpr u32 UPDATE_NO_BOUNDS = 1u << 3;
     // The unit flag word's view bit of the skin-update viewport.
     static constexpr u32 SKIN_UPDATE_VIEW = 1u << 9;
     enum SkinTexture : u32 { SKIN_POSITION, SKIN_WORK, SKIN_NORMAL, SKIN_POSITION2, SKIN_TEXTURE_NUM };

@@ -102,7 +102,7 @@ void uModel::updateLocalMatrix() {
 void uModel::updateWorldMatrixWithFlags(u32 flags) {
     // The base's update writes the resource's bounds; a constraint-path pass
     // keeps the joints' bounds of the last full update instead.
-    const bool keepBounds = (flags & UPDATE_CONSTRAINT_PATHS) != 0;
+    const bool keepBounds = (flags & (UPDATE_CONSTRAINT_PATHS | UPDATE_NO_BOUNDS)) != 0;
     const KxVector4 sphere = mWorldSphere;
     const KxMatrix44 obb = mWorldObb;
     const KxVector3 obbHalf = mWorldObbHalf;
@@ -117,7 +117,7 @@ void uModel::updateWorldMatrixWithFlags(u32 flags) {
     if ((flags & UPDATE_UNIT_ONLY) != 0) return;
     updateJoints(mpCalcOrder, mJointNum, flags);
     if (getModel() != nullptr) mModelStatus |= STATUS_JOINTS_EVALUATED;
-    if ((flags & UPDATE_CONSTRAINT_PATHS) == 0) updateBounds();
+    if (!keepBounds) updateBounds();
 }
 
 void uModel::updateJoints(const u8* order, u32 count, u32 flags) {

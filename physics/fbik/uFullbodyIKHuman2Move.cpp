@@ -52,7 +52,8 @@ void uFullbodyIKHuman2::writeBack() {
     }
     mLookAt.mEnable = looking;
     updateLocalMatrix();
-    updateWorldMatrix();
+    // The skeleton is never drawn: its bounds are not worth computing.
+    updateWorldMatrixWithFlags(UPDATE_NO_BOUNDS);
     for (u32 n = 0; n < FBIK_NODE_COUNT; ++n) {
         if (n == FBIK_NODE_LOOK_AT) continue;
         if (const Joint* joint = findJoint(fbikJointOfNode(n))) mNode[n].mWMat = joint->mWorldMatrix;

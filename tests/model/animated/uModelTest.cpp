@@ -645,6 +645,15 @@ TEST_F(AnimatedModelTest, UpdateFlagsAndCalcBitsLimitWhatTheJointUpdateDoes) {
     unit->updateWorldMatrix();
     EXPECT_FLOAT_EQ(unit->getJoint(1)->mWorldMatrix.m[3][0], 2.0f);
     EXPECT_FLOAT_EQ(unit->getJoint(2)->mWorldMatrix.m[3][0], 100.0f);
+
+    // Flags 8: the joints as flags 0 gives them, the bounds left as they were.
+    markAll();
+    unit->mWorldSphere = KxVector4{7.0f, 7.0f, 7.0f, 7.0f};
+    unit->updateWorldMatrixWithFlags(uModel::UPDATE_NO_BOUNDS);
+    EXPECT_FLOAT_EQ(unit->getJoint(1)->mWorldMatrix.m[3][0], 2.0f);
+    EXPECT_FLOAT_EQ(unit->getJoint(3)->mWorldMatrix.m[3][0], 1.0f);
+    EXPECT_EQ(unit->mWorldSphere.x, 7.0f);
+    EXPECT_EQ(unit->mWorldSphere.w, 7.0f);
     unit->getJoint(1)->setConstraint(nullptr);
 }
 

@@ -86,6 +86,20 @@ public:
         const u32 k = job % 4;
         return {g.px[k], g.py[k], g.pz[k], 0.0f};
     }
+    // result() of jobs 4 group to 4 group + 3, each point's x, y, z and w 0
+    // in four lanes, by one transpose.
+    void groupResults(u32 group, FbikLanes out[4]) const {
+        const Group& g = mGroup[group];
+        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
+        const FbikLanes lo0 = __builtin_shufflevector(g.px, g.py, 0, 4, 1, 5);
+        const FbikLanes lo1 = __builtin_shufflevector(g.pz, zero, 0, 4, 1, 5);
+        const FbikLanes hi0 = __builtin_shufflevector(g.px, g.py, 2, 6, 3, 7);
+        const FbikLanes hi1 = __builtin_shufflevector(g.pz, zero, 2, 6, 3, 7);
+        out[0] = __builtin_shufflevector(lo0, lo1, 0, 1, 4, 5);
+        out[1] = __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7);
+        out[2] = __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5);
+        out[3] = __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7);
+    }
 
 private:
     // Inline with add() and result(): a solver step gathers and reads some
@@ -159,6 +173,8 @@ public:
         const u32 k = slot % 4;
         g.x[k] = turn.x, g.y[k] = turn.y, g.z[k] = turn.z, g.w[k] = turn.w;
     }
+    // stage() of totals 4 group to 4 group + 3 at once, each lane as stage() puts it.
+    void stageGroup(u32 group, const FbikQuatLanes& turns) { mTurn[group] = turns; }
     void multiplyIn();
     KxQuaternion total(u32 slot) const {
         const FbikQuatLanes& g = mTotal[slot / 4];

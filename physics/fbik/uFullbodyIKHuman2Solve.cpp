@@ -275,12 +275,13 @@ private:
             mTrunk.hl = turns.result(hips + 1);
             translateTrunk(d);
         }
-        mTotals.stage(UPPER, upperStep);
-        mTotals.stage(LOWER, qL);
-        mTotals.stage(RIGHT_COLLAR, s.cr);
-        mTotals.stage(LEFT_COLLAR, s.cl);
-        mTotals.stage(SPINE_UP, mSpineTurn[SPINE_TURN_UP]);
-        for (u32 k = 0; k < 5; ++k) mTotals.stage(SPINE_0 + k, mSpineTurn[SPINE_TURN_0 + k]);
+        // The slots in order: the four body turns, the upper spine turn and
+        // the five spines'; the last two totals turn by the identity.
+        const KxQuaternion* spine = mSpineTurn;
+        mTotals.stageGroup(0, quatLanes(upperStep, qL, s.cr, s.cl));
+        mTotals.stageGroup(1, quatLanes(spine[SPINE_TURN_UP], spine[SPINE_TURN_0], spine[SPINE_TURN_0 + 1],
+                                        spine[SPINE_TURN_0 + 2]));
+        mTotals.stageGroup(2, quatLanes(spine[SPINE_TURN_0 + 3], spine[SPINE_TURN_0 + 4], kIdentity, kIdentity));
         mTotals.multiplyIn();
     }
 
@@ -488,20 +489,32 @@ private:
                        pointLanes(before[4], before[4], before[4], before[4]));
         const u32 spine = 2, upper = 7;
         turns.run();
-        mTrunk.hr = turns.result(0) + d;
-        mTrunk.hl = turns.result(1) + d;
-        mTrunk.base = mTrunk.base + d;
-        KxVector3 turned = turns.result(spine);
-        mTrunk.spine[0] = turned + d;
+        // The sums in whole points: every point's w is 0, so each lane is the
+        // KxVector3 operators' to the bit.
+        FbikLanes r[FbikTurnBatch::CAPACITY];
+        for (u32 g = 0; g < 3; ++g) turns.groupResults(g, &r[4 * g]);
+        const FbikLanes dl = lanesOf(d);
+        setPoint(mTrunk.hr, r[0] + dl);
+        setPoint(mTrunk.hl, r[1] + dl);
+        setPoint(mTrunk.base, lanesOf(mTrunk.base) + dl);
+        FbikLanes turned = r[spine];
+        setPoint(mTrunk.spine[0], turned + dl);
         for (u32 k = 1; k < 5; ++k) {
-            turned = turns.result(spine + k) + (turned - before[k - 1]);
-            mTrunk.spine[k] = turned + d;
+            turned = r[spine + k] + (turned - lanesOf(before[k - 1]));
+            setPoint(mTrunk.spine[k], turned + dl);
         }
-        const KxVector3 carried = turned - before[4];
+        const FbikLanes carried = turned - lanesOf(before[4]);
         u32 job = upper;
-        for (KxVector3* p : upperPoints()) *p = (turns.result(job++) + carried) + d;
+        for (KxVector3* p : upperPoints()) setPoint(*p, (r[job++] + carried) + dl);
         return qBase;
     }
+
+    static FbikLanes lanesOf(const KxVector3& v) {
+        FbikLanes l;
+        std::memcpy(&l, &v, sizeof l);
+        return l;
+    }
+    static void setPoint(KxVector3& v, const FbikLanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
 
     // Runs the batch with the step's other turns in it.
     KxQuaternion turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {

@@ -132,7 +132,22 @@ public:
         place(mCount, from, to, t0, t1);
         return mCount++;
     }
+    // Job `job` placed where it is asked for; every job below the highest
+    // placed must be placed too before run().
+    void set(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
+        place(job, from, to, t0, t1);
+        if (mCount <= job) mCount = job + 1;
+    }
+    // A job whose turns are not read: X into X, as run() fills the lanes past the last.
+    void setIdle(u32 job) {
+        const KxVector3 x{1.0f, 0.0f, 0.0f, 0.0f};
+        set(job, x, x, 0.0f, 0.0f);
+    }
+    u32 size() const { return mCount; }
     void run();
+    // The turns by fraction t0 (which 0) or t1 (which 1) of jobs 4 group to
+    // 4 group + 3, one to a lane.
+    const FbikQuatLanes& groupResults(u32 group, u32 which) const { return mGroup[group].out[which]; }
     // The turn by fraction t0 (which 0) or t1 (which 1).
     KxQuaternion result(u32 job, u32 which) const {
         const FbikQuatLanes& q = mGroup[job / 4].out[which];

@@ -229,12 +229,27 @@ private:
     };
 
     // The step's limb pulls: their turns (the body on the limb's side, the
-    // other side), then the gaze's, and which job each limb's turns are.
+    // other side), then the gaze's, and which job each limb's turns are. A
+    // limb that pulls is job `limb`, so that a side's turns are read in lanes;
+    // the gaze takes the first job no limb took.
     struct Pulls {
         static constexpr u32 NONE = 0xFFFFFFFF;
         FbikArcBatch arcs;
         // Each limb's job, NONE where it did not pull.
         u32 job[4] = {NONE, NONE, NONE, NONE};
+
+        u32 freeJob() const {
+            u32 k = 0;
+            while (k < 4 && job[k] != NONE) ++k;
+            return k;
+        }
+        // The jobs below the last one placed that nothing took.
+        void fillIdle(u32 gaze) {
+            const u32 used = std::min(arcs.size(), 4u);
+            for (u32 k = 0; k < used; ++k) {
+                if (job[k] == NONE && k != gaze) arcs.setIdle(k);
+            }
+        }
     };
 
     void step(u32 i) {
@@ -252,6 +267,7 @@ private:
         if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, pulls);
         if (mActive[ROOT]) root(p0);
         const u32 gaze = mActive[FBIK_NODE_LOOK_AT] ? lookAt(p0, pulls) : Pulls::NONE;
+        pulls.fillIdle(gaze);
         pulls.arcs.run();
         if (gaze != Pulls::NONE) {
             s.lu = pulls.arcs.result(gaze, 0);
@@ -295,10 +311,8 @@ private:
         for (u32 side = 0; side < 2; ++side) {
             const u32 hand = pulls.job[side], foot = pulls.job[2 + side];
             if (hand == Pulls::NONE && foot == Pulls::NONE) continue;
-            const KxQuaternion t[4] = {arcTurn(pulls, hand, 0), arcTurn(pulls, hand, 1), arcTurn(pulls, foot, 0),
-                                       arcTurn(pulls, foot, 1)};
-            const FbikQuatLanes turns{FbikLanes{t[0].x, t[1].x, t[2].x, t[3].x}, FbikLanes{t[0].y, t[1].y, t[2].y, t[3].y},
-                                      FbikLanes{t[0].z, t[1].z, t[2].z, t[3].z}, FbikLanes{t[0].w, t[1].w, t[2].w, t[3].w}};
+            // Lanes of a limb that did not pull are not taken.
+            const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.arcs) : sideTurns<1>(pulls.arcs);
             const s32 h = hand != Pulls::NONE ? -1 : 0, f = foot != Pulls::NONE ? -1 : 0;
             sides = fbikSelect(FbikLaneMask{h, h, f, f}, fbikHamilton(turns, sides), sides);
         }
@@ -312,8 +326,14 @@ private:
         return fbikHamilton(fbikHamilton(looks, picked(sides, 3, 1)), picked(sides, 0, 2));
     }
 
-    static KxQuaternion arcTurn(const Pulls& pulls, u32 job, u32 which) {
-        return job != Pulls::NONE ? pulls.arcs.result(job, which) : kIdentity;
+    // A side's hand turns (t0, t1) and foot turns (t0, t1), one to a lane.
+    template <int side>
+    static FbikQuatLanes sideTurns(const FbikArcBatch& arcs) {
+        const FbikQuatLanes &a = arcs.groupResults(0, 0), &b = arcs.groupResults(0, 1);
+        const auto pick = [](const FbikLanes& u, const FbikLanes& v) {
+            return __builtin_shufflevector(u, v, side, 4 + side, 2 + side, 6 + side);
+        };
+        return {pick(a.x, b.x), pick(a.y, b.y), pick(a.z, b.z), pick(a.w, b.w)};
     }
 
     // A collar leans only in step 0; after that its turn is the identity,
@@ -330,10 +350,11 @@ private:
         bool batched[2] = {false, false};
         for (u32 k = 0; k < 2; ++k) {
             if (!wanted[k]) continue;
-            const KxVector3 v = *points[k] - *pivots[k];
+            const FbikLanes pivot = lanesOf(*pivots[k]), v = lanesOf(*points[k]) - pivot;
             // v - v is 0 for finite components and NaN otherwise.
-            if (!leaned && (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0f) {
-                *points[k] = *pivots[k] + v;
+            const FbikLanes finite = v - v;
+            if (!leaned && (finite[0] + finite[1]) + finite[2] == 0.0f) {
+                setPoint(*points[k], pivot + v);
                 continue;
             }
             jobs[k] = turns.add(*turnsOf[k], *points[k], *pivots[k]);
@@ -370,8 +391,10 @@ private:
         const f32 d = x.length(), e = d - mReach[limb];
         if (!(e > 0.0f)) return;
         const f32 f = std::min(e / mReach[limb], 1.0f);
-        pulls.job[limb] = pulls.arcs.add(w, x, f * r.rot * b, r.sync * r.rot * f * b);
-        mTrunk.pivot = mTrunk.pivot + x * (e / d) * r.trans * b;
+        pulls.arcs.set(limb, w, x, f * r.rot * b, r.sync * r.rot * f * b);
+        pulls.job[limb] = limb;
+        const FbikLanes pull = ((lanesOf(x) * scalingLanes(e / d)) * scalingLanes(r.trans)) * scalingLanes(b);
+        setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + pull);
         mUnit.mState |= 1u << limb;
     }
 
@@ -414,7 +437,9 @@ private:
     u32 lookAt(const KxVector3& p0, Pulls& pulls) {
         const KxVector3 w = horizontal(mLookOrg - p0), x = horizontal(mLookTarget - p0);
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
-        return pulls.arcs.add(w, x, b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate);
+        const u32 job = pulls.freeJob();
+        pulls.arcs.set(job, w, x, b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate);
+        return job;
     }
 
     void waistFloor() {
@@ -515,6 +540,8 @@ private:
         return l;
     }
     static void setPoint(KxVector3& v, const FbikLanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
+    // A point times s lane by lane, w kept 0 as KxVector3's operator* keeps it.
+    static FbikLanes scalingLanes(f32 s) { return FbikLanes{s, s, s, 0.0f}; }
 
     // Runs the batch with the step's other turns in it.
     KxQuaternion turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {

@@ -483,6 +483,34 @@ private:
         return {__builtin_shufflevector(lo0, lo1, 0, 1, 4, 5), __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7),
                 __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5), __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7)};
     }
+    static FbikQuatLanes everyLane(const KxQuaternion& q) {
+        return {nCnsIK::splat(q.x), nCnsIK::splat(q.y), nCnsIK::splat(q.z), nCnsIK::splat(q.w)};
+    }
+    static FbikPointLanes everyLane(const KxVector3& p) {
+        return {nCnsIK::splat(p.x), nCnsIK::splat(p.y), nCnsIK::splat(p.z)};
+    }
+
+    // multiply(a, b) with each quaternion's parts in four lanes, every part
+    // summed in multiply's order; w's differences are sums of negated
+    // products, the same numbers.
+    static KxQuaternion turnProduct(const KxQuaternion& qa, const KxQuaternion& qb) {
+        FbikLanes a, b;
+        std::memcpy(&a, &qa, sizeof a);
+        std::memcpy(&b, &qb, sizeof b);
+        const FbikLaneMask negateW{0, 0, 0, s32(0x80000000u)};
+        const FbikLanes a1 = __builtin_shufflevector(a, a, 3, 3, 3, 3);
+        const FbikLanes a2 = (FbikLanes)((FbikLaneMask)__builtin_shufflevector(a, a, 0, 1, 2, 0) ^ negateW);
+        const FbikLanes a3 = (FbikLanes)((FbikLaneMask)__builtin_shufflevector(a, a, 1, 2, 0, 1) ^ negateW);
+        const FbikLanes a4 = __builtin_shufflevector(a, a, 2, 0, 1, 2);
+        const FbikLanes b2 = __builtin_shufflevector(b, b, 3, 3, 3, 0);
+        const FbikLanes b3 = __builtin_shufflevector(b, b, 2, 0, 1, 1);
+        const FbikLanes b4 = __builtin_shufflevector(b, b, 1, 2, 0, 2);
+        const FbikLanes r = ((a1 * b + a2 * b2) + a3 * b3) - a4 * b4;
+        KxQuaternion out;
+        std::memcpy(static_cast<void*>(&out), &r, sizeof r);
+        return out;
+    }
+
     static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
                                    const KxQuaternion& d) {
         return transposed(a, b, c, d);
@@ -505,13 +533,13 @@ private:
         for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
         KxQuaternion cum[5];
         cum[0] = mSpineTurn[SPINE_TURN_UP];
-        for (u32 k = 1; k < 5; ++k) cum[k] = mWeights.counts[k - 1] ? multiply(q[k - 1], cum[k - 1]) : cum[k - 1];
+        for (u32 k = 1; k < 5; ++k) cum[k] = mWeights.counts[k - 1] ? turnProduct(q[k - 1], cum[k - 1]) : cum[k - 1];
         turns.setGroup(0, quatLanes(qL, qL, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
                        pointLanes(p0, p0, mTrunk.base, before[0]));
         turns.setGroup(1, quatLanes(cum[2], cum[3], cum[4], qBase), pointLanes(before[2], before[3], before[4], mTrunk.ar),
                        pointLanes(before[1], before[2], before[3], before[4]));
-        turns.setGroup(2, quatLanes(qBase, qBase, qBase, qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest),
-                       pointLanes(before[4], before[4], before[4], before[4]));
+        turns.setGroup(2, everyLane(qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest),
+                       everyLane(before[4]));
         const u32 spine = 2, upper = 7;
         turns.run();
         // The sums in whole points: every point's w is 0, so each lane is the

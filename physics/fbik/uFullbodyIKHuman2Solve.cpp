@@ -393,7 +393,8 @@ private:
         const f32 f = std::min(e / mReach[limb], 1.0f);
         pulls.arcs.set(limb, w, x, f * r.rot * b, r.sync * r.rot * f * b);
         pulls.job[limb] = limb;
-        const FbikLanes pull = ((lanesOf(x) * scalingLanes(e / d)) * scalingLanes(r.trans)) * scalingLanes(b);
+        using nCnsIK::splat;
+        const FbikLanes pull = withoutW(((lanesOf(x) * splat(e / d)) * splat(r.trans)) * splat(b));
         setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + pull);
         mUnit.mState |= 1u << limb;
     }
@@ -568,8 +569,10 @@ private:
         return l;
     }
     static void setPoint(KxVector3& v, const FbikLanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
-    // A point times s lane by lane, w kept 0 as KxVector3's operator* keeps it.
-    static FbikLanes scalingLanes(f32 s) { return FbikLanes{s, s, s, 0.0f}; }
+    // w 0, as KxVector3's operator* leaves it.
+    static FbikLanes withoutW(const FbikLanes& v) {
+        return (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, -1, -1, 0});
+    }
 
     // Runs the batch with the step's other turns in it.
     KxQuaternion turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {

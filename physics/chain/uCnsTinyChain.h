@@ -434,7 +434,8 @@ private:
     // A point carried by the trans parent's motion since the last stepping frame.
     KxVector3 followTransParent(const KxVector3& p, bool& haveInverse, KxMatrix44& inverse) const;
     KxVector3 windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const;
-    void moveByAngle(cChainNode& node, const KxVector3& v, f32 keep) const;
+    // The segment a-b back inside a's cone; false for a segment too short to test.
+    bool limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep);
     void orientUniform(KxMatrix44& frame);
     void orientNonUniform(KxMatrix44& frame);
     // The shares of a capsule's ends in a push at the record's point; false when neither moves.

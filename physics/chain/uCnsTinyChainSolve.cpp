@@ -273,10 +273,28 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
 
 // ---- Angle limits ----
 
-void uCnsTinyChain::cChainGroup::moveByAngle(cChainNode& node, const KxVector3& v, f32 keep) const {
-    tinyChainMove(node, v);
-    node.mPrevPos = node.mPrevPos + v * keep;
+namespace {
+
+using nCnsIK::Lanes;
+
+// A node position in lanes, w as stored.
+Lanes tinyChainPos(const uCnsTinyChain::cChainNode& node) { return nCnsIK::lanesOf(node.mMat, 3); }
+// The x, y, z lanes summed as KxVector3::dot sums their products.
+f32 tinyChainSum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
+// The lanes as a KxVector3 with w 0, and with another w.
+KxVector3 tinyChainVector(const Lanes& v) { return {v[0], v[1], v[2], 0.0f}; }
+Lanes tinyChainWithW(const Lanes& v, f32 w) { return __builtin_shufflevector(v, Lanes{w, w, w, w}, 0, 1, 2, 4); }
+
+// moveByAngle in lanes: the position (w 1) and the previous position (w 0) moved.
+void tinyChainMoveByAngle(uCnsTinyChain::cChainNode& node, const Lanes& v, f32 keep) {
+    nCnsIK::storeLanes(node.mMat, 3, tinyChainWithW(tinyChainPos(node) + v, 1.0f));
+    Lanes prev;
+    std::memcpy(&prev, &node.mPrevPos, sizeof prev);
+    prev = tinyChainWithW(prev + v * nCnsIK::splat(keep), 0.0f);
+    std::memcpy(static_cast<void*>(&node.mPrevPos), &prev, sizeof prev);
 }
+
+}  // namespace
 
 void uCnsTinyChain::cChainGroup::solveAngle() {
     if (mNodeNum < 2 || mpUnit == nullptr) return;
@@ -299,46 +317,59 @@ void uCnsTinyChain::cChainGroup::solveAngle() {
         cChainNode& a = *getChainNode(i - 1);
         cChainNode& b = *getChainNode(i);
         if (normalize) nChain::normalizeRows3(frame);
-        if (a.mAngleMode != 0) {
-            const KxMatrix44 limit = nCnsIK::product(a.mAngleAxis, frame);
-            const KxVector3 d = position(b.mMat) - position(a.mMat);
-            KxVector3 o{d.dot(nChain::row(limit, 0)), d.dot(nChain::row(limit, 1)), d.dot(nChain::row(limit, 2)), 0.0f};
-            if (a.mAngleMode == 2) o.z = 0.0f;
-            const f32 length = o.length();
-            if (length <= EPSILON) continue;
-            bool correct = true;
-            KxVector3 target = o;
-            if (a.mAngleCos > o.x / length) {
-                const f32 y = o.y / length;
-                const f32 z = o.z / length;
-                const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
-                const f32 r = (mGroupAttr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
-                target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
-            } else {
-                correct = a.mAngleMode == 2;
-            }
-            if (correct) {
-                const KxVector3 delta = nChain::rotate(target, limit) - d;
-                if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
-                    if (b.mAttach == 0) moveByAngle(b, delta, keep);
-                } else if (b.mAttach != 0) {
-                    moveByAngle(a, -delta, keep);
-                } else {
-                    f32 wa = 0.0f;
-                    f32 wb = 0.0f;
-                    tinyChainMassShares(a, b, 1.0f, wa, wb);
-                    moveByAngle(a, delta * -wa, keep);
-                    moveByAngle(b, delta * wb, keep);
-                }
-                a.mHitFlags |= 0x8;
-            }
-        }
+        if (a.mAngleMode != 0 && !limitAngle(a, b, frame, keep)) continue;
         if (i + 1 == mNodeNum) break;
-        const KxVector3 d = position(b.mMat) - position(a.mMat);
-        const KxQuaternion q =
-            d.dot(d) > EPSILON ? tinyChainBend(nChain::rotate(a.mRestDir, frame), d) : TINY_CHAIN_IDENTITY;
-        nChain::rotateRows(frame, q, 4);
+        const Lanes d = tinyChainPos(b) - tinyChainPos(a);
+        const f32 squared = tinyChainSum3(d * d);
+        if (squared > EPSILON) {
+            const Lanes rest = nCnsIK::lanesOf(frame, 0) * nCnsIK::splat(a.mRestDir.x) +
+                               nCnsIK::lanesOf(frame, 1) * nCnsIK::splat(a.mRestDir.y) +
+                               nCnsIK::lanesOf(frame, 2) * nCnsIK::splat(a.mRestDir.z);
+            const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
+            nChain::rotateRows(frame, nChain::shortestArc(tinyChainVector(rest), tinyChainVector(along)), 4);
+        } else {
+            nChain::rotateRows(frame, TINY_CHAIN_IDENTITY, 4);
+        }
     }
+}
+
+bool uCnsTinyChain::cChainGroup::limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep) {
+    // Rows 0-2 of the limit frame, as product makes them (row 3 is not read).
+    const Lanes f0 = nCnsIK::lanesOf(frame, 0), f1 = nCnsIK::lanesOf(frame, 1), f2 = nCnsIK::lanesOf(frame, 2),
+                f3 = nCnsIK::lanesOf(frame, 3);
+    const Lanes l0 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 0), f0, f1, f2, f3);
+    const Lanes l1 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 1), f0, f1, f2, f3);
+    const Lanes l2 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 2), f0, f1, f2, f3);
+    const Lanes d = tinyChainPos(b) - tinyChainPos(a);
+    KxVector3 o{tinyChainSum3(d * l0), tinyChainSum3(d * l1), tinyChainSum3(d * l2), 0.0f};
+    if (a.mAngleMode == 2) o.z = 0.0f;
+    const f32 length = o.length();
+    if (length <= EPSILON) return false;
+    KxVector3 target = o;
+    if (a.mAngleCos > o.x / length) {
+        const f32 y = o.y / length;
+        const f32 z = o.z / length;
+        const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
+        const f32 r = (mGroupAttr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
+        target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
+    } else if (a.mAngleMode != 2) {
+        return true;
+    }
+    const Lanes delta =
+        l0 * nCnsIK::splat(target.x) + l1 * nCnsIK::splat(target.y) + l2 * nCnsIK::splat(target.z) - d;
+    if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
+        if (b.mAttach == 0) tinyChainMoveByAngle(b, delta, keep);
+    } else if (b.mAttach != 0) {
+        tinyChainMoveByAngle(a, -delta, keep);
+    } else {
+        f32 wa = 0.0f;
+        f32 wb = 0.0f;
+        tinyChainMassShares(a, b, 1.0f, wa, wb);
+        tinyChainMoveByAngle(a, delta * nCnsIK::splat(-wa), keep);
+        tinyChainMoveByAngle(b, delta * nCnsIK::splat(wb), keep);
+    }
+    a.mHitFlags |= 0x8;
+    return true;
 }
 
 // ---- Orientation ----

@@ -112,11 +112,15 @@ KxVector3 uCnsTinyChain::cChainGroup::followTransParent(const KxVector3& p, bool
 }
 
 KxVector3 uCnsTinyChain::cChainGroup::windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const {
-    const uCnsTinyChain& unit = *mpUnit;
     const f32 scale = wind * node.mWindCoef * s * s;
-    KxVector3 force = unit.mLocalWind * (scale * 0.5f);
+    const KxVector3 force = mpUnit->mLocalWind * (scale * 0.5f);
+    return (mpUnit->mAttr & ATTR_SCENE_WIND) == 0 ? force : addSceneWind(node, p, scale, force);
+}
+
+KxVector3 uCnsTinyChain::cChainGroup::addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale,
+                                                    KxVector3 force) const {
     sScene* scene = sScene::getInstance();
-    if ((unit.mAttr & ATTR_SCENE_WIND) == 0 || scene == nullptr) return force;
+    if (scene == nullptr) return force;
     const KxVector3 r{node.mR, node.mR, node.mR, 0.0f};
     const sScene::Box box{p - r, p + r};
     cSceneWind* winds[sScene::MAX_WINDS] = {};
@@ -125,64 +129,94 @@ KxVector3 uCnsTinyChain::cChainGroup::windForce(const cChainNode& node, const Kx
     return force;
 }
 
+namespace {
+
+using nCnsIK::Lanes;
+
+// A node position in lanes, w as stored.
+Lanes tinyChainPos(const uCnsTinyChain::cChainNode& node) { return nCnsIK::lanesOf(node.mMat, 3); }
+// The x, y, z lanes summed as KxVector3::dot sums their products.
+f32 tinyChainSum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
+Lanes tinyChainWithW(const Lanes& v, f32 w) { return __builtin_shufflevector(v, Lanes{w, w, w, w}, 0, 1, 2, 4); }
+// A KxVector3 in lanes and back (w 0, as its operations write it).
+Lanes tinyChainLanes(const KxVector3& v) {
+    Lanes out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
+KxVector3 tinyChainVector(const Lanes& v) { return {v[0], v[1], v[2], 0.0f}; }
+void tinyChainStore(KxVector3& out, const Lanes& v) {
+    const Lanes stored = tinyChainWithW(v, 0.0f);
+    std::memcpy(static_cast<void*>(&out), &stored, sizeof stored);
+}
+
+}  // namespace
+
 void uCnsTinyChain::cChainGroup::integrate() {
     if (!mLinked || mpUnit == nullptr || (mGroupAttr & FORCE_NO_INTEGRATE) != 0) return;
     const uCnsTinyChain& unit = *mpUnit;
     const f32 s = unit.mSubStepTime;
     // A previous sub-step of 0 has no velocity to scale.
     const f32 ratio = unit.mPrevSubStepTime > 0.0f ? s / unit.mPrevSubStepTime : 1.0f;
-    const KxVector3 gravity = mGravity * (s * s * unit.mGravityScaling);
+    const Lanes gravity = tinyChainLanes(mGravity) * nCnsIK::splat(s * s * unit.mGravityScaling);
     const f32 keep = (1.0f - unit.mGlobalDamping) * (1.0f - mDamping);
     const bool implicit = (unit.mAttr & ATTR_IMPLICIT_DAMPING) != 0;
     const f32 k = implicit ? (s / unit.mStepTime) * (1.0f - keep) * 0.5f : 0.0f;
     const f32 implicitScale = std::fabs(1.0f + k) >= EPSILON ? 1.0f / (1.0f + k) : 1.0f;
+    const Lanes damp = nCnsIK::splat(implicit ? (1.0f - k) * ratio : ratio * keep);
     const f32 spring = unit.mSpringScaling * mSpringCoef;
+    const bool springs = (mGroupAttr & FORCE_SPRING) != 0 && spring != 0.0f;
     const f32 wind = unit.mWindScaling * mWindCoef;
     const f32 limit = s * mLimitForce;
     const bool follow = (unit.mAttr & ATTR_TRANS_PARENT) != 0 && unit.mSubStepCount == 1;
     bool haveInverse = false;
     KxMatrix44 inverse;
-    KxVector3 carry{};
+    Lanes carry{};
     KxMatrix44 frame = mBaseMat;
     for (u32 i = 0; i < mNodeNum; ++i) {
         cChainNode& node = *getChainNode(i);
-        node.mStartPos = position(node.mMat);
+        const Lanes start = tinyChainPos(node);
+        tinyChainStore(node.mStartPos, start);
         cChainNode& root = *getChainNode(0);
         if (i == 1 && root.mAttach != 0) {
             // Only the root's previous position follows: its position is its joint's.
             const KxVector3 before = follow ? followTransParent(root.mPrevPos, haveInverse, inverse) : root.mPrevPos;
             root.mPrevPos = position(root.mMat);
-            carry = (root.mPrevPos - before) * (1.0f - unit.mGlobalTransForceCoef * mTransForceCoef);
+            carry = tinyChainLanes((root.mPrevPos - before) * (1.0f - unit.mGlobalTransForceCoef * mTransForceCoef));
         }
         if (node.mAttach != 0) continue;
-        KxVector3 p = position(node.mMat);
+        Lanes p = start;
         if (follow) {
-            p = followTransParent(p, haveInverse, inverse);
+            p = tinyChainLanes(followTransParent(tinyChainVector(p), haveInverse, inverse));
             node.mPrevPos = followTransParent(node.mPrevPos, haveInverse, inverse);
         }
         p = p + carry;
-        node.mPrevPos = node.mPrevPos + carry;
-        KxVector3 force{};
-        if ((mGroupAttr & FORCE_SPRING) != 0 && i > 0 && spring != 0.0f) {
-            if ((mGroupAttr & FORCE_SPRING_TO_POSE) != 0) {
-                if ((node.mAttr & 0x1) == 0) force = (node.mRefPos - p) * spring;
-            } else if (const uModel::Joint* joint = unit.findModelJoint(node.mJointNo)) {
-                if ((node.mAttr & 0x1) == 0) force = (nChain::transformPoint(joint->mTrans, frame) - p) * spring;
-                frame = tinyChainLocal(*joint) * getChainNode(i - 1)->mMat;
-            }
-        }
-        if (wind != 0.0f) force = force + windForce(node, p, wind, s);
-        const KxVector3 moved = p - node.mPrevPos;
-        const KxVector3 velocity = implicit ? (moved * ((1.0f - k) * ratio) + gravity) * implicitScale
-                                            : moved * (ratio * keep) + gravity;
-        node.mPrevPos = p;
-        KxVector3 step = force + velocity;
+        const Lanes prev = tinyChainLanes(node.mPrevPos) + carry;
+        Lanes force{};
+        if (springs && i > 0) force = tinyChainLanes(springForce(node, i, tinyChainVector(p), spring, frame));
+        if (wind != 0.0f) force = force + tinyChainLanes(windForce(node, tinyChainVector(p), wind, s));
+        const Lanes moved = p - prev;
+        const Lanes velocity = implicit ? (moved * damp + gravity) * nCnsIK::splat(implicitScale) : moved * damp + gravity;
+        tinyChainStore(node.mPrevPos, p);
+        Lanes step = force + velocity;
         if ((mGroupAttr & FORCE_LIMIT) != 0) {
-            const f32 squared = step.dot(step);
-            if (squared != 0.0f && squared > limit * limit) step = step * (limit / std::sqrt(squared));
+            const f32 squared = tinyChainSum3(step * step);
+            if (squared != 0.0f && squared > limit * limit) step = step * nCnsIK::splat(limit / std::sqrt(squared));
         }
-        setPosition(node.mMat, p + step);
+        nCnsIK::storeLanes(node.mMat, 3, tinyChainWithW(p + step, 1.0f));
     }
+}
+
+KxVector3 uCnsTinyChain::cChainGroup::springForce(const cChainNode& node, u32 index, const KxVector3& p, f32 spring,
+                                                  KxMatrix44& frame) const {
+    KxVector3 force{};
+    if ((mGroupAttr & FORCE_SPRING_TO_POSE) != 0) {
+        if ((node.mAttr & 0x1) == 0) force = (node.mRefPos - p) * spring;
+    } else if (const uModel::Joint* joint = mpUnit->findModelJoint(node.mJointNo)) {
+        if ((node.mAttr & 0x1) == 0) force = (nChain::transformPoint(joint->mTrans, frame) - p) * spring;
+        frame = tinyChainLocal(*joint) * getChainNode(index - 1)->mMat;
+    }
+    return force;
 }
 
 // ---- The pose pass ----
@@ -274,16 +308,6 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
 // ---- Angle limits ----
 
 namespace {
-
-using nCnsIK::Lanes;
-
-// A node position in lanes, w as stored.
-Lanes tinyChainPos(const uCnsTinyChain::cChainNode& node) { return nCnsIK::lanesOf(node.mMat, 3); }
-// The x, y, z lanes summed as KxVector3::dot sums their products.
-f32 tinyChainSum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
-// The lanes as a KxVector3 with w 0, and with another w.
-KxVector3 tinyChainVector(const Lanes& v) { return {v[0], v[1], v[2], 0.0f}; }
-Lanes tinyChainWithW(const Lanes& v, f32 w) { return __builtin_shufflevector(v, Lanes{w, w, w, w}, 0, 1, 2, 4); }
 
 // moveByAngle in lanes: the position (w 1) and the previous position (w 0) moved.
 void tinyChainMoveByAngle(uCnsTinyChain::cChainNode& node, const Lanes& v, f32 keep) {

@@ -323,14 +323,15 @@ bool tinyContactPlace(const uCnsTinyChain& unit, uCnsTinyChain::ModelColShape* r
 // The placed shapes a sphere at p may touch: the spheres tinyContactApart
 // does not rule out (each lane sums as it does) and every other shape.
 u32 tinyContactNear(const uCnsTinyChain::PlacedShapes& shapes, const KxVector3& p, f32 r) {
+    using Bits = s32 __attribute__((vector_size(16)));
+    const TinyLanes px{p.x, p.x, p.x, p.x}, py{p.y, p.y, p.y, p.y}, pz{p.z, p.z, p.z, p.z}, pr{r, r, r, r};
     u32 near = 0;
     for (u32 b = 0; b * 4 < shapes.mPlaced; ++b) {
-        const TinyLanes x = TinyLanes{p.x, p.x, p.x, p.x} - shapes.mX[b];
-        const TinyLanes y = TinyLanes{p.y, p.y, p.y, p.y} - shapes.mY[b];
-        const TinyLanes z = TinyLanes{p.z, p.z, p.z, p.z} - shapes.mZ[b];
-        const TinyLanes reach = TinyLanes{r, r, r, r} + shapes.mR[b];
-        const auto apart = x * x + y * y + z * z > reach * reach;
-        for (u32 k = 0; k < 4; ++k) near |= apart[k] == 0 ? 1u << (b * 4 + k) : 0u;
+        const TinyLanes x = px - shapes.mX[b], y = py - shapes.mY[b], z = pz - shapes.mZ[b];
+        const TinyLanes reach = pr + shapes.mR[b];
+        const Bits bits = ~(x * x + y * y + z * z > reach * reach) & Bits{1, 2, 4, 8};
+        const Bits pairs = bits | __builtin_shufflevector(bits, bits, 2, 3, 0, 1);
+        near |= u32((pairs | __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2))[0]) << (b * 4);
     }
     return (near & shapes.mSpheres) | shapes.mOthers;
 }

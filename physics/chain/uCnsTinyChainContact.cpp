@@ -218,10 +218,11 @@ void uCnsTinyChain::cChainGroup::collideSphere(cChainNode& a, const cChainGroup&
     for (u32 k = first; k < count; ++k) {
         cChainNode& b = *list.getChainNode(k);
         if (!(b.mR > 0.0f)) continue;
-        KxContact record = tinyContactRecord();
         const KxSphere sa = tinyContactSphere(position(a.mMat), f * a.mR);
         const KxSphere sb = tinyContactSphere(position(b.mMat), f * b.mR);
-        if (tinyContactApart(sa, sb) || !KxCollision::getContactSphereSphere(sa, sb, &record, nullptr)) continue;
+        if (tinyContactApart(sa, sb)) continue;
+        KxContact record = tinyContactRecord();
+        if (!KxCollision::getContactSphereSphere(sa, sb, &record, nullptr)) continue;
         a.mHitFlags |= 0x1;
         b.mHitFlags |= 0x1;
         const f32 share = tinyContactShare(a, b) * record.separation;

@@ -36,8 +36,28 @@ void tinyChainMassShares(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain
     wb = scale * a.mMass / sum;
 }
 
-void tinyChainMove(uCnsTinyChain::cChainNode& node, const KxVector3& v) {
-    setPosition(node.mMat, position(node.mMat) + v);
+using nCnsIK::Lanes;
+
+// A node position in lanes, w as stored.
+Lanes tinyChainPos(const uCnsTinyChain::cChainNode& node) { return nCnsIK::lanesOf(node.mMat, 3); }
+// The x, y, z lanes summed as KxVector3::dot sums their products.
+f32 tinyChainSum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
+Lanes tinyChainWithW(const Lanes& v, f32 w) { return __builtin_shufflevector(v, Lanes{w, w, w, w}, 0, 1, 2, 4); }
+// A KxVector3 in lanes and back (w 0, as its operations write it).
+Lanes tinyChainLanes(const KxVector3& v) {
+    Lanes out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
+KxVector3 tinyChainVector(const Lanes& v) { return {v[0], v[1], v[2], 0.0f}; }
+void tinyChainStore(KxVector3& out, const Lanes& v) {
+    const Lanes stored = tinyChainWithW(v, 0.0f);
+    std::memcpy(static_cast<void*>(&out), &stored, sizeof stored);
+}
+
+// The node's position moved by v (w 1, as setPosition writes it).
+void tinyChainMove(uCnsTinyChain::cChainNode& node, const Lanes& v) {
+    nCnsIK::storeLanes(node.mMat, 3, tinyChainWithW(tinyChainPos(node) + v, 1.0f));
 }
 
 // The rest direction of `a` in the frame's rotation rows, as the rotation
@@ -128,29 +148,6 @@ KxVector3 uCnsTinyChain::cChainGroup::addSceneWind(const cChainNode& node, const
     for (u32 w = 0; w < found; ++w) force = force + winds[w]->getWindAt(p) * scale;
     return force;
 }
-
-namespace {
-
-using nCnsIK::Lanes;
-
-// A node position in lanes, w as stored.
-Lanes tinyChainPos(const uCnsTinyChain::cChainNode& node) { return nCnsIK::lanesOf(node.mMat, 3); }
-// The x, y, z lanes summed as KxVector3::dot sums their products.
-f32 tinyChainSum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
-Lanes tinyChainWithW(const Lanes& v, f32 w) { return __builtin_shufflevector(v, Lanes{w, w, w, w}, 0, 1, 2, 4); }
-// A KxVector3 in lanes and back (w 0, as its operations write it).
-Lanes tinyChainLanes(const KxVector3& v) {
-    Lanes out;
-    std::memcpy(&out, &v, sizeof out);
-    return out;
-}
-KxVector3 tinyChainVector(const Lanes& v) { return {v[0], v[1], v[2], 0.0f}; }
-void tinyChainStore(KxVector3& out, const Lanes& v) {
-    const Lanes stored = tinyChainWithW(v, 0.0f);
-    std::memcpy(static_cast<void*>(&out), &stored, sizeof stored);
-}
-
-}  // namespace
 
 void uCnsTinyChain::cChainGroup::integrate() {
     if (!mLinked || mpUnit == nullptr || (mGroupAttr & FORCE_NO_INTEGRATE) != 0) return;
@@ -273,13 +270,13 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
         const u32 k = fromTip ? mNodeNum - i : i;
         cChainNode& a = *getChainNode(k - 1);
         cChainNode& b = *getChainNode(k);
-        const KxVector3 d = position(a.mMat) - position(b.mMat);
+        const Lanes d = tinyChainPos(a) - tinyChainPos(b);
         const f32 rest = a.mRestLength * a.mRestLength;
-        const f32 sum = d.dot(d) + rest;
+        const f32 sum = tinyChainSum3(d * d) + rest;
         // A pair on one point with no rest length has nothing to correct.
         const f32 s = sum > 0.0f ? rest / sum - 0.5f : 0.0f;
         if ((mGroupAttr & FORCE_SHORTEN_ONLY) != 0 && s >= 0.0f) continue;
-        const KxVector3 c = d * (s * a.mElasticCoef);
+        const Lanes c = d * nCnsIK::splat(s * a.mElasticCoef);
         if (a.mAttach != 0) {
             if (b.mAttach == 0) tinyChainMove(b, c * -2.0f);
             continue;
@@ -295,9 +292,9 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
             tinyChainMove(b, c * -2.0f);
         } else if ((mGroupAttr & FORCE_FIXED_LENGTH) != 0) {
             if (fromTip) continue;
-            a.mPrevPos = a.mPrevPos - c * wa;
+            tinyChainStore(a.mPrevPos, tinyChainLanes(a.mPrevPos) - c * wa);
             tinyChainMove(b, c * -2.0f);
-            b.mPrevPos = b.mPrevPos - c * wa;
+            tinyChainStore(b.mPrevPos, tinyChainLanes(b.mPrevPos) - c * wa);
         } else {
             tinyChainMove(a, c * wa);
             tinyChainMove(b, c * -wb);
@@ -309,13 +306,10 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
 
 namespace {
 
-// moveByAngle in lanes: the position (w 1) and the previous position (w 0) moved.
+// The position and the previous position moved, the latter by v times keep.
 void tinyChainMoveByAngle(uCnsTinyChain::cChainNode& node, const Lanes& v, f32 keep) {
-    nCnsIK::storeLanes(node.mMat, 3, tinyChainWithW(tinyChainPos(node) + v, 1.0f));
-    Lanes prev;
-    std::memcpy(&prev, &node.mPrevPos, sizeof prev);
-    prev = tinyChainWithW(prev + v * nCnsIK::splat(keep), 0.0f);
-    std::memcpy(static_cast<void*>(&node.mPrevPos), &prev, sizeof prev);
+    tinyChainMove(node, v);
+    tinyChainStore(node.mPrevPos, tinyChainLanes(node.mPrevPos) + v * nCnsIK::splat(keep));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ KxMatrix44 uCnsTinyChain::cChainGroup::localBase(const uModel::Joint& joint, con
     setPosition(base, joint.mTrans);
     if ((mGroupAttr & FORCE_MIRROR_X) != 0)
         for (int c = 0; c < 4; ++c) base.m[0][c] = -base.m[0][c];
-    return base * model.getParentMatrix(joint);
+    return nCnsIK::product(base, model.getParentMatrix(joint));
 }
 
 namespace {
@@ -392,26 +392,37 @@ bool uCnsTinyChain::cChainGroup::limitAngle(cChainNode& a, cChainNode& b, const 
 
 // ---- Orientation ----
 
+namespace {
+
+// KxVector3::normalized in lanes (w not kept).
+Lanes tinyChainNormalized(const Lanes& v) {
+    const f32 length = std::sqrt(tinyChainSum3(v * v));
+    return length >= KX_NORMALIZE_EPSILON ? v / nCnsIK::splat(length) : v;
+}
+
+}  // namespace
+
 void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
     const uCnsTinyChain& unit = *mpUnit;
     const bool normalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
     for (u32 i = 1; i < mNodeNum; ++i) {
         cChainNode& a = *getChainNode(i - 1);
         cChainNode& b = *getChainNode(i);
-        const KxVector3 d = position(b.mMat) - position(a.mMat);
-        const f32 length = d.length();
+        const Lanes d = tinyChainPos(b) - tinyChainPos(a);
+        const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;
         a.mBendQuat = TINY_CHAIN_IDENTITY;
         if (length > EPSILON) {
-            KxVector3 rest = nChain::rotate(a.mRestDir, frame);
-            if (unit.mScaled != 0 || normalize) rest = rest.normalized();
-            KxVector3 n = d * (1.0f / length);
-            if (normalize) n = n.normalized();
-            a.mBendQuat = nChain::shortestArc(rest, n);
+            Lanes rest = nCnsIK::lanesOf(frame, 0) * nCnsIK::splat(a.mRestDir.x) +
+                         nCnsIK::lanesOf(frame, 1) * nCnsIK::splat(a.mRestDir.y) +
+                         nCnsIK::lanesOf(frame, 2) * nCnsIK::splat(a.mRestDir.z);
+            if (unit.mScaled != 0 || normalize) rest = tinyChainNormalized(rest);
+            Lanes n = d * nCnsIK::splat(1.0f / length);
+            if (normalize) n = tinyChainNormalized(n);
+            a.mBendQuat = nChain::shortestArc(tinyChainVector(rest), tinyChainVector(n));
         }
         nChain::rotateRows(frame, a.mBendQuat, 3);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) a.mMat.m[r][c] = frame.m[r][c];
+        for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(frame, r));
     }
 }
 

@@ -61,20 +61,28 @@ KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t);
 KxQuaternion quaternionOfRotation(const KxMatrix44& m);
 // The rows rotated by q (the row vectors times its matrix), w kept.
 inline void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
-    // uCoord::rotationOf's rows, without the whole matrix around them.
-    f32 r[3][3];
-    kxRotationRows(q, r);
+    // kxRotationRows' rows in lanes: each entry takes the same products, sum
+    // or difference, doubling and 1 - t as the scalar form (fourth lanes unused).
     using Lanes = f32 __attribute__((vector_size(16)));
-    const Lanes r0{r[0][0], r[0][1], r[0][2], 0.0f};
-    const Lanes r1{r[1][0], r[1][1], r[1][2], 0.0f};
-    const Lanes r2{r[2][0], r[2][1], r[2][2], 0.0f};
+    Lanes v;
+    std::memcpy(&v, &q, sizeof v);
+    const Lanes squares = v * v;                                            // xx yy zz
+    const Lanes pairs = v * __builtin_shufflevector(v, v, 1, 2, 0, 3);      // xy yz zx
+    const Lanes turns = __builtin_shufflevector(v, v, 3, 3, 3, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3);  // wz wx wy
+    const Lanes diagonal = 1.0f - (__builtin_shufflevector(squares, squares, 1, 0, 0, 3) +
+                                   __builtin_shufflevector(squares, squares, 2, 2, 1, 3)) * 2.0f;
+    const Lanes sums = (pairs + turns) * 2.0f;         // r01 r12 r20
+    const Lanes differences = (pairs - turns) * 2.0f;  // r10 r21 r02
+    const Lanes r0 = __builtin_shufflevector(__builtin_shufflevector(diagonal, sums, 0, 0, 4, 4), differences, 0, 2, 6, 6);
+    const Lanes r1 = __builtin_shufflevector(__builtin_shufflevector(differences, diagonal, 0, 0, 5, 5), sums, 0, 2, 5, 5);
+    const Lanes r2 = __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6);
     for (int i = 0; i < rows; ++i) {
-        Lanes v;
-        std::memcpy(&v, m.m[i], sizeof v);
+        Lanes row;
+        std::memcpy(&row, m.m[i], sizeof row);
         // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
-        Lanes out = r0 * __builtin_shufflevector(v, v, 0, 0, 0, 0) + r1 * __builtin_shufflevector(v, v, 1, 1, 1, 1) +
-                    r2 * __builtin_shufflevector(v, v, 2, 2, 2, 2);
-        out[3] = v[3];
+        Lanes out = r0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) + r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
+                    r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
+        out[3] = row[3];
         std::memcpy(m.m[i], &out, sizeof out);
     }
 }

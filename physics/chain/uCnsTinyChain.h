@@ -448,7 +448,11 @@ private:
     // The number of model shapes the unit has (0 without a unit or shapes).
     u32 placedShapeNum() const;
     void solveModelCollision(const PlacedShapes& shapes);
-    void collideModelSphere(cChainNode& node, const PlacedShapes& shapes);
+    // The node against the shapes of `near` (tinyContactNear's bits) and any unplaced ones.
+    void collideModelSphere(cChainNode& node, const PlacedShapes& shapes, u32 near);
+    // Whether node a's sphere reaches one of this group's from `first` on
+    // (collideSphere moves nothing otherwise).
+    bool nearAny(const cChainNode& a, u32 first) const;
     void collideModelCapsule(u32 index, const ModelColShape* placed);
     void rebuildCollisionGeometry();
     void solveGroundPlane(f32 ground);

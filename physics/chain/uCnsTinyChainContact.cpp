@@ -250,13 +250,23 @@ void uCnsTinyChain::cChainGroup::collideCapsule(cChainNode& a, cChainNode& next,
     }
 }
 
+bool uCnsTinyChain::cChainGroup::nearAny(const cChainNode& a, u32 first) const {
+    const f32 f = mpUnit->mModelScale;
+    const KxSphere sa = tinyContactSphere(position(a.mMat), f * a.mR);
+    for (u32 k = first; k < mNodeNum; ++k) {
+        const cChainNode& b = *getChainNode(k);
+        if (b.mR > 0.0f && !tinyContactApart(sa, tinyContactSphere(position(b.mMat), f * b.mR))) return true;
+    }
+    return false;
+}
+
 void uCnsTinyChain::cChainGroup::solveSelfCollision() {
     if (mNodeNum < 3) return;
     for (u32 j = 0; j + 3 <= mNodeNum; ++j) {
         cChainNode& a = *getChainNode(j);
         if (!(a.mR > 0.0f)) continue;
         if (a.ShapeObject == 1) {
-            collideSphere(a, *this, j + 2, mNodeNum);
+            if (nearAny(a, j + 2)) collideSphere(a, *this, j + 2, mNodeNum);
         } else if (a.ShapeObject == 2 && j + 3 < mNodeNum) {
             collideCapsule(a, *getChainNode(j + 1), *this, j + 2, mNodeNum);
         }
@@ -288,6 +298,8 @@ void uCnsTinyChain::getModelColShape(const rChainCollision::Shape& shape, ModelC
 struct uCnsTinyChain::PlacedShapes {
     static constexpr u32 BLOCKS = MODEL_SHAPE_CACHE / 4;
     const ModelColShape* mpShapes = nullptr;
+    // The unit's shapes, and the first of them placed here.
+    u32 mCount = 0;
     u32 mPlaced = 0;
     // The placed spheres' bits, and those of the other placed shapes (always tested).
     u32 mSpheres = 0;
@@ -304,7 +316,8 @@ bool tinyContactPlace(const uCnsTinyChain& unit, uCnsTinyChain::ModelColShape* r
     const rChainCollision* shapes = unit.getModelColRes();
     if (shapes == nullptr || unit.getModel() == nullptr) return false;
     out.mpShapes = records;
-    out.mPlaced = std::min(shapes->getShapeNum(), uCnsTinyChain::MODEL_SHAPE_CACHE);
+    out.mCount = shapes->getShapeNum();
+    out.mPlaced = std::min(out.mCount, uCnsTinyChain::MODEL_SHAPE_CACHE);
     for (u32 s = 0; s < out.mPlaced; ++s) {
         unit.getModelColShape(shapes->getShapes()[s], records[s]);
         if (records[s].mKind != rChainCollision::KIND_SPHERE) {
@@ -359,8 +372,7 @@ void uCnsTinyChain::runPlacedSubSteps(f32 threshold) {
 // The shapes stand still during a pass: the first ones are placed once for
 // all nodes, any further one for each test. A hit moves the node, so the
 // shapes it may touch are found again.
-void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, const PlacedShapes& shapes) {
-    const u32 count = mpUnit->getModelColRes()->getShapeNum();
+void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, const PlacedShapes& shapes, u32 near) {
     const auto collide = [&](const ModelColShape& shape) {
         const KxSphere sphere = tinyContactSphere(position(node.mMat), node.mR);
         KxContact record = tinyContactRecord();
@@ -378,13 +390,12 @@ void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, const Plac
         respondSphere(node, record.normal * record.separation);
         return true;
     };
-    u32 near = tinyContactNear(shapes, position(node.mMat), node.mR);
     while (near != 0) {
         const u32 s = u32(__builtin_ctz(near));
         near &= near - 1;
         if (collide(shapes.mpShapes[s])) near = tinyContactNear(shapes, position(node.mMat), node.mR) & ~((2u << s) - 1);
     }
-    for (u32 s = shapes.mPlaced; s < count; ++s) {
+    for (u32 s = shapes.mPlaced; s < shapes.mCount; ++s) {
         ModelColShape spare;
         mpUnit->getModelColShape(mpUnit->getModelColRes()->getShapes()[s], spare);
         collide(spare);
@@ -441,7 +452,9 @@ void uCnsTinyChain::cChainGroup::solveModelCollision(const PlacedShapes& shapes)
         cChainNode& node = *getChainNode(i);
         if (node.mR == 0.0f) continue;
         if (node.ShapeObject == 1) {
-            collideModelSphere(node, shapes);
+            // Most nodes are clear of every shape: the near test alone.
+            const u32 near = tinyContactNear(shapes, position(node.mMat), node.mR);
+            if (near != 0 || shapes.mPlaced < shapes.mCount) collideModelSphere(node, shapes, near);
         } else if (node.ShapeObject == 2) {
             collideModelCapsule(i, shapes.mpShapes);
         }

@@ -1,9 +1,6 @@
 #include "physics/chain/nChainMath.h"
 
-#include <cstring>
-
 #include "app/unit/uCoord.h"
-#include "app/unit/uCoordRotation.h"
 
 namespace nChain {
 
@@ -49,13 +46,7 @@ KxMatrix44 inverse(const KxMatrix44& m) {
     return out;
 }
 
-KxQuaternion shortestArc(const KxVector3& a, const KxVector3& b) {
-    const f32 c = a.dot(b);
-    if (c >= -0.999f) {
-        const f32 s = std::sqrt(2.0f * c + 2.0f);
-        const KxVector3 axis = a.cross(b) * (1.0f / s);
-        return {axis.x, axis.y, axis.z, s * 0.5f};
-    }
+KxQuaternion shortestArcOpposite(const KxVector3& a) {
     KxVector3 helper{1.0f, 0.0f, 0.0f, 0.0f};
     if (std::fabs(a.x) >= 0.01f) helper = std::fabs(a.y) < 0.01f ? KxVector3{0.0f, 1.0f, 0.0f, 0.0f}
                                                                   : KxVector3{0.0f, 0.0f, 1.0f, 0.0f};
@@ -97,25 +88,6 @@ KxQuaternion quaternionOfRotation(const KxMatrix44& m) {
     q[k] = (m.m[i][k] + m.m[k][i]) * f;
     q[3] = (m.m[j][k] - m.m[k][j]) * f;
     return {q[0], q[1], q[2], q[3]};
-}
-
-void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
-    // uCoord::rotationOf's rows, without the whole matrix around them.
-    f32 r[3][3];
-    kxRotationRows(q, r);
-    using Lanes = f32 __attribute__((vector_size(16)));
-    const Lanes r0{r[0][0], r[0][1], r[0][2], 0.0f};
-    const Lanes r1{r[1][0], r[1][1], r[1][2], 0.0f};
-    const Lanes r2{r[2][0], r[2][1], r[2][2], 0.0f};
-    for (int i = 0; i < rows; ++i) {
-        Lanes v;
-        std::memcpy(&v, m.m[i], sizeof v);
-        // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
-        Lanes out = r0 * __builtin_shufflevector(v, v, 0, 0, 0, 0) + r1 * __builtin_shufflevector(v, v, 1, 1, 1, 1) +
-                    r2 * __builtin_shufflevector(v, v, 2, 2, 2, 2);
-        out[3] = v[3];
-        std::memcpy(m.m[i], &out, sizeof out);
-    }
 }
 
 void normalizeRows3(KxMatrix44& m) {

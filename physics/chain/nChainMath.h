@@ -2,7 +2,9 @@
 // Small matrix and rotation helpers of the chain step: row vectors, A x B
 // applies A first, rows 0-2 the axes and row 3 the translation.
 #include <cmath>
+#include <cstring>
 
+#include "app/unit/uCoordRotation.h"
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
 
@@ -42,15 +44,48 @@ inline KxVector3 lerp(const KxVector3& a, const KxVector3& b, f32 t) { return a 
 // The general inverse; the identity when the determinant is 0.
 KxMatrix44 inverse(const KxMatrix44& m);
 // The shortest-arc rotation from unit a to unit b; near-opposite vectors
-// turn half a revolution about an axis across a.
-KxQuaternion shortestArc(const KxVector3& a, const KxVector3& b);
+// turn half a revolution about an axis across a. Inline, as rotateRows: the
+// chain kernels call them once a segment, the quaternion kept in registers.
+KxQuaternion shortestArcOpposite(const KxVector3& a);
+inline KxQuaternion shortestArc(const KxVector3& a, const KxVector3& b) {
+    const f32 c = a.dot(b);
+    if (!(c >= -0.999f)) return shortestArcOpposite(a);
+    const f32 s = std::sqrt(2.0f * c + 2.0f);
+    const KxVector3 axis = a.cross(b) * (1.0f / s);
+    return {axis.x, axis.y, axis.z, s * 0.5f};
+}
 // From a toward b by t; b's sign follows a, linear weights when nearly equal.
 KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t);
 // The quaternion of m's rotation rows by the trace method, rows as they are;
 // roots of rounding negatives are 0 and a degenerate block gives the identity.
 KxQuaternion quaternionOfRotation(const KxMatrix44& m);
 // The rows rotated by q (the row vectors times its matrix), w kept.
-void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows);
+inline void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
+    // kxRotationRows' rows in lanes: each entry takes the same products, sum
+    // or difference, doubling and 1 - t as the scalar form (fourth lanes unused).
+    using Lanes = f32 __attribute__((vector_size(16)));
+    Lanes v;
+    std::memcpy(&v, &q, sizeof v);
+    const Lanes squares = v * v;                                            // xx yy zz
+    const Lanes pairs = v * __builtin_shufflevector(v, v, 1, 2, 0, 3);      // xy yz zx
+    const Lanes turns = __builtin_shufflevector(v, v, 3, 3, 3, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3);  // wz wx wy
+    const Lanes diagonal = 1.0f - (__builtin_shufflevector(squares, squares, 1, 0, 0, 3) +
+                                   __builtin_shufflevector(squares, squares, 2, 2, 1, 3)) * 2.0f;
+    const Lanes sums = (pairs + turns) * 2.0f;         // r01 r12 r20
+    const Lanes differences = (pairs - turns) * 2.0f;  // r10 r21 r02
+    const Lanes r0 = __builtin_shufflevector(__builtin_shufflevector(diagonal, sums, 0, 0, 4, 4), differences, 0, 2, 6, 6);
+    const Lanes r1 = __builtin_shufflevector(__builtin_shufflevector(differences, diagonal, 0, 0, 5, 5), sums, 0, 2, 5, 5);
+    const Lanes r2 = __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6);
+    for (int i = 0; i < rows; ++i) {
+        Lanes row;
+        std::memcpy(&row, m.m[i], sizeof row);
+        // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
+        Lanes out = r0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) + r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
+                    r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
+        out[3] = row[3];
+        std::memcpy(m.m[i], &out, sizeof out);
+    }
+}
 // Rows 0-2 divided by their lengths where those are at least EPSILON.
 void normalizeRows3(KxMatrix44& m);
 // The quaternion of m's rotation rows, each divided by its length.

@@ -147,6 +147,10 @@ public:
         KxOBB mBox;
     };
     void getModelColShape(const rChainCollision::Shape& shape, ModelColShape& out) const;
+    // The model-collision shapes placed at once: the first MODEL_SHAPE_CACHE.
+    static constexpr u32 MODEL_SHAPE_CACHE = 16;
+    // The placed shapes with their spheres in lanes (uCnsTinyChainContact.cpp).
+    struct PlacedShapes;
     // The main system's frame length in seconds, at most FRAME_TIME_LIMIT.
     static f32 frameSeconds();
 
@@ -209,6 +213,9 @@ private:
     f32 modelColScale() const;
     // The sub-steps of a due frame, the threshold as the frame began.
     void runSubSteps(f32 threshold);
+    // runSubSteps with the model shapes placed once for all of them.
+    void runPlacedSubSteps(f32 threshold);
+    bool usesModelShapes() const;
     void solveSequential();
     void solveInterleaved();
     void solveChainPairs();
@@ -234,6 +241,9 @@ private:
     cUnitRef mTransParent;
     u32 mDependJointNum = 0;
     u8* mpDependJoints = nullptr;
+    // The placed model shapes of the step running now, else null: the model
+    // stands still through a step.
+    const PlacedShapes* mpStepShapes = nullptr;
 };
 
 class uCnsTinyChain::cChainNode : public uCnsGroup::cNode {
@@ -424,20 +434,26 @@ private:
     // A point carried by the trans parent's motion since the last stepping frame.
     KxVector3 followTransParent(const KxVector3& p, bool& haveInverse, KxMatrix44& inverse) const;
     KxVector3 windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const;
-    void moveByAngle(cChainNode& node, const KxVector3& v, f32 keep) const;
+    KxVector3 addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale, KxVector3 force) const;
+    // The spring of free node `index` (after node 0), the pose frame walked on.
+    KxVector3 springForce(const cChainNode& node, u32 index, const KxVector3& p, f32 spring, KxMatrix44& frame) const;
+    // The segment a-b back inside a's cone; false for a segment too short to test.
+    bool limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep);
     void orientUniform(KxMatrix44& frame);
     void orientNonUniform(KxMatrix44& frame);
     // The shares of a capsule's ends in a push at the record's point; false when neither moves.
     static bool capsuleShares(const cChainNode& a, const cChainNode& b, f32 squaredRadius, const KxContact* record,
                               f32& shareA, f32& shareB);
     void respondEnd(cChainNode& node, const KxVector3& push) const;
-    // The model-collision shapes placed once a pass: the first MODEL_SHAPE_CACHE.
-    static constexpr u32 MODEL_SHAPE_CACHE = 16;
-    bool placeModelShapes(ModelColShape* placed) const;
     // The number of model shapes the unit has (0 without a unit or shapes).
     u32 placedShapeNum() const;
-    void collideModelSphere(cChainNode& node, ModelColShape* placed);
-    void collideModelCapsule(u32 index, ModelColShape* placed);
+    void solveModelCollision(const PlacedShapes& shapes);
+    // The node against the shapes of `near` (tinyContactNear's bits) and any unplaced ones.
+    void collideModelSphere(cChainNode& node, const PlacedShapes& shapes, u32 near);
+    // Whether node a's sphere reaches one of this group's from `first` on
+    // (collideSphere moves nothing otherwise).
+    bool nearAny(const cChainNode& a, u32 first) const;
+    void collideModelCapsule(u32 index, const ModelColShape* placed);
     void rebuildCollisionGeometry();
     void solveGroundPlane(f32 ground);
     // Node `index` moved from its sub-step start through static collision,

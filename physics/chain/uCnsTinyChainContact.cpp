@@ -2,6 +2,7 @@
 // of another, and against the model-collision shapes, with the pushes split
 // over capsules, the reflected velocity and the friction they share with the
 // collider and scroll passes.
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -15,6 +16,8 @@ using nChain::position;
 using nChain::setPosition;
 
 namespace {
+
+using TinyLanes = f32 __attribute__((vector_size(16)));
 
 // A record no routine has written yet.
 KxContact tinyContactRecord() {
@@ -215,10 +218,11 @@ void uCnsTinyChain::cChainGroup::collideSphere(cChainNode& a, const cChainGroup&
     for (u32 k = first; k < count; ++k) {
         cChainNode& b = *list.getChainNode(k);
         if (!(b.mR > 0.0f)) continue;
-        KxContact record = tinyContactRecord();
         const KxSphere sa = tinyContactSphere(position(a.mMat), f * a.mR);
         const KxSphere sb = tinyContactSphere(position(b.mMat), f * b.mR);
-        if (tinyContactApart(sa, sb) || !KxCollision::getContactSphereSphere(sa, sb, &record, nullptr)) continue;
+        if (tinyContactApart(sa, sb)) continue;
+        KxContact record = tinyContactRecord();
+        if (!KxCollision::getContactSphereSphere(sa, sb, &record, nullptr)) continue;
         a.mHitFlags |= 0x1;
         b.mHitFlags |= 0x1;
         const f32 share = tinyContactShare(a, b) * record.separation;
@@ -246,13 +250,23 @@ void uCnsTinyChain::cChainGroup::collideCapsule(cChainNode& a, cChainNode& next,
     }
 }
 
+bool uCnsTinyChain::cChainGroup::nearAny(const cChainNode& a, u32 first) const {
+    const f32 f = mpUnit->mModelScale;
+    const KxSphere sa = tinyContactSphere(position(a.mMat), f * a.mR);
+    for (u32 k = first; k < mNodeNum; ++k) {
+        const cChainNode& b = *getChainNode(k);
+        if (b.mR > 0.0f && !tinyContactApart(sa, tinyContactSphere(position(b.mMat), f * b.mR))) return true;
+    }
+    return false;
+}
+
 void uCnsTinyChain::cChainGroup::solveSelfCollision() {
     if (mNodeNum < 3) return;
     for (u32 j = 0; j + 3 <= mNodeNum; ++j) {
         cChainNode& a = *getChainNode(j);
         if (!(a.mR > 0.0f)) continue;
         if (a.ShapeObject == 1) {
-            collideSphere(a, *this, j + 2, mNodeNum);
+            if (nearAny(a, j + 2)) collideSphere(a, *this, j + 2, mNodeNum);
         } else if (a.ShapeObject == 2 && j + 3 < mNodeNum) {
             collideCapsule(a, *getChainNode(j + 1), *this, j + 2, mNodeNum);
         }
@@ -280,11 +294,86 @@ void uCnsTinyChain::getModelColShape(const rChainCollision::Shape& shape, ModelC
     if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) getModelColBox(shape, out.mBox);
 }
 
+// Sphere shapes four to a lane block, for the nodes' quick test against all of them.
+struct uCnsTinyChain::PlacedShapes {
+    static constexpr u32 BLOCKS = MODEL_SHAPE_CACHE / 4;
+    const ModelColShape* mpShapes = nullptr;
+    // The unit's shapes, and the first of them placed here.
+    u32 mCount = 0;
+    u32 mPlaced = 0;
+    // The placed spheres' bits, and those of the other placed shapes (always tested).
+    u32 mSpheres = 0;
+    u32 mOthers = 0;
+    TinyLanes mX[BLOCKS] = {}, mY[BLOCKS] = {}, mZ[BLOCKS] = {}, mR[BLOCKS] = {};
+};
+
+namespace {
+
+// The first shapes of the unit placed in `records` and filed in `out`; false
+// without shapes or a model.
+bool tinyContactPlace(const uCnsTinyChain& unit, uCnsTinyChain::ModelColShape* records,
+                      uCnsTinyChain::PlacedShapes& out) {
+    const rChainCollision* shapes = unit.getModelColRes();
+    if (shapes == nullptr || unit.getModel() == nullptr) return false;
+    out.mpShapes = records;
+    out.mCount = shapes->getShapeNum();
+    out.mPlaced = std::min(out.mCount, uCnsTinyChain::MODEL_SHAPE_CACHE);
+    for (u32 s = 0; s < out.mPlaced; ++s) {
+        unit.getModelColShape(shapes->getShapes()[s], records[s]);
+        if (records[s].mKind != rChainCollision::KIND_SPHERE) {
+            out.mOthers |= 1u << s;
+            continue;
+        }
+        out.mSpheres |= 1u << s;
+        const KxSphere& sphere = records[s].mSphere;
+        out.mX[s / 4][s % 4] = sphere.pos.x;
+        out.mY[s / 4][s % 4] = sphere.pos.y;
+        out.mZ[s / 4][s % 4] = sphere.pos.z;
+        out.mR[s / 4][s % 4] = sphere.r;
+    }
+    return true;
+}
+
+// The placed shapes a sphere at p may touch: the spheres tinyContactApart
+// does not rule out (each lane sums as it does) and every other shape.
+u32 tinyContactNear(const uCnsTinyChain::PlacedShapes& shapes, const KxVector3& p, f32 r) {
+    using Bits = s32 __attribute__((vector_size(16)));
+    const TinyLanes px{p.x, p.x, p.x, p.x}, py{p.y, p.y, p.y, p.y}, pz{p.z, p.z, p.z, p.z}, pr{r, r, r, r};
+    u32 near = 0;
+    for (u32 b = 0; b * 4 < shapes.mPlaced; ++b) {
+        const TinyLanes x = px - shapes.mX[b], y = py - shapes.mY[b], z = pz - shapes.mZ[b];
+        const TinyLanes reach = pr + shapes.mR[b];
+        const Bits bits = ~(x * x + y * y + z * z > reach * reach) & Bits{1, 2, 4, 8};
+        const Bits pairs = bits | __builtin_shufflevector(bits, bits, 2, 3, 0, 1);
+        near |= u32((pairs | __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2))[0]) << (b * 4);
+    }
+    return (near & shapes.mSpheres) | shapes.mOthers;
+}
+
+}  // namespace
+
+bool uCnsTinyChain::usesModelShapes() const {
+    if (mpModelColRes == nullptr || (mAttr & ATTR_NO_COLLISION) != 0 || mSolveMdlColNum == 0) return false;
+    for (u32 g = 0; g < mGroupNum; ++g)
+        if (getChainGroup(g)->isLinked() && (getChainGroup(g)->getAttrCollision() & cChainGroup::COLLIDE_MODEL) != 0)
+            return true;
+    return false;
+}
+
+void uCnsTinyChain::runPlacedSubSteps(f32 threshold) {
+    const bool uses = usesModelShapes();
+    PlacedShapeRecords<ModelColShape, MODEL_SHAPE_CACHE> records(uses ? mpModelColRes->getShapeNum() : 0);
+    PlacedShapes shapes;
+    if (uses && tinyContactPlace(*this, records.get(), shapes)) mpStepShapes = &shapes;
+    runSubSteps(threshold);
+    mpStepShapes = nullptr;
+}
+
 // The shapes stand still during a pass: the first ones are placed once for
-// all nodes, any further ones for each test.
-void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, ModelColShape* placed) {
-    const u32 count = mpUnit->getModelColRes()->getShapeNum();
-    eachModelShape(*mpUnit, count, MODEL_SHAPE_CACHE, placed, [&](const ModelColShape& shape) {
+// all nodes, any further one for each test. A hit moves the node, so the
+// shapes it may touch are found again.
+void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, const PlacedShapes& shapes, u32 near) {
+    const auto collide = [&](const ModelColShape& shape) {
         const KxSphere sphere = tinyContactSphere(position(node.mMat), node.mR);
         KxContact record = tinyContactRecord();
         bool hit = false;
@@ -296,13 +385,24 @@ void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, ModelColSh
         } else if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) {
             hit = KxCollision::getContactOBBSphere(shape.mBox, sphere, nullptr, &record);
         }
-        if (!hit) return;
+        if (!hit) return false;
         node.mHitFlags |= 0x2;
         respondSphere(node, record.normal * record.separation);
-    });
+        return true;
+    };
+    while (near != 0) {
+        const u32 s = u32(__builtin_ctz(near));
+        near &= near - 1;
+        if (collide(shapes.mpShapes[s])) near = tinyContactNear(shapes, position(node.mMat), node.mR) & ~((2u << s) - 1);
+    }
+    for (u32 s = shapes.mPlaced; s < shapes.mCount; ++s) {
+        ModelColShape spare;
+        mpUnit->getModelColShape(mpUnit->getModelColRes()->getShapes()[s], spare);
+        collide(spare);
+    }
 }
 
-void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index, ModelColShape* placed) {
+void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index, const ModelColShape* placed) {
     if (index + 1 >= mNodeNum) return;
     cChainNode& a = *getChainNode(index);
     cChainNode& b = *getChainNode(index + 1);
@@ -326,9 +426,9 @@ void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index, ModelColShape* p
 
 void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index) {
     PlacedShapeRecords<ModelColShape, MODEL_SHAPE_CACHE> records(placedShapeNum());
-    ModelColShape* placed = records.get();
-    if (mpUnit == nullptr || !placeModelShapes(placed)) return;
-    collideModelCapsule(index, placed);
+    PlacedShapes shapes;
+    if (mpUnit == nullptr || !tinyContactPlace(*mpUnit, records.get(), shapes)) return;
+    collideModelCapsule(index, shapes.mpShapes);
 }
 
 u32 uCnsTinyChain::cChainGroup::placedShapeNum() const {
@@ -336,25 +436,27 @@ u32 uCnsTinyChain::cChainGroup::placedShapeNum() const {
     return shapes != nullptr ? shapes->getShapeNum() : 0;
 }
 
-bool uCnsTinyChain::cChainGroup::placeModelShapes(ModelColShape* placed) const {
-    const rChainCollision* shapes = mpUnit->getModelColRes();
-    if (shapes == nullptr || mpUnit->getModel() == nullptr) return false;
-    for (u32 s = 0; s < shapes->getShapeNum() && s < MODEL_SHAPE_CACHE; ++s)
-        mpUnit->getModelColShape(shapes->getShapes()[s], placed[s]);
-    return true;
+void uCnsTinyChain::cChainGroup::solveModelCollision() {
+    if (mpUnit != nullptr && mpUnit->mpStepShapes != nullptr) {
+        solveModelCollision(*mpUnit->mpStepShapes);
+        return;
+    }
+    PlacedShapeRecords<ModelColShape, MODEL_SHAPE_CACHE> records(placedShapeNum());
+    PlacedShapes shapes;
+    if (mpUnit == nullptr || !tinyContactPlace(*mpUnit, records.get(), shapes)) return;
+    solveModelCollision(shapes);
 }
 
-void uCnsTinyChain::cChainGroup::solveModelCollision() {
-    PlacedShapeRecords<ModelColShape, MODEL_SHAPE_CACHE> records(placedShapeNum());
-    ModelColShape* placed = records.get();
-    if (mpUnit == nullptr || !placeModelShapes(placed)) return;
+void uCnsTinyChain::cChainGroup::solveModelCollision(const PlacedShapes& shapes) {
     for (u32 i = 0; i < mNodeNum; ++i) {
         cChainNode& node = *getChainNode(i);
         if (node.mR == 0.0f) continue;
         if (node.ShapeObject == 1) {
-            collideModelSphere(node, placed);
+            // Most nodes are clear of every shape: the near test alone.
+            const u32 near = tinyContactNear(shapes, position(node.mMat), node.mR);
+            if (near != 0 || shapes.mPlaced < shapes.mCount) collideModelSphere(node, shapes, near);
         } else if (node.ShapeObject == 2) {
-            collideModelCapsule(i, placed);
+            collideModelCapsule(i, shapes.mpShapes);
         }
     }
 }

@@ -36,8 +36,28 @@ void tinyChainMassShares(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain
     wb = scale * a.mMass / sum;
 }
 
-void tinyChainMove(uCnsTinyChain::cChainNode& node, const KxVector3& v) {
-    setPosition(node.mMat, position(node.mMat) + v);
+using nCnsIK::Lanes;
+
+// A node position in lanes, w as stored.
+Lanes tinyChainPos(const uCnsTinyChain::cChainNode& node) { return nCnsIK::lanesOf(node.mMat, 3); }
+// The x, y, z lanes summed as KxVector3::dot sums their products.
+f32 tinyChainSum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
+Lanes tinyChainWithW(const Lanes& v, f32 w) { return __builtin_shufflevector(v, Lanes{w, w, w, w}, 0, 1, 2, 4); }
+// A KxVector3 in lanes and back (w 0, as its operations write it).
+Lanes tinyChainLanes(const KxVector3& v) {
+    Lanes out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
+KxVector3 tinyChainVector(const Lanes& v) { return {v[0], v[1], v[2], 0.0f}; }
+void tinyChainStore(KxVector3& out, const Lanes& v) {
+    const Lanes stored = tinyChainWithW(v, 0.0f);
+    std::memcpy(static_cast<void*>(&out), &stored, sizeof stored);
+}
+
+// The node's position moved by v (w 1, as setPosition writes it).
+void tinyChainMove(uCnsTinyChain::cChainNode& node, const Lanes& v) {
+    nCnsIK::storeLanes(node.mMat, 3, tinyChainWithW(tinyChainPos(node) + v, 1.0f));
 }
 
 // The rest direction of `a` in the frame's rotation rows, as the rotation
@@ -62,7 +82,7 @@ KxMatrix44 uCnsTinyChain::cChainGroup::localBase(const uModel::Joint& joint, con
     setPosition(base, joint.mTrans);
     if ((mGroupAttr & FORCE_MIRROR_X) != 0)
         for (int c = 0; c < 4; ++c) base.m[0][c] = -base.m[0][c];
-    return base * model.getParentMatrix(joint);
+    return nCnsIK::product(base, model.getParentMatrix(joint));
 }
 
 namespace {
@@ -112,11 +132,15 @@ KxVector3 uCnsTinyChain::cChainGroup::followTransParent(const KxVector3& p, bool
 }
 
 KxVector3 uCnsTinyChain::cChainGroup::windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const {
-    const uCnsTinyChain& unit = *mpUnit;
     const f32 scale = wind * node.mWindCoef * s * s;
-    KxVector3 force = unit.mLocalWind * (scale * 0.5f);
+    const KxVector3 force = mpUnit->mLocalWind * (scale * 0.5f);
+    return (mpUnit->mAttr & ATTR_SCENE_WIND) == 0 ? force : addSceneWind(node, p, scale, force);
+}
+
+KxVector3 uCnsTinyChain::cChainGroup::addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale,
+                                                    KxVector3 force) const {
     sScene* scene = sScene::getInstance();
-    if ((unit.mAttr & ATTR_SCENE_WIND) == 0 || scene == nullptr) return force;
+    if (scene == nullptr) return force;
     const KxVector3 r{node.mR, node.mR, node.mR, 0.0f};
     const sScene::Box box{p - r, p + r};
     cSceneWind* winds[sScene::MAX_WINDS] = {};
@@ -131,58 +155,65 @@ void uCnsTinyChain::cChainGroup::integrate() {
     const f32 s = unit.mSubStepTime;
     // A previous sub-step of 0 has no velocity to scale.
     const f32 ratio = unit.mPrevSubStepTime > 0.0f ? s / unit.mPrevSubStepTime : 1.0f;
-    const KxVector3 gravity = mGravity * (s * s * unit.mGravityScaling);
+    const Lanes gravity = tinyChainLanes(mGravity) * nCnsIK::splat(s * s * unit.mGravityScaling);
     const f32 keep = (1.0f - unit.mGlobalDamping) * (1.0f - mDamping);
     const bool implicit = (unit.mAttr & ATTR_IMPLICIT_DAMPING) != 0;
     const f32 k = implicit ? (s / unit.mStepTime) * (1.0f - keep) * 0.5f : 0.0f;
     const f32 implicitScale = std::fabs(1.0f + k) >= EPSILON ? 1.0f / (1.0f + k) : 1.0f;
+    const Lanes damp = nCnsIK::splat(implicit ? (1.0f - k) * ratio : ratio * keep);
     const f32 spring = unit.mSpringScaling * mSpringCoef;
+    const bool springs = (mGroupAttr & FORCE_SPRING) != 0 && spring != 0.0f;
     const f32 wind = unit.mWindScaling * mWindCoef;
     const f32 limit = s * mLimitForce;
     const bool follow = (unit.mAttr & ATTR_TRANS_PARENT) != 0 && unit.mSubStepCount == 1;
     bool haveInverse = false;
     KxMatrix44 inverse;
-    KxVector3 carry{};
+    Lanes carry{};
     KxMatrix44 frame = mBaseMat;
     for (u32 i = 0; i < mNodeNum; ++i) {
         cChainNode& node = *getChainNode(i);
-        node.mStartPos = position(node.mMat);
+        const Lanes start = tinyChainPos(node);
+        tinyChainStore(node.mStartPos, start);
         cChainNode& root = *getChainNode(0);
         if (i == 1 && root.mAttach != 0) {
             // Only the root's previous position follows: its position is its joint's.
             const KxVector3 before = follow ? followTransParent(root.mPrevPos, haveInverse, inverse) : root.mPrevPos;
             root.mPrevPos = position(root.mMat);
-            carry = (root.mPrevPos - before) * (1.0f - unit.mGlobalTransForceCoef * mTransForceCoef);
+            carry = tinyChainLanes((root.mPrevPos - before) * (1.0f - unit.mGlobalTransForceCoef * mTransForceCoef));
         }
         if (node.mAttach != 0) continue;
-        KxVector3 p = position(node.mMat);
+        Lanes p = start;
         if (follow) {
-            p = followTransParent(p, haveInverse, inverse);
+            p = tinyChainLanes(followTransParent(tinyChainVector(p), haveInverse, inverse));
             node.mPrevPos = followTransParent(node.mPrevPos, haveInverse, inverse);
         }
         p = p + carry;
-        node.mPrevPos = node.mPrevPos + carry;
-        KxVector3 force{};
-        if ((mGroupAttr & FORCE_SPRING) != 0 && i > 0 && spring != 0.0f) {
-            if ((mGroupAttr & FORCE_SPRING_TO_POSE) != 0) {
-                if ((node.mAttr & 0x1) == 0) force = (node.mRefPos - p) * spring;
-            } else if (const uModel::Joint* joint = unit.findModelJoint(node.mJointNo)) {
-                if ((node.mAttr & 0x1) == 0) force = (nChain::transformPoint(joint->mTrans, frame) - p) * spring;
-                frame = tinyChainLocal(*joint) * getChainNode(i - 1)->mMat;
-            }
-        }
-        if (wind != 0.0f) force = force + windForce(node, p, wind, s);
-        const KxVector3 moved = p - node.mPrevPos;
-        const KxVector3 velocity = implicit ? (moved * ((1.0f - k) * ratio) + gravity) * implicitScale
-                                            : moved * (ratio * keep) + gravity;
-        node.mPrevPos = p;
-        KxVector3 step = force + velocity;
+        const Lanes prev = tinyChainLanes(node.mPrevPos) + carry;
+        Lanes force{};
+        if (springs && i > 0) force = tinyChainLanes(springForce(node, i, tinyChainVector(p), spring, frame));
+        if (wind != 0.0f) force = force + tinyChainLanes(windForce(node, tinyChainVector(p), wind, s));
+        const Lanes moved = p - prev;
+        const Lanes velocity = implicit ? (moved * damp + gravity) * nCnsIK::splat(implicitScale) : moved * damp + gravity;
+        tinyChainStore(node.mPrevPos, p);
+        Lanes step = force + velocity;
         if ((mGroupAttr & FORCE_LIMIT) != 0) {
-            const f32 squared = step.dot(step);
-            if (squared != 0.0f && squared > limit * limit) step = step * (limit / std::sqrt(squared));
+            const f32 squared = tinyChainSum3(step * step);
+            if (squared != 0.0f && squared > limit * limit) step = step * nCnsIK::splat(limit / std::sqrt(squared));
         }
-        setPosition(node.mMat, p + step);
+        nCnsIK::storeLanes(node.mMat, 3, tinyChainWithW(p + step, 1.0f));
     }
+}
+
+KxVector3 uCnsTinyChain::cChainGroup::springForce(const cChainNode& node, u32 index, const KxVector3& p, f32 spring,
+                                                  KxMatrix44& frame) const {
+    KxVector3 force{};
+    if ((mGroupAttr & FORCE_SPRING_TO_POSE) != 0) {
+        if ((node.mAttr & 0x1) == 0) force = (node.mRefPos - p) * spring;
+    } else if (const uModel::Joint* joint = mpUnit->findModelJoint(node.mJointNo)) {
+        if ((node.mAttr & 0x1) == 0) force = (nChain::transformPoint(joint->mTrans, frame) - p) * spring;
+        frame = tinyChainLocal(*joint) * getChainNode(index - 1)->mMat;
+    }
+    return force;
 }
 
 // ---- The pose pass ----
@@ -239,13 +270,13 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
         const u32 k = fromTip ? mNodeNum - i : i;
         cChainNode& a = *getChainNode(k - 1);
         cChainNode& b = *getChainNode(k);
-        const KxVector3 d = position(a.mMat) - position(b.mMat);
+        const Lanes d = tinyChainPos(a) - tinyChainPos(b);
         const f32 rest = a.mRestLength * a.mRestLength;
-        const f32 sum = d.dot(d) + rest;
+        const f32 sum = tinyChainSum3(d * d) + rest;
         // A pair on one point with no rest length has nothing to correct.
         const f32 s = sum > 0.0f ? rest / sum - 0.5f : 0.0f;
         if ((mGroupAttr & FORCE_SHORTEN_ONLY) != 0 && s >= 0.0f) continue;
-        const KxVector3 c = d * (s * a.mElasticCoef);
+        const Lanes c = d * nCnsIK::splat(s * a.mElasticCoef);
         if (a.mAttach != 0) {
             if (b.mAttach == 0) tinyChainMove(b, c * -2.0f);
             continue;
@@ -261,9 +292,9 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
             tinyChainMove(b, c * -2.0f);
         } else if ((mGroupAttr & FORCE_FIXED_LENGTH) != 0) {
             if (fromTip) continue;
-            a.mPrevPos = a.mPrevPos - c * wa;
+            tinyChainStore(a.mPrevPos, tinyChainLanes(a.mPrevPos) - c * wa);
             tinyChainMove(b, c * -2.0f);
-            b.mPrevPos = b.mPrevPos - c * wa;
+            tinyChainStore(b.mPrevPos, tinyChainLanes(b.mPrevPos) - c * wa);
         } else {
             tinyChainMove(a, c * wa);
             tinyChainMove(b, c * -wb);
@@ -273,10 +304,15 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
 
 // ---- Angle limits ----
 
-void uCnsTinyChain::cChainGroup::moveByAngle(cChainNode& node, const KxVector3& v, f32 keep) const {
+namespace {
+
+// The position and the previous position moved, the latter by v times keep.
+void tinyChainMoveByAngle(uCnsTinyChain::cChainNode& node, const Lanes& v, f32 keep) {
     tinyChainMove(node, v);
-    node.mPrevPos = node.mPrevPos + v * keep;
+    tinyChainStore(node.mPrevPos, tinyChainLanes(node.mPrevPos) + v * nCnsIK::splat(keep));
 }
+
+}  // namespace
 
 void uCnsTinyChain::cChainGroup::solveAngle() {
     if (mNodeNum < 2 || mpUnit == nullptr) return;
@@ -299,49 +335,72 @@ void uCnsTinyChain::cChainGroup::solveAngle() {
         cChainNode& a = *getChainNode(i - 1);
         cChainNode& b = *getChainNode(i);
         if (normalize) nChain::normalizeRows3(frame);
-        if (a.mAngleMode != 0) {
-            const KxMatrix44 limit = nCnsIK::product(a.mAngleAxis, frame);
-            const KxVector3 d = position(b.mMat) - position(a.mMat);
-            KxVector3 o{d.dot(nChain::row(limit, 0)), d.dot(nChain::row(limit, 1)), d.dot(nChain::row(limit, 2)), 0.0f};
-            if (a.mAngleMode == 2) o.z = 0.0f;
-            const f32 length = o.length();
-            if (length <= EPSILON) continue;
-            bool correct = true;
-            KxVector3 target = o;
-            if (a.mAngleCos > o.x / length) {
-                const f32 y = o.y / length;
-                const f32 z = o.z / length;
-                const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
-                const f32 r = (mGroupAttr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
-                target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
-            } else {
-                correct = a.mAngleMode == 2;
-            }
-            if (correct) {
-                const KxVector3 delta = nChain::rotate(target, limit) - d;
-                if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
-                    if (b.mAttach == 0) moveByAngle(b, delta, keep);
-                } else if (b.mAttach != 0) {
-                    moveByAngle(a, -delta, keep);
-                } else {
-                    f32 wa = 0.0f;
-                    f32 wb = 0.0f;
-                    tinyChainMassShares(a, b, 1.0f, wa, wb);
-                    moveByAngle(a, delta * -wa, keep);
-                    moveByAngle(b, delta * wb, keep);
-                }
-                a.mHitFlags |= 0x8;
-            }
-        }
+        if (a.mAngleMode != 0 && !limitAngle(a, b, frame, keep)) continue;
         if (i + 1 == mNodeNum) break;
-        const KxVector3 d = position(b.mMat) - position(a.mMat);
-        const KxQuaternion q =
-            d.dot(d) > EPSILON ? tinyChainBend(nChain::rotate(a.mRestDir, frame), d) : TINY_CHAIN_IDENTITY;
-        nChain::rotateRows(frame, q, 4);
+        const Lanes d = tinyChainPos(b) - tinyChainPos(a);
+        const f32 squared = tinyChainSum3(d * d);
+        if (squared > EPSILON) {
+            const Lanes rest = nCnsIK::lanesOf(frame, 0) * nCnsIK::splat(a.mRestDir.x) +
+                               nCnsIK::lanesOf(frame, 1) * nCnsIK::splat(a.mRestDir.y) +
+                               nCnsIK::lanesOf(frame, 2) * nCnsIK::splat(a.mRestDir.z);
+            const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
+            nChain::rotateRows(frame, nChain::shortestArc(tinyChainVector(rest), tinyChainVector(along)), 4);
+        } else {
+            nChain::rotateRows(frame, TINY_CHAIN_IDENTITY, 4);
+        }
     }
 }
 
+bool uCnsTinyChain::cChainGroup::limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep) {
+    // Rows 0-2 of the limit frame, as product makes them (row 3 is not read).
+    const Lanes f0 = nCnsIK::lanesOf(frame, 0), f1 = nCnsIK::lanesOf(frame, 1), f2 = nCnsIK::lanesOf(frame, 2),
+                f3 = nCnsIK::lanesOf(frame, 3);
+    const Lanes l0 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 0), f0, f1, f2, f3);
+    const Lanes l1 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 1), f0, f1, f2, f3);
+    const Lanes l2 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 2), f0, f1, f2, f3);
+    const Lanes d = tinyChainPos(b) - tinyChainPos(a);
+    KxVector3 o{tinyChainSum3(d * l0), tinyChainSum3(d * l1), tinyChainSum3(d * l2), 0.0f};
+    if (a.mAngleMode == 2) o.z = 0.0f;
+    const f32 length = o.length();
+    if (length <= EPSILON) return false;
+    KxVector3 target = o;
+    if (a.mAngleCos > o.x / length) {
+        const f32 y = o.y / length;
+        const f32 z = o.z / length;
+        const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
+        const f32 r = (mGroupAttr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
+        target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
+    } else if (a.mAngleMode != 2) {
+        return true;
+    }
+    const Lanes delta =
+        l0 * nCnsIK::splat(target.x) + l1 * nCnsIK::splat(target.y) + l2 * nCnsIK::splat(target.z) - d;
+    if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
+        if (b.mAttach == 0) tinyChainMoveByAngle(b, delta, keep);
+    } else if (b.mAttach != 0) {
+        tinyChainMoveByAngle(a, -delta, keep);
+    } else {
+        f32 wa = 0.0f;
+        f32 wb = 0.0f;
+        tinyChainMassShares(a, b, 1.0f, wa, wb);
+        tinyChainMoveByAngle(a, delta * nCnsIK::splat(-wa), keep);
+        tinyChainMoveByAngle(b, delta * nCnsIK::splat(wb), keep);
+    }
+    a.mHitFlags |= 0x8;
+    return true;
+}
+
 // ---- Orientation ----
+
+namespace {
+
+// KxVector3::normalized in lanes (w not kept).
+Lanes tinyChainNormalized(const Lanes& v) {
+    const f32 length = std::sqrt(tinyChainSum3(v * v));
+    return length >= KX_NORMALIZE_EPSILON ? v / nCnsIK::splat(length) : v;
+}
+
+}  // namespace
 
 void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
     const uCnsTinyChain& unit = *mpUnit;
@@ -349,20 +408,21 @@ void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
     for (u32 i = 1; i < mNodeNum; ++i) {
         cChainNode& a = *getChainNode(i - 1);
         cChainNode& b = *getChainNode(i);
-        const KxVector3 d = position(b.mMat) - position(a.mMat);
-        const f32 length = d.length();
+        const Lanes d = tinyChainPos(b) - tinyChainPos(a);
+        const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;
         a.mBendQuat = TINY_CHAIN_IDENTITY;
         if (length > EPSILON) {
-            KxVector3 rest = nChain::rotate(a.mRestDir, frame);
-            if (unit.mScaled != 0 || normalize) rest = rest.normalized();
-            KxVector3 n = d * (1.0f / length);
-            if (normalize) n = n.normalized();
-            a.mBendQuat = nChain::shortestArc(rest, n);
+            Lanes rest = nCnsIK::lanesOf(frame, 0) * nCnsIK::splat(a.mRestDir.x) +
+                         nCnsIK::lanesOf(frame, 1) * nCnsIK::splat(a.mRestDir.y) +
+                         nCnsIK::lanesOf(frame, 2) * nCnsIK::splat(a.mRestDir.z);
+            if (unit.mScaled != 0 || normalize) rest = tinyChainNormalized(rest);
+            Lanes n = d * nCnsIK::splat(1.0f / length);
+            if (normalize) n = tinyChainNormalized(n);
+            a.mBendQuat = nChain::shortestArc(tinyChainVector(rest), tinyChainVector(n));
         }
         nChain::rotateRows(frame, a.mBendQuat, 3);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) a.mMat.m[r][c] = frame.m[r][c];
+        for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(frame, r));
     }
 }
 

@@ -53,7 +53,7 @@ void uCnsTinyChain::step(uModel::Joint*, uModel* model) {
     }
     for (u32 g = 0; g < mGroupNum; ++g) getChainGroup(g)->updateRefPose();
     if (uCoord* parent = getTransParent()) mTransParentMat = *parent->getWorldMatrix(-1);
-    runSubSteps(threshold);
+    runPlacedSubSteps(threshold);
     for (u32 g = 0; g < mGroupNum; ++g) getChainGroup(g)->updateOrientation();
     if ((mAttr & ATTR_TRANS_PARENT) != 0) mPrevTransParentMat = mTransParentMat;
     mModelMat = model->worldMatrix();

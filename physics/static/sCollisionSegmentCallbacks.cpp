@@ -166,13 +166,9 @@ f32 segmentCbEdgeRate(const SegmentQueryRecord& record, const KxVector3 (&v)[3])
     return best == FLT_MAX || !(best <= record.mHitTime) ? -1.0f : best;
 }
 
-u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result, bool twoSided,
-                      bool edges) {
-    SegmentQueryRecord& record = segmentCbRecord(result);
-    KxVector3 v[3];
-    if (!hit.getTriangle(v) || (hit.isSkinMeshHit() && sCollision::SbcInfo::isThinSkinTriangle(v))) return 0;
-    KxVector3 n;
-    hit.getNormal(n);
+// The test of the hit's triangle, given its corners v and normal n.
+u32 segmentCbCorners(const sCollision::SbcInfo& hit, const KxVector3 (&v)[3], const KxVector3& n,
+                     SegmentQueryRecord& record, bool twoSided, bool edges) {
     const KxVector3 s = record.mpActiveSegment->p0;
     const KxVector3& dir = *record.mpActiveDir;
     const f32 g = n.dot(dir);
@@ -190,6 +186,15 @@ u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionIn
     if (!segmentCbInside(v, p, n)) return 0;
     record.record(hit, p, n, -n.dot(v[0]), rate, 1);
     return 1;
+}
+
+u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result, bool twoSided,
+                      bool edges) {
+    KxVector3 v[3];
+    if (!hit.getTriangle(v) || (hit.isSkinMeshHit() && sCollision::SbcInfo::isThinSkinTriangle(v))) return 0;
+    KxVector3 n;
+    hit.getNormal(n);
+    return segmentCbCorners(hit, v, n, segmentCbRecord(result), twoSided, edges);
 }
 
 u32 segmentTriangle(void*, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
@@ -482,9 +487,12 @@ bool leanTreesEmpty(const sCollision::cSbcArrayBP& array, u32 set, u32 groups) {
     return true;
 }
 
-// Every set but the static bodies without a move matrix holds nothing the
-// query could meet, and no filter function asks about candidates.
+// The manager is the current one, every set but the static bodies without a
+// move matrix holds nothing the query could meet, and no filter function
+// asks about candidates.
 bool leanWalkable(sCollision& collision, const sCollision::Param& param) {
+    // Hit records read the current manager's bodies.
+    if (&collision != sCollision::getInstance()) return false;
     if (param.mpFilterObject != nullptr && param.mpFilterFunc != nullptr) return false;
     if ((param.mTargetFlags & kLeanTargetBodies) == 0) return false;
     const u32 groups = param.mGroupMask;
@@ -537,8 +545,18 @@ bool leanEnabled(const sCollision::Sbc& body, const rCollision::cPart& part, con
     return !body.hasDisabledTriangles() || body.isTriangleEnabled(part.mFirstTriangle + leaf.mTriangle[which]);
 }
 
-u32 leanTriangle(const LeanPass& pass, sCollision::SbcInfo& hit) {
-    return segmentCbTriangle(hit, &pass.mRecord, pass.mTwoSided, pass.mEdges);
+// A body triangle's corners and normal read as the hit record reads them
+// (the walked manager is the current one, whose body resource it asks).
+u32 leanTriangle(const LeanPass& pass, const rCollision& resource, sCollision::SbcInfo& hit) {
+    if (hit.mpPartsData == nullptr || hit.mpTriangle == nullptr || hit.mpVertices == nullptr) return 0;
+    KxVector3 v[3];
+    for (u32 i = 0; i < 3; ++i) {
+        const rCollision::cVertex* vertex = resource.getVertex(hit.mpPartsData->mFirstVertex + hit.mpTriangle->mVertex[i]);
+        if (vertex == nullptr) return 0;
+        v[i] = {vertex->x, vertex->y, vertex->z, 0.0f};
+    }
+    const KxVector3 n{hit.mpTriangle->mNormal[0], hit.mpTriangle->mNormal[1], hit.mpTriangle->mNormal[2], 0.0f};
+    return segmentCbCorners(hit, v, n, pass.mRecord, pass.mTwoSided, pass.mEdges);
 }
 
 // The leaf stage and its dispatch as the full walk runs them without a filter function.
@@ -552,7 +570,7 @@ u32 leanLeaf(const LeanPass& pass, const sCollision::Sbc& body, const rCollision
     if (!pass.mCollision.isAttributeHit(pass.mParam.mAttributeMask, hit.mpAttribute)) return 0;
     if (leaf->mTriangle[1] == rCollision::NO_TRIANGLE) {
         if (!leanEnabled(body, part, *leaf, 0) || !leanName(resource, part, *leaf, 0, hit)) return 0;
-        return leanTriangle(pass, hit);
+        return leanTriangle(pass, resource, hit);
     }
     if (!body.hasDisabledTriangles()) {
         return leanName(resource, part, *leaf, 0, hit) ? segmentCbQuad(&pass.mCollision, hit, &pass.mRecord, pass.mTwoSided)
@@ -566,7 +584,7 @@ u32 leanLeaf(const LeanPass& pass, const sCollision::Sbc& body, const rCollision
     }
     u32 answer = 0;
     for (u32 w = 0; w < 2; ++w) {
-        if (accepted[w] && leanName(resource, part, *leaf, w, hit)) answer |= leanTriangle(pass, hit);
+        if (accepted[w] && leanName(resource, part, *leaf, w, hit)) answer |= leanTriangle(pass, resource, hit);
     }
     return answer;
 }

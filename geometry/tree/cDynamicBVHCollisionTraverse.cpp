@@ -200,3 +200,11 @@ u32 cDynamicBVHCollision::traverse(const KxGeometry* query, void* context, Callb
         return 0;
     }
 }
+
+u32 cDynamicBVHCollision::traverseBox(const KxAABB& box, void* context, Callback callback, void* user, bool firstHit,
+                                      s32 slot) const {
+    if (callback == nullptr || mpRoot == nullptr) return 0;
+    const Walk walk{context, nullptr, callback, user, firstHit};
+    const KxAABB query{kxClearW(box.minpos), kxClearW(box.maxpos)};
+    return walkTree(mpRoot, walk, [&](const KxAABB& node) { return overlaps(node, query); }, slot);
+}

@@ -603,7 +603,7 @@ LeanWalk leanPart(const LeanPass& pass, const sCollision::Sbc& body, u32 partInd
     part->mpTree->traverse(&pass.mBox, &leaves, leanGatherIndex, nullptr, pass.mSlot);
     if (leaves.mOverflow) return LeanWalk::GAVE_UP;
     sCollision::SbcInfo hit;
-    hit.setSbcPartsHit(body.mHandle, partIndex, pass.mCollision.mThreadToSlot[pass.mSlot],
+    hit.setSbcPartsHit(body, partIndex, pass.mCollision.mThreadToSlot[pass.mSlot],
                        pass.mCollision.mThreadFromSlot[pass.mSlot]);
     pass.mRecord.activateWorld();
     u32 answer = 0;
@@ -643,7 +643,7 @@ LeanWalk leanPiece(const LeanPass& pass) {
         const cDynamicBVHCollision& tree = array.getTree(sCollision::Sbc::SET_NEVER_MOVED, u32(std::countr_zero(groups)));
         if (!tree.hasRoot()) continue;
         LeanGather bodies;
-        tree.traverse(&pass.mBox, &bodies, leanGatherPayload, nullptr, false, s32(pass.mSlot));
+        tree.traverseBox(pass.mBox.mAABB, &bodies, leanGatherPayload, nullptr, false, s32(pass.mSlot));
         if (bodies.mOverflow) return LeanWalk::GAVE_UP;
         for (u32 i = 0; i < bodies.mCount && answer != LeanWalk::GAVE_UP; ++i) {
             answer = leanJoin(answer, leanBody(pass, *static_cast<const sCollision::Sbc*>(bodies.mpPayload[i])));

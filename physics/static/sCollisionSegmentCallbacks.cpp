@@ -3,6 +3,7 @@
 // (the world one, or the one in a moved body's frame) and keep the nearest
 // hit in the query record. The driver brings that hit back to world space
 // once and classifies it.
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -96,14 +97,34 @@ public:
         if (shape->mType == KX_GEOM_LINESEGMENT) {
             static_cast<KxGeomLineSegment*>(shape)->mLineSegment = s;
         } else if (shape->mType == KX_GEOM_AABB) {
-            const KxVector3 dir = s.p1 - s.p0;
-            const KxVector3 from = s.p0 + dir * mPieceFrom;
-            const KxVector3 to = mPieceTo >= 1.0f ? s.p1 : s.p0 + dir * mPieceTo;
-            const KxVector3 grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
+            KxVector3 from, to;
+            pieceEnds(from, to);
             const KxVector3 low{std::fmin(from.x, to.x), std::fmin(from.y, to.y), std::fmin(from.z, to.z), 0.0f};
             const KxVector3 high{std::fmax(from.x, to.x), std::fmax(from.y, to.y), std::fmax(from.z, to.z), 0.0f};
-            static_cast<KxGeomAABB*>(shape)->mAABB = {low - grow, high + grow};
+            growBox(*static_cast<KxGeomAABB*>(shape), low, high);
         }
+    }
+    // offer's box for the world segment of a query that passed the length
+    // tests: its points are finite, so no end is a NaN that fmin and fmax
+    // would pass over, and plain comparisons give their values (a zero's
+    // sign is lost in the growth).
+    void offerFiniteBox(KxGeomAABB& box) const {
+        KxVector3 from, to;
+        pieceEnds(from, to);
+        const KxVector3 low{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z), 0.0f};
+        const KxVector3 high{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z), 0.0f};
+        growBox(box, low, high);
+    }
+    // The ends of the piece being searched on the active segment.
+    void pieceEnds(KxVector3& from, KxVector3& to) const {
+        const KxLineSegment& s = *mpActiveSegment;
+        const KxVector3 dir = s.p1 - s.p0;
+        from = s.p0 + dir * mPieceFrom;
+        to = mPieceTo >= 1.0f ? s.p1 : s.p0 + dir * mPieceTo;
+    }
+    static void growBox(KxGeomAABB& box, const KxVector3& low, const KxVector3& high) {
+        const KxVector3 grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
+        box.mAABB = {low - grow, high + grow};
     }
     bool takesRate(f32 rate) const { return rate >= 0.0f && rate <= 1.0f && rate <= mHitTime; }
     void record(const sCollision::SbcInfo& hit, const KxVector3& point, const KxVector3& normal, f32 d, f32 rate,
@@ -663,7 +684,7 @@ LeanWalk leanPieces(sCollision& collision, SegmentQueryRecord& record, const sCo
         record.mPieceFrom = f32(k) / f32(pieces);
         record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
         record.activateWorld();
-        record.offer(&box);
+        record.offerFiniteBox(box);
         const LeanWalk piece = leanPiece(pass);
         if (piece == LeanWalk::GAVE_UP) return LeanWalk::GAVE_UP;
         if (piece == LeanWalk::FOUND) found = true;

@@ -87,6 +87,10 @@ public:
     // slot outside 0-40.
     u32 traverse(const KxGeometry* query, void* context, Callback callback, void* user, bool firstHit,
                  s32 slot = -1) const;
+    // The walk traverse takes for a box query (the box's fourth values
+    // aside), in the same order, handing the callbacks no query shape.
+    u32 traverseBox(const KxAABB& box, void* context, Callback callback, void* user, bool firstHit,
+                    s32 slot = -1) const;
 
     // The shared work stacks: created with the collision manager, emptied by
     // its reset, destroyed with it. Without them every query walks

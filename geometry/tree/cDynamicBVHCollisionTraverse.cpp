@@ -186,7 +186,9 @@ u32 cDynamicBVHCollision::traverse(const KxGeometry* query, void* context, Callb
             copy.setMargin(0.04f);
             copy.mAABB = {kxClearW(shape->mAABB.minpos), kxClearW(shape->mAABB.maxpos)};
             walk.mpQuery = &copy;
-            return walkShape(mpRoot, walk, &KxGeomAABB::mAABB, overlaps, slot);
+            // The copy is a box already: no second class check.
+            const KxAABB& box = copy.mAABB;
+            return walkTree(mpRoot, walk, [&](const KxAABB& node) { return overlaps(node, box); }, slot);
         }
         return 0;
     case KX_GEOM_OBB:
@@ -197,4 +199,12 @@ u32 cDynamicBVHCollision::traverse(const KxGeometry* query, void* context, Callb
     default:
         return 0;
     }
+}
+
+u32 cDynamicBVHCollision::traverseBox(const KxAABB& box, void* context, Callback callback, void* user, bool firstHit,
+                                      s32 slot) const {
+    if (callback == nullptr || mpRoot == nullptr) return 0;
+    const Walk walk{context, nullptr, callback, user, firstHit};
+    const KxAABB query{kxClearW(box.minpos), kxClearW(box.maxpos)};
+    return walkTree(mpRoot, walk, [&](const KxAABB& node) { return overlaps(node, query); }, slot);
 }

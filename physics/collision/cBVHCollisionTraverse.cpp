@@ -92,6 +92,18 @@ KxAABB bvhLaneBox(const cBVHCollision::Node4& node, u32 lane) {
             {node.mMaxX[lane], node.mMaxY[lane], node.mMaxZ[lane], 0.0f}};
 }
 
+// The entry word of a four-wide node for a box query, as bvhNode4Word forms it.
+u32 bvhNode4BoxWord(const cBVHCollision::Node4& node, const KxAABB4& box) {
+    __builtin_prefetch(&node);
+    u32 inner = 0, leaf = 0;
+    for (u32 j = 0; j < 4; ++j) {
+        const u8 mask = node.mFlags[j];
+        inner |= u32(mask >> j & 1) << j;
+        leaf |= u32(mask >> (4 + j) & 1) << j;
+    }
+    return (bvhBoxLanes(node, box) & (inner | leaf)) | inner << 8 | leaf << 12;
+}
+
 // The children of a four-wide node that pass, with their kinds: bits 0-3
 // passed, 8-11 inner, 12-15 leaf. Segments and boxes read child j's bits
 // from byte j of the mask word, rays from byte 0.
@@ -146,6 +158,25 @@ struct BvhNode4Form {
     u32 child(u32 node, u32 j) const { return mpNodes[node].mChild[j]; }
     bool leafPasses(u32, u32) const { return true; }
 };
+
+// The four-wide form for a box query: the box alone, in its four lanes.
+struct BvhBox4Form {
+    const cBVHCollision::Node4* mpNodes;
+    KxAABB4 mBox4;
+    static constexpr u32 CHILDREN = 4;
+    u32 word(u32 node) const { return bvhNode4BoxWord(mpNodes[node], mBox4); }
+    u32 child(u32 node, u32 j) const { return mpNodes[node].mChild[j]; }
+    bool leafPasses(u32, u32) const { return true; }
+};
+
+KxAABB4 bvhBox4Of(const KxAABB& box) {
+    const f32 values[6] = {box.minpos.x, box.minpos.y, box.minpos.z, box.maxpos.x, box.maxpos.y, box.maxpos.z};
+    KxAABB4 out;
+    for (u32 row = 0; row < 6; ++row) {
+        for (u32 lane = 0; lane < 4; ++lane) out.rows[row][lane] = values[row];
+    }
+    return out;
+}
 
 struct BvhNode2Form {
     const cBVHCollision::Node2* mpNodes;
@@ -322,6 +353,12 @@ u32 cBVHCollision::traverseShape(const KxGeometry* shape, const WalkArgs& args) 
 }
 
 u32 cBVHCollision::walkShape(const KxGeometry* shape, const WalkArgs& args, QueryEntry* stack) const {
+    // Boxes down four-wide trees, the static walk's usual search, read only their box.
+    if (mpNode4 != nullptr && shape->mType == KX_GEOM_AABB) {
+        const BvhBox4Form form{mpNode4, bvhBox4Of(static_cast<const KxGeomAABB&>(*shape).mAABB)};
+        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, args.mpContext, args.mCallback, args.mpQueryInfo,
+                           args.mAny);
+    }
     const BvhQueryShape query = bvhQueryShapeOf(*shape);
     const u32 type = query.mType;
     const bool linearOrBox = type == KX_GEOM_LINESEGMENT || type == KX_GEOM_AABB;

@@ -507,6 +507,14 @@ public:
     static void setSegmentCallbacks(void* receiver, ScrTraverseInfo& context, const Param* param, bool twoSided);
     u32 runSegmentQuery(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, ScrTraverseInfo& context,
                         StaticWalk walk);
+    // The full walk's answer for a short segment by the lean walk, when the
+    // world holds only what it walks (static bodies without a move matrix in
+    // trees); false, nothing written, otherwise.
+    bool runLeanSegmentQuery(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param,
+                             u32 threadSlot, u32& answer);
+    // The found record's best hit reported, brought to world space and
+    // classified; 0 when it holds none.
+    u32 finishSegmentQuery(ScrCollisionInfoFind& record, TriangleInfo* out);
     // The segment against a quad or a horizontal rectangle: the distance
     // along it and a contact (point, the segment's unit direction, travel).
     // oneSided refuses a segment running along the normal.

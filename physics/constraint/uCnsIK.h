@@ -81,7 +81,6 @@ public:
         KxMatrix44 mFrame = KxMatrix44::identity();
         KxMatrix44 mSolvedFrame = KxMatrix44::identity();
         KxMatrix44 mWorld = KxMatrix44::identity();
-        KxMatrix44 mLocal = KxMatrix44::identity();
         KxMatrix44 mBend = KxMatrix44::identity();
         KxMatrix44 mFrameOffset = KxMatrix44::identity();
         KxVector3 mScale;

@@ -163,26 +163,9 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
     return true;
 }
 
-void uCnsIK::writeJointMatrices(uModel* model, JointInfo* infos, s32 count) {
-    KxMatrix44 parent = parentWorldOf(infos[0].mpJoint, model);
-    for (s32 i = 0; i < count; ++i) {
-        JointInfo& info = infos[i];
-        info.mWorld = product(info.mFrameOffset, info.mSolvedFrame);
-        f32 lengths[3] = {1.0f, 1.0f, 1.0f};
-        if (mUseScale) {
-            for (u32 k = 0; k < 3; ++k) {
-                const f32 length = rowLength4(parent, k);
-                if (length < EPSILON) continue;
-                lengths[k] = length;
-                divideRow(parent, k, length);
-            }
-        }
-        info.mLocal = product(info.mWorld, rigidInverse(parent));
-        Lanes t = lanesOf(info.mLocal, 3) / Lanes{lengths[0], lengths[1], lengths[2], 1.0f};
-        t[3] = 1.0f;
-        storeLanes(info.mLocal, 3, t);
-        parent = info.mWorld;
-    }
+void uCnsIK::writeJointMatrices(uModel*, JointInfo* infos, s32 count) {
+    // Only the world matrices are read (the children copy or blend them in).
+    for (s32 i = 0; i < count; ++i) infos[i].mWorld = product(infos[i].mFrameOffset, infos[i].mSolvedFrame);
 }
 
 // ---- The effector target ----

@@ -194,6 +194,15 @@ void sCollision::SbcInfo::setSbcPartsHit(u32 handle, u32 partsIndex, u32 nowSlot
     if (part != nullptr) takeMoveMatrix(part->mMoveMatrix, nowSlot, prevSlot);
 }
 
+void sCollision::SbcInfo::setSbcPartsHit(const Sbc& body, u32 partsIndex, u32 nowSlot, u32 prevSlot) {
+    reset();
+    mSbcHandle = mBodyHandle = body.mHandle;
+    mPartsIndex = partsIndex;
+    if (body.mpResource == nullptr) return;
+    resolvePart(body.mpResource, false);
+    if (const Sbc::Parts* part = body.getParts(partsIndex)) takeMoveMatrix(part->mMoveMatrix, nowSlot, prevSlot);
+}
+
 void sCollision::SbcInfo::setHeightFieldHit(s32 heightFieldIndex, s32 cellTriangle, u32 cellX, u32 cellZ) {
     reset();
     mHeightFieldIndex = heightFieldIndex;

@@ -99,6 +99,8 @@ public:
     void setSbcHit(u32 handle, u32 nowSlot, u32 prevSlot);
     void setParts(u32 partsIndex);
     void setSbcPartsHit(u32 handle, u32 partsIndex, u32 nowSlot, u32 prevSlot);
+    // The same for a body of the current manager already at hand.
+    void setSbcPartsHit(const Sbc& body, u32 partsIndex, u32 nowSlot, u32 prevSlot);
     void setHeightFieldHit(s32 heightFieldIndex, s32 cellTriangle, u32 cellX, u32 cellZ);
     void setSkinMeshHit(uDynamicSbc* skinMesh, u32 partsIndex, u16 slot, u32 triangleIndex);
     void setGeometryHit(uScrollCollisionGeometry* geometry, u32 nowSlot, u32 prevSlot);

@@ -3,6 +3,8 @@
 // (the world one, or the one in a moved body's frame) and keep the nearest
 // hit in the query record. The driver brings that hit back to world space
 // once and classifies it.
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -12,7 +14,9 @@
 #include "geometry/shape/KxGeomLineSegment.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "physics/collision/rCollision.h"
+#include "physics/collision/nCollisionThreadSlot.h"
 #include "physics/collision/rCollisionHeightField.h"
+#include "physics/collision/sCollisionSbcObject.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/collision/sCollisionQueryInfo.h"
 #include "physics/collision/sCollisionSbcSkinMesh.h"
@@ -93,14 +97,34 @@ public:
         if (shape->mType == KX_GEOM_LINESEGMENT) {
             static_cast<KxGeomLineSegment*>(shape)->mLineSegment = s;
         } else if (shape->mType == KX_GEOM_AABB) {
-            const KxVector3 dir = s.p1 - s.p0;
-            const KxVector3 from = s.p0 + dir * mPieceFrom;
-            const KxVector3 to = mPieceTo >= 1.0f ? s.p1 : s.p0 + dir * mPieceTo;
-            const KxVector3 grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
+            KxVector3 from, to;
+            pieceEnds(from, to);
             const KxVector3 low{std::fmin(from.x, to.x), std::fmin(from.y, to.y), std::fmin(from.z, to.z), 0.0f};
             const KxVector3 high{std::fmax(from.x, to.x), std::fmax(from.y, to.y), std::fmax(from.z, to.z), 0.0f};
-            static_cast<KxGeomAABB*>(shape)->mAABB = {low - grow, high + grow};
+            growBox(*static_cast<KxGeomAABB*>(shape), low, high);
         }
+    }
+    // offer's box for the world segment of a query that passed the length
+    // tests: its points are finite, so no end is a NaN that fmin and fmax
+    // would pass over, and plain comparisons give their values (a zero's
+    // sign is lost in the growth).
+    void offerFiniteBox(KxGeomAABB& box) const {
+        KxVector3 from, to;
+        pieceEnds(from, to);
+        const KxVector3 low{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z), 0.0f};
+        const KxVector3 high{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z), 0.0f};
+        growBox(box, low, high);
+    }
+    // The ends of the piece being searched on the active segment.
+    void pieceEnds(KxVector3& from, KxVector3& to) const {
+        const KxLineSegment& s = *mpActiveSegment;
+        const KxVector3 dir = s.p1 - s.p0;
+        from = s.p0 + dir * mPieceFrom;
+        to = mPieceTo >= 1.0f ? s.p1 : s.p0 + dir * mPieceTo;
+    }
+    static void growBox(KxGeomAABB& box, const KxVector3& low, const KxVector3& high) {
+        const KxVector3 grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
+        box.mAABB = {low - grow, high + grow};
     }
     bool takesRate(f32 rate) const { return rate >= 0.0f && rate <= 1.0f && rate <= mHitTime; }
     void record(const sCollision::SbcInfo& hit, const KxVector3& point, const KxVector3& normal, f32 d, f32 rate,
@@ -163,13 +187,9 @@ f32 segmentCbEdgeRate(const SegmentQueryRecord& record, const KxVector3 (&v)[3])
     return best == FLT_MAX || !(best <= record.mHitTime) ? -1.0f : best;
 }
 
-u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result, bool twoSided,
-                      bool edges) {
-    SegmentQueryRecord& record = segmentCbRecord(result);
-    KxVector3 v[3];
-    if (!hit.getTriangle(v) || (hit.isSkinMeshHit() && sCollision::SbcInfo::isThinSkinTriangle(v))) return 0;
-    KxVector3 n;
-    hit.getNormal(n);
+// The test of the hit's triangle, given its corners v and normal n.
+u32 segmentCbCorners(const sCollision::SbcInfo& hit, const KxVector3 (&v)[3], const KxVector3& n,
+                     SegmentQueryRecord& record, bool twoSided, bool edges) {
     const KxVector3 s = record.mpActiveSegment->p0;
     const KxVector3& dir = *record.mpActiveDir;
     const f32 g = n.dot(dir);
@@ -187,6 +207,15 @@ u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionIn
     if (!segmentCbInside(v, p, n)) return 0;
     record.record(hit, p, n, -n.dot(v[0]), rate, 1);
     return 1;
+}
+
+u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result, bool twoSided,
+                      bool edges) {
+    KxVector3 v[3];
+    if (!hit.getTriangle(v) || (hit.isSkinMeshHit() && sCollision::SbcInfo::isThinSkinTriangle(v))) return 0;
+    KxVector3 n;
+    hit.getNormal(n);
+    return segmentCbCorners(hit, v, n, segmentCbRecord(result), twoSided, edges);
 }
 
 u32 segmentTriangle(void*, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
@@ -419,6 +448,252 @@ bool segmentCbWalkPieces(sCollision& collision, SegmentQueryRecord& record, sCol
     return found;
 }
 
+
+// ---- The lean walk ----
+// The short-segment full walk over a world whose only candidates are static
+// bodies without a move matrix, each of one part or a tree of parts, whose
+// leaves lie in trees: the same trees walked by the same traversals in the
+// same order, their candidates gathered and then tested directly, without
+// the callback set's indirections and the stages of the sets that are empty.
+// Anything else (a filter function, another set with content, a grid, more
+// candidates than a gathering holds) makes it give up before anything
+// shared was touched, and the query takes the full walk instead.
+
+enum class LeanWalk { MISSED, FOUND, GAVE_UP };
+
+constexpr u32 kLeanWalkGather = 32;
+constexpr u32 kLeanTargetBodies = 1u << 2;
+constexpr u32 kLeanTargetStillOnly = 1u << 1;
+constexpr u32 kLeanTargetGeometry = 1u << 3;
+constexpr u32 kLeanOptionGeometry = 8;
+constexpr u32 kLeanOptionSkinMesh = 9;
+constexpr u32 kLeanExcludeHeightField = 4;
+
+// What a traversal reported, in its order; full when one more came.
+struct LeanGather {
+    u32 mCount = 0;
+    bool mOverflow = false;
+    union {
+        const void* mpPayload[kLeanWalkGather];
+        u32 mIndex[kLeanWalkGather];
+    };
+    // Only the first mCount entries are ever read.
+    LeanGather() {}
+};
+
+s32 leanGatherPayload(void* gather, const KxGeometry*, void* payload, void*) {
+    auto& g = *static_cast<LeanGather*>(gather);
+    if (g.mCount == kLeanWalkGather) {
+        g.mOverflow = true;
+    } else {
+        g.mpPayload[g.mCount++] = payload;
+    }
+    return 0;
+}
+
+s32 leanGatherIndex(void* gather, void*, u32 index, const cGridCollision::QueryStamp*) {
+    auto& g = *static_cast<LeanGather*>(gather);
+    if (g.mCount == kLeanWalkGather) {
+        g.mOverflow = true;
+    } else {
+        g.mIndex[g.mCount++] = index;
+    }
+    return 0;
+}
+
+bool leanTreesEmpty(const sCollision::cSbcArrayBP& array, u32 set, u32 groups) {
+    for (; groups != 0; groups &= groups - 1) {
+        if (array.getTree(set, u32(std::countr_zero(groups))).hasRoot()) return false;
+    }
+    return true;
+}
+
+// The manager is the current one, every set but the static bodies without a
+// move matrix holds nothing the query could meet, and no filter function
+// asks about candidates.
+bool leanWalkable(sCollision& collision, const sCollision::Param& param) {
+    // Hit records read the current manager's bodies.
+    if (&collision != sCollision::getInstance()) return false;
+    if (param.mpFilterObject != nullptr && param.mpFilterFunc != nullptr) return false;
+    if ((param.mTargetFlags & kLeanTargetBodies) == 0) return false;
+    const u32 groups = param.mGroupMask;
+    const sCollision::cSbcArrayBP& array = collision.getSbcArray();
+    for (u32 set : {u32(sCollision::Sbc::SET_MOVED_STILL), u32(sCollision::Sbc::SET_MOVING),
+                    u32(sCollision::Sbc::SET_PART_STILL), u32(sCollision::Sbc::SET_PART_MOVING)}) {
+        if (!leanTreesEmpty(array, set, groups)) return false;
+    }
+    sCollision::SbcObject& units = collision.getSbcObjectTable();
+    if (param.mOptionFlags[kLeanOptionGeometry] != 0 && (param.mTargetFlags & kLeanTargetGeometry) != 0 &&
+        units.mEnable != 0) {
+        for (u32 g = groups; g != 0; g &= g - 1) {
+            const u32 group = u32(std::countr_zero(g));
+            if (units.getTree(sCollision::SbcObject::TREE_STILL, group).hasRoot() ||
+                units.getTree(sCollision::SbcObject::TREE_MOVING, group).hasRoot()) {
+                return false;
+            }
+        }
+    }
+    sCollision::cSbcSkinMesh& skins = collision.getSkinMeshTable();
+    if (param.mOptionFlags[kLeanOptionSkinMesh] != 0 && skins.mEnable != 0 && skins.getTree().hasRoot()) return false;
+    const sCollision::cSbcHeightField& fields = collision.getHeightFieldTable();
+    for (u32 e = 0; e < fields.getEntryNum(); ++e) {
+        const auto* entry = fields.getEntry(e);
+        if (entry == nullptr || entry->mEnable == 0 || entry->getHeightField() == nullptr) continue;
+        if (!(param.mExcludeKind == kLeanExcludeHeightField && param.mpExclude == entry)) return false;
+    }
+    return true;
+}
+
+struct LeanPass {
+    sCollision& mCollision;
+    SegmentQueryRecord& mRecord;
+    const sCollision::Param& mParam;
+    const KxGeomAABB& mBox;
+    u32 mSlot;
+    bool mTwoSided;
+    bool mEdges;
+};
+
+bool leanName(const rCollision& resource, const rCollision::cPart& part, const rCollision::cLeaf& leaf, u32 which,
+              sCollision::SbcInfo& hit) {
+    hit.mTriangleIndex = leaf.mTriangle[which];
+    hit.mpTriangle = resource.getTriangle(part.mFirstTriangle + leaf.mTriangle[which]);
+    return hit.mpTriangle != nullptr;
+}
+
+bool leanEnabled(const sCollision::Sbc& body, const rCollision::cPart& part, const rCollision::cLeaf& leaf,
+                 u32 which) {
+    return !body.hasDisabledTriangles() || body.isTriangleEnabled(part.mFirstTriangle + leaf.mTriangle[which]);
+}
+
+// A body triangle's corners and normal read as the hit record reads them
+// (the walked manager is the current one, whose body resource it asks).
+u32 leanTriangle(const LeanPass& pass, const rCollision& resource, sCollision::SbcInfo& hit) {
+    if (hit.mpPartsData == nullptr || hit.mpTriangle == nullptr || hit.mpVertices == nullptr) return 0;
+    KxVector3 v[3];
+    for (u32 i = 0; i < 3; ++i) {
+        const rCollision::cVertex* vertex = resource.getVertex(hit.mpPartsData->mFirstVertex + hit.mpTriangle->mVertex[i]);
+        if (vertex == nullptr) return 0;
+        v[i] = {vertex->x, vertex->y, vertex->z, 0.0f};
+    }
+    const KxVector3 n{hit.mpTriangle->mNormal[0], hit.mpTriangle->mNormal[1], hit.mpTriangle->mNormal[2], 0.0f};
+    return segmentCbCorners(hit, v, n, pass.mRecord, pass.mTwoSided, pass.mEdges);
+}
+
+// The leaf stage and its dispatch as the full walk runs them without a filter function.
+u32 leanLeaf(const LeanPass& pass, const sCollision::Sbc& body, const rCollision& resource,
+             const rCollision::cPart& part, u32 leafIndex, sCollision::SbcInfo& hit) {
+    const rCollision::cLeaf* leaf = resource.getPartLeaf(hit.mPartsIndex, leafIndex);
+    if (leaf == nullptr) return 0;
+    hit.mLeafTriangleIndex = leafIndex;
+    hit.mpVertices = resource.getVertex(part.mFirstVertex);
+    hit.mpAttribute = resource.getAttribute(leaf->mAttribute);
+    if (!pass.mCollision.isAttributeHit(pass.mParam.mAttributeMask, hit.mpAttribute)) return 0;
+    if (leaf->mTriangle[1] == rCollision::NO_TRIANGLE) {
+        if (!leanEnabled(body, part, *leaf, 0) || !leanName(resource, part, *leaf, 0, hit)) return 0;
+        return leanTriangle(pass, resource, hit);
+    }
+    if (!body.hasDisabledTriangles()) {
+        return leanName(resource, part, *leaf, 0, hit) ? segmentCbQuad(&pass.mCollision, hit, &pass.mRecord, pass.mTwoSided)
+                                                       : 0;
+    }
+    bool accepted[2];
+    for (u32 w = 0; w < 2; ++w) accepted[w] = leanEnabled(body, part, *leaf, w) && leanName(resource, part, *leaf, w, hit);
+    if (accepted[0] && accepted[1]) {
+        leanName(resource, part, *leaf, 0, hit);
+        return segmentCbQuad(&pass.mCollision, hit, &pass.mRecord, pass.mTwoSided);
+    }
+    u32 answer = 0;
+    for (u32 w = 0; w < 2; ++w) {
+        if (accepted[w] && leanName(resource, part, *leaf, w, hit)) answer |= leanTriangle(pass, resource, hit);
+    }
+    return answer;
+}
+
+// The part stage of a part reached without a grid stamp.
+LeanWalk leanPart(const LeanPass& pass, const sCollision::Sbc& body, u32 partIndex) {
+    const rCollision& resource = *body.mpResource;
+    const sCollision::Sbc::Parts* parts = body.getParts(partIndex);
+    const rCollision::cPart* part = resource.getPart(partIndex);
+    if (parts == nullptr || part == nullptr || parts->mFlgActive == 0 || parts->mMoveMatrix.isSet()) {
+        return LeanWalk::MISSED;
+    }
+    if (pass.mParam.mExcludeKind == nSbcWalk::EXCLUDE_BODY && pass.mParam.mpExcludeParts == parts) return LeanWalk::MISSED;
+    if (part->mpTree == nullptr) return part->mpGrid != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
+    LeanGather leaves;
+    part->mpTree->traverse(&pass.mBox, &leaves, leanGatherIndex, nullptr, pass.mSlot);
+    if (leaves.mOverflow) return LeanWalk::GAVE_UP;
+    sCollision::SbcInfo hit;
+    hit.setSbcPartsHit(body, partIndex, pass.mCollision.mThreadToSlot[pass.mSlot],
+                       pass.mCollision.mThreadFromSlot[pass.mSlot]);
+    pass.mRecord.activateWorld();
+    u32 answer = 0;
+    for (u32 i = 0; i < leaves.mCount; ++i) answer |= leanLeaf(pass, body, resource, *part, leaves.mIndex[i], hit);
+    return answer != 0 ? LeanWalk::FOUND : LeanWalk::MISSED;
+}
+
+LeanWalk leanJoin(LeanWalk a, LeanWalk b) {
+    if (a == LeanWalk::GAVE_UP || b == LeanWalk::GAVE_UP) return LeanWalk::GAVE_UP;
+    return a == LeanWalk::FOUND || b == LeanWalk::FOUND ? LeanWalk::FOUND : LeanWalk::MISSED;
+}
+
+LeanWalk leanBody(const LeanPass& pass, const sCollision::Sbc& body) {
+    if (!nSbcWalk::bodyPasses(body, pass.mParam, nullptr) || !body.hasResource()) return LeanWalk::MISSED;
+    const rCollision& resource = *body.mpResource;
+    if (!resource.isLoaded()) return LeanWalk::MISSED;
+    if (resource.getPartNum() == 1) {
+        return pass.mBox.isHitAABB(resource.getPart(0)->getAABB()) ? leanPart(pass, body, 0) : LeanWalk::MISSED;
+    }
+    if (resource.getTopTree() == nullptr) return resource.getTopGrid() != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
+    LeanGather parts;
+    resource.getTopTree()->traverse(&pass.mBox, &parts, leanGatherIndex, nullptr, pass.mSlot);
+    if (parts.mOverflow) return LeanWalk::GAVE_UP;
+    LeanWalk answer = LeanWalk::MISSED;
+    for (u32 i = 0; i < parts.mCount && answer != LeanWalk::GAVE_UP; ++i) {
+        answer = leanJoin(answer, leanPart(pass, body, parts.mIndex[i]));
+    }
+    return answer;
+}
+
+// One piece's box over the bodies without a move matrix.
+LeanWalk leanPiece(const LeanPass& pass) {
+    if ((pass.mParam.mTargetFlags & kLeanTargetStillOnly) == 0) return LeanWalk::MISSED;
+    const sCollision::cSbcArrayBP& array = pass.mCollision.getSbcArray();
+    LeanWalk answer = LeanWalk::MISSED;
+    for (u32 groups = pass.mParam.mGroupMask; groups != 0 && answer != LeanWalk::GAVE_UP; groups &= groups - 1) {
+        const cDynamicBVHCollision& tree = array.getTree(sCollision::Sbc::SET_NEVER_MOVED, u32(std::countr_zero(groups)));
+        if (!tree.hasRoot()) continue;
+        LeanGather bodies;
+        tree.traverseBox(pass.mBox.mAABB, &bodies, leanGatherPayload, nullptr, false, s32(pass.mSlot));
+        if (bodies.mOverflow) return LeanWalk::GAVE_UP;
+        for (u32 i = 0; i < bodies.mCount && answer != LeanWalk::GAVE_UP; ++i) {
+            answer = leanJoin(answer, leanBody(pass, *static_cast<const sCollision::Sbc*>(bodies.mpPayload[i])));
+        }
+    }
+    return answer;
+}
+
+// The pieces as segmentCbWalkPieces walks them.
+LeanWalk leanPieces(sCollision& collision, SegmentQueryRecord& record, const sCollision::Param& param, u32 slot) {
+    KxGeomAABB box;
+    box.mMargin = kSegmentCbConvexMargin;
+    const LeanPass pass{collision, record, param, box, slot, record.mFlgTwoSided != 0, param.mFlgAltTriangleTest != 0};
+    const u32 pieces = segmentCbPieceNum(record);
+    bool found = false;
+    for (u32 k = 0; k < pieces; ++k) {
+        record.mPieceFrom = f32(k) / f32(pieces);
+        record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
+        record.activateWorld();
+        record.offerFiniteBox(box);
+        const LeanWalk piece = leanPiece(pass);
+        if (piece == LeanWalk::GAVE_UP) return LeanWalk::GAVE_UP;
+        if (piece == LeanWalk::FOUND) found = true;
+        if (found && record.mHitTime <= record.mPieceTo) break;
+    }
+    record.activateWorld();
+    return found ? LeanWalk::FOUND : LeanWalk::MISSED;
+}
+
 }  // namespace
 
 void sCollision::QuadInfo::prepare() {
@@ -486,15 +761,37 @@ u32 sCollision::runSegmentQuery(const KxLineSegment& segment, bool twoSided, Tri
     const f32 lengthSq = dir.dot(dir);
     // Too short to give a direction: every plane test would divide by it.
     if (!(lengthSq >= kSegmentCbShortestSq)) return 0;
+    const bool pieces = lengthSq < mLongQueryLimitSq;
     SegmentQueryRecord record(segment, twoSided, out);
     context.mpResult = &record;
     record.mpParam = context.mpParam;
-    const bool found = lengthSq >= mLongQueryLimitSq ? segmentCbWalkLine(*this, record, context, walk)
-                                                     : segmentCbWalkPieces(*this, record, context, walk);
+    const bool found = !pieces ? segmentCbWalkLine(*this, record, context, walk)
+                               : segmentCbWalkPieces(*this, record, context, walk);
     // The record lives on this frame; the caller's context must not keep it.
     context.mpResult = nullptr;
-    if (!found || record.mHitTime == FLT_MAX) return 0;
-    const Param& param = *context.mpParam;
+    return found ? finishSegmentQuery(record, out) : 0;
+}
+
+bool sCollision::runLeanSegmentQuery(const KxLineSegment& segment, bool twoSided, TriangleInfo* out,
+                                     const Param& param, u32 threadSlot, u32& answer) {
+    const KxVector3 dir = segmentCbPoint(segment.p1 - segment.p0);
+    const f32 lengthSq = dir.dot(dir);
+    if (!(lengthSq >= kSegmentCbShortestSq) || !(lengthSq < mLongQueryLimitSq) || !leanWalkable(*this, param)) {
+        return false;
+    }
+    SegmentQueryRecord record(segment, twoSided, out);
+    record.mpParam = &param;
+    const u32 slot = threadSlot < THREAD_SLOTS ? threadSlot : THREAD_SLOTS - 1;
+    const LeanWalk lean = leanPieces(*this, record, param, slot);
+    if (lean == LeanWalk::GAVE_UP) return false;
+    answer = lean == LeanWalk::FOUND ? finishSegmentQuery(record, out) : 0;
+    return true;
+}
+
+u32 sCollision::finishSegmentQuery(ScrCollisionInfoFind& found, TriangleInfo* out) {
+    const SegmentQueryRecord& record = static_cast<const SegmentQueryRecord&>(found);
+    if (record.mHitTime == FLT_MAX) return 0;
+    const Param& param = *record.mpParam;
     param.notify(record, record.mHit);
     KxVector3 point = record.mHitPos;
     KxVector3 normal = record.mHitNormal;

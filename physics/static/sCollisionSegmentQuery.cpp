@@ -18,7 +18,7 @@ std::atomic<u32> gSegmentQuerySharedSlotOverlaps{0};
 // Marks the shared slot busy for one walk; other slots need no mark.
 class SegmentQuerySharedSlotGuard {
 public:
-    SegmentQuerySharedSlotGuard() : mShared(jobThreadSlotOf() >= sCollision::THREAD_SLOTS - 1) {
+    explicit SegmentQuerySharedSlotGuard(u32 slot) : mShared(slot >= sCollision::THREAD_SLOTS - 1) {
         if (mShared && gSegmentQuerySharedSlotUsers.fetch_add(1, std::memory_order_acq_rel) != 0) {
             gSegmentQuerySharedSlotOverlaps.fetch_add(1, std::memory_order_relaxed);
             assert(!"two threads without a slot of their own queried at once");
@@ -34,14 +34,25 @@ private:
     bool mShared;
 };
 
+// The calling thread's slot, asked for once a query.
+void takeThreadSlot(sCollision::ScrTraverseInfo& context) {
+    context.mThreadSlot = jobThreadSlotOf();
+    context.mFlgSlotKnown = true;
+}
+
 }  // namespace
 
 u32 sCollision::getSharedSlotOverlapNum() { return gSegmentQuerySharedSlotOverlaps.load(std::memory_order_relaxed); }
 
 u32 sCollision::querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param) {
+    const u32 slot = jobThreadSlotOf();
+    const SegmentQuerySharedSlotGuard guard(slot);
+    u32 answer = 0;
+    if (runLeanSegmentQuery(segment, twoSided, out, param, slot, answer)) return answer;
     ScrTraverseInfo context;
     setSegmentCallbacks(this, context, &param, twoSided);
-    const SegmentQuerySharedSlotGuard guard;
+    context.mThreadSlot = slot;
+    context.mFlgSlotKnown = true;
     return runSegmentQuery(segment, twoSided, out, context, &sCollision::traverseStatic);
 }
 
@@ -50,7 +61,8 @@ u32 sCollision::querySegmentCached(const KxLineSegment& segment, const ScrHitLis
     ScrTraverseInfo context;
     setSegmentCallbacks(this, context, &param, twoSided);
     context.mpHitList = &list;
-    const SegmentQuerySharedSlotGuard guard;
+    takeThreadSlot(context);
+    const SegmentQuerySharedSlotGuard guard(context.mThreadSlot);
     return runSegmentQuery(segment, twoSided, out, context, &sCollision::traverseStaticHitList);
 }
 
@@ -59,6 +71,7 @@ u32 sCollision::querySegmentNear(const KxLineSegment& segment, const SbcInfoBase
     ScrTraverseInfo context;
     setSegmentCallbacks(this, context, &param, twoSided);
     context.mpPrevHit = earlier;
-    const SegmentQuerySharedSlotGuard guard;
+    takeThreadSlot(context);
+    const SegmentQuerySharedSlotGuard guard(context.mThreadSlot);
     return runSegmentQuery(segment, twoSided, out, context, &sCollision::traverseStaticHitFirst);
 }

@@ -90,6 +90,9 @@ struct sCollision::ScrTraverseInfo {
     const SbcInfoBase* mpPrevHit = nullptr;
     u8 mFlgStopAtHit = 0;
     u32 mThreadSlot = 0;
+    // The query set mThreadSlot to its thread's slot already: the walks take it
+    // instead of asking for it again.
+    bool mFlgSlotKnown = false;
 };
 
 // A planar quad: corners c0-c3 (w 0), its plane, and what prepare derives

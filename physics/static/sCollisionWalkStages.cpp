@@ -312,7 +312,7 @@ void begin(nSbcWalk::WalkCall& call, const KxGeometry* shape) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     if (context.mpParam == nullptr) context.mpParam = &kxCollisionDefaultParam;
     if (context.mpResult != nullptr) context.mpResult->mpParam = context.mpParam;
-    const u32 slot = jobThreadSlotOf();
+    const u32 slot = context.mFlgSlotKnown ? context.mThreadSlot : jobThreadSlotOf();
     if (shape != nullptr) shape->getAABB(context.mQueryBounds.mAABB);
     context.mQueryBounds.mAABB.minpos.w = 0.0f;
     context.mQueryBounds.mAABB.maxpos.w = 0.0f;

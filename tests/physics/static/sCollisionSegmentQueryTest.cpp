@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "SbcScene.h"
@@ -12,6 +13,7 @@
 #include "physics/collision/sCollisionParam.h"
 #include "physics/collision/sCollisionQueryInfo.h"
 #include "physics/collision/sCollisionReserve.h"
+#include "physics/static/sCollisionWalk.h"
 
 namespace {
 
@@ -313,4 +315,63 @@ TEST(sCollisionSegmentQuery, DisabledTrianglesArePassedThroughOneByOne) {
     EXPECT_EQ(collision.getSbcTriangleNum(-1), 0u);
     EXPECT_EQ(collision.getSbcTriangleAttribute(top, triangles[0]), 1u);
     EXPECT_EQ(collision.getSbcTriangleAttribute(top, 99), 0u);
+}
+
+// Over worlds of static bodies the query walks its own lean way; the full
+// walk (a candidate list that forces it) must give the same answer, hit
+// record and order of equal hits.
+TEST(sCollisionSegmentQuery, TheLeanWalkAnswersAsTheFullWalk) {
+    const std::array<f32, 9> ramp = {0, -72.8f, -10, 40, 7.2f, 20, 40, 7.2f, -10};
+    const std::array<f32, 9> floor = {18, 0, -1, 20, 0, 2, 22, 0, -1};
+    struct Segment {
+        KxVector3 from;
+        KxVector3 to;
+    };
+    const Segment segments[] = {
+        {segmentTestVec(0.5f, 10, 0.5f), segmentTestVec(0.5f, -10, 0.5f)},
+        {segmentTestVec(0.2f, -10, 0.6f), segmentTestVec(0.2f, 10, 0.6f)},
+        {segmentTestVec(0, 1, 0.5f), segmentTestVec(40, -1, 0.5f)},
+        {segmentTestVec(-3, 0, 0.3f), segmentTestVec(3, 0, 0.3f)},
+        {segmentTestVec(1.5f, 0.5f, -1.5f), segmentTestVec(1.5f, -0.5f, -1.5f)},
+        {segmentTestVec(19, 3, 0), segmentTestVec(21, -3, 0.5f)},
+    };
+    const std::vector<std::vector<SbcMesh>> worlds = {
+        {segmentTestFloor()},
+        {segmentTestFloor(), segmentTestFloor()},
+        {segmentTestFloor(), segmentTestFloor(-2.0f)},
+        {segmentTestFace(30.0f), segmentTestFace(80.0f, 2)},
+        {segmentTestMesh({ramp, floor})},
+        {segmentTestMesh({ramp}), segmentTestMesh({floor}), segmentTestFloor(0.5f)},
+    };
+    for (u32 w = 0; w < worlds.size(); ++w) {
+        SegmentTestWorld world(worlds[w]);
+        // A disabled triangle sends pair leaves down the one-triangle tests.
+        if (w == 2) world.collision->setSbcTriangleEnable(world.handles[0], 3, false);
+        for (u32 s = 0; s < std::size(segments); ++s) {
+            for (const bool twoSided : {false, true}) {
+                for (const u8 edges : {u8(0), u8(1)}) {
+                    world.param.mFlgAltTriangleTest = edges;
+                    const KxLineSegment segment{segments[s].from, segments[s].to};
+                    sCollision::TriangleInfo lean;
+                    sCollision::TriangleInfo full;
+                    sCollision::ScrHitList everything;
+                    everything.mFlgForceFull = 1;
+                    const u32 leanAnswer = world.collision->querySegment(segment, twoSided, &lean, world.param);
+                    const u32 fullAnswer =
+                        world.collision->querySegmentCached(segment, everything, twoSided, &full, world.param);
+                    const std::string where = "world " + std::to_string(w) + " segment " + std::to_string(s) +
+                                              (twoSided ? " two-sided" : "") + (edges != 0 ? " edges" : "");
+                    ASSERT_EQ(leanAnswer, fullAnswer) << where;
+                    if (fullAnswer == 0) continue;
+                    EXPECT_EQ(lean.mBodyHandle, full.mBodyHandle) << where;
+                    EXPECT_EQ(lean.mTriangleIndex, full.mTriangleIndex) << where;
+                    EXPECT_EQ(lean.mHitRate, full.mHitRate) << where;
+                    for (u32 k = 0; k < 4; ++k) {
+                        EXPECT_EQ((&lean.mHitPos.x)[k], (&full.mHitPos.x)[k]) << where;
+                        EXPECT_EQ((&lean.mPlane.x)[k], (&full.mPlane.x)[k]) << where;
+                    }
+                }
+            }
+        }
+    }
 }

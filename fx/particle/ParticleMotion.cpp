@@ -375,8 +375,10 @@ u32 cParticleGenerator::collideFreeStep(cParticleNodeBase* node, cParticleMotion
     return 1;
 }
 
-u32 cParticleGenerator::endFreeStep(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& next,
-                                    u32 flags, bool followFrame) {
+// Inline: the simple kinds end every move of the loop with it.
+[[gnu::always_inline]] inline u32 cParticleGenerator::endFreeStep(cParticleNodeBase* node,
+                                                                 cParticleMotionRecord* record,
+                                                                 const KxVector3& next, u32 flags, bool followFrame) {
     node->current() = next;
     if ((record->mMotionFlags & kMoveOneShotReset) != 0) {
         record->mMotionFlags &= ~kMoveOneShotReset;

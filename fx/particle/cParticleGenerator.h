@@ -36,6 +36,8 @@ struct alignas(16) cParticleNodeBase {
     // Set at birth: the motion record holds a direction; the particle was placed.
     static constexpr u32 FLAG_HAS_DIRECTION = 1u << 7;
     static constexpr u32 FLAG_PLACED = 1u << 8;
+    // From the node flag template: the direction stays in joint space.
+    static constexpr u32 FLAG_LOCAL_DIRECTION = 1u << 9;
 
     cParticleNodeBase* mpPrev;
     cParticleNodeBase* mpNext;
@@ -339,6 +341,12 @@ public:
     // The common birth of a particle; the kinds override it and call it
     // first. False refuses the particle (the caller frees the node).
     virtual bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    // The common birth as the kinds call it: the combined birth when the
+    // emission step's table allows it, else the general one.
+    bool initCommonParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+        return mBirthTableHeld && mBirthTable.mPlainBirth ? initPlainParticle(node, spawn)
+                                                          : cParticleGenerator::initParticle(node, spawn);
+    }
     // The move loop of the update kind, then the fade pass; false when no
     // particle is left.
     virtual bool updateParticles();
@@ -599,6 +607,10 @@ public:
     bool prepareKindData(u32 extra);
     void randomizeKindData();
     void initParticleMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn);
+    // The common birth of a particle placed at the joint row and moved by a
+    // simple free-flight kind, the placement and motion steps in one body:
+    // the same particle as the general birth under the table's mPlainBirth.
+    bool initPlainParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     // Ranges are six floats: base x, range x, base y, range y, base z, range z;
     // a curve offset is measured from the type block (0: none).
     void initParticleRotation(cParticleRotationNode* node, const f32* angleRanges, const f32* speedRanges,
@@ -811,7 +823,21 @@ public:
                                           const KxVector3& direction, const KxVector3& scale) const;
     KxMatrix44& buildModelParticleMatrix(KxMatrix44& out, u32 flags, const KxVector3& angles,
                                          const KxVector3& direction, const KxVector3& scale) const;
-    KxVector3& calcParticleDirection(KxVector3& out, const KxVector3& angles, const KxVector3& target, u32 flags);
+    // Inline, the shortcut of a birth without angles or blend: the axis the
+    // table holds (mirroring turns no zero angle but the first axis types'
+    // pitch, pi - 0); the turn of any other out of line.
+    KxVector3& calcParticleDirection(KxVector3& out, const KxVector3& angles, const KxVector3& target, u32 flags) {
+        const u32 axisType = mFlags3 >> 4 & 0xFu;
+        const bool mirrored = (mNodeInitWord & NODE_MIRRORED) != 0;
+        if ((flags & cParticleNodeBase::FLAG_HAS_DIRECTION) == 0 && mBirthTableHeld && !(mirrored && axisType <= 1) &&
+            angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f) {
+            out = (flags & cParticleNodeBase::FLAG_LOCAL_DIRECTION) != 0 ? mBirthTable.mAxisScaled
+                                                                          : mBirthTable.mAxisTurned;
+            return out;
+        }
+        return calcTurnedDirection(out, angles, target, flags);
+    }
+    KxVector3& calcTurnedDirection(KxVector3& out, const KxVector3& angles, const KxVector3& target, u32 flags);
     KxVector3& getFacingDirection(KxVector3& out, const KxVector3& v) const;
     KxVector3& calcInitialRotation(KxVector3& out, const cParticleNodeBase& node) const;
 

@@ -472,7 +472,7 @@ namespace {
 // The birth's first steps, inlined into the billboard birth.
 [[gnu::always_inline]] inline bool beginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
                                               const cParticlePatternFields& fields) {
-    if (!g.cParticleGenerator::initParticle(node, spawn)) return false;
+    if (!g.initCommonParticle(node, spawn)) return false;
     cParticlePatternRequest pattern;
     g.initParticlePattern(node, pattern);
     const cResource* anim = g.mBirthTableHeld ? g.mBirthTable.mpAnimation

@@ -14,6 +14,7 @@
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleFadeFrames.h"
 #include "fx/particle/ParticleRotations.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -448,7 +449,7 @@ bool cParticleGenerator::initPlainParticle(cParticleNodeBase* node, cParticleSpa
     cParticleDrawSource draw(mRandomCounter, spawn);
     initCommonMotion(record, draw);
     initSimpleMotion(node, record, draw, getMotionKind());
-    initFadeValue(node, spawn);
+    spawn->mFadeValue = beginFadeItem(node);
     return true;
 }
 

@@ -467,6 +467,8 @@ public:
     s32 remainingLifeFrames(const cParticleFadeFrames& item) const;
     // Starts the fade item of a node by the fade mode; its first value.
     f32 startFadeItem(cParticleNodeBase* node);
+    // Its body, inline in ParticleFadeFrames.h.
+    inline f32 beginFadeItem(cParticleNodeBase* node);
     // Runs the fade step of the fade mode on every live particle and frees
     // those whose fade is over.
     void updateFadePass();

@@ -449,11 +449,6 @@ cBillboardShapeRefs billboardShapeOf(cBillboardRecord* p) { return {&p->mShape, 
 
 }  // namespace
 
-bool billboardOwnerColorHooked(const cParticleGenerator& g) {
-    constexpr u32 kBillboardOwnerColorBits = 0xFu << 24;
-    return (g.mKindFlags & kBillboardOwnerColorBits) != 0 && g.mpEffect != nullptr;
-}
-
 void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count) {
     if (!billboardOwnerColorHooked(g) || count == 0 || count > 2) return;
     const u32 c = billboardCurrentSlot(node);

@@ -84,7 +84,11 @@ inline void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBa
 // The current colour slot from the base colour and the particle's fade.
 u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base);
 // Whether the owner's colour hook runs on the particles (kind flags 24-27).
-bool billboardOwnerColorHooked(const cParticleGenerator& g);
+// Inline: every birth and step of the billboard kinds asks it.
+inline bool billboardOwnerColorHooked(const cParticleGenerator& g) {
+    constexpr u32 kBillboardOwnerColorBits = 0xFu << 24;
+    return (g.mKindFlags & kBillboardOwnerColorBits) != 0 && g.mpEffect != nullptr;
+}
 // The update of a billboard kind: the move and fade, then `step` (called
 // with the node, false ends the particle) on every particle they keep.
 // `ownParticleOnly`: the step reads and writes its own particle alone, so
@@ -106,6 +110,7 @@ bool billboardUpdateWith(cParticleGenerator& g, bool ownParticleOnly, const Step
 void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count);
 template <class Record>
 void billboardAdjustOwnerColor(cParticleGenerator& g, Record& p) {
+    if (!billboardOwnerColorHooked(g)) return;
     u32* const slots[2] = {&p.mColor[0], &p.mColor[1]};
     billboardAdjustOwnerColors(g, p, slots, 1);
 }

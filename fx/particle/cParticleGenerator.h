@@ -367,6 +367,10 @@ public:
     // the step ends freed, uncounted unless it counts them); false, with no step taken, when
     // none is left after the move and fade.
     bool updateParticlesThen(const cKindStep* kindStep);
+    // The same with `step`, what kindStep.step calls, taken inline in the
+    // simple kinds' loop (ParticleMoveLoop.h).
+    template <class Step>
+    bool updateParticlesWith(const cKindStep& kindStep, const Step& step);
     // One move step of one node without freeing it; false: it ended.
     bool stepParticle(cParticleNodeBase* node, cParticleMotionRecord* record);
     // Places one live node again for this frame without advancing it.
@@ -983,15 +987,23 @@ private:
         node->mFlags2 = mNodeFlag13 != 0 ? node->mFlags2 | NODE_FLAG2_13 : node->mFlags2 & ~NODE_FLAG2_13;
     }
     // The loop's first steps: slots swapped, aged, frame flags reset.
-    void beginNodeStep(cParticleNodeBase* node);
+    inline void beginNodeStep(cParticleNodeBase* node);
+    // Clears the frame's count; false when nothing moves this frame (not
+    // updating, no particle, or a record smaller than the kind reads).
+    inline bool readyToMove(u32 kind);
     // How the move loop takes the fade step: not at all, as a frames item,
     // or by the fade mode.
     enum MoveLoopFade : u32 { MOVE_FADE_NONE, MOVE_FADE_FRAMES, MOVE_FADE_BY_MODE };
     // The move loop; with a fade each survivor takes its fade step at once
     // and then `kindStep` when given, for the kinds whose step reads and
     // writes its own particle alone. True when one outlived move and fade.
-    template <u32 Kind, MoveLoopFade Fade>
-    bool runMoveLoop(const cKindStep* kindStep);
+    // The loop and the simple kinds' choice of it are in ParticleMoveLoop.h;
+    // `step` is a cParticleVirtualStep or a cParticleInlineStep.
+    template <u32 Kind, MoveLoopFade Fade, class Step>
+    bool runMoveLoop(const Step& step);
+    // The loop of simple kind `kind` (9, 10) with the fade of the fade mode.
+    template <class Step>
+    bool runSimpleMoveLoop(u32 kind, const Step& step);
     // `kindStep` on every live particle in a pass of its own.
     void runKindStepPass(const cKindStep& kindStep);
     u32 moveCustom(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);

@@ -9,6 +9,7 @@
 // strip sprites.
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/ParticleMoveLoop.h"
 #include "fx/particle/generators/BillboardRecords.h"
 #include "fx/particle/generators/StripSprites.h"
 
@@ -102,7 +103,7 @@ bool billboardUpdateWith(cParticleGenerator& g, bool ownParticleOnly, const Step
     } kindStep;
     kindStep.mpStep = &step;
     kindStep.mOwnParticleOnly = ownParticleOnly && !billboardOwnerColorHooked(g);
-    return g.updateParticlesThen(&kindStep);
+    return g.updateParticlesWith(kindStep, step);
 }
 // The owner's colour hook on a particle when the kind flags ask for it:
 // its current colours of `slots` (count 1, or 2 for a strip) and factor,

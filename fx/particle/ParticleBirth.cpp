@@ -427,12 +427,10 @@ void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleM
     record->mDamping = damping;
     record->mGravity = scaleBirthGravity(record, gravity);
     record->mFallSpeed = 0.0f;
-    record->mVelocity = direction * speed;
-    record->mVelocity.w = 0.0f;
-    if (kind == 9) {
-        record->mFourth = direction * damping;
-        record->mFourth.w = 0.0f;
-    }
+    // In lanes, each as its scalar product, w 0: whole stores.
+    const EffectLanes lanes = effectLanesOf(direction);
+    record->mVelocity = effectLanesPoint(lanes * effectLanesSplat(speed));
+    if (kind == 9) record->mFourth = effectLanesPoint(lanes * effectLanesSplat(damping));
     node->mFlags |= kBirthNodeMoved;
     record->mDirection = direction;
     if (kind == 11) initOrbitMotion(node, record, draw);

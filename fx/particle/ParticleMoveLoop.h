@@ -3,6 +3,7 @@
 // takes on each survivor: the generator's own update passes the kinds'
 // virtual step, a kind whose step is known where it updates passes the step
 // itself, which the loop of the simple kinds then takes without a call.
+#include "fx/effect/EffectLanes.h"
 #include "fx/particle/ParticleFadeFrames.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -28,21 +29,22 @@ inline KxVector3 moveDisplacement(const cParticleMotionRecord* r) {
 
 inline void moveSwapSlots(cParticleNodeBase* node) {
     node->mFlags ^= cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT;
-    KxVector3 last = node->previous();
-    last.w = 0.0f;
-    node->current() = last;
+    // w cleared in the register: an element store into the vector that the
+    // move loads whole next would stall that load.
+    node->current() = effectLanesPoint(effectLanesOf(node->previous()));
 }
 
 // The velocity change of one free-flight update: the acceleration, or the
-// damping of speed and velocity; then the gravity.
+// damping of speed and velocity; then the gravity. In lanes, each rounded
+// as its scalar product or sum, w 0.
 inline void moveAdvanceFlight(cParticleMotionRecord* record, bool damped) {
+    const EffectLanes velocity = effectLanesOf(record->mVelocity);
     if (damped) {
         record->mSpeed *= record->mDamping;
-        record->mVelocity = record->mVelocity * record->mDamping;
+        record->mVelocity = effectLanesPoint(velocity * effectLanesSplat(record->mDamping));
     } else {
-        record->mVelocity = record->mVelocity + record->mFourth;
+        record->mVelocity = effectLanesPoint(velocity + effectLanesOf(record->mFourth));
     }
-    record->mVelocity.w = 0.0f;
     record->mFallSpeed += record->mGravity;
 }
 
@@ -101,9 +103,12 @@ inline bool cParticleGenerator::readyToMove(u32 kind) {
     const u8 life = record->mLife & kMoveLifeMask;
     if (life == kMoveLifeParked) return 1;
     if (life == kMoveLifeEnded) return 0;
-    const KxVector3 d = moveDisplacement(record);
-    const KxVector3 next = node->current() + d;
-    if (moveDot(d, d) > kMoveEpsilon) record->mDirection = d;
+    // moveDisplacement and the sum in lanes, each lane as its scalar sum.
+    EffectLanes d = effectLanesOf(record->mVelocity);
+    d[1] -= record->mFallSpeed;
+    d = effectLanesClearW(d);
+    const KxVector3 next = effectLanesPoint(effectLanesOf(node->current()) + d);
+    if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kMoveEpsilon) record->mDirection = effectLanesPoint(d);
     moveAdvanceFlight(record, damped);
     return endFreeStep(node, record, next, kMoveMoved, false);
 }

@@ -14,6 +14,7 @@
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleFadeFrames.h"
 #include "fx/particle/ParticleRotations.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -64,6 +65,7 @@ constexpr u32 kBirthCollisionBounces = 24;
 constexpr u32 kBirthCommonBlend = 128;
 constexpr u32 kBirthCommonPlacementWord = 120;
 constexpr u32 kBirthCommonStripSurface = 124;
+constexpr u32 kBirthSpawnCollision = 1u << 20;
 // Aux block: the frames fade items.
 constexpr u32 kBirthAuxFadeIn = 0;
 constexpr u32 kBirthAuxHold = 4;
@@ -187,6 +189,9 @@ void cParticleGenerator::buildBirthTable() {
     t.mJointPerFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;
     t.mGravityCoef = mpEffect != nullptr ? mpEffect->mGravityCoef : 1.0f;
     t.mLifeFrameVolume = mpEffect != nullptr ? mpEffect->getLifeFrameVolume() : 2;
+    const u32 kind = getMotionKind();
+    t.mPlainBirth = mShapeType == 0 && (mFlags2 & 0xFFu) == 0 && mDirectionMode == 0 && !t.mEmitStrip &&
+                    (t.mPlacementWord & kBirthSpawnCollision) == 0 && (kind == 9 || kind == 10);
 }
 
 // ---- Kind data ----
@@ -422,15 +427,28 @@ void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleM
     record->mDamping = damping;
     record->mGravity = scaleBirthGravity(record, gravity);
     record->mFallSpeed = 0.0f;
-    record->mVelocity = direction * speed;
-    record->mVelocity.w = 0.0f;
-    if (kind == 9) {
-        record->mFourth = direction * damping;
-        record->mFourth.w = 0.0f;
-    }
+    // In lanes, each as its scalar product, w 0: whole stores.
+    const EffectLanes lanes = effectLanesOf(direction);
+    record->mVelocity = effectLanesPoint(lanes * effectLanesSplat(speed));
+    if (kind == 9) record->mFourth = effectLanesPoint(lanes * effectLanesSplat(damping));
     node->mFlags |= kBirthNodeMoved;
     record->mDirection = direction;
     if (kind == 11) initOrbitMotion(node, record, draw);
+}
+
+bool cParticleGenerator::initPlainParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    const cParticleBirthTable& t = mBirthTable;
+    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
+    // What the placement leaves without an offset, a direction or a strip.
+    spawn->mLocalOffset = KxVector3{};
+    node->mPos[0] = node->mPos[1] = t.mJointPos;
+    record->mDirection = KxVector3{};
+    node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
+    cParticleDrawSource draw(mRandomCounter, spawn);
+    initCommonMotion(record, draw);
+    initSimpleMotion(node, record, draw, getMotionKind());
+    spawn->mFadeValue = beginFadeItem(node);
+    return true;
 }
 
 void cParticleGenerator::initOrbitMotion(cParticleNodeBase* node, cParticleMotionRecord* record,

@@ -487,6 +487,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
 }
 
 bool cParticleGenerator::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    if (mBirthTableHeld && mBirthTable.mPlainBirth) return initPlainParticle(node, spawn);
     cParticleMotionRecord* record = getMotionRecord(node->mIndex);
     if (!placeParticle(node, record, spawn)) return false;
     initParticleMotion(node, record, spawn);

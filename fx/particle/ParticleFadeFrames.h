@@ -1,6 +1,8 @@
 #pragma once
 // The frames fade item's step (fade modes 1, 2, 5 and 6), inline: the move
-// loop of the simple kinds takes it for every live particle of the frame.
+// loop of the simple kinds takes it for every live particle of the frame;
+// and the birth of the fade items, inline for the combined birth.
+#include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cParticleGenerator.h"
 
 // Node bits the fade reads and writes.
@@ -91,4 +93,60 @@ inline void cParticleGenerator::leaveFadeHold(cParticleFadeFrames& item) {
     if (!updateFadeFrames(node, item)) return false;
     if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;
     return true;
+}
+
+// Frame counts at the owner's life-frame volume: 2 keeps them, 1 halves
+// them, 0 quarters them; a non-zero count stays at least 1.
+inline u16 fadeScaleFramesAt(u32 count, u32 volume) {
+    if (count == 0 || volume == 2) return u16(count);
+    const u32 scaled = count >> (volume == 0 ? 2 : 1);
+    return u16(scaled != 0 ? scaled : 1);
+}
+
+// Inlined into the frames items' births (ParticleFade.cpp and the combined birth).
+[[gnu::always_inline]] inline void cParticleGenerator::drawFadeFrames(cParticleNodeBase* node,
+                                                                    cParticleFadeFrames& item) {
+    (void)node;
+    const cParticleBirthTable& t = birthTable();
+    const u16 fadeIn = u16(effectDrawInteger(t.mFadeIn[0], t.mFadeIn[1], effectRandomInteger(mRandomCounter)));
+    const u32 draw = effectRandomInteger(mRandomCounter);
+    u32 hold;
+    if (const cEffectCurve* curve = t.mpHoldCurve) {
+        const s32 value = particleEvalIntCurve(curve, ownCurveTime(curve), draw);
+        hold = value > 0 ? u32(value) : 0;
+    } else {
+        hold = effectDrawInteger(t.mHold[0], t.mHold[1], draw);
+    }
+    const u16 fadeOut = u16(effectDrawInteger(t.mFadeOut[0], t.mFadeOut[1], effectRandomInteger(mRandomCounter)));
+    item.mFadeIn = fadeScaleFramesAt(fadeIn, t.mLifeFrameVolume);
+    item.mHold = fadeScaleFramesAt(hold & 0xFFFFu, t.mLifeFrameVolume);
+    item.mFadeOut = fadeScaleFramesAt(fadeOut, t.mLifeFrameVolume);
+    item.mRepeats = u16(t.mHoldWord >> 16);
+    item.mFlags = (mKindFlags & KIND_HOLD) != 0 ? 1 : 0;
+}
+
+// The fade item of a new particle by fade mode, and its first value;
+// inline for the combined birth, out of line as startFadeItem.
+[[gnu::always_inline]] inline f32 cParticleGenerator::beginFadeItem(cParticleNodeBase* node) {
+    u8* item = getFadeItem(node->mIndex);
+    switch (getFadeMode()) {
+        case 1:
+        case 2: {
+            // initFadeFrames, its two inline steps taken here: every birth of these modes comes this way.
+            auto& frames = *reinterpret_cast<cParticleFadeFrames*>(item);
+            drawFadeFrames(node, frames);
+            enterFadeFrames(frames);
+            break;
+        }
+        case 3:
+        case 4: initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(item)); break;
+        case 5:
+        case 6: initFadeDelayed(node, *reinterpret_cast<cParticleFadeFrames*>(item)); break;
+        case 7:
+        case 8: initFadeEnvelope(node, *reinterpret_cast<cParticleFadeEnvelope*>(item)); break;
+        default: *reinterpret_cast<f32*>(item) = 1.0f; break;
+    }
+    auto* value = reinterpret_cast<f32*>(item);
+    if ((mKindFlags & KIND_SQUARE_FADE) != 0) *value *= *value;
+    return *value;
 }

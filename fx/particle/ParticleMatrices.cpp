@@ -141,20 +141,20 @@ void cParticleGenerator::orientParticleMatrixTurned(KxMatrix44& m, u32 flags, co
     matrixProduct3(m, turn);
 }
 
-KxVector3& cParticleGenerator::calcParticleDirection(KxVector3& out, const KxVector3& angles,
-                                                     const KxVector3& target, u32 flags) {
+KxVector3& cParticleGenerator::calcTurnedDirection(KxVector3& out, const KxVector3& angles, const KxVector3& target,
+                                                   u32 flags) {
     const u32 axisType = mFlags3 >> 4 & 0xFu;
+    const bool mirrored = (mNodeInitWord & kMatrixMirroredJoint) != 0;
+    const bool blend = (flags & kMatrixHasDirection) != 0;
+    const bool local = (flags & kMatrixLocalDirection) != 0;
     KxVector3 a = angles;
-    if ((mNodeInitWord & kMatrixMirroredJoint) != 0) {
+    if (mirrored) {
         if (axisType <= 1) a = {-a.x, std::numbers::pi_v<f32> - a.y, a.z, 0.0f};
         else if (axisType <= 3) a = {a.x, -a.y, -a.z, 0.0f};
         else if (axisType <= 6) a = {a.x, -a.y, a.z, 0.0f};
     }
     const bool turned = a.x != 0.0f || a.y != 0.0f || a.z != 0.0f;
-    const bool blend = (flags & kMatrixHasDirection) != 0;
-    const bool local = (flags & kMatrixLocalDirection) != 0;
     if (!turned && !blend && mBirthTableHeld) {
-        // The same for every birth of the emission step: built with the table.
         out = local ? mBirthTable.mAxisScaled : mBirthTable.mAxisTurned;
         return out;
     }

@@ -12,6 +12,7 @@
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleFadeFrames.h"
 #include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/ParticleMoveLoop.h"
 #include "fx/particle/ParticleOrbit.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -36,35 +37,23 @@ constexpr u32 kMoveEase = 256;
 // Collision block byte 1: bit 3 keeps guided particles untested.
 constexpr u32 kMoveCollisionFlags = 1;
 // Record bits.
-constexpr u8 kMoveLifeMask = 3;
-constexpr u8 kMoveLifeParked = 0;
 constexpr u8 kMoveLifeColliding = 1;
-constexpr u8 kMoveLifeEnded = 3;
 constexpr u8 kMoveLifeGravityScaled = 1u << 2;
 constexpr u16 kMoveGuided = 0x1;
 constexpr u16 kMoveDirectionFollows = 0x10;
 constexpr u16 kMoveAngleCurve = 0x20;
 constexpr u16 kMoveSpeedFollows = 0x40;
 constexpr u16 kMoveGravityFollows = 0x80;
-constexpr u16 kMoveOneShotReset = 0x100;
-constexpr u16 kMoveFollowFrame = 0x200;
 constexpr u16 kMoveFollowCounted = 0x400;
 constexpr u16 kMoveEaseForward = 0x800;
 constexpr u16 kMoveEaseBackward = 0x1000;
 // Frame flags of a step.
-constexpr u32 kMoveMoved = 0x180;
-constexpr u32 kMoveHistoryReset = 0x800;
 constexpr u32 kMoveHit = 0x10;
 constexpr u32 kMoveBounce = 0x20;
 constexpr u32 kMovePathEnd = 0x400;
 constexpr u32 kMoveEndFlag = 0x2;
 constexpr u32 kMoveLocalDirection = 1u << 24;
-constexpr f32 kMoveEpsilon = 1.1920929e-7f;
 constexpr u32 kMoveKindRebase = 1u << 29;
-// The motion record bytes each update kind's step reads.
-constexpr u16 kMoveRecordBytes[12] = {64, 112, 96, 144, 112, 144, 128, 64, 160, 112, 96, 160};
-
-f32 moveDot(const KxVector3& a, const KxVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 KxVector3 moveNormalised(const KxVector3& v) {
     const f32 length = std::sqrt(moveDot(v, v));
@@ -72,31 +61,7 @@ KxVector3 moveNormalised(const KxVector3& v) {
     return {v.x / length, v.y / length, v.z / length, 0.0f};
 }
 
-KxVector3 moveDisplacement(const cParticleMotionRecord* r) {
-    return {r->mVelocity.x, r->mVelocity.y - r->mFallSpeed, r->mVelocity.z, 0.0f};
-}
-
-void moveSwapSlots(cParticleNodeBase* node) {
-    node->mFlags ^= cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT;
-    KxVector3 last = node->previous();
-    last.w = 0.0f;
-    node->current() = last;
-}
-
 u32 moveSlotOf(const cParticleNodeBase* node, u32 bit) { return (node->mFlags & bit) != 0 ? 1 : 0; }
-
-// The velocity change of one free-flight update: the acceleration, or the
-// damping of speed and velocity; then the gravity.
-void moveAdvanceFlight(cParticleMotionRecord* record, bool damped) {
-    if (damped) {
-        record->mSpeed *= record->mDamping;
-        record->mVelocity = record->mVelocity * record->mDamping;
-    } else {
-        record->mVelocity = record->mVelocity + record->mFourth;
-    }
-    record->mVelocity.w = 0.0f;
-    record->mFallSpeed += record->mGravity;
-}
 
 }  // namespace
 
@@ -112,24 +77,6 @@ KxVector3 cParticleGenerator::frameDisplacement() const {
 }
 
 // ---- The move loop ----
-
-// The step of update kind `Kind`; the loop and the
-// single step share it, so the kinds move alike in both.
-template <u32 Kind>
-[[gnu::always_inline]] inline u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* r) {
-    if constexpr (Kind == 0) return moveLocal(n, r, false);
-    else if constexpr (Kind == 1) return moveBallistic(n, r, false);
-    else if constexpr (Kind == 2) return moveDamped(n, r, true);
-    else if constexpr (Kind == 3) return moveStripPath(n, r, false);
-    else if constexpr (Kind == 4) return moveChain(n, r, false);
-    else if constexpr (Kind == 5) return moveCurveOffset(n, r, false);
-    else if constexpr (Kind == 6) return moveAxis(n, r, false);
-    else if constexpr (Kind == 7) return moveCustom(n, r, false);
-    else if constexpr (Kind == 8) return moveOrbitKind(n, r);
-    else if constexpr (Kind == 9) return moveSimple(n, r, false);
-    else if constexpr (Kind == 10) return moveSimple(n, r, true);
-    else return moveSimpleOrbitKind(n, r);
-}
 
 // Calls `run` with the update kind as a constant (0-11); false for kinds
 // 12-15, which move nothing.
@@ -152,63 +99,6 @@ bool cParticleGenerator::withUpdateKind(u32 kind, const Run& run) {
     }
 }
 
-void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
-    moveSwapSlots(node);
-    ++node->mAge;
-    node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
-}
-
-template <u32 Kind, cParticleGenerator::MoveLoopFade Fade>
-bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
-    // The simple kinds read no other particle, so the ones that end stay
-    // linked until a survivor (or the list's end) closes their run, which
-    // then goes to the free list at once; the other kinds free each at once.
-    constexpr bool kRuns = Kind == 9 || Kind == 10;
-    cParticleNodeBase* run = nullptr;
-    bool kept = false;
-    const auto end = [&](cParticleNodeBase* node) {
-        if constexpr (kRuns) {
-            particleReleaseSynchroUnit(node);
-            if (run == nullptr) run = node;
-        } else {
-            freeParticle(node);
-        }
-    };
-    for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
-        cParticleNodeBase* next = node->mpNext;
-        cParticleMotionRecord* record = getMotionRecord(node->mIndex);
-        beginNodeStep(node);
-        if ((moveOfKind<Kind>(node, record) & 0xFFu) == 0) {
-            end(node);
-        } else {
-            // The emit step's bit while the node is at hand: one pass less.
-            stampNodeFlag13(node);
-            bool faded = true;
-            if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
-            else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
-            if (!faded) {
-                end(node);
-            } else {
-                kept = true;
-                if (kindStep == nullptr || kindStep->step(node)) {
-                    ++mLiveCount;
-                    if (kRuns && run != nullptr) {
-                        freeParticleRun(run, node->mpPrev);
-                        run = nullptr;
-                    }
-                } else {
-                    if (kindStep->mCountsEnded) ++mLiveCount;
-                    end(node);
-                }
-            }
-        }
-        node = next;
-    }
-    if (run != nullptr) freeParticleRun(run, mpLiveTail);
-    mNodeFlag13Stamped = true;
-    return kept;
-}
-
 void cParticleGenerator::runKindStepPass(const cKindStep& kindStep) {
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         if (kindStep.step(node)) {
@@ -225,31 +115,24 @@ void cParticleGenerator::runKindStepPass(const cKindStep& kindStep) {
 bool cParticleGenerator::updateParticles() { return updateParticlesThen(nullptr); }
 
 bool cParticleGenerator::updateParticlesThen(const cKindStep* kindStep) {
-    mLiveCount = 0;
-    if ((mState & STATE_UPDATING) == 0 || mpLiveHead == nullptr) return false;
-    // A buffer laid out for a smaller record than the update kind reads is
-    // never moved (the layout sizes records by the declared kind).
     const u32 kind = getMotionKind();
-    if (kind < 12 && mMotionBytes < kMoveRecordBytes[kind]) return false;
+    if (!readyToMove(kind)) return false;
     // The simple free-flight kinds touch nothing but their own particle, so
     // each takes its fade and kind steps in the move loop: walks of the pool
     // fewer, the same result.
     const u32 fadeMode = getFadeMode();
     const bool fades = fadeMode >= 1 && fadeMode <= 8;
-    const bool framesFade = fadeMode == 1 || fadeMode == 2 || fadeMode == 5 || fadeMode == 6;
     const bool inLoop = kind == 9 || kind == 10;
     const cKindStep* loopStep = inLoop && kindStep != nullptr && kindStep->mOwnParticleOnly ? kindStep : nullptr;
     bool kept = false;
-    withUpdateKind(kind, [&](auto k) {
-        constexpr u32 K = decltype(k)::value;
-        if constexpr (K == 9 || K == 10) {
-            if (framesFade) kept = runMoveLoop<K, MOVE_FADE_FRAMES>(loopStep);
-            else if (fades) kept = runMoveLoop<K, MOVE_FADE_BY_MODE>(loopStep);
-            else kept = runMoveLoop<K, MOVE_FADE_NONE>(loopStep);
-        } else {
-            kept = runMoveLoop<K, MOVE_FADE_NONE>(nullptr);
-        }
-    });
+    if (inLoop) {
+        kept = runSimpleMoveLoop(kind, cParticleVirtualStep{loopStep});
+    } else {
+        withUpdateKind(kind, [&](auto k) {
+            constexpr u32 K = decltype(k)::value;
+            if constexpr (K != 9 && K != 10) kept = runMoveLoop<K, MOVE_FADE_NONE>(cParticleVirtualStep{nullptr});
+        });
+    }
     // A kind step in the loop may end the last particle the move and fade kept.
     if (loopStep != nullptr ? !kept : mpLiveHead == nullptr) return false;
     // The end test of the emit step reads the count: it holds the survivors
@@ -375,23 +258,6 @@ u32 cParticleGenerator::collideFreeStep(cParticleNodeBase* node, cParticleMotion
     return 1;
 }
 
-u32 cParticleGenerator::endFreeStep(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& next,
-                                    u32 flags, bool followFrame) {
-    node->current() = next;
-    if ((record->mMotionFlags & kMoveOneShotReset) != 0) {
-        record->mMotionFlags &= ~kMoveOneShotReset;
-        flags |= kMoveHistoryReset;
-    } else if (followFrame && (record->mMotionFlags & kMoveFollowFrame) != 0) {
-        const KxVector3 d = frameDisplacement();
-        node->mPos[0] = node->mPos[0] + d;
-        node->mPos[1] = node->mPos[1] + d;
-        node->mPos[0].w = node->mPos[1].w = 0.0f;
-        flags |= kMoveHistoryReset;
-    }
-    node->mFlags |= flags & 0xFFFFu;
-    return 1;
-}
-
 u32 cParticleGenerator::moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide) {
     const u8 life = record->mLife & kMoveLifeMask;
     if (life == kMoveLifeParked) return 1;
@@ -411,19 +277,6 @@ u32 cParticleGenerator::moveBallistic(cParticleNodeBase* node, cParticleMotionRe
 
 u32 cParticleGenerator::moveDamped(cParticleNodeBase* node, cParticleMotionRecord* record, bool collide) {
     return moveFree(node, record, true, collide);
-}
-
-// Inlined into the move loops of the simple kinds, which take it for every particle.
-[[gnu::always_inline]] inline u32 cParticleGenerator::moveSimple(cParticleNodeBase* node,
-                                                                 cParticleMotionRecord* record, bool damped) {
-    const u8 life = record->mLife & kMoveLifeMask;
-    if (life == kMoveLifeParked) return 1;
-    if (life == kMoveLifeEnded) return 0;
-    const KxVector3 d = moveDisplacement(record);
-    const KxVector3 next = node->current() + d;
-    if (moveDot(d, d) > kMoveEpsilon) record->mDirection = d;
-    moveAdvanceFlight(record, damped);
-    return endFreeStep(node, record, next, kMoveMoved, false);
 }
 
 u32 cParticleGenerator::moveBallisticSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool) {

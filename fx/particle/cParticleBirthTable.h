@@ -64,4 +64,8 @@ struct cParticleBirthTable {
     bool mJointPerFrame = false;
     f32 mGravityCoef = 1.0f;
     u32 mLifeFrameVolume = 2;
+    // Every birth of the step is placed at the joint row (no shape, sub-frame
+    // interpolation, facing, strip or spawn test) and moves by a simple
+    // free-flight kind (9, 10): the combined birth gives it.
+    bool mPlainBirth = false;
 };

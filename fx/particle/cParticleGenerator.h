@@ -36,6 +36,8 @@ struct alignas(16) cParticleNodeBase {
     // Set at birth: the motion record holds a direction; the particle was placed.
     static constexpr u32 FLAG_HAS_DIRECTION = 1u << 7;
     static constexpr u32 FLAG_PLACED = 1u << 8;
+    // From the node flag template: the direction stays in joint space.
+    static constexpr u32 FLAG_LOCAL_DIRECTION = 1u << 9;
 
     cParticleNodeBase* mpPrev;
     cParticleNodeBase* mpNext;
@@ -339,6 +341,12 @@ public:
     // The common birth of a particle; the kinds override it and call it
     // first. False refuses the particle (the caller frees the node).
     virtual bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    // The common birth as the kinds call it: the combined birth when the
+    // emission step's table allows it, else the general one.
+    bool initCommonParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+        return mBirthTableHeld && mBirthTable.mPlainBirth ? initPlainParticle(node, spawn)
+                                                          : cParticleGenerator::initParticle(node, spawn);
+    }
     // The move loop of the update kind, then the fade pass; false when no
     // particle is left.
     virtual bool updateParticles();
@@ -359,6 +367,10 @@ public:
     // the step ends freed, uncounted unless it counts them); false, with no step taken, when
     // none is left after the move and fade.
     bool updateParticlesThen(const cKindStep* kindStep);
+    // The same with `step`, what kindStep.step calls, taken inline in the
+    // simple kinds' loop (ParticleMoveLoop.h).
+    template <class Step>
+    bool updateParticlesWith(const cKindStep& kindStep, const Step& step);
     // One move step of one node without freeing it; false: it ended.
     bool stepParticle(cParticleNodeBase* node, cParticleMotionRecord* record);
     // Places one live node again for this frame without advancing it.
@@ -459,6 +471,8 @@ public:
     s32 remainingLifeFrames(const cParticleFadeFrames& item) const;
     // Starts the fade item of a node by the fade mode; its first value.
     f32 startFadeItem(cParticleNodeBase* node);
+    // Its body, inline in ParticleFadeFrames.h.
+    inline f32 beginFadeItem(cParticleNodeBase* node);
     // Runs the fade step of the fade mode on every live particle and frees
     // those whose fade is over.
     void updateFadePass();
@@ -599,6 +613,10 @@ public:
     bool prepareKindData(u32 extra);
     void randomizeKindData();
     void initParticleMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn);
+    // The common birth of a particle placed at the joint row and moved by a
+    // simple free-flight kind, the placement and motion steps in one body:
+    // the same particle as the general birth under the table's mPlainBirth.
+    bool initPlainParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     // Ranges are six floats: base x, range x, base y, range y, base z, range z;
     // a curve offset is measured from the type block (0: none).
     void initParticleRotation(cParticleRotationNode* node, const f32* angleRanges, const f32* speedRanges,
@@ -811,7 +829,21 @@ public:
                                           const KxVector3& direction, const KxVector3& scale) const;
     KxMatrix44& buildModelParticleMatrix(KxMatrix44& out, u32 flags, const KxVector3& angles,
                                          const KxVector3& direction, const KxVector3& scale) const;
-    KxVector3& calcParticleDirection(KxVector3& out, const KxVector3& angles, const KxVector3& target, u32 flags);
+    // Inline, the shortcut of a birth without angles or blend: the axis the
+    // table holds (mirroring turns no zero angle but the first axis types'
+    // pitch, pi - 0); the turn of any other out of line.
+    KxVector3& calcParticleDirection(KxVector3& out, const KxVector3& angles, const KxVector3& target, u32 flags) {
+        const u32 axisType = mFlags3 >> 4 & 0xFu;
+        const bool mirrored = (mNodeInitWord & NODE_MIRRORED) != 0;
+        if ((flags & cParticleNodeBase::FLAG_HAS_DIRECTION) == 0 && mBirthTableHeld && !(mirrored && axisType <= 1) &&
+            angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f) {
+            out = (flags & cParticleNodeBase::FLAG_LOCAL_DIRECTION) != 0 ? mBirthTable.mAxisScaled
+                                                                          : mBirthTable.mAxisTurned;
+            return out;
+        }
+        return calcTurnedDirection(out, angles, target, flags);
+    }
+    KxVector3& calcTurnedDirection(KxVector3& out, const KxVector3& angles, const KxVector3& target, u32 flags);
     KxVector3& getFacingDirection(KxVector3& out, const KxVector3& v) const;
     KxVector3& calcInitialRotation(KxVector3& out, const cParticleNodeBase& node) const;
 
@@ -955,15 +987,23 @@ private:
         node->mFlags2 = mNodeFlag13 != 0 ? node->mFlags2 | NODE_FLAG2_13 : node->mFlags2 & ~NODE_FLAG2_13;
     }
     // The loop's first steps: slots swapped, aged, frame flags reset.
-    void beginNodeStep(cParticleNodeBase* node);
+    inline void beginNodeStep(cParticleNodeBase* node);
+    // Clears the frame's count; false when nothing moves this frame (not
+    // updating, no particle, or a record smaller than the kind reads).
+    inline bool readyToMove(u32 kind);
     // How the move loop takes the fade step: not at all, as a frames item,
     // or by the fade mode.
     enum MoveLoopFade : u32 { MOVE_FADE_NONE, MOVE_FADE_FRAMES, MOVE_FADE_BY_MODE };
     // The move loop; with a fade each survivor takes its fade step at once
     // and then `kindStep` when given, for the kinds whose step reads and
     // writes its own particle alone. True when one outlived move and fade.
-    template <u32 Kind, MoveLoopFade Fade>
-    bool runMoveLoop(const cKindStep* kindStep);
+    // The loop and the simple kinds' choice of it are in ParticleMoveLoop.h;
+    // `step` is a cParticleVirtualStep or a cParticleInlineStep.
+    template <u32 Kind, MoveLoopFade Fade, class Step>
+    bool runMoveLoop(const Step& step);
+    // The loop of simple kind `kind` (9, 10) with the fade of the fade mode.
+    template <class Step>
+    bool runSimpleMoveLoop(u32 kind, const Step& step);
     // `kindStep` on every live particle in a pass of its own.
     void runKindStepPass(const cKindStep& kindStep);
     u32 moveCustom(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/EffectLanes.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
@@ -30,7 +31,11 @@ constexpr u32 kQuadBuilderPivotMode = 1u << 16;
 constexpr u16 kQuadBuilderDefaultEdge = 64;
 constexpr f32 kQuadBuilderNormalizeMin = 1.1920929e-7f;
 
-KxVector3 quadBuilderBlend(const KxVector3& p, const KxVector3& c, f32 f) { return p + (c - p) * f; }
+// In lanes, each as its scalar blend, w 0.
+KxVector3 quadBuilderBlend(const KxVector3& p, const KxVector3& c, f32 f) {
+    const EffectLanes from = effectLanesOf(p);
+    return effectLanesPoint(from + (effectLanesOf(c) - from) * effectLanesSplat(f));
+}
 
 }  // namespace
 
@@ -282,9 +287,12 @@ struct cBillboardQuadCall {
         const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
         const f32 f = mSubFrame;
         texels(billboardDrawFlags(p));
-        const f32 size = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
-        const f32 rotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
-        const f32 value = p.mShape[q][2] + (p.mShape[c][2] - p.mShape[q][2]) * f;
+        // Size, rotation and value blended in lanes, each as its scalar blend.
+        EffectLanes from, to;
+        std::memcpy(&from, p.mShape[q], sizeof from);
+        std::memcpy(&to, p.mShape[c], sizeof to);
+        const EffectLanes shape = from + (to - from) * effectLanesSplat(f);
+        const f32 size = shape[0], rotation = shape[1], value = shape[2];
         const u16 factor = u16(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), mSubFrame256));
         u32 x, y, z;
         std::memcpy(&x, &position.x, 4), std::memcpy(&y, &position.y, 4), std::memcpy(&z, &position.z, 4);

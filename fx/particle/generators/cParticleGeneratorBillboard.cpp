@@ -449,11 +449,6 @@ cBillboardShapeRefs billboardShapeOf(cBillboardRecord* p) { return {&p->mShape, 
 
 }  // namespace
 
-bool billboardOwnerColorHooked(const cParticleGenerator& g) {
-    constexpr u32 kBillboardOwnerColorBits = 0xFu << 24;
-    return (g.mKindFlags & kBillboardOwnerColorBits) != 0 && g.mpEffect != nullptr;
-}
-
 void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count) {
     if (!billboardOwnerColorHooked(g) || count == 0 || count > 2) return;
     const u32 c = billboardCurrentSlot(node);
@@ -472,7 +467,7 @@ namespace {
 // The birth's first steps, inlined into the billboard birth.
 [[gnu::always_inline]] inline bool beginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
                                               const cParticlePatternFields& fields) {
-    if (!g.cParticleGenerator::initParticle(node, spawn)) return false;
+    if (!g.initCommonParticle(node, spawn)) return false;
     cParticlePatternRequest pattern;
     g.initParticlePattern(node, pattern);
     const cResource* anim = g.mBirthTableHeld ? g.mBirthTable.mpAnimation

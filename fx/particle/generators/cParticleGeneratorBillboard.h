@@ -9,6 +9,7 @@
 // strip sprites.
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/ParticleMoveLoop.h"
 #include "fx/particle/generators/BillboardRecords.h"
 #include "fx/particle/generators/StripSprites.h"
 
@@ -84,7 +85,11 @@ inline void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBa
 // The current colour slot from the base colour and the particle's fade.
 u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base);
 // Whether the owner's colour hook runs on the particles (kind flags 24-27).
-bool billboardOwnerColorHooked(const cParticleGenerator& g);
+// Inline: every birth and step of the billboard kinds asks it.
+inline bool billboardOwnerColorHooked(const cParticleGenerator& g) {
+    constexpr u32 kBillboardOwnerColorBits = 0xFu << 24;
+    return (g.mKindFlags & kBillboardOwnerColorBits) != 0 && g.mpEffect != nullptr;
+}
 // The update of a billboard kind: the move and fade, then `step` (called
 // with the node, false ends the particle) on every particle they keep.
 // `ownParticleOnly`: the step reads and writes its own particle alone, so
@@ -98,7 +103,7 @@ bool billboardUpdateWith(cParticleGenerator& g, bool ownParticleOnly, const Step
     } kindStep;
     kindStep.mpStep = &step;
     kindStep.mOwnParticleOnly = ownParticleOnly && !billboardOwnerColorHooked(g);
-    return g.updateParticlesThen(&kindStep);
+    return g.updateParticlesWith(kindStep, step);
 }
 // The owner's colour hook on a particle when the kind flags ask for it:
 // its current colours of `slots` (count 1, or 2 for a strip) and factor,
@@ -106,6 +111,7 @@ bool billboardUpdateWith(cParticleGenerator& g, bool ownParticleOnly, const Step
 void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count);
 template <class Record>
 void billboardAdjustOwnerColor(cParticleGenerator& g, Record& p) {
+    if (!billboardOwnerColorHooked(g)) return;
     u32* const slots[2] = {&p.mColor[0], &p.mColor[1]};
     billboardAdjustOwnerColors(g, p, slots, 1);
 }

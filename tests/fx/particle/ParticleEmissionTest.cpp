@@ -1046,3 +1046,42 @@ TEST_F(ParticleEmissionTest, AGeneratorWithoutParticlesIsNotVisible) {
 }
 
 }  // namespace
+
+TEST_F(ParticleEmissionTest, TheCombinedBirthGivesTheParticleOfTheGeneralBirth) {
+    // Simple kinds born at the joint row: the emission step takes the
+    // combined birth, a birth outside the step the general one; from the
+    // same counter both give the same node, record and fade item.
+    struct Case {
+        u8 motion;
+        f32 pitch;
+        u32 mirrored;
+    };
+    const Case cases[] = {{1, 0.0f, 0}, {2, 0.0f, 0}, {1, 0.5f, 0}, {1, 0.0f, cParticleGenerator::NODE_MIRRORED}};
+    for (const Case& c : cases) {
+        EmissionEntry e;
+        e.motion = c.motion;
+        e.aux = 1u << 4;
+        nEffectFixture::Block motion = nEffectFixture::motionBlock();
+        e.motionBlock = motion.u32(0, 1u << 24).f32(24, c.pitch).f32(40, 2.0f).f32(44, 1.0f).f32(48, 0.5f);
+        mJoint.mWorld.m[3][0] = 3.0f;
+        cEmissionTestKind& g = play(e);
+        g.mNodeInitWord = c.mirrored;
+        g.mHoldsBirths = true;
+        g.emitStep();
+        const cParticleNodeBase& combined = *g.getLiveHead();
+        cParticleNodeBase* general = g.takeFreeNode();
+        ASSERT_NE(general, nullptr);
+        general->mFlags = combined.mFlags & ~0xFFFFu;
+        general->mMode = combined.mMode;
+        const u32 after = g.mRandomCounter;
+        g.mRandomCounter = firstBirthCounter(e);
+        cParticleSpawnInfo spawn;
+        ASSERT_TRUE(g.initParticle(general, &spawn));
+        EXPECT_EQ(g.mRandomCounter, after) << int(c.motion) << " " << c.pitch;
+        EXPECT_EQ(general->mFlags, combined.mFlags);
+        EXPECT_EQ(std::memcmp(general->mPos, combined.mPos, sizeof(combined.mPos)), 0);
+        EXPECT_EQ(std::memcmp(g.getMotionRecord(general->mIndex), g.getMotionRecord(combined.mIndex), g.mMotionBytes), 0);
+        EXPECT_EQ(std::memcmp(g.getFadeItem(general->mIndex), g.getFadeItem(combined.mIndex), g.mFadeItemBytes), 0);
+    }
+    mJoint.mWorld.m[3][0] = 0.0f;
+}

@@ -1,0 +1,206 @@
+#pragma once
+// The move loop of the update kinds, inline and generic in the kind step it
+// takes on each survivor: the generator's own update passes the kinds'
+// virtual step, a kind whose step is known where it updates passes the step
+// itself, which the loop of the simple kinds then takes without a call.
+#include "fx/effect/EffectLanes.h"
+#include "fx/particle/ParticleFadeFrames.h"
+#include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/cParticleGenerator.h"
+
+// Record bits of the simple step.
+inline constexpr u8 kMoveLifeMask = 3;
+inline constexpr u8 kMoveLifeParked = 0;
+inline constexpr u8 kMoveLifeEnded = 3;
+inline constexpr u16 kMoveOneShotReset = 0x100;
+inline constexpr u16 kMoveFollowFrame = 0x200;
+// Frame flags of a step.
+inline constexpr u32 kMoveMoved = 0x180;
+inline constexpr u32 kMoveHistoryReset = 0x800;
+inline constexpr f32 kMoveEpsilon = 1.1920929e-7f;
+// The motion record bytes each update kind's step reads.
+inline constexpr u16 kMoveRecordBytes[12] = {64, 112, 96, 144, 112, 144, 128, 64, 160, 112, 96, 160};
+
+inline f32 moveDot(const KxVector3& a, const KxVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+inline KxVector3 moveDisplacement(const cParticleMotionRecord* r) {
+    return {r->mVelocity.x, r->mVelocity.y - r->mFallSpeed, r->mVelocity.z, 0.0f};
+}
+
+inline void moveSwapSlots(cParticleNodeBase* node) {
+    node->mFlags ^= cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT;
+    // w cleared in the register: an element store into the vector that the
+    // move loads whole next would stall that load.
+    node->current() = effectLanesPoint(effectLanesOf(node->previous()));
+}
+
+// The velocity change of one free-flight update: the acceleration, or the
+// damping of speed and velocity; then the gravity. In lanes, each rounded
+// as its scalar product or sum, w 0.
+inline void moveAdvanceFlight(cParticleMotionRecord* record, bool damped) {
+    const EffectLanes velocity = effectLanesOf(record->mVelocity);
+    if (damped) {
+        record->mSpeed *= record->mDamping;
+        record->mVelocity = effectLanesPoint(velocity * effectLanesSplat(record->mDamping));
+    } else {
+        record->mVelocity = effectLanesPoint(velocity + effectLanesOf(record->mFourth));
+    }
+    record->mFallSpeed += record->mGravity;
+}
+
+// The kinds' virtual step as the loop takes it; none keeps every particle.
+struct cParticleVirtualStep {
+    const cParticleGenerator::cKindStep* mpStep;
+    bool operator()(cParticleNodeBase* node) const { return mpStep == nullptr || mpStep->step(node); }
+    bool countsEnded() const { return mpStep->mCountsEnded; }
+};
+
+// A step known where the kind updates, taken inline.
+template <class Step>
+struct cParticleInlineStep {
+    const Step* mpStep;
+    bool mCountsEnded;
+    bool operator()(cParticleNodeBase* node) const { return (*mpStep)(node); }
+    bool countsEnded() const { return mCountsEnded; }
+};
+
+[[gnu::always_inline]] inline void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
+    moveSwapSlots(node);
+    ++node->mAge;
+    node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
+}
+
+inline bool cParticleGenerator::readyToMove(u32 kind) {
+    mLiveCount = 0;
+    if ((mState & STATE_UPDATING) == 0 || mpLiveHead == nullptr) return false;
+    // A buffer laid out for a smaller record than the update kind reads is
+    // never moved (the layout sizes records by the declared kind).
+    return kind >= 12 || mMotionBytes >= kMoveRecordBytes[kind];
+}
+
+// Inline: the simple kinds end every move of the loop with it.
+[[gnu::always_inline]] inline u32 cParticleGenerator::endFreeStep(cParticleNodeBase* node,
+                                                                 cParticleMotionRecord* record,
+                                                                 const KxVector3& next, u32 flags, bool followFrame) {
+    node->current() = next;
+    if ((record->mMotionFlags & kMoveOneShotReset) != 0) {
+        record->mMotionFlags &= ~kMoveOneShotReset;
+        flags |= kMoveHistoryReset;
+    } else if (followFrame && (record->mMotionFlags & kMoveFollowFrame) != 0) {
+        const KxVector3 d = frameDisplacement();
+        node->mPos[0] = node->mPos[0] + d;
+        node->mPos[1] = node->mPos[1] + d;
+        node->mPos[0].w = node->mPos[1].w = 0.0f;
+        flags |= kMoveHistoryReset;
+    }
+    node->mFlags |= flags & 0xFFFFu;
+    return 1;
+}
+
+// Inlined into the move loops of the simple kinds, which take it for every particle.
+[[gnu::always_inline]] inline u32 cParticleGenerator::moveSimple(cParticleNodeBase* node,
+                                                                 cParticleMotionRecord* record, bool damped) {
+    const u8 life = record->mLife & kMoveLifeMask;
+    if (life == kMoveLifeParked) return 1;
+    if (life == kMoveLifeEnded) return 0;
+    // moveDisplacement and the sum in lanes, each lane as its scalar sum.
+    EffectLanes d = effectLanesOf(record->mVelocity);
+    d[1] -= record->mFallSpeed;
+    d = effectLanesClearW(d);
+    const KxVector3 next = effectLanesPoint(effectLanesOf(node->current()) + d);
+    if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kMoveEpsilon) record->mDirection = effectLanesPoint(d);
+    moveAdvanceFlight(record, damped);
+    return endFreeStep(node, record, next, kMoveMoved, false);
+}
+
+// The step of update kind `Kind`; the loop and the
+// single step share it, so the kinds move alike in both.
+template <u32 Kind>
+[[gnu::always_inline]] inline u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* r) {
+    if constexpr (Kind == 0) return moveLocal(n, r, false);
+    else if constexpr (Kind == 1) return moveBallistic(n, r, false);
+    else if constexpr (Kind == 2) return moveDamped(n, r, true);
+    else if constexpr (Kind == 3) return moveStripPath(n, r, false);
+    else if constexpr (Kind == 4) return moveChain(n, r, false);
+    else if constexpr (Kind == 5) return moveCurveOffset(n, r, false);
+    else if constexpr (Kind == 6) return moveAxis(n, r, false);
+    else if constexpr (Kind == 7) return moveCustom(n, r, false);
+    else if constexpr (Kind == 8) return moveOrbitKind(n, r);
+    else if constexpr (Kind == 9) return moveSimple(n, r, false);
+    else if constexpr (Kind == 10) return moveSimple(n, r, true);
+    else return moveSimpleOrbitKind(n, r);
+}
+
+template <u32 Kind, cParticleGenerator::MoveLoopFade Fade, class Step>
+bool cParticleGenerator::runMoveLoop(const Step& step) {
+    // The simple kinds read no other particle, so the ones that end stay
+    // linked until a survivor (or the list's end) closes their run, which
+    // then goes to the free list at once; the other kinds free each at once.
+    constexpr bool kRuns = Kind == 9 || Kind == 10;
+    cParticleNodeBase* run = nullptr;
+    bool kept = false;
+    const auto end = [&](cParticleNodeBase* node) {
+        if constexpr (kRuns) {
+            particleReleaseSynchroUnit(node);
+            if (run == nullptr) run = node;
+        } else {
+            freeParticle(node);
+        }
+    };
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
+        cParticleNodeBase* next = node->mpNext;
+        cParticleMotionRecord* record = getMotionRecord(node->mIndex);
+        beginNodeStep(node);
+        if ((moveOfKind<Kind>(node, record) & 0xFFu) == 0) {
+            end(node);
+        } else {
+            // The emit step's bit while the node is at hand: one pass less.
+            stampNodeFlag13(node);
+            bool faded = true;
+            if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
+            else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
+            if (!faded) {
+                end(node);
+            } else {
+                kept = true;
+                if (step(node)) {
+                    ++mLiveCount;
+                    if (kRuns && run != nullptr) {
+                        freeParticleRun(run, node->mpPrev);
+                        run = nullptr;
+                    }
+                } else {
+                    if (step.countsEnded()) ++mLiveCount;
+                    end(node);
+                }
+            }
+        }
+        node = next;
+    }
+    if (run != nullptr) freeParticleRun(run, mpLiveTail);
+    mNodeFlag13Stamped = true;
+    return kept;
+}
+
+template <class Step>
+bool cParticleGenerator::runSimpleMoveLoop(u32 kind, const Step& step) {
+    const u32 fadeMode = getFadeMode();
+    const bool fades = fadeMode >= 1 && fadeMode <= 8;
+    const bool framesFade = fadeMode == 1 || fadeMode == 2 || fadeMode == 5 || fadeMode == 6;
+    if (kind == 9) {
+        if (framesFade) return runMoveLoop<9, MOVE_FADE_FRAMES>(step);
+        return fades ? runMoveLoop<9, MOVE_FADE_BY_MODE>(step) : runMoveLoop<9, MOVE_FADE_NONE>(step);
+    }
+    if (framesFade) return runMoveLoop<10, MOVE_FADE_FRAMES>(step);
+    return fades ? runMoveLoop<10, MOVE_FADE_BY_MODE>(step) : runMoveLoop<10, MOVE_FADE_NONE>(step);
+}
+
+template <class Step>
+bool cParticleGenerator::updateParticlesWith(const cKindStep& kindStep, const Step& step) {
+    const u32 kind = getMotionKind();
+    if ((kind != 9 && kind != 10) || !kindStep.mOwnParticleOnly) return updateParticlesThen(&kindStep);
+    // What updateParticlesThen does for these kinds with the step in the
+    // loop: the move, fade and step of each particle, nothing after.
+    if (!readyToMove(kind)) return false;
+    return runSimpleMoveLoop(kind, cParticleInlineStep<Step>{&step, kindStep.mCountsEnded});
+}

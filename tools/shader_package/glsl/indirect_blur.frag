@@ -49,7 +49,8 @@ void main() {
 #else
         const ivec2 at = clamp(centre + ivec2(k, 0), ivec2(0), size - 1);
 #endif
-        const vec4 g = texelFetch(uReduced, at, 0);
+        // The centre tap is the centre's texel already read.
+        const vec4 g = k == 0 ? gc : texelFetch(uReduced, at, 0);
         if (g.w <= 0.0) continue;
         const float w = kWeights[k + kRadius] * normalWeight(gc.xyz, g.xyz, uFactors.y) / (1.0 + uFactors.x * abs(g.w - gc.w));
         sum += texelFetch(uLightIn, at, 0).rgb * w;

@@ -2,6 +2,7 @@
 // scale, then the sprite's size and rotation, the strips' sizes and points
 // and the model's frame, scale, rotation and texture scroll.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,15 @@ using namespace nE2DSpawn;
 // Records a step's walk asks for ahead of the one it advances, as
 // cEffect2DEmitter::prefetchAhead.
 constexpr u32 kStepAhead = 16;
+
+// Stores a key only when its bits change. Most steps copy a key onto the
+// equal one in the other slot, and storing it anyway would dirty the
+// record's line, to be written back on every step for nothing.
+template <class T>
+[[gnu::always_inline]] inline void storeKey(T& key, T value) {
+    static_assert(sizeof(T) == sizeof(u32));
+    if (std::bit_cast<u32>(key) != std::bit_cast<u32>(value)) key = value;
+}
 
 // Model frame flags.
 constexpr u16 FRAME_LOOP = 0x2, FRAME_BACKWARDS = 0x4, FRAME_DIE = 0x8;
@@ -112,13 +122,13 @@ template <class Particle>
             const f32 speed = curve != nullptr ? std::max(0.0f, stepCurve(curve, p, 0.0f)) : p.mFrameSpeed;
             alive = particleAdvancePattern(p.mPatternState, p.mFrameLast, speed, frame);
         }
-        p.mPatternTime[c] = frame;
+        storeKey(p.mPatternTime[c], frame);
         if (!alive) return false;
     }
     cEffect2DCurveKeep& keep = curveKeep(p);
     updateFactor(p, p.mFactor, c, pr);
     if constexpr (sizeof(p.mColor[0]) == sizeof(u32)) {
-        p.mColor[c] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr]);
+        storeKey(p.mColor[c], stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr]));
     } else {
         p.mColor[c][0] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr][0]);
         p.mColor[c][1] = hasSecondColor(mKind, particle) ? stepColor(p, keep.mBaseColor, keep.mColorWeight, true, p.mColor[pr][1])
@@ -150,16 +160,16 @@ template <class Particle>
         p.mWidth += keep.mSizeRate[0], p.mHeight += keep.mSizeRate[1];
         if (!(p.mWidth > 0.0f) || !(p.mHeight > 0.0f)) return false;
     }
-    p.mScaleX[c] = p.mWidth * p.mScale, p.mScaleY[c] = p.mHeight * p.mScale;
+    storeKey(p.mScaleX[c], p.mWidth * p.mScale), storeKey(p.mScaleY[c], p.mHeight * p.mScale);
     if ((p.mSpawnWord & SW_ROTATION_CURVE) != 0) {
         const cEffectCurve* curve = particle.curve32(nE2D::K0_ROTATION_CURVE, cEffectCurve::FLOAT_KEY);
-        p.mRotation[c] = curve != nullptr ? stepCurve(curve, p, curveKeep(p).mRotationBlend) : p.mRotation[pr];
+        storeKey(p.mRotation[c], curve != nullptr ? stepCurve(curve, p, curveKeep(p).mRotationBlend) : p.mRotation[pr]);
     } else if ((p.mSpawnWord & SW_SPIN) != 0) {
         f32& spin = curveKeep(p).mSpin;
-        p.mRotation[c] = p.mRotation[pr] + spin;
+        storeKey(p.mRotation[c], p.mRotation[pr] + spin);
         spin *= particle.f32At(nE2D::K0_SPIN_DECAY);
     } else {
-        p.mRotation[c] = p.mRotation[pr];
+        storeKey(p.mRotation[c], p.mRotation[pr]);
     }
     return true;
 }

@@ -284,7 +284,7 @@ private:
     template <class Particle>
     [[gnu::always_inline]] inline bool updateCommon(Particle& particle, u32 c, u32 pr);
     void updateFactor(cEffect2DParticle& particle, s32* keys, u32 c, u32 pr);
-    u32 stepColor(cEffect2DParticle& particle, u32* base, const u32* weight, bool second, u32 previous);
+    u32 stepColor(cEffect2DParticle& particle, bool second, u32 previous);
     bool stepSize(cEffect2DStrip& particle, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit);
     void stepStripAngle(cEffect2DStrip& particle, f32* angle, u32 curveAt, u32 decayAt);
     void updateScroll(cEffect2DModel& particle);

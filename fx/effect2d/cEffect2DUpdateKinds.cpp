@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "fx/effect2d/Effect2DRecords.h"
 #include "fx/effect2d/Effect2DRoutines.h"
@@ -65,10 +66,9 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
         case 3: return updateCommon(static_cast<cEffect2DStrip&>(p), p.current(), p.previous());
         case 4: {
             auto& model = static_cast<cEffect2DModel&>(p);
-            cEffect2DCurveKeep& keep = curveKeep(p);
             const u32 c = p.current(), pr = p.previous();
             updateFactor(p, model.mFactor, c, pr);
-            model.mColor[c] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, model.mColor[pr]);
+            model.mColor[c] = stepColor(p, false, model.mColor[pr]);
             return true;
         }
         default: return true;
@@ -86,12 +86,15 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
                                : keys[pr];
 }
 
-// A colour key: the curve again with its kept weight, faded when the curve
-// or the life factor changed it; else the previous key.
-[[gnu::always_inline]] inline u32 cEffect2DEmitter::stepColor(cEffect2DParticle& p, u32* base, const u32* weight, bool second,
-                                                               u32 previous) {
+// A colour key: the curve again with its kept colour and weight, faded
+// when the curve or the life factor changed it; else the previous key.
+[[gnu::always_inline]] inline u32 cEffect2DEmitter::stepColor(cEffect2DParticle& p, bool second, u32 previous) {
     const u32 bit = second ? SW_COLOR1_CURVE : SW_COLOR0_CURVE;
     if ((p.mSpawnWord & bit) == 0 && (p.mFlags & cEffect2DParticle::LIFE_CHANGED) == 0) return previous;
+    // Looked up past the test: most keys are the previous ones.
+    cEffect2DCurveKeep& keep = curveKeep(p);
+    u32* base = keep.mBaseColor;
+    const u32* weight = keep.mColorWeight;
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
     const u32 n = second ? 1 : 0;
     bool changed = (p.mFlags & cEffect2DParticle::LIFE_CHANGED) != 0;
@@ -111,7 +114,8 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
 template <class Particle>
 [[gnu::always_inline]] inline bool cEffect2DEmitter::updateCommon(Particle& p, u32 c, u32 pr) {
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
-    if (mKind <= 2) {
+    // Sprites are kind 0.
+    if (std::is_same_v<Particle, cEffect2DSprite> || mKind <= 2) {
         f32 frame = p.mPatternTime[pr];
         bool alive = true;
         const cEffectCurve* curve =
@@ -125,20 +129,18 @@ template <class Particle>
         storeKey(p.mPatternTime[c], frame);
         if (!alive) return false;
     }
-    cEffect2DCurveKeep& keep = curveKeep(p);
     updateFactor(p, p.mFactor, c, pr);
     if constexpr (sizeof(p.mColor[0]) == sizeof(u32)) {
-        storeKey(p.mColor[c], stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr]));
+        storeKey(p.mColor[c], stepColor(p, false, p.mColor[pr]));
     } else {
-        p.mColor[c][0] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr][0]);
-        p.mColor[c][1] = hasSecondColor(mKind, particle) ? stepColor(p, keep.mBaseColor, keep.mColorWeight, true, p.mColor[pr][1])
-                                                         : p.mColor[c][0];
+        p.mColor[c][0] = stepColor(p, false, p.mColor[pr][0]);
+        p.mColor[c][1] = hasSecondColor(mKind, particle) ? stepColor(p, true, p.mColor[pr][1]) : p.mColor[c][0];
     }
     if ((p.mSpawnWord & SW_SCALE_CURVE) != 0) {
         if (const cEffectCurve* curve = particle.curve(nE2D::PA_SCALE_CURVE, cEffectCurve::FLOAT_KEY))
-            p.mScale = std::max(0.0f, stepCurve(curve, p, keep.mScaleBlend));
+            p.mScale = std::max(0.0f, stepCurve(curve, p, curveKeep(p).mScaleBlend));
     } else if ((p.mSpawnWord & SW_SCALE_RATE) != 0) {
-        f32& rate = scaleRate(p, keep);
+        f32& rate = scaleRate(p, curveKeep(p));
         p.mScale += rate;
         rate *= particle.f32At(nE2D::PA_SCALE_DECAY);
         // Shrunk to nothing (or no number): the particle is over.
@@ -388,12 +390,13 @@ u16 cEffect2DEmitter::stepLiveOf() {
     u16 live = 0;
     // prefetchAhead over whole records, from locals: the walk's stores to
     // the records would make it load the emitter's fields again.
-    const u8* storage = mpStorage;
+    // Records lie in slot order, so the one ahead is a fixed distance on.
     const u32 recordSize = mRecordSize, capacity = mCapacity;
+    const u64 aheadBytes = u64(kStepAhead) * recordSize;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        if (const u32 ahead = u32(p->mSlot) + kStepAhead; ahead < capacity) {
+        if (u32(p->mSlot) + kStepAhead < capacity) {
             // Records of up to three lines without a loop.
-            const u8* record = storage + u64(ahead) * recordSize;
+            const u8* record = p->bytes() + aheadBytes;
             __builtin_prefetch(record);
             if (recordSize > 64) __builtin_prefetch(record + 64);
             if (recordSize > 128) __builtin_prefetch(record + 128);

@@ -247,14 +247,16 @@ private:
     u32 curveTime(u32 source, const cEffect2DParticle* particle) const;
     f32 stepCurve(const cEffectCurve* curve, const cEffect2DParticle& particle, f32 blend) const;
     void spawnStep(u32 count);
-    void advanceKeys(cEffect2DParticle& particle);
+    // Flips the particle's key slots, `c` the one then current, and copies
+    // its position into it.
+    void advanceKeys(cEffect2DParticle& particle, u32 c);
     // The live particles advanced a step, dead ones freed; the count left.
     // The walk is chosen by kind once, with the kind's updates inlined.
     u16 stepLive();
     template <u32 Kind>
     u16 stepLiveOf();
     template <u32 Kind>
-    bool updateParticleOf(cEffect2DParticle& particle);
+    bool updateParticleOf(cEffect2DParticle& particle, u32 c, u32 pr);
     bool moveParticle(cEffect2DParticle& particle);
     // Motion type 2 past its first step without decay and gravity: the
     // velocity never changes, nor does the direction its first step

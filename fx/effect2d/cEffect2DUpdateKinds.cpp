@@ -348,10 +348,10 @@ void cEffect2DEmitter::updateScroll(cEffect2DModel& p) {
     }
 }
 
-void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
-    const u32 was = p.current();
+// Inlined into the walk, which knows the slots.
+[[gnu::always_inline]] inline void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p, u32 c) {
     p.mFlags = (p.mFlags ^ (cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT)) & ~0xFFFFu;
-    p.mPos[1 - was][0] = p.mPos[was][0], p.mPos[1 - was][1] = p.mPos[was][1];
+    p.mPos[c][0] = p.mPos[1 - c][0], p.mPos[c][1] = p.mPos[1 - c][1];
     ++p.mAge;
 }
 
@@ -359,10 +359,9 @@ void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
 // hook; false ends the particle.
 // Inlined into the walk: it runs for every live particle of every step.
 template <u32 Kind>
-[[gnu::always_inline]] inline bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
-    // The key slots hold still for the rest of the step; only the owner's
-    // motion hook could move them.
-    u32 c = p.current(), pr = p.previous();
+[[gnu::always_inline]] inline bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p, u32 c, u32 pr) {
+    // The key slots (c and pr as advanceKeys left them) hold still for the
+    // rest of the step; only the owner's motion hook could move them.
     bool moved = mMotionType == 2 && mMotionAt != 0 && moveSteadily(p, c);
     if (!moved) {
         moved = moveParticle(p);
@@ -402,8 +401,27 @@ u16 cEffect2DEmitter::stepLiveOf() {
             if (recordSize > 128) __builtin_prefetch(record + 128);
             for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
         }
-        advanceKeys(*p);
-        if (!updateParticleOf<Kind>(*p)) {
+        const auto stepOne = [this](cEffect2DParticle& q, u32 c, u32 pr) __attribute__((always_inline)) {
+            advanceKeys(q, c);
+            return updateParticleOf<Kind>(q, c, pr);
+        };
+        // Both slot bits flip: the slots current and previous after the
+        // step are the complements of the ones before it.
+        const u32 slots = p->mFlags >> 17 & 3;
+        bool alive;
+        if constexpr (Kind == 0) {
+            // Sprites take the slots as constants, a body for each way
+            // they lie: every key access is then at a fixed offset.
+            switch (slots) {
+                case 1: alive = stepOne(*p, 0, 1); break;
+                case 2: alive = stepOne(*p, 1, 0); break;
+                case 0: alive = stepOne(*p, 1, 1); break;
+                default: alive = stepOne(*p, 0, 0); break;
+            }
+        } else {
+            alive = stepOne(*p, (slots & 1) ^ 1, (slots >> 1) ^ 1);
+        }
+        if (!alive) {
             p = freeParticle(p);
         } else {
             ++live;

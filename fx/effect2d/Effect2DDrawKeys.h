@@ -24,7 +24,11 @@ struct cEffect2DKeys {
     KxVector2 pos(const f32 (&v)[2][2]) const {
         return {v[mPrev][0] + (v[mCur][0] - v[mPrev][0]) * mT, v[mPrev][1] + (v[mCur][1] - v[mPrev][1]) * mT};
     }
-    s32 at8(const s32* v) const { return s32(v[mPrev] + ((s64(v[mCur]) - v[mPrev]) * mT8 >> 8)); }
+    s32 at8(const s32* v) const {
+        // Most factors hold still: equal keys give themselves.
+        if (v[mPrev] == v[mCur]) return v[mPrev];
+        return s32(v[mPrev] + ((s64(v[mCur]) - v[mPrev]) * mT8 >> 8));
+    }
     // Per byte, each result kept to 8 bits.
     u32 color(u32 previous, u32 current) const {
         // Most colours hold still: equal keys blend to themselves.

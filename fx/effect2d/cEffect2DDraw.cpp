@@ -127,7 +127,6 @@ void spriteTails(cSpriteFrameMemo::Entry& e, u32 flips) {
 struct cSpriteDrawState {
     const cEffect2DParticle* mpHead;
     const u64 (*mpPassWords)[3];
-    const u8* mpStorage;
     u32 mRecordSize, mCapacity;
     u32 mAlpha;
     f32 mT;
@@ -252,12 +251,14 @@ void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& sta
     const cSpriteDrawState d = state;
     cPrimBufferRun vertices(*prim.mpBuffer);
     cPrimTagRun tags(prim);
+    const u64 aheadBytes = u64(kPrefetchAhead) * d.mRecordSize;
     for (const cEffect2DParticle* node = d.mpHead; node != nullptr; node = node->mpNext) {
         __builtin_prefetch(node->mpNext);
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
-        // The record a few slots on, up to the colour keys: what the draw reads.
-        if (const u32 ahead = u32(p.mSlot) + kPrefetchAhead; ahead < d.mCapacity) {
-            const u8* record = d.mpStorage + u64(ahead) * d.mRecordSize;
+        // The record a few slots on, up to the colour keys: what the draw
+        // reads. Records lie in slot order, a fixed distance apart.
+        if (u32(p.mSlot) + kPrefetchAhead < d.mCapacity) {
+            const u8* record = p.bytes() + aheadBytes;
             __builtin_prefetch(record);
             __builtin_prefetch(record + 64);
         }
@@ -377,7 +378,6 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     // whose fields the vertex stores would make the walk load again.
     cSpriteDrawState d;
     d.mpPassWords = mpPassWords;
-    d.mpStorage = mpStorage;
     d.mRecordSize = mRecordSize, d.mCapacity = mCapacity;
     d.mAlpha = alpha;
     d.mT = t, d.mT8 = cEffect2DKeys::fixedT(t);

@@ -247,14 +247,16 @@ private:
     u32 curveTime(u32 source, const cEffect2DParticle* particle) const;
     f32 stepCurve(const cEffectCurve* curve, const cEffect2DParticle& particle, f32 blend) const;
     void spawnStep(u32 count);
-    void advanceKeys(cEffect2DParticle& particle);
+    // Flips the particle's key slots, `c` the one then current, and copies
+    // its position into it.
+    void advanceKeys(cEffect2DParticle& particle, u32 c);
     // The live particles advanced a step, dead ones freed; the count left.
     // The walk is chosen by kind once, with the kind's updates inlined.
     u16 stepLive();
     template <u32 Kind>
     u16 stepLiveOf();
     template <u32 Kind>
-    bool updateParticleOf(cEffect2DParticle& particle);
+    bool updateParticleOf(cEffect2DParticle& particle, u32 c, u32 pr);
     bool moveParticle(cEffect2DParticle& particle);
     // Motion type 2 past its first step without decay and gravity: the
     // velocity never changes, nor does the direction its first step
@@ -284,7 +286,7 @@ private:
     template <class Particle>
     [[gnu::always_inline]] inline bool updateCommon(Particle& particle, u32 c, u32 pr);
     void updateFactor(cEffect2DParticle& particle, s32* keys, u32 c, u32 pr);
-    u32 stepColor(cEffect2DParticle& particle, u32* base, const u32* weight, bool second, u32 previous);
+    u32 stepColor(cEffect2DParticle& particle, bool second, u32 previous);
     bool stepSize(cEffect2DStrip& particle, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit);
     void stepStripAngle(cEffect2DStrip& particle, f32* angle, u32 curveAt, u32 decayAt);
     void updateScroll(cEffect2DModel& particle);

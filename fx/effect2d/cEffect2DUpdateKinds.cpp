@@ -2,8 +2,10 @@
 // scale, then the sprite's size and rotation, the strips' sizes and points
 // and the model's frame, scale, rotation and texture scroll.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "fx/effect2d/Effect2DRecords.h"
 #include "fx/effect2d/Effect2DRoutines.h"
@@ -20,6 +22,15 @@ using namespace nE2DSpawn;
 // Records a step's walk asks for ahead of the one it advances, as
 // cEffect2DEmitter::prefetchAhead.
 constexpr u32 kStepAhead = 16;
+
+// Stores a key only when its bits change. Most steps copy a key onto the
+// equal one in the other slot, and storing it anyway would dirty the
+// record's line, to be written back on every step for nothing.
+template <class T>
+[[gnu::always_inline]] inline void storeKey(T& key, T value) {
+    static_assert(sizeof(T) == sizeof(u32));
+    if (std::bit_cast<u32>(key) != std::bit_cast<u32>(value)) key = value;
+}
 
 // Model frame flags.
 constexpr u16 FRAME_LOOP = 0x2, FRAME_BACKWARDS = 0x4, FRAME_DIE = 0x8;
@@ -55,10 +66,9 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
         case 3: return updateCommon(static_cast<cEffect2DStrip&>(p), p.current(), p.previous());
         case 4: {
             auto& model = static_cast<cEffect2DModel&>(p);
-            cEffect2DCurveKeep& keep = curveKeep(p);
             const u32 c = p.current(), pr = p.previous();
             updateFactor(p, model.mFactor, c, pr);
-            model.mColor[c] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, model.mColor[pr]);
+            model.mColor[c] = stepColor(p, false, model.mColor[pr]);
             return true;
         }
         default: return true;
@@ -76,12 +86,15 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
                                : keys[pr];
 }
 
-// A colour key: the curve again with its kept weight, faded when the curve
-// or the life factor changed it; else the previous key.
-[[gnu::always_inline]] inline u32 cEffect2DEmitter::stepColor(cEffect2DParticle& p, u32* base, const u32* weight, bool second,
-                                                               u32 previous) {
+// A colour key: the curve again with its kept colour and weight, faded
+// when the curve or the life factor changed it; else the previous key.
+[[gnu::always_inline]] inline u32 cEffect2DEmitter::stepColor(cEffect2DParticle& p, bool second, u32 previous) {
     const u32 bit = second ? SW_COLOR1_CURVE : SW_COLOR0_CURVE;
     if ((p.mSpawnWord & bit) == 0 && (p.mFlags & cEffect2DParticle::LIFE_CHANGED) == 0) return previous;
+    // Looked up past the test: most keys are the previous ones.
+    cEffect2DCurveKeep& keep = curveKeep(p);
+    u32* base = keep.mBaseColor;
+    const u32* weight = keep.mColorWeight;
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
     const u32 n = second ? 1 : 0;
     bool changed = (p.mFlags & cEffect2DParticle::LIFE_CHANGED) != 0;
@@ -101,7 +114,8 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
 template <class Particle>
 [[gnu::always_inline]] inline bool cEffect2DEmitter::updateCommon(Particle& p, u32 c, u32 pr) {
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
-    if (mKind <= 2) {
+    // Sprites are kind 0.
+    if (std::is_same_v<Particle, cEffect2DSprite> || mKind <= 2) {
         f32 frame = p.mPatternTime[pr];
         bool alive = true;
         const cEffectCurve* curve =
@@ -112,23 +126,21 @@ template <class Particle>
             const f32 speed = curve != nullptr ? std::max(0.0f, stepCurve(curve, p, 0.0f)) : p.mFrameSpeed;
             alive = particleAdvancePattern(p.mPatternState, p.mFrameLast, speed, frame);
         }
-        p.mPatternTime[c] = frame;
+        storeKey(p.mPatternTime[c], frame);
         if (!alive) return false;
     }
-    cEffect2DCurveKeep& keep = curveKeep(p);
     updateFactor(p, p.mFactor, c, pr);
     if constexpr (sizeof(p.mColor[0]) == sizeof(u32)) {
-        p.mColor[c] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr]);
+        storeKey(p.mColor[c], stepColor(p, false, p.mColor[pr]));
     } else {
-        p.mColor[c][0] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr][0]);
-        p.mColor[c][1] = hasSecondColor(mKind, particle) ? stepColor(p, keep.mBaseColor, keep.mColorWeight, true, p.mColor[pr][1])
-                                                         : p.mColor[c][0];
+        p.mColor[c][0] = stepColor(p, false, p.mColor[pr][0]);
+        p.mColor[c][1] = hasSecondColor(mKind, particle) ? stepColor(p, true, p.mColor[pr][1]) : p.mColor[c][0];
     }
     if ((p.mSpawnWord & SW_SCALE_CURVE) != 0) {
         if (const cEffectCurve* curve = particle.curve(nE2D::PA_SCALE_CURVE, cEffectCurve::FLOAT_KEY))
-            p.mScale = std::max(0.0f, stepCurve(curve, p, keep.mScaleBlend));
+            p.mScale = std::max(0.0f, stepCurve(curve, p, curveKeep(p).mScaleBlend));
     } else if ((p.mSpawnWord & SW_SCALE_RATE) != 0) {
-        f32& rate = scaleRate(p, keep);
+        f32& rate = scaleRate(p, curveKeep(p));
         p.mScale += rate;
         rate *= particle.f32At(nE2D::PA_SCALE_DECAY);
         // Shrunk to nothing (or no number): the particle is over.
@@ -150,16 +162,16 @@ template <class Particle>
         p.mWidth += keep.mSizeRate[0], p.mHeight += keep.mSizeRate[1];
         if (!(p.mWidth > 0.0f) || !(p.mHeight > 0.0f)) return false;
     }
-    p.mScaleX[c] = p.mWidth * p.mScale, p.mScaleY[c] = p.mHeight * p.mScale;
+    storeKey(p.mScaleX[c], p.mWidth * p.mScale), storeKey(p.mScaleY[c], p.mHeight * p.mScale);
     if ((p.mSpawnWord & SW_ROTATION_CURVE) != 0) {
         const cEffectCurve* curve = particle.curve32(nE2D::K0_ROTATION_CURVE, cEffectCurve::FLOAT_KEY);
-        p.mRotation[c] = curve != nullptr ? stepCurve(curve, p, curveKeep(p).mRotationBlend) : p.mRotation[pr];
+        storeKey(p.mRotation[c], curve != nullptr ? stepCurve(curve, p, curveKeep(p).mRotationBlend) : p.mRotation[pr]);
     } else if ((p.mSpawnWord & SW_SPIN) != 0) {
         f32& spin = curveKeep(p).mSpin;
-        p.mRotation[c] = p.mRotation[pr] + spin;
+        storeKey(p.mRotation[c], p.mRotation[pr] + spin);
         spin *= particle.f32At(nE2D::K0_SPIN_DECAY);
     } else {
-        p.mRotation[c] = p.mRotation[pr];
+        storeKey(p.mRotation[c], p.mRotation[pr]);
     }
     return true;
 }
@@ -336,10 +348,10 @@ void cEffect2DEmitter::updateScroll(cEffect2DModel& p) {
     }
 }
 
-void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
-    const u32 was = p.current();
+// Inlined into the walk, which knows the slots.
+[[gnu::always_inline]] inline void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p, u32 c) {
     p.mFlags = (p.mFlags ^ (cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT)) & ~0xFFFFu;
-    p.mPos[1 - was][0] = p.mPos[was][0], p.mPos[1 - was][1] = p.mPos[was][1];
+    p.mPos[c][0] = p.mPos[1 - c][0], p.mPos[c][1] = p.mPos[1 - c][1];
     ++p.mAge;
 }
 
@@ -347,10 +359,9 @@ void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
 // hook; false ends the particle.
 // Inlined into the walk: it runs for every live particle of every step.
 template <u32 Kind>
-[[gnu::always_inline]] inline bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
-    // The key slots hold still for the rest of the step; only the owner's
-    // motion hook could move them.
-    u32 c = p.current(), pr = p.previous();
+[[gnu::always_inline]] inline bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p, u32 c, u32 pr) {
+    // The key slots (c and pr as advanceKeys left them) hold still for the
+    // rest of the step; only the owner's motion hook could move them.
     bool moved = mMotionType == 2 && mMotionAt != 0 && moveSteadily(p, c);
     if (!moved) {
         moved = moveParticle(p);
@@ -378,19 +389,39 @@ u16 cEffect2DEmitter::stepLiveOf() {
     u16 live = 0;
     // prefetchAhead over whole records, from locals: the walk's stores to
     // the records would make it load the emitter's fields again.
-    const u8* storage = mpStorage;
+    // Records lie in slot order, so the one ahead is a fixed distance on.
     const u32 recordSize = mRecordSize, capacity = mCapacity;
+    const u64 aheadBytes = u64(kStepAhead) * recordSize;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        if (const u32 ahead = u32(p->mSlot) + kStepAhead; ahead < capacity) {
+        if (u32(p->mSlot) + kStepAhead < capacity) {
             // Records of up to three lines without a loop.
-            const u8* record = storage + u64(ahead) * recordSize;
+            const u8* record = p->bytes() + aheadBytes;
             __builtin_prefetch(record);
             if (recordSize > 64) __builtin_prefetch(record + 64);
             if (recordSize > 128) __builtin_prefetch(record + 128);
             for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
         }
-        advanceKeys(*p);
-        if (!updateParticleOf<Kind>(*p)) {
+        const auto stepOne = [this](cEffect2DParticle& q, u32 c, u32 pr) __attribute__((always_inline)) {
+            advanceKeys(q, c);
+            return updateParticleOf<Kind>(q, c, pr);
+        };
+        // Both slot bits flip: the slots current and previous after the
+        // step are the complements of the ones before it.
+        const u32 slots = p->mFlags >> 17 & 3;
+        bool alive;
+        if constexpr (Kind == 0) {
+            // Sprites take the slots as constants, a body for each way
+            // they lie: every key access is then at a fixed offset.
+            switch (slots) {
+                case 1: alive = stepOne(*p, 0, 1); break;
+                case 2: alive = stepOne(*p, 1, 0); break;
+                case 0: alive = stepOne(*p, 1, 1); break;
+                default: alive = stepOne(*p, 0, 0); break;
+            }
+        } else {
+            alive = stepOne(*p, (slots & 1) ^ 1, (slots >> 1) ^ 1);
+        }
+        if (!alive) {
             p = freeParticle(p);
         } else {
             ++live;

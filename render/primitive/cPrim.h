@@ -298,36 +298,20 @@ public:
             load();
             return result;
         }
-        if (mpLevel == nullptr || mTotal + 1 > mTagSize) return nPrim::RESULT_LIST_FULL;
-        const nPrim::TagEntry entry{stateWord, sortKey, 0, mPrim.mpBuffer, wantsParams ? mPrim.mpParamCopy : nullptr,
-                                    vertices, nullptr, vertexCount, indexCount};
-        primitiveTagStore(mpEntry, mpItem, entry);
-        ++mTotal;
-        ++mLevelCount;
-        return nPrim::RESULT_OK;
+        return addPlain(stateWord, sortKey, vertices, vertexCount, indexCount);
     }
     // Whether no add() of a run on `prim` can need the out-of-line copy:
     // neither the constant slots nor the parameters changed since the last
     // tag. Adds change neither, so a walk may ask once and then use addPlain.
     static bool plain(const cPrim& prim) { return !prim.mSlotsChanged && !prim.mParamsChanged; }
-    // add() while plain(mPrim): the same entry and sort item, each written in
-    // whole 16-byte words.
+    // add() while plain(mPrim): the same entry and sort item, with no check
+    // for the out-of-line copy.
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
         if (mpLevel == nullptr || mTotal + 1 > mTagSize) return nPrim::RESULT_LIST_FULL;
-        using Words = u64 __attribute__((vector_size(16)));
         const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
-        const u64 params = wantsParams ? u64(reinterpret_cast<uintptr_t>(mPrim.mpParamCopy)) : 0;
-        const Words words[3] = {{stateWord & ~nPrim::STATE_ADD_CLEARED, sortKey},
-                                {u64(reinterpret_cast<uintptr_t>(mPrim.mpBuffer)), params},
-                                {u64(reinterpret_cast<uintptr_t>(vertices)), 0}};
-        const u64 counts = u64(vertexCount) | u64(indexCount) << 32;
-        static_assert(sizeof(nPrim::TagEntry) == sizeof words + sizeof counts && sizeof(nPrim::TagItem) == sizeof(Words));
-        u8* entry = reinterpret_cast<u8*>(mpEntry);
-        std::memcpy(entry, words, sizeof words);
-        std::memcpy(entry + sizeof words, &counts, sizeof counts);
-        const Words item{u64(reinterpret_cast<uintptr_t>(mpEntry)), sortKey};
-        std::memcpy(mpItem, &item, sizeof item);
-        ++mpEntry, ++mpItem;
+        primitiveTagStore(mpEntry, mpItem,
+                          {stateWord, sortKey, 0, mPrim.mpBuffer, wantsParams ? mPrim.mpParamCopy : nullptr, vertices,
+                           nullptr, vertexCount, indexCount});
         ++mTotal;
         ++mLevelCount;
         return nPrim::RESULT_OK;

@@ -3,6 +3,9 @@
 // list levels. Entries and sort items grow from the share's start; pushing
 // opens a level at the cursors, popping drops the level's tags and moves
 // the cursors back, so a closed group's space serves the next one.
+#include <cstdint>
+#include <cstring>
+
 #include "render/primitive/cPrimObj.h"
 
 class cPrimTagList : public cPrimObj {
@@ -41,30 +44,30 @@ public:
     u32 mTotal = 0;
 };
 
+// Stores `entry` and its sort item at the two cursors and moves them on;
+// the caller checks the room and counts. Every tag any path adds is written
+// here, in whole 16-byte words built from the fields: an entry built in
+// registers goes out from them, where a copy of it made on the stack would
+// stall each wide load behind the narrower stores.
+inline void primitiveTagStore(nPrim::TagEntry*& entryCursor, nPrim::TagItem*& itemCursor, const nPrim::TagEntry& entry) {
+    using Words = u64 __attribute__((vector_size(16)));
+    const auto address = [](const void* p) { return u64(reinterpret_cast<uintptr_t>(p)); };
+    const Words words[3] = {{entry.mStateWord & ~nPrim::STATE_ADD_CLEARED, entry.mSortKey | u64(entry.mSpareWord) << 32},
+                            {address(entry.mpBuffer), address(entry.mpParams)},
+                            {address(entry.mpVertices), address(entry.mpSpare)}};
+    const u64 counts = entry.mVertexCount | u64(entry.mIndexCount) << 32;
+    static_assert(sizeof(nPrim::TagEntry) == sizeof words + sizeof counts && sizeof(nPrim::TagItem) == sizeof(Words));
+    u8* stored = reinterpret_cast<u8*>(entryCursor);
+    std::memcpy(stored, words, sizeof words);
+    std::memcpy(stored + sizeof words, &counts, sizeof counts);
+    const Words item{address(entryCursor), entry.mSortKey};
+    std::memcpy(itemCursor, &item, sizeof item);
+    ++entryCursor, ++itemCursor;
+}
+
 // Adds a copy of `entry` (state-word bits 30 and 31 cleared) with its sort
 // item to the current level: 0, or 12 when the list is full.
 // Inline: it runs once for every quad a frame draws.
-// Stores `entry` and its sort item at the two cursors and moves them on;
-// the caller checks the room and counts.
-inline void primitiveTagStore(nPrim::TagEntry*& entryCursor, nPrim::TagItem*& itemCursor, const nPrim::TagEntry& entry) {
-    nPrim::TagEntry* stored = entryCursor++;
-    // Field by field, so that an entry built in registers goes out from
-    // them: a copy of the whole entry made on the stack stalls each store.
-    stored->mStateWord = entry.mStateWord & ~nPrim::STATE_ADD_CLEARED;
-    stored->mSortKey = entry.mSortKey;
-    stored->mSpareWord = entry.mSpareWord;
-    stored->mpBuffer = entry.mpBuffer;
-    stored->mpParams = entry.mpParams;
-    stored->mpVertices = entry.mpVertices;
-    stored->mpSpare = entry.mpSpare;
-    stored->mVertexCount = entry.mVertexCount;
-    stored->mIndexCount = entry.mIndexCount;
-    nPrim::TagItem* item = itemCursor++;
-    item->mpEntry = stored;
-    item->mKey = entry.mSortKey;
-    item->mSpare = 0;
-}
-
 inline u32 primitiveTagListAdd(cPrimTagList& list, const nPrim::TagEntry& entry) {
     if (list.mDepth == 0 || list.mTotal + 1 > list.mTagSize) return nPrim::RESULT_LIST_FULL;
     primitiveTagStore(list.mpEntryCursor, list.mpItemCursor, entry);

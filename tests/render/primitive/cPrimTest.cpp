@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -217,6 +218,43 @@ TEST_F(cPrimTest, TagAndBufferRunsLeaveWhatTheOneQuadCallsLeave) {
     EXPECT_EQ(run.mCommitted, single.mCommitted);
     EXPECT_EQ(run.mTotal, single.mTotal);
     EXPECT_EQ(run.mpWrite, single.mpWrite);
+}
+
+// The one-quad call and a run's addPlain store the same bytes: the entry
+// as its fields say (bits 30 and 31 of the state word cleared) and its item.
+TEST_F(cPrimTest, OneQuadTagsAndPlainRunTagsStoreTheSameBytes) {
+    struct Case {
+        u32 type, flags;
+        u64 extraBits;
+        u32 key, vertexCount, indexCount;
+    };
+    const Case cases[] = {
+        {1, 0x100, 0, 7, 4, 6}, {2, 0x80, 0xC0000000ull, 0xFFFFFFFFu, 4, 0}, {3, 0x100, 0x40000000ull, 0x80000001u, 0, 0}};
+    int param;
+    for (const Case& c : cases) {
+        mSystem.beginFrame();
+        ASSERT_EQ(mSystem.beginContexts(mDraw, nullptr, 0, 1), 0u);
+        mSystem.beginPrimitive(mDraw, 3, nullptr);
+        mpPrim->mpParams[0] = &param;
+        mpPrim->markParamsChanged();
+        ASSERT_EQ(primitiveAddTag(*mpPrim, primitiveStateWord(*mpPrim, 1, 2, 0x80), 0, &param, 4), 0u);  // the copy
+        const u64 word = primitiveStateWord(*mpPrim, c.type, 2, c.flags);
+        ASSERT_EQ(primitiveAddTag(*mpPrim, word | c.extraBits, c.key, &c, c.vertexCount, c.indexCount), 0u);
+        {
+            cPrimTagRun tags(*mpPrim);
+            ASSERT_TRUE(cPrimTagRun::plain(*mpPrim));
+            ASSERT_EQ(tags.addPlain(word | c.extraBits, c.key, &c, c.vertexCount, c.indexCount), 0u);
+        }
+        const void* const* params = (u32(word >> 32) & nPrim::PARAM_FLAGS) != 0 ? tag(0).mpParams : nullptr;
+        const TagEntry expected{word, c.key, 0, mpPrim->mpBuffer, params, &c, nullptr, c.vertexCount, c.indexCount};
+        const TagItem* items = mpPrim->currentItems();
+        for (u32 i = 1; i < 3; ++i) {
+            EXPECT_EQ(std::memcmp(items[i].mpEntry, &expected, sizeof expected), 0) << c.type << " " << i;
+            EXPECT_EQ(items[i].mpEntry, items[0].mpEntry + i) << c.type;
+            const u32 keyWords[2] = {c.key, 0};
+            EXPECT_EQ(std::memcmp(&items[i].mKey, keyWords, sizeof keyWords), 0) << c.type << " " << i;
+        }
+    }
 }
 
 TEST_F(cPrimTest, ParameterBlocksAreCopiedOncePerChangeAndOnlyWhenAsked) {

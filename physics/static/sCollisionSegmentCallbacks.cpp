@@ -462,12 +462,6 @@ bool segmentCbWalkPieces(sCollision& collision, SegmentQueryRecord& record, sCol
 enum class LeanWalk { MISSED, FOUND, GAVE_UP };
 
 constexpr u32 kLeanWalkGather = 32;
-constexpr u32 kLeanTargetBodies = 1u << 2;
-constexpr u32 kLeanTargetStillOnly = 1u << 1;
-constexpr u32 kLeanTargetGeometry = 1u << 3;
-constexpr u32 kLeanOptionGeometry = 8;
-constexpr u32 kLeanOptionSkinMesh = 9;
-constexpr u32 kLeanExcludeHeightField = 4;
 
 // What a traversal reported, in its order; full when one more came.
 struct LeanGather {
@@ -481,24 +475,24 @@ struct LeanGather {
     LeanGather() {}
 };
 
-s32 leanGatherPayload(void* gather, const KxGeometry*, void* payload, void*) {
-    auto& g = *static_cast<LeanGather*>(gather);
-    if (g.mCount == kLeanWalkGather) {
-        g.mOverflow = true;
+template <class Entry>
+s32 leanGatherAdd(LeanGather& gather, Entry* entries, Entry entry) {
+    if (gather.mCount == kLeanWalkGather) {
+        gather.mOverflow = true;
     } else {
-        g.mpPayload[g.mCount++] = payload;
+        entries[gather.mCount++] = entry;
     }
     return 0;
 }
 
+s32 leanGatherPayload(void* gather, const KxGeometry*, void* payload, void*) {
+    auto& g = *static_cast<LeanGather*>(gather);
+    return leanGatherAdd<const void*>(g, g.mpPayload, payload);
+}
+
 s32 leanGatherIndex(void* gather, void*, u32 index, const cGridCollision::QueryStamp*) {
     auto& g = *static_cast<LeanGather*>(gather);
-    if (g.mCount == kLeanWalkGather) {
-        g.mOverflow = true;
-    } else {
-        g.mIndex[g.mCount++] = index;
-    }
-    return 0;
+    return leanGatherAdd<u32>(g, g.mIndex, index);
 }
 
 bool leanTreesEmpty(const sCollision::cSbcArrayBP& array, u32 set, u32 groups) {
@@ -515,7 +509,7 @@ bool leanWalkable(sCollision& collision, const sCollision::Param& param) {
     // Hit records read the current manager's bodies.
     if (&collision != sCollision::getInstance()) return false;
     if (param.mpFilterObject != nullptr && param.mpFilterFunc != nullptr) return false;
-    if ((param.mTargetFlags & kLeanTargetBodies) == 0) return false;
+    if ((param.mTargetFlags & nSbcWalk::TARGET_BODIES) == 0) return false;
     const u32 groups = param.mGroupMask;
     const sCollision::cSbcArrayBP& array = collision.getSbcArray();
     for (u32 set : {u32(sCollision::Sbc::SET_MOVED_STILL), u32(sCollision::Sbc::SET_MOVING),
@@ -523,7 +517,7 @@ bool leanWalkable(sCollision& collision, const sCollision::Param& param) {
         if (!leanTreesEmpty(array, set, groups)) return false;
     }
     sCollision::SbcObject& units = collision.getSbcObjectTable();
-    if (param.mOptionFlags[kLeanOptionGeometry] != 0 && (param.mTargetFlags & kLeanTargetGeometry) != 0 &&
+    if (param.mOptionFlags[nSbcWalk::OPTION_GEOMETRY] != 0 && (param.mTargetFlags & nSbcWalk::TARGET_GEOMETRY) != 0 &&
         units.mEnable != 0) {
         for (u32 g = groups; g != 0; g &= g - 1) {
             const u32 group = u32(std::countr_zero(g));
@@ -534,12 +528,12 @@ bool leanWalkable(sCollision& collision, const sCollision::Param& param) {
         }
     }
     sCollision::cSbcSkinMesh& skins = collision.getSkinMeshTable();
-    if (param.mOptionFlags[kLeanOptionSkinMesh] != 0 && skins.mEnable != 0 && skins.getTree().hasRoot()) return false;
+    if (param.mOptionFlags[nSbcWalk::OPTION_SKIN_MESH] != 0 && skins.mEnable != 0 && skins.getTree().hasRoot()) return false;
     const sCollision::cSbcHeightField& fields = collision.getHeightFieldTable();
     for (u32 e = 0; e < fields.getEntryNum(); ++e) {
         const auto* entry = fields.getEntry(e);
         if (entry == nullptr || entry->mEnable == 0 || entry->getHeightField() == nullptr) continue;
-        if (!(param.mExcludeKind == kLeanExcludeHeightField && param.mpExclude == entry)) return false;
+        if (!(param.mExcludeKind == nSbcWalk::EXCLUDE_HEIGHT_FIELD && param.mpExclude == entry)) return false;
     }
     return true;
 }
@@ -553,18 +547,6 @@ struct LeanPass {
     bool mTwoSided;
     bool mEdges;
 };
-
-bool leanName(const rCollision& resource, const rCollision::cPart& part, const rCollision::cLeaf& leaf, u32 which,
-              sCollision::SbcInfo& hit) {
-    hit.mTriangleIndex = leaf.mTriangle[which];
-    hit.mpTriangle = resource.getTriangle(part.mFirstTriangle + leaf.mTriangle[which]);
-    return hit.mpTriangle != nullptr;
-}
-
-bool leanEnabled(const sCollision::Sbc& body, const rCollision::cPart& part, const rCollision::cLeaf& leaf,
-                 u32 which) {
-    return !body.hasDisabledTriangles() || body.isTriangleEnabled(part.mFirstTriangle + leaf.mTriangle[which]);
-}
 
 // A body triangle's corners and normal read as the hit record reads them
 // (the walked manager is the current one, whose body resource it asks).
@@ -590,22 +572,22 @@ u32 leanLeaf(const LeanPass& pass, const sCollision::Sbc& body, const rCollision
     hit.mpAttribute = resource.getAttribute(leaf->mAttribute);
     if (!pass.mCollision.isAttributeHit(pass.mParam.mAttributeMask, hit.mpAttribute)) return 0;
     if (leaf->mTriangle[1] == rCollision::NO_TRIANGLE) {
-        if (!leanEnabled(body, part, *leaf, 0) || !leanName(resource, part, *leaf, 0, hit)) return 0;
+        if (!nSbcWalk::leafTriangleEnabled(body, part, *leaf, 0) || !nSbcWalk::leafTriangle(resource, part, *leaf, 0, hit)) return 0;
         return leanTriangle(pass, resource, hit);
     }
     if (!body.hasDisabledTriangles()) {
-        return leanName(resource, part, *leaf, 0, hit) ? segmentCbQuad(&pass.mCollision, hit, &pass.mRecord, pass.mTwoSided)
+        return nSbcWalk::leafTriangle(resource, part, *leaf, 0, hit) ? segmentCbQuad(&pass.mCollision, hit, &pass.mRecord, pass.mTwoSided)
                                                        : 0;
     }
     bool accepted[2];
-    for (u32 w = 0; w < 2; ++w) accepted[w] = leanEnabled(body, part, *leaf, w) && leanName(resource, part, *leaf, w, hit);
+    for (u32 w = 0; w < 2; ++w) accepted[w] = nSbcWalk::leafTriangleEnabled(body, part, *leaf, w) && nSbcWalk::leafTriangle(resource, part, *leaf, w, hit);
     if (accepted[0] && accepted[1]) {
-        leanName(resource, part, *leaf, 0, hit);
+        nSbcWalk::leafTriangle(resource, part, *leaf, 0, hit);
         return segmentCbQuad(&pass.mCollision, hit, &pass.mRecord, pass.mTwoSided);
     }
     u32 answer = 0;
     for (u32 w = 0; w < 2; ++w) {
-        if (accepted[w] && leanName(resource, part, *leaf, w, hit)) answer |= leanTriangle(pass, resource, hit);
+        if (accepted[w] && nSbcWalk::leafTriangle(resource, part, *leaf, w, hit)) answer |= leanTriangle(pass, resource, hit);
     }
     return answer;
 }
@@ -657,7 +639,7 @@ LeanWalk leanBody(const LeanPass& pass, const sCollision::Sbc& body) {
 
 // One piece's box over the bodies without a move matrix.
 LeanWalk leanPiece(const LeanPass& pass) {
-    if ((pass.mParam.mTargetFlags & kLeanTargetStillOnly) == 0) return LeanWalk::MISSED;
+    if ((pass.mParam.mTargetFlags & nSbcWalk::TARGET_STILL) == 0) return LeanWalk::MISSED;
     const sCollision::cSbcArrayBP& array = pass.mCollision.getSbcArray();
     LeanWalk answer = LeanWalk::MISSED;
     for (u32 groups = pass.mParam.mGroupMask; groups != 0 && answer != LeanWalk::GAVE_UP; groups &= groups - 1) {

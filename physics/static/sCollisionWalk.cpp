@@ -21,16 +21,6 @@
 
 namespace {
 
-
-// Bits of Param::mTargetFlags and option bytes that gate the sets.
-constexpr u32 kWalkTargetBodies = 1u << 2;
-constexpr u32 kWalkTargetStillOnly = 1u << 1;
-constexpr u32 kWalkTargetGeometry = 1u << 3;
-constexpr u32 kWalkOptionGeometry = 8;
-constexpr u32 kWalkOptionSkinMesh = 9;
-constexpr u32 kWalkExcludeGeometry = 2;
-constexpr u32 kWalkExcludeSkinMesh = 3;
-
 // The trees of one set of one group, in visiting order. Only the mask's set
 // bits are visited: a query usually names one group of the 32.
 template <class Visit>
@@ -112,7 +102,7 @@ s32 walkVisitSkinMesh(void* callRecord, const KxGeometry* shape, void* payload, 
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const sCollision::Param& param = *context.mpParam;
     if (!nSbcWalk::skinMeshPasses(unit, param)) return 0;
-    if (param.mExcludeKind == kWalkExcludeSkinMesh && param.mpExclude == &unit) return 0;
+    if (param.mExcludeKind == nSbcWalk::EXCLUDE_SKIN_MESH && param.mpExclude == &unit) return 0;
     context.mpQueryShape = shape;
     context.mpSkinMesh = &unit;
     context.mpHit = nullptr;
@@ -136,7 +126,7 @@ u32 walkStaticBodies(sCollision& collision, nSbcWalk::WalkCall& call) {
     const sCollision::cSbcArrayBP& array = collision.getSbcArray();
     const u32 target = call.mpContext->mpParam->mTargetFlags;
     u32 answer = 0;
-    if ((target & kWalkTargetStillOnly) != 0) {
+    if ((target & nSbcWalk::TARGET_STILL) != 0) {
         answer |= walkGroupTrees(*call.mpContext, [&](u32 group) {
             return walkTree(array.getTree(sCollision::Sbc::SET_NEVER_MOVED, group), call, walkVisitSbcBody);
         });
@@ -160,12 +150,12 @@ u32 sCollision::traverseStatic(const KxGeometry* shape, ScrTraverseInfo& context
     if (shape == nullptr) return 0;
     const Param& param = *context.mpParam;
     u32 answer = 0;
-    if ((param.mTargetFlags & kWalkTargetBodies) != 0) answer |= walkStaticBodies(*this, call);
-    if (param.mOptionFlags[kWalkOptionGeometry] != 0 && (param.mTargetFlags & kWalkTargetGeometry) != 0) {
+    if ((param.mTargetFlags & nSbcWalk::TARGET_BODIES) != 0) answer |= walkStaticBodies(*this, call);
+    if (param.mOptionFlags[nSbcWalk::OPTION_GEOMETRY] != 0 && (param.mTargetFlags & nSbcWalk::TARGET_GEOMETRY) != 0) {
         answer |= walkScrollUnits(*this, call);
     }
     cSbcSkinMesh& skinMeshes = getSkinMeshTable();
-    if (param.mOptionFlags[kWalkOptionSkinMesh] != 0 && skinMeshes.mEnable != 0) {
+    if (param.mOptionFlags[nSbcWalk::OPTION_SKIN_MESH] != 0 && skinMeshes.mEnable != 0) {
         answer |= walkTree(skinMeshes.getTree(), call, walkVisitSkinMesh);
         context.mpQueryShape = shape;
     }
@@ -188,7 +178,7 @@ u32 sCollision::callCellQuad(ScrTraverseInfo& context) {
 bool sCollision::visitScrollGeometry(const KxGeometry* shape, ScrTraverseInfo& context, uScrollCollisionGeometry& unit,
                                      void* extra, ScrollElementTest test) {
     const Param& param = context.mpParam != nullptr ? *context.mpParam : kxCollisionDefaultParam;
-    if (param.mExcludeKind == kWalkExcludeGeometry && param.mpExclude == &unit) return false;
+    if (param.mExcludeKind == nSbcWalk::EXCLUDE_GEOMETRY && param.mpExclude == &unit) return false;
     if (!unit.checkFilter(param.mTypeMask, param.mGroupMask)) return false;
     if (shape != nullptr && !shape->isHitAABB(unit.getAABB())) return false;
     SbcInfo hit;

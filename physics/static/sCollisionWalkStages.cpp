@@ -15,9 +15,6 @@
 namespace {
 
 
-constexpr u32 kWalkStageTargetMoving = 1u << 0;
-constexpr u32 kWalkStageTargetStill = 1u << 1;
-constexpr u32 kWalkStageExcludeHeightField = 4;
 constexpr u32 kWalkStageGeometryAnswer = 0x20;
 
 bool walkStageStopAtHit(const nSbcWalk::WalkCall& call) { return call.mpContext->mFlgStopAtHit != 0; }
@@ -70,18 +67,6 @@ void walkStageEnterByMatrix(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit) 
     if (context.mpReceiver != nullptr) enter(context.mpReceiver, nullptr, hit, context.mpResult);
 }
 
-bool walkStageName(const rCollision& resource, const rCollision::cPart& part, const rCollision::cLeaf& leaf,
-                   u32 which, sCollision::SbcInfo& hit) {
-    hit.mTriangleIndex = leaf.mTriangle[which];
-    hit.mpTriangle = resource.getTriangle(part.mFirstTriangle + leaf.mTriangle[which]);
-    return hit.mpTriangle != nullptr;
-}
-
-bool walkStageEnabled(const sCollision::Sbc& body, const rCollision::cPart& part, const rCollision::cLeaf& leaf,
-                      u32 which) {
-    return !body.hasDisabledTriangles() || body.isTriangleEnabled(part.mFirstTriangle + leaf.mTriangle[which]);
-}
-
 // Dispatch of one leaf: testTriangle for one triangle; testQuad for two
 // unless the filter refuses one of them.
 u32 walkStageDispatch(nSbcWalk::WalkCall& call, const rCollision& resource, const rCollision::cPart& part,
@@ -90,7 +75,7 @@ u32 walkStageDispatch(nSbcWalk::WalkCall& call, const rCollision& resource, cons
     const sCollision::Param& param = *context.mpParam;
     const sCollision::Sbc& body = *context.mpBody;
     if (leaf.mTriangle[1] == rCollision::NO_TRIANGLE) {
-        if (!walkStageEnabled(body, part, leaf, 0) || !walkStageName(resource, part, leaf, 0, hit) ||
+        if (!nSbcWalk::leafTriangleEnabled(body, part, leaf, 0) || !nSbcWalk::leafTriangle(resource, part, leaf, 0, hit) ||
             !nSbcWalk::filterAccepts(param, hit)) {
             return 0;
         }
@@ -99,19 +84,19 @@ u32 walkStageDispatch(nSbcWalk::WalkCall& call, const rCollision& resource, cons
     const bool quad = context.useSet().mpTestQuad != nullptr;
     const bool filtered =
         (param.mpFilterObject != nullptr && param.mpFilterFunc != nullptr) || body.hasDisabledTriangles();
-    if (!filtered && quad) return walkStageName(resource, part, leaf, 0, hit) ? walkStageQuad(call, hit) : 0;
+    if (!filtered && quad) return nSbcWalk::leafTriangle(resource, part, leaf, 0, hit) ? walkStageQuad(call, hit) : 0;
     bool accepted[2];
     for (u32 w = 0; w < 2; ++w) {
-        accepted[w] = walkStageEnabled(body, part, leaf, w) && walkStageName(resource, part, leaf, w, hit) &&
+        accepted[w] = nSbcWalk::leafTriangleEnabled(body, part, leaf, w) && nSbcWalk::leafTriangle(resource, part, leaf, w, hit) &&
                       nSbcWalk::filterAccepts(param, hit);
     }
     if (accepted[0] && accepted[1] && quad) {
-        walkStageName(resource, part, leaf, 0, hit);
+        nSbcWalk::leafTriangle(resource, part, leaf, 0, hit);
         return walkStageQuad(call, hit);
     }
     u32 answer = 0;
     for (u32 w = 0; w < 2; ++w) {
-        if (accepted[w] && walkStageName(resource, part, leaf, w, hit)) answer |= walkStageTriangle(call, hit);
+        if (accepted[w] && nSbcWalk::leafTriangle(resource, part, leaf, w, hit)) answer |= walkStageTriangle(call, hit);
     }
     return answer;
 }
@@ -220,7 +205,7 @@ u32 walkStageCellTriangles(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit, c
 
 bool walkStageHeightFieldUsable(const sCollision::Param& param, const sCollision::cSbcHeightField::cHeightField* entry) {
     if (entry == nullptr || entry->mEnable == 0 || entry->getHeightField() == nullptr) return false;
-    return !(param.mExcludeKind == kWalkStageExcludeHeightField && param.mpExclude == entry);
+    return !(param.mExcludeKind == nSbcWalk::EXCLUDE_HEIGHT_FIELD && param.mpExclude == entry);
 }
 
 // The box of a leaf's triangles in world space (its body's frame moved by
@@ -329,7 +314,7 @@ bool bodyPasses(const sCollision::Sbc& body, const sCollision::Param& param,
     if ((param.mTypeMask & u32(body.mFilter.mScrType)) == 0) return false;
     if ((param.mGroupMask & body.mFilter.getScrGroup()) == 0) return false;
     if (matrix == nullptr || !matrix->isSet()) return true;
-    return (param.mTargetFlags & (matrix->isStill() ? kWalkStageTargetStill : kWalkStageTargetMoving)) != 0;
+    return (param.mTargetFlags & (matrix->isStill() ? TARGET_STILL : TARGET_MOVING)) != 0;
 }
 
 bool skinMeshPasses(const uDynamicSbc& unit, const sCollision::Param& param) {

@@ -11,6 +11,17 @@ namespace nSbcWalk {
 
 // Param::mExcludeKind of a static body (and mpExcludeParts one of its parts).
 constexpr u32 EXCLUDE_BODY = 1;
+// The other excluded kinds: a geometry unit, a skin mesh, a height field.
+constexpr u32 EXCLUDE_GEOMETRY = 2;
+constexpr u32 EXCLUDE_SKIN_MESH = 3;
+constexpr u32 EXCLUDE_HEIGHT_FIELD = 4;
+// Bits of Param::mTargetFlags and option bytes that gate the sets.
+constexpr u32 TARGET_MOVING = 1u << 0;
+constexpr u32 TARGET_STILL = 1u << 1;
+constexpr u32 TARGET_BODIES = 1u << 2;
+constexpr u32 TARGET_GEOMETRY = 1u << 3;
+constexpr u32 OPTION_GEOMETRY = 8;
+constexpr u32 OPTION_SKIN_MESH = 9;
 
 // What every tree callback of one walk receives.
 struct WalkCall {
@@ -43,6 +54,19 @@ bool bodyPasses(const sCollision::Sbc& body, const sCollision::Param& param,
 bool skinMeshPasses(const uDynamicSbc& unit, const sCollision::Param& param);
 // The Param's triangle filter; true without one.
 bool filterAccepts(const sCollision::Param& param, const sCollision::SbcInfo& hit);
+// Names triangle `which` of a leaf in the hit record; false when the
+// resource has no such triangle.
+inline bool leafTriangle(const rCollision& resource, const rCollision::cPart& part, const rCollision::cLeaf& leaf,
+                         u32 which, sCollision::SbcInfo& hit) {
+    hit.mTriangleIndex = leaf.mTriangle[which];
+    hit.mpTriangle = resource.getTriangle(part.mFirstTriangle + leaf.mTriangle[which]);
+    return hit.mpTriangle != nullptr;
+}
+// Whether the body left triangle `which` of a leaf enabled.
+inline bool leafTriangleEnabled(const sCollision::Sbc& body, const rCollision::cPart& part,
+                                const rCollision::cLeaf& leaf, u32 which) {
+    return !body.hasDisabledTriangles() || body.isTriangleEnabled(part.mFirstTriangle + leaf.mTriangle[which]);
+}
 
 // The local query shape of a moved body or part, after its enterLocalFrame.
 const KxGeometry* enterLocal(WalkCall& call, sCollision::SbcInfo& hit, LocalShapes& shapes);

@@ -420,6 +420,13 @@ u32 segmentCbPieceNum(const SegmentQueryRecord& record) {
     return pieces > 1.0f ? u32(std::fmin(pieces, f32(kSegmentCbPieceMax))) : 1u;
 }
 
+// Piece k of pieces: its share of the segment, the record in world space.
+void segmentCbEnterPiece(SegmentQueryRecord& record, u32 k, u32 pieces) {
+    record.mPieceFrom = f32(k) / f32(pieces);
+    record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
+    record.activateWorld();
+}
+
 // A short segment walks piece by piece from its start and stops after the
 // piece holding the best hit so far. Every hit point lies in its piece's
 // box (a triangle's inside tolerance reaches less than the growth past its
@@ -437,9 +444,7 @@ bool segmentCbWalkPieces(sCollision& collision, SegmentQueryRecord& record, sCol
     const u32 pieces = segmentCbPieceNum(record);
     bool found = false;
     for (u32 k = 0; k < pieces; ++k) {
-        record.mPieceFrom = f32(k) / f32(pieces);
-        record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
-        record.activateWorld();
+        segmentCbEnterPiece(record, k, pieces);
         record.offer(&box);
         if ((collision.*walk)(&box, context) != 0) found = true;
         if (found && record.mHitTime <= record.mPieceTo) break;
@@ -663,9 +668,7 @@ LeanWalk leanPieces(sCollision& collision, SegmentQueryRecord& record, const sCo
     const u32 pieces = segmentCbPieceNum(record);
     bool found = false;
     for (u32 k = 0; k < pieces; ++k) {
-        record.mPieceFrom = f32(k) / f32(pieces);
-        record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
-        record.activateWorld();
+        segmentCbEnterPiece(record, k, pieces);
         record.offerFiniteBox(box);
         const LeanWalk piece = leanPiece(pass);
         if (piece == LeanWalk::GAVE_UP) return LeanWalk::GAVE_UP;

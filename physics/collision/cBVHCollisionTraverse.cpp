@@ -29,6 +29,16 @@ struct BvhQueryShape {
     KxRayY mRayY{};
 };
 
+// A box in every lane of the four-wide tests.
+KxAABB4 bvhBox4Of(const KxAABB& box) {
+    const f32 values[6] = {box.minpos.x, box.minpos.y, box.minpos.z, box.maxpos.x, box.maxpos.y, box.maxpos.z};
+    KxAABB4 out;
+    for (u32 row = 0; row < 6; ++row) {
+        for (u32 lane = 0; lane < 4; ++lane) out.rows[row][lane] = values[row];
+    }
+    return out;
+}
+
 BvhQueryShape bvhQueryShapeOf(const KxGeometry& shape) {
     BvhQueryShape out;
     out.mType = shape.mType;
@@ -37,11 +47,7 @@ BvhQueryShape bvhQueryShapeOf(const KxGeometry& shape) {
     if (shape.mType == KX_GEOM_RAY_Y) out.mRayY = static_cast<const KxGeomRayY&>(shape).mRayY;
     if (shape.mType == KX_GEOM_AABB) {
         out.mBox = static_cast<const KxGeomAABB&>(shape).mAABB;
-        const f32 values[6] = {out.mBox.minpos.x, out.mBox.minpos.y, out.mBox.minpos.z,
-                               out.mBox.maxpos.x, out.mBox.maxpos.y, out.mBox.maxpos.z};
-        for (u32 row = 0; row < 6; ++row) {
-            for (u32 lane = 0; lane < 4; ++lane) out.mBox4.rows[row][lane] = values[row];
-        }
+        out.mBox4 = bvhBox4Of(out.mBox);
     }
     return out;
 }
@@ -92,40 +98,46 @@ KxAABB bvhLaneBox(const cBVHCollision::Node4& node, u32 lane) {
             {node.mMaxX[lane], node.mMaxY[lane], node.mMaxZ[lane], 0.0f}};
 }
 
+// A four-wide node's inner children and leaves, a bit a child. Segments and
+// boxes read child j's bits from byte j of the mask word, rays from byte 0.
+struct BvhNode4Kinds {
+    u32 mInner = 0;
+    u32 mLeaf = 0;
+    BvhNode4Kinds(const cBVHCollision::Node4& node, bool byLane) {
+        for (u32 j = 0; j < 4; ++j) {
+            const u8 mask = node.mFlags[byLane ? j : 0];
+            mInner |= u32(mask >> j & 1) << j;
+            mLeaf |= u32(mask >> (4 + j) & 1) << j;
+        }
+    }
+    u32 children() const { return mInner | mLeaf; }
+    // The walk's word: bits 0-3 the children passed, 8-11 inner, 12-15 leaf.
+    u32 word(u32 passed) const { return (passed & children()) | mInner << 8 | mLeaf << 12; }
+};
+
 // The entry word of a four-wide node for a box query, as bvhNode4Word forms it.
 u32 bvhNode4BoxWord(const cBVHCollision::Node4& node, const KxAABB4& box) {
     __builtin_prefetch(&node);
-    u32 inner = 0, leaf = 0;
-    for (u32 j = 0; j < 4; ++j) {
-        const u8 mask = node.mFlags[j];
-        inner |= u32(mask >> j & 1) << j;
-        leaf |= u32(mask >> (4 + j) & 1) << j;
-    }
-    return (bvhBoxLanes(node, box) & (inner | leaf)) | inner << 8 | leaf << 12;
+    return BvhNode4Kinds(node, true).word(bvhBoxLanes(node, box));
 }
 
 // The children of a four-wide node that pass, with their kinds: bits 0-3
-// passed, 8-11 inner, 12-15 leaf. Segments and boxes read child j's bits
-// from byte j of the mask word, rays from byte 0.
+// passed, 8-11 inner, 12-15 leaf.
 u32 bvhNode4Word(const cBVHCollision::Node4& node, const BvhQueryShape& shape) {
     __builtin_prefetch(&node);
-    u32 inner = 0, leaf = 0, passed = 0;
     const bool byLane = shape.mType == KX_GEOM_LINESEGMENT || shape.mType == KX_GEOM_AABB;
-    for (u32 j = 0; j < 4; ++j) {
-        const u8 mask = node.mFlags[byLane ? j : 0];
-        inner |= u32(mask >> j & 1) << j;
-        leaf |= u32(mask >> (4 + j) & 1) << j;
-    }
+    const BvhNode4Kinds kinds(node, byLane);
+    u32 passed = 0;
     if (shape.mType == KX_GEOM_LINESEGMENT) passed = bvhSegmentLanes(node, shape.mSegment);
     if (shape.mType == KX_GEOM_AABB) passed = bvhBoxLanes(node, shape.mBox4);
     for (u32 j = 0; j < 4 && !byLane; ++j) {
-        if (((inner | leaf) >> j & 1) == 0) continue;
+        if ((kinds.children() >> j & 1) == 0) continue;
         const KxAABB box = bvhLaneBox(node, j);
         const bool hit = shape.mType == KX_GEOM_RAY ? KxCollision::isHitAABBRay(box, shape.mRay)
                                                     : KxCollision::isHitAABBRayY(shape.mRayY, box);
         passed |= u32(hit) << j;
     }
-    return (passed & (inner | leaf)) | inner << 8 | leaf << 12;
+    return kinds.word(passed);
 }
 
 // Binary children: segments and boxes; a vertical ray on an online tree
@@ -168,15 +180,6 @@ struct BvhBox4Form {
     u32 child(u32 node, u32 j) const { return mpNodes[node].mChild[j]; }
     bool leafPasses(u32, u32) const { return true; }
 };
-
-KxAABB4 bvhBox4Of(const KxAABB& box) {
-    const f32 values[6] = {box.minpos.x, box.minpos.y, box.minpos.z, box.maxpos.x, box.maxpos.y, box.maxpos.z};
-    KxAABB4 out;
-    for (u32 row = 0; row < 6; ++row) {
-        for (u32 lane = 0; lane < 4; ++lane) out.rows[row][lane] = values[row];
-    }
-    return out;
-}
 
 struct BvhNode2Form {
     const cBVHCollision::Node2* mpNodes;

@@ -184,14 +184,11 @@ void sCollision::SbcInfo::setParts(u32 partsIndex) {
 }
 
 void sCollision::SbcInfo::setSbcPartsHit(u32 handle, u32 partsIndex, u32 nowSlot, u32 prevSlot) {
+    // The body is looked up once for the part's pointers and its matrix.
+    if (const Sbc* body = sbcInfoBodyOf(handle)) return setSbcPartsHit(*body, partsIndex, nowSlot, prevSlot);
     reset();
     mSbcHandle = mBodyHandle = handle;
     mPartsIndex = partsIndex;
-    // The body is looked up once for the part's pointers and its matrix; reset cleared the pointers.
-    const Sbc* body = sbcInfoBodyOf(handle);
-    if (body != nullptr && body->mpResource != nullptr) resolvePart(body->mpResource, false);
-    const Sbc::Parts* part = body != nullptr ? body->getParts(partsIndex) : nullptr;
-    if (part != nullptr) takeMoveMatrix(part->mMoveMatrix, nowSlot, prevSlot);
 }
 
 void sCollision::SbcInfo::setSbcPartsHit(const Sbc& body, u32 partsIndex, u32 nowSlot, u32 prevSlot) {

@@ -35,8 +35,8 @@ private:
 };
 
 // The calling thread's slot, asked for once a query.
-void takeThreadSlot(sCollision::ScrTraverseInfo& context) {
-    context.mThreadSlot = jobThreadSlotOf();
+void takeThreadSlot(sCollision::ScrTraverseInfo& context, u32 slot = jobThreadSlotOf()) {
+    context.mThreadSlot = slot;
     context.mFlgSlotKnown = true;
 }
 
@@ -51,8 +51,7 @@ u32 sCollision::querySegment(const KxLineSegment& segment, bool twoSided, Triang
     if (runLeanSegmentQuery(segment, twoSided, out, param, slot, answer)) return answer;
     ScrTraverseInfo context;
     setSegmentCallbacks(this, context, &param, twoSided);
-    context.mThreadSlot = slot;
-    context.mFlgSlotKnown = true;
+    takeThreadSlot(context, slot);
     return runSegmentQuery(segment, twoSided, out, context, &sCollision::traverseStatic);
 }
 

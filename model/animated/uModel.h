@@ -398,6 +398,9 @@ public:
     virtual Joint* getChainDependency(u32 index) { return getDependency(index); }
     // True for a constraint that stands for a chain of constraint units.
     virtual bool isChain() const { return false; }
+    // True when apply() will set the joint's world matrix without reading the
+    // one evaluated from its local pose: the model then leaves that one out.
+    virtual bool replacesWorld(const Joint*, const uModel*) const { return false; }
 };
 
 class uModel::Joint : public KxObject {

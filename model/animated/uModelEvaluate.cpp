@@ -146,8 +146,10 @@ void uModel::updateJoints(const u8* order, u32 count, u32 flags) {
         Joint* joint = getJoint(order[k]);
         if (joint == nullptr || (joint->mAttr & Joint::ATTR_NOT_EVALUATED) != 0) continue;
         if (pathOnly && !joint->hasMark(Joint::MARK_CONSTRAINT_PATH)) continue;
-        if (evaluate != nullptr) evaluate(this, joint);
-        if (runConstraints && joint->mpConstraint != nullptr) joint->mpConstraint->apply(joint, this);
+        Constraint* constraint = runConstraints ? joint->mpConstraint : nullptr;
+        const bool replaced = constraint != nullptr && constraint->replacesWorld(joint, this);
+        if (evaluate != nullptr && !replaced) evaluate(this, joint);
+        if (constraint != nullptr) constraint->apply(joint, this);
     }
 }
 

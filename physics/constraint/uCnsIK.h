@@ -47,6 +47,7 @@ public:
 
         void buildPropertyList(KxPropertyList& list) override;
         void updateJoint(uModel::Joint* joint, uModel* model) override;
+        bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override;
         // A child takes no resource.
         void setResourceParams(cResource*) override {}
         cResource* getResource() override { return nullptr; }
@@ -56,6 +57,8 @@ public:
         bool mIsEffector = false;
 
     private:
+        // The joint update writes the joint (the unit solved its chain this frame).
+        bool writes(const uModel::Joint* joint, const uModel* model) const;
         void updateNonEffector(uModel::Joint* joint, uModel* model);
         void applyScale(uModel::Joint* joint);
         void updateEffector(uModel::Joint* joint, uModel* model);

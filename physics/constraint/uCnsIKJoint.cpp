@@ -62,13 +62,22 @@ void uCnsIK::uCnsJoint::keepBoneLength(KxVector3& t) const {
     t = t.normalized() * length;
 }
 
-void uCnsIK::uCnsJoint::updateJoint(uModel::Joint* joint, uModel* model) {
-    uCnsIK* unit = mpIK;
-    if (unit == nullptr || mpJointInfo == nullptr || joint == nullptr || model == nullptr) return;
-    if (unit->mJointNum != 3 && unit->mJointNum != 4) return;
-    if (unit->mBlendWeight <= EPSILON || !unit->mEnable || !mEnable) return;
+bool uCnsIK::uCnsJoint::writes(const uModel::Joint* joint, const uModel* model) const {
+    const uCnsIK* unit = mpIK;
+    if (unit == nullptr || mpJointInfo == nullptr || joint == nullptr || model == nullptr) return false;
+    if (unit->mJointNum != 3 && unit->mJointNum != 4) return false;
+    if (unit->mBlendWeight <= EPSILON || !unit->mEnable || !mEnable) return false;
     // A chain the unit did not solve this frame keeps its animated pose.
-    if (!unit->mSolved || !unit->hasDistinctJoints()) return;
+    return unit->mSolved && unit->hasDistinctJoints();
+}
+
+bool uCnsIK::uCnsJoint::replacesWorld(const uModel::Joint* joint, const uModel* model) const {
+    // At full weight a joint before the effector takes the solved matrix as it is.
+    return !mIsEffector && writes(joint, model) && mpIK->mBlendWeight == 1.0f;
+}
+
+void uCnsIK::uCnsJoint::updateJoint(uModel::Joint* joint, uModel* model) {
+    if (!writes(joint, model)) return;
     if (!mIsEffector) {
         updateNonEffector(joint, model);
         applyScale(joint);

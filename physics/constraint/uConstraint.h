@@ -41,6 +41,10 @@ public:
         u32 getChainDependencyNum() override;
         uModel::Joint* getChainDependency(u32 index) override;
         bool isChain() const override { return true; }
+        // The chain's first unit decides: it runs before any other reads the joint.
+        bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override {
+            return mpParent != nullptr && mpParent->replacesWorld(joint, model);
+        }
 
         uConstraint* getOwner() const { return mpParent; }
         cConstraint* getNext() const;
@@ -83,6 +87,9 @@ public:
     // Stores the priority and re-sorts the joint's chain.
     virtual void setPriority(u32 priority);
     virtual void updateJoint(uModel::Joint* joint, uModel* model) = 0;
+    // True when the joint update will set the joint's world matrix without
+    // reading the one the model evaluated for it.
+    virtual bool replacesWorld(const uModel::Joint*, const uModel*) const { return false; }
     // The "update" and "remove" actions: kinds hook themselves to the joints
     // they name, and unhook.
     virtual void relink() {}

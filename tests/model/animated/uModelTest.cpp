@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "core/object/KxDefineClass.h"
@@ -655,6 +656,56 @@ TEST_F(AnimatedModelTest, UpdateFlagsAndCalcBitsLimitWhatTheJointUpdateDoes) {
     EXPECT_EQ(unit->mWorldSphere.x, 7.0f);
     EXPECT_EQ(unit->mWorldSphere.w, 7.0f);
     unit->getJoint(1)->setConstraint(nullptr);
+}
+
+namespace {
+
+// Sets its joint's world matrix to a fixed one, reading nothing; says so when asked.
+class ReplacingConstraint : public uModel::Constraint {
+    KX_DECLARE_CLASS(ReplacingConstraint)
+
+public:
+    void apply(uModel::Joint* joint, uModel*) override {
+        mSeenX = joint->mWorldMatrix.m[3][0];
+        joint->mWorldMatrix = mMatrix;
+    }
+    u32 getDependencyNum() override { return 0; }
+    uModel::Joint* getDependency(u32) override { return nullptr; }
+    bool replacesWorld(const uModel::Joint*, const uModel*) const override { return mReplaces; }
+    KxMatrix44 mMatrix = KxMatrix44::identity();
+    bool mReplaces = false;
+    f32 mSeenX = 0.0f;
+};
+
+}  // namespace
+
+KX_DEFINE_CLASS(ReplacingConstraint, uModel::Constraint, 0);
+
+TEST_F(AnimatedModelTest, AJointItsConstraintReplacesIsNotEvaluatedAndItsChildrenFollowAsBefore) {
+    rModel* model = load("model\\replaced", chain({255, 0, 1, 2}));
+    const f32 h = std::sqrt(0.5f);
+    ReplacingConstraint constraints[2];
+    KxMatrix44 world[2][4];
+    for (u32 pass = 0; pass < 2; ++pass) {
+        uModel* unit = makeUnit();
+        unit->setModel(model);
+        ReplacingConstraint& constraint = constraints[pass];
+        constraint.mReplaces = pass == 1;
+        constraint.mMatrix = translationMatrix(5, 6, 7);
+        constraint.mMatrix.m[0][0] = 2.0f;
+        unit->getJoint(1)->setConstraint(&constraint);
+        for (u32 i = 0; i < 4; ++i) setPose(unit->getJoint(i), {1, 0.5f, 0, 0}, {1, 1.5f, 1, 0}, {0, 0, h, h});
+        moveUnitTo(unit, {0, 0, 0, 0});
+        for (u32 i = 0; i < 4; ++i) unit->getJoint(i)->mWorldMatrix = translationMatrix(100, 0, 0);
+        unit->updateWorldMatrix();
+        for (u32 i = 0; i < 4; ++i) world[pass][i] = unit->getJoint(i)->mWorldMatrix;
+        unit->getJoint(1)->setConstraint(nullptr);
+    }
+    // Evaluated first unless the constraint replaces the matrix.
+    EXPECT_NE(constraints[0].mSeenX, 100.0f);
+    EXPECT_EQ(constraints[1].mSeenX, 100.0f);
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(std::memcmp(&world[0][i], &world[1][i], sizeof(KxMatrix44)), 0) << i;
+    EXPECT_EQ(world[1][1].m[3][1], 6.0f);
 }
 
 TEST_F(AnimatedModelTest, ConstraintDependenciesOrderTheJointsTheyRead) {

@@ -24,6 +24,63 @@ KxMatrix44 bend(f32 c, f32 s, f32 x) {
 
 f32 rotationOf(f32 c, f32 s) { return std::atan2(s, c); }
 
+// KxVector3's operations on lanes, the same operations in the same order, the
+// fourth lane 0 in and out: the chain's frames are built from values still in
+// registers, not from vectors stored in halves and read back whole.
+Lanes withoutW(const Lanes& v) { return __builtin_shufflevector(v, splat(0.0f), 0, 1, 2, 4); }
+Lanes withW1(const Lanes& v) { return __builtin_shufflevector(v, splat(1.0f), 0, 1, 2, 4); }
+f32 dot3(const Lanes& a, const Lanes& b) {
+    const Lanes p = a * b;
+    return p[0] + p[1] + p[2];
+}
+Lanes cross3(const Lanes& a, const Lanes& b) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+}
+f32 length3(const Lanes& v) { return std::sqrt(dot3(v, v)); }
+Lanes normalized3(const Lanes& v) {
+    const f32 len = length3(v);
+    return len >= KX_NORMALIZE_EPSILON ? v / splat(len) : v;
+}
+// As axisOf.
+Lanes axisLanes(const KxMatrix44& m, s32 code) {
+    if (!isAxisCode(code)) return splat(0.0f);
+    const Lanes r = withoutW(lanesOf(m, u32(code % 3)));
+    return code >= 3 ? withoutW(-r) : r;
+}
+// As uConstraint::makeAxisMatrixXY: X along a, Z along a x b, Y = Z x X; only
+// the position when a x b vanishes.
+void axisFrameXY(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& position) {
+    const Lanes c = cross3(a, b);
+    if (dot3(c, c) >= uConstraint::DEGENERATE) {
+        const Lanes x = normalized3(a);
+        const Lanes z = normalized3(c);
+        storeLanes(out, 0, x);
+        storeLanes(out, 2, z);
+        storeLanes(out, 1, cross3(z, x));
+    }
+    storeLanes(out, 3, position);
+}
+// As uConstraint::makeAxisMatrixXZ: X along a, Y along b x a, Z = X x Y.
+void axisFrameXZ(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& position) {
+    const Lanes c = cross3(b, a);
+    if (dot3(c, c) >= uConstraint::DEGENERATE) {
+        const Lanes x = normalized3(a);
+        const Lanes y = normalized3(c);
+        storeLanes(out, 0, x);
+        storeLanes(out, 1, y);
+        storeLanes(out, 2, cross3(x, y));
+    }
+    storeLanes(out, 3, position);
+}
+Lanes lanes3(const KxVector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+void storeIdentity(KxMatrix44& m) {
+    storeLanes(m, 0, Lanes{1.0f, 0.0f, 0.0f, 0.0f});
+    storeLanes(m, 1, Lanes{0.0f, 1.0f, 0.0f, 0.0f});
+    storeLanes(m, 2, Lanes{0.0f, 0.0f, 1.0f, 0.0f});
+    storeLanes(m, 3, Lanes{0.0f, 0.0f, 0.0f, 1.0f});
+}
+
 // The range of a middle or lower joint of the three-bone solve: its own
 // limits when joint limits are on, and the half its bending side allows.
 void sideRange(bool limits, bool reverse, f32 ownMin, f32 ownMax, f32& min, f32& max) {
@@ -109,7 +166,7 @@ void refreshWorldUnder(uModel* model, uModel::Joint& joint, const uModel::Joint*
 bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode, s32 upCode) {
     if (model == nullptr || !isAxisCode(dirCode) || !isAxisCode(upCode)) return false;
     const JointTable joints(model);
-    KxVector3 points[JOINT_RECORDS];
+    Lanes points[JOINT_RECORDS];
     // The previous joint's normalised world matrix, which its child's refresh takes as its parent's.
     NormalizedRows previous;
     bool previousKnown = false;
@@ -124,8 +181,8 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
             refreshWorldUnder(model, *info.mpJoint, parent, reuse ? &previous : nullptr, mUseScale);
         }
         KxMatrix44 world = info.mpJoint->mWorldMatrix;
-        const KxVector3 dir = axisOf(world, dirCode);
-        const KxVector3 up = axisOf(world, upCode);
+        const Lanes dir = axisLanes(world, dirCode);
+        const Lanes up = axisLanes(world, upCode);
         previousKnown = false;
         if (!mUseScale) {
             info.mScale = vec(1.0f, 1.0f, 1.0f);
@@ -134,7 +191,7 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
             const f32 lengths[3] = {rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2)};
             // With a zero fourth value the row's length is the direction's (squares add no sign).
             const u32 dirRow = u32(dirCode % 3);
-            info.mDirLength = world.m[dirRow][3] == 0.0f ? lengths[dirRow] : dir.length();
+            info.mDirLength = world.m[dirRow][3] == 0.0f ? lengths[dirRow] : length3(dir);
             info.mScale = vec(lengths[0], lengths[1], lengths[2]);
             normalizeRows(world, lengths);
             previousKnown = !std::isnan(lengths[0]) && !std::isnan(lengths[1]) && !std::isnan(lengths[2]);
@@ -143,20 +200,20 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
                 for (u32 k = 0; k < 3; ++k) previous.mLengths[k] = lengths[k];
             }
         }
-        KxVector3 p = row(world, 3);
+        Lanes p = withoutW(lanesOf(world, 3));
         if (i > 0) {
             const KxMatrix44& before = infos[i - 1].mFrame;
-            const KxVector3 q = row(before, 3);
-            const KxVector3 x = row(before, 0);
-            p = q + x * (p - q).dot(x);
+            const Lanes q = withoutW(lanesOf(before, 3));
+            const Lanes x = withoutW(lanesOf(before, 0));
+            p = withoutW(q + withoutW(x * splat(dot3(p - q, x))));
         }
         points[i] = p;
-        uConstraint::makeAxisMatrixXY(&info.mFrame, dir, up, position(p));
+        axisFrameXY(info.mFrame, dir, up, withW1(p));
         info.mFrameOffset = product(world, rigidInverse(info.mFrame));
     }
     for (s32 i = 0; i + 1 < count; ++i) {
         JointInfo& info = infos[i];
-        info.mLen = ((points[i + 1] - points[i]).length() + info.mOffset) * info.mScaleOffset;
+        info.mLen = (length3(points[i + 1] - points[i]) + info.mOffset) * info.mScaleOffset;
         if (!(info.mLen > EPSILON)) return false;
     }
     infos[count - 1].mLen = 0.0f;
@@ -248,7 +305,7 @@ bool uCnsIK::formSolveFrame(KxMatrix44& solve, KxVector3& toTarget, const KxMatr
                             const KxVector3& root) {
     toTarget = mEffectorPos - root;
     mEffectorLimited = false;
-    solve = KxMatrix44::identity();
+    storeIdentity(solve);
     const KxVector3 up = row(base, 2);
     KxVector3 target = mEffectorPos;
     if (mEffectorLimitEnable) {
@@ -257,7 +314,7 @@ bool uCnsIK::formSolveFrame(KxMatrix44& solve, KxVector3& toTarget, const KxMatr
                                          limit, mEffPitchMin, mEffPitchMax, mEffRotMin, mEffRotMax, mEffDistMin * s,
                                          mEffDistMax * s);
     } else {
-        uConstraint::makeAxisMatrixXZ(&solve, toTarget, up, position(root));
+        axisFrameXZ(solve, lanes3(toTarget), withoutW(lanesOf(base, 2)), withW1(lanes3(root)));
     }
     if (!mManipulateEffectorPos) mEffectorPos = vec(target.x, target.y, target.z);
     // A target at the root, or one along the bend axis, gives the chain no plane to bend in.
@@ -278,7 +335,7 @@ void uCnsIK::updateJoint(uModel::Joint* joint, uModel* model) {
     const KxVector3 e = row(effector.mFrame, 3);
     const KxVector3 z0 = row(root.mFrame, 2);
     KxMatrix44 base = root.mFrame;
-    uConstraint::makeAxisMatrixXZ(&base, e - r, z0, position(r));
+    axisFrameXZ(base, lanes3(e) - lanes3(r), lanes3(z0), withW1(lanes3(r)));
     const bool sharedTarget = mEffectorTargetModelEnable && mUpVectorTargetModelEnable &&
                               mEffectorTargetJointNo == mUpVectorTargetJointNo;
     formEffectorTarget(model, e, sharedTarget);

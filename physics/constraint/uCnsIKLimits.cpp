@@ -1,5 +1,6 @@
 // The IK unit's effector limit, angle limit and ground check.
 #include <cmath>
+#include <cstring>
 
 #include "physics/collision/sCollision.h"
 #include "physics/constraint/uCnsIK.h"
@@ -128,6 +129,8 @@ s32 uCnsIK::checkGround(KxVector3& pos, sCollision::TriangleInfo& hit) {
         hit.mHitPos = vec(pos.x, mGroundLevel, pos.z);
     }
     if (mGroundDistance != 0.0f) return 2;
-    pos.y = heelOff + mGroundHit.mHitPos.y;
+    // Stored whole: the solve reads the target back at once.
+    const Lanes placed{pos.x, heelOff + mGroundHit.mHitPos.y, pos.z, pos.w};
+    std::memcpy(static_cast<void*>(&pos), &placed, sizeof placed);
     return 1;
 }

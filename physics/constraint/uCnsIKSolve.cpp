@@ -1,6 +1,7 @@
 // The IK unit's joint update: the chain frames, the effector target, the
 // two- and three-bone solvers and the new joint matrices.
 #include <cmath>
+#include <cstring>
 
 #include "physics/constraint/uCnsIK.h"
 #include "physics/constraint/uCnsIKMath.h"
@@ -74,6 +75,7 @@ void axisFrameXZ(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& p
     storeLanes(out, 3, position);
 }
 Lanes lanes3(const KxVector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+void storeVector(KxVector3& v, const Lanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
 void storeIdentity(KxMatrix44& m) {
     storeLanes(m, 0, Lanes{1.0f, 0.0f, 0.0f, 0.0f});
     storeLanes(m, 1, Lanes{0.0f, 1.0f, 0.0f, 0.0f});
@@ -277,13 +279,19 @@ void uCnsIK::applyEffectorControl(uModel* model) {
 
 void uCnsIK::formEffectorTarget(uModel* model, const KxVector3& effector, bool sharedTarget) {
     const KxVector3 saved = mEffectorPos;
-    if (!mManipulateEffectorPos && !mEffectorTargetModelEnable) mEffectorPos = effector;
-    if (mEffectorControl != 0) applyEffectorControl(model);
-    if (mEffectorTargetModelEnable && !sharedTarget) {
-        if (const uModel::Joint* target = effectorTargetJoint()) mEffectorPos = row(target->mWorldMatrix, 3);
+    KxVector3 target = saved;
+    if (!mManipulateEffectorPos && !mEffectorTargetModelEnable) target = effector;
+    if (mEffectorControl != 0) {
+        mEffectorPos = target;
+        applyEffectorControl(model);
+        target = mEffectorPos;
     }
-    if (mManipulateEffectorPos) mEffectorPos = saved;
-    mEffectorPos.w = 0.0f;
+    if (mEffectorTargetModelEnable && !sharedTarget) {
+        if (const uModel::Joint* joint = effectorTargetJoint()) target = row(joint->mWorldMatrix, 3);
+    }
+    if (mManipulateEffectorPos) target = saved;
+    // Stored whole: the solve reads it back at once.
+    storeVector(mEffectorPos, lanes3(target));
 }
 
 void uCnsIK::formLimitFrame(uModel* model, const KxMatrix44& base, KxMatrix44& limit) {

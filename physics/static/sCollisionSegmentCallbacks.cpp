@@ -7,7 +7,6 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxClosestPoints.h"
@@ -51,36 +50,18 @@ constexpr u8 kSegmentCbSecondCornerMax = 2;
 
 KxVector3 segmentCbPoint(const KxVector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 
-// segmentCbPoint and the direction's forms on lanes, each lane taking the
-// scalar form's operations: the record's vectors are stored whole, not built
-// from parts that a following load of the whole vector would wait for.
-using SegmentCbLanes = f32 __attribute__((vector_size(16)));
-SegmentCbLanes segmentCbLanes(const KxVector3& v) {
-    SegmentCbLanes l;
-    std::memcpy(&l, &v, sizeof l);
-    return __builtin_shufflevector(l, SegmentCbLanes{}, 0, 1, 2, 4);
-}
-void segmentCbStore(KxVector3& v, const SegmentCbLanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
-
 // The query's state: both segments, the active pointers into the world or
 // the local values, and the best hit (in the base records' fields).
 class SegmentQueryRecord : public sCollision::ScrCollisionInfoFind {
 public:
     SegmentQueryRecord(const KxLineSegment& segment, bool twoSided, sCollision::TriangleInfo* out) {
-        const SegmentCbLanes p0 = segmentCbLanes(segment.p0);
-        const SegmentCbLanes p1 = segmentCbLanes(segment.p1);
-        for (KxLineSegment* s : {&mWorldShape.mLineSegment, &mLocalShape.mLineSegment}) {
-            segmentCbStore(s->p0, p0);
-            segmentCbStore(s->p1, p1);
-        }
+        mWorldShape.mLineSegment = {segmentCbPoint(segment.p0), segmentCbPoint(segment.p1)};
+        mLocalShape.mLineSegment = mWorldShape.mLineSegment;
         mStartPos = mLocalStartPos = mMoveVec = mLocalMoveVec = {0.0f, 0.0f, 0.0f, 0.0f};
         mpResult = out;
-        const SegmentCbLanes dir = p1 - p0;
-        const SegmentCbLanes squares = dir * dir;
-        mWorldLength = std::sqrt(squares[0] + squares[1] + squares[2]);
-        const SegmentCbLanes unit = dir * (1.0f / mWorldLength);
-        segmentCbStore(mWorldDir, dir);
-        segmentCbStore(mWorldUnitDir, __builtin_shufflevector(unit, SegmentCbLanes{}, 0, 1, 2, 4));
+        mWorldDir = segmentCbPoint(segment.p1 - segment.p0);
+        mWorldLength = std::sqrt(mWorldDir.dot(mWorldDir));
+        mWorldUnitDir = segmentCbPoint(mWorldDir * (1.0f / mWorldLength));
         mFlgTwoSided = twoSided ? 1 : 0;
         activateWorld();
     }

@@ -217,6 +217,13 @@ private:
     void runPlacedSubSteps(f32 threshold);
     bool usesModelShapes() const;
     void solveSequential();
+    // No group's pass reads another group's nodes (no collider pass runs):
+    // every group's stretch and angle passes may run before the contacts.
+    bool groupsApart() const;
+    void solveStretches(cChainGroup& group);
+    // Every group's stretch passes, and the angle passes two groups at a time.
+    void solveLimitsSideBySide();
+    void solveContacts(cChainGroup& group);
     void solveInterleaved();
     void solveChainPairs();
     // The collider's callback, handing contacts to onColliderHit.
@@ -362,6 +369,8 @@ public:
     void updateRefPose();
     void solveStretch();
     void solveAngle();
+    // Two groups' angle passes side by side (the groups share no nodes).
+    static void solveAnglePair(cChainGroup& first, cChainGroup& second);
     void updateOrientation();
     // The contact passes: nodes two or more apart in this group, this
     // group's nodes against another's, and the nodes against the unit's
@@ -423,6 +432,7 @@ public:
     u16 mShapeDirty = 1;
 
 private:
+    struct AngleWalk;
     // The rest length of the segment ending at node i (i > 0).
     f32 restLengthTo(const uModel::Joint& previous, const uModel::Joint& joint) const;
     static KxVector3 restDirectionOf(const uModel::Joint* next);

@@ -314,40 +314,69 @@ void tinyChainMoveByAngle(uCnsTinyChain::cChainNode& node, const Lanes& v, f32 k
 
 }  // namespace
 
-void uCnsTinyChain::cChainGroup::solveAngle() {
-    if (mNodeNum < 2 || mpUnit == nullptr) return;
-    const uCnsTinyChain& unit = *mpUnit;
-    const bool normalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
-    KxMatrix44 frame = mBaseMat;
-    if (normalize) {
-        nChain::normalizeRows3(frame);
-    } else if (unit.mNonUniformScale != 0 && unit.getModel() != nullptr) {
-        const KxVector3 scale = unit.getModel()->mScale;
-        const f32 axes[3] = {scale.x, scale.y, scale.z};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) frame.m[r][c] *= 1.0f / (axes[r] + EPSILON);
-    } else if (unit.mScaled != 0) {
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) frame.m[r][c] /= unit.mModelScale;
+// One group's angle pass a segment at a time: two walks stepped in turn
+// overlap the square roots and divisions each segment waits on.
+struct uCnsTinyChain::cChainGroup::AngleWalk {
+    cChainGroup& mGroup;
+    KxMatrix44 mFrame;
+    f32 mKeep = 0.0f;
+    u32 mNext = 1;
+    bool mNormalize = false;
+
+    explicit AngleWalk(cChainGroup& group) : mGroup(group), mFrame(group.mBaseMat) {
+        if (group.mNodeNum < 2 || group.mpUnit == nullptr) {
+            mNext = group.mNodeNum;
+            return;
+        }
+        const uCnsTinyChain& unit = *group.mpUnit;
+        mNormalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
+        if (mNormalize) {
+            nChain::normalizeRows3(mFrame);
+        } else if (unit.mNonUniformScale != 0 && unit.getModel() != nullptr) {
+            const KxVector3 scale = unit.getModel()->mScale;
+            const f32 axes[3] = {scale.x, scale.y, scale.z};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) mFrame.m[r][c] *= 1.0f / (axes[r] + EPSILON);
+        } else if (unit.mScaled != 0) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) mFrame.m[r][c] /= unit.mModelScale;
+        }
+        mKeep = 1.0f - unit.mReflectScaling * group.mReflectCoef;
     }
-    const f32 keep = 1.0f - unit.mReflectScaling * mReflectCoef;
-    for (u32 i = 1; i < mNodeNum; ++i) {
-        cChainNode& a = *getChainNode(i - 1);
-        cChainNode& b = *getChainNode(i);
-        if (normalize) nChain::normalizeRows3(frame);
-        if (a.mAngleMode != 0 && !limitAngle(a, b, frame, keep)) continue;
-        if (i + 1 == mNodeNum) break;
+    bool done() const { return mNext >= mGroup.mNodeNum; }
+    // The segment ending at node mNext; the frame turned on along it.
+    void step() {
+        const u32 i = mNext++;
+        cChainNode& a = *mGroup.getChainNode(i - 1);
+        cChainNode& b = *mGroup.getChainNode(i);
+        if (mNormalize) nChain::normalizeRows3(mFrame);
+        if (a.mAngleMode != 0 && !mGroup.limitAngle(a, b, mFrame, mKeep)) return;
+        if (i + 1 == mGroup.mNodeNum) return;
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 squared = tinyChainSum3(d * d);
         if (squared > EPSILON) {
-            const Lanes rest = nCnsIK::lanesOf(frame, 0) * nCnsIK::splat(a.mRestDir.x) +
-                               nCnsIK::lanesOf(frame, 1) * nCnsIK::splat(a.mRestDir.y) +
-                               nCnsIK::lanesOf(frame, 2) * nCnsIK::splat(a.mRestDir.z);
+            const Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
+                               nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
+                               nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
             const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
-            nChain::rotateRows(frame, nChain::shortestArc(tinyChainVector(rest), tinyChainVector(along)), 4);
+            nChain::rotateRows(mFrame, nChain::shortestArc(tinyChainVector(rest), tinyChainVector(along)), 4);
         } else {
-            nChain::rotateRows(frame, TINY_CHAIN_IDENTITY, 4);
+            nChain::rotateRows(mFrame, TINY_CHAIN_IDENTITY, 4);
         }
+    }
+};
+
+void uCnsTinyChain::cChainGroup::solveAngle() {
+    AngleWalk walk(*this);
+    while (!walk.done()) walk.step();
+}
+
+void uCnsTinyChain::cChainGroup::solveAnglePair(cChainGroup& first, cChainGroup& second) {
+    AngleWalk a(first);
+    AngleWalk b(second);
+    while (!a.done() || !b.done()) {
+        if (!a.done()) a.step();
+        if (!b.done()) b.step();
     }
 }
 

@@ -90,25 +90,66 @@ void uCnsTinyChain::runSubSteps(f32 threshold) {
 // ---- Schedules ----
 
 void uCnsTinyChain::solveSequential() {
-    for (u32 g = 0; g < mGroupNum; ++g) {
-        cChainGroup& group = *getChainGroup(g);
-        if (!group.isLinked()) continue;
-        if ((mAttr & ATTR_NO_STRETCH) == 0)
-            for (u32 n = 0; n < mSolveStrNum; ++n) group.solveStretch();
-        if ((group.mGroupAttr & cChainGroup::FORCE_ANGLE) != 0)
-            for (u32 n = 0; n < mSolveAngNum; ++n) group.solveAngle();
-        if ((mAttr & ATTR_NO_COLLISION) != 0) continue;
-        const u32 collide = group.getAttrCollision();
-        if ((collide & cChainGroup::COLLIDE_SELF) != 0)
-            for (u32 n = 0; n < mSolveSelColNum; ++n) group.solveSelfCollision();
-        if ((collide & cChainGroup::COLLIDE_COLLIDER) != 0) group.solveColliderCollision();
-        if ((collide & cChainGroup::COLLIDE_MODEL) != 0 && mpModelColRes != nullptr)
-            for (u32 n = 0; n < mSolveMdlColNum; ++n) group.solveModelCollision();
-        if ((collide & cChainGroup::COLLIDE_SCROLL) != 0)
-            for (u32 n = 0; n < mSolveScrColNum; ++n) group.solveScrollCollision();
+    if (groupsApart()) {
+        solveLimitsSideBySide();
+        for (u32 g = 0; g < mGroupNum; ++g)
+            if (getChainGroup(g)->isLinked()) solveContacts(*getChainGroup(g));
+    } else {
+        for (u32 g = 0; g < mGroupNum; ++g) {
+            cChainGroup& group = *getChainGroup(g);
+            if (!group.isLinked()) continue;
+            solveStretches(group);
+            if ((group.mGroupAttr & cChainGroup::FORCE_ANGLE) != 0)
+                for (u32 n = 0; n < mSolveAngNum; ++n) group.solveAngle();
+            solveContacts(group);
+        }
     }
     if ((mAttr & ATTR_NO_COLLISION) != 0) return;
     for (u32 n = 0; n < mSolveChnColNum; ++n) solveChainPairs();
+}
+
+bool uCnsTinyChain::groupsApart() const {
+    if ((mAttr & ATTR_NO_COLLISION) != 0) return true;
+    for (u32 g = 0; g < mGroupNum; ++g) {
+        const cChainGroup& group = *getChainGroup(g);
+        if (group.isLinked() && (group.getAttrCollision() & cChainGroup::COLLIDE_COLLIDER) != 0) return false;
+    }
+    return true;
+}
+
+void uCnsTinyChain::solveStretches(cChainGroup& group) {
+    if ((mAttr & ATTR_NO_STRETCH) == 0)
+        for (u32 n = 0; n < mSolveStrNum; ++n) group.solveStretch();
+}
+
+void uCnsTinyChain::solveLimitsSideBySide() {
+    cChainGroup* waiting = nullptr;
+    for (u32 g = 0; g < mGroupNum; ++g) {
+        cChainGroup& group = *getChainGroup(g);
+        if (!group.isLinked()) continue;
+        solveStretches(group);
+        if ((group.mGroupAttr & cChainGroup::FORCE_ANGLE) == 0) continue;
+        if (waiting == nullptr) {
+            waiting = &group;
+            continue;
+        }
+        for (u32 n = 0; n < mSolveAngNum; ++n) cChainGroup::solveAnglePair(*waiting, group);
+        waiting = nullptr;
+    }
+    if (waiting != nullptr)
+        for (u32 n = 0; n < mSolveAngNum; ++n) waiting->solveAngle();
+}
+
+void uCnsTinyChain::solveContacts(cChainGroup& group) {
+    if ((mAttr & ATTR_NO_COLLISION) != 0) return;
+    const u32 collide = group.getAttrCollision();
+    if ((collide & cChainGroup::COLLIDE_SELF) != 0)
+        for (u32 n = 0; n < mSolveSelColNum; ++n) group.solveSelfCollision();
+    if ((collide & cChainGroup::COLLIDE_COLLIDER) != 0) group.solveColliderCollision();
+    if ((collide & cChainGroup::COLLIDE_MODEL) != 0 && mpModelColRes != nullptr)
+        for (u32 n = 0; n < mSolveMdlColNum; ++n) group.solveModelCollision();
+    if ((collide & cChainGroup::COLLIDE_SCROLL) != 0)
+        for (u32 n = 0; n < mSolveScrColNum; ++n) group.solveScrollCollision();
 }
 
 void uCnsTinyChain::solveChainPairs() {

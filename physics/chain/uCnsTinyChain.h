@@ -220,8 +220,7 @@ private:
     // No group's pass reads another group's nodes (no collider pass runs):
     // every group's stretch and angle passes may run before the contacts.
     bool groupsApart() const;
-    void solveStretches(cChainGroup& group);
-    // Every group's stretch passes, and the angle passes two groups at a time.
+    // The stretch and angle passes of every group, two groups side by side.
     void solveLimitsSideBySide();
     void solveContacts(cChainGroup& group);
     void solveInterleaved();
@@ -369,9 +368,11 @@ public:
     void updateRefPose();
     void solveStretch();
     void solveAngle();
+    static void solveStretchPair(cChainGroup& first, cChainGroup& second);
     // Two groups' angle passes side by side (the groups share no nodes).
     static void solveAnglePair(cChainGroup& first, cChainGroup& second);
     void updateOrientation();
+    static void updateOrientationPair(cChainGroup& first, cChainGroup& second);
     // The contact passes: nodes two or more apart in this group, this
     // group's nodes against another's, and the nodes against the unit's
     // model-collision shapes.
@@ -432,7 +433,13 @@ public:
     u16 mShapeDirty = 1;
 
 private:
+    struct StretchWalk;
     struct AngleWalk;
+    struct OrientWalk;
+    // Linked, with a model, and not the non-uniform pass.
+    bool orientsUniform() const;
+    // The last node takes the one before's rotation unless it keeps its own.
+    void keepLastRotation();
     // The rest length of the segment ending at node i (i > 0).
     f32 restLengthTo(const uModel::Joint& previous, const uModel::Joint& joint) const;
     static KxVector3 restDirectionOf(const uModel::Joint* next);

@@ -264,34 +264,56 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
 
 // ---- Stretch ----
 
-void uCnsTinyChain::cChainGroup::solveStretch() {
-    const bool fromTip = (mGroupAttr & FORCE_STRETCH_FROM_TIP) != 0;
-    for (u32 i = 1; i < mNodeNum; ++i) {
-        const u32 k = fromTip ? mNodeNum - i : i;
-        cChainNode& a = *getChainNode(k - 1);
-        cChainNode& b = *getChainNode(k);
+namespace {
+
+// Two groups' walks a segment each in turn, to the longer one's end.
+template <class Walk>
+void tinyChainSideBySide(Walk& a, Walk& b) {
+    while (!a.done() || !b.done()) {
+        if (!a.done()) a.step();
+        if (!b.done()) b.step();
+    }
+}
+
+}  // namespace
+
+// One group's stretch pass a segment at a time, as the angle walk.
+struct uCnsTinyChain::cChainGroup::StretchWalk {
+    cChainGroup& mGroup;
+    u32 mNext = 1;
+    bool mFromTip = false;
+
+    explicit StretchWalk(cChainGroup& group)
+        : mGroup(group), mFromTip((group.mGroupAttr & FORCE_STRETCH_FROM_TIP) != 0) {}
+    bool done() const { return mNext >= mGroup.mNodeNum; }
+    void step() {
+        const u32 i = mNext++;
+        const u32 k = mFromTip ? mGroup.mNodeNum - i : i;
+        const u32 attr = mGroup.mGroupAttr;
+        cChainNode& a = *mGroup.getChainNode(k - 1);
+        cChainNode& b = *mGroup.getChainNode(k);
         const Lanes d = tinyChainPos(a) - tinyChainPos(b);
         const f32 rest = a.mRestLength * a.mRestLength;
         const f32 sum = tinyChainSum3(d * d) + rest;
         // A pair on one point with no rest length has nothing to correct.
         const f32 s = sum > 0.0f ? rest / sum - 0.5f : 0.0f;
-        if ((mGroupAttr & FORCE_SHORTEN_ONLY) != 0 && s >= 0.0f) continue;
+        if ((attr & FORCE_SHORTEN_ONLY) != 0 && s >= 0.0f) return;
         const Lanes c = d * nCnsIK::splat(s * a.mElasticCoef);
         if (a.mAttach != 0) {
             if (b.mAttach == 0) tinyChainMove(b, c * -2.0f);
-            continue;
+            return;
         }
         if (b.mAttach != 0) {
             tinyChainMove(a, c * 2.0f);
-            continue;
+            return;
         }
         f32 wa = 0.0f;
         f32 wb = 0.0f;
         tinyChainMassShares(a, b, 2.0f, wa, wb);
-        if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0) {
+        if ((attr & FORCE_PARENT_PRIORITY) != 0) {
             tinyChainMove(b, c * -2.0f);
-        } else if ((mGroupAttr & FORCE_FIXED_LENGTH) != 0) {
-            if (fromTip) continue;
+        } else if ((attr & FORCE_FIXED_LENGTH) != 0) {
+            if (mFromTip) return;
             tinyChainStore(a.mPrevPos, tinyChainLanes(a.mPrevPos) - c * wa);
             tinyChainMove(b, c * -2.0f);
             tinyChainStore(b.mPrevPos, tinyChainLanes(b.mPrevPos) - c * wa);
@@ -300,6 +322,17 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
             tinyChainMove(b, c * -wb);
         }
     }
+};
+
+void uCnsTinyChain::cChainGroup::solveStretch() {
+    StretchWalk walk(*this);
+    while (!walk.done()) walk.step();
+}
+
+void uCnsTinyChain::cChainGroup::solveStretchPair(cChainGroup& first, cChainGroup& second) {
+    StretchWalk a(first);
+    StretchWalk b(second);
+    tinyChainSideBySide(a, b);
 }
 
 // ---- Angle limits ----
@@ -374,10 +407,7 @@ void uCnsTinyChain::cChainGroup::solveAngle() {
 void uCnsTinyChain::cChainGroup::solveAnglePair(cChainGroup& first, cChainGroup& second) {
     AngleWalk a(first);
     AngleWalk b(second);
-    while (!a.done() || !b.done()) {
-        if (!a.done()) a.step();
-        if (!b.done()) b.step();
-    }
+    tinyChainSideBySide(a, b);
 }
 
 bool uCnsTinyChain::cChainGroup::limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep) {
@@ -431,28 +461,44 @@ Lanes tinyChainNormalized(const Lanes& v) {
 
 }  // namespace
 
-void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
-    const uCnsTinyChain& unit = *mpUnit;
-    const bool normalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
-    for (u32 i = 1; i < mNodeNum; ++i) {
-        cChainNode& a = *getChainNode(i - 1);
-        cChainNode& b = *getChainNode(i);
+// The node rotations of a uniform scale a segment at a time, as the angle walk.
+struct uCnsTinyChain::cChainGroup::OrientWalk {
+    cChainGroup& mGroup;
+    KxMatrix44& mFrame;
+    u32 mNext = 1;
+    bool mRescale = false;
+    bool mNormalize = false;
+
+    OrientWalk(cChainGroup& group, KxMatrix44& frame) : mGroup(group), mFrame(frame) {
+        mNormalize = (group.mpUnit->mAttr & ATTR_JOINT_DISTANCE) != 0;
+        mRescale = group.mpUnit->mScaled != 0 || mNormalize;
+    }
+    bool done() const { return mNext >= mGroup.mNodeNum; }
+    void step() {
+        const u32 i = mNext++;
+        cChainNode& a = *mGroup.getChainNode(i - 1);
+        cChainNode& b = *mGroup.getChainNode(i);
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;
         a.mBendQuat = TINY_CHAIN_IDENTITY;
         if (length > EPSILON) {
-            Lanes rest = nCnsIK::lanesOf(frame, 0) * nCnsIK::splat(a.mRestDir.x) +
-                         nCnsIK::lanesOf(frame, 1) * nCnsIK::splat(a.mRestDir.y) +
-                         nCnsIK::lanesOf(frame, 2) * nCnsIK::splat(a.mRestDir.z);
-            if (unit.mScaled != 0 || normalize) rest = tinyChainNormalized(rest);
+            Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
+                         nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
+                         nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
+            if (mRescale) rest = tinyChainNormalized(rest);
             Lanes n = d * nCnsIK::splat(1.0f / length);
-            if (normalize) n = tinyChainNormalized(n);
+            if (mNormalize) n = tinyChainNormalized(n);
             a.mBendQuat = nChain::shortestArc(tinyChainVector(rest), tinyChainVector(n));
         }
-        nChain::rotateRows(frame, a.mBendQuat, 3);
-        for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(frame, r));
+        nChain::rotateRows(mFrame, a.mBendQuat, 3);
+        for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(mFrame, r));
     }
+};
+
+void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
+    OrientWalk walk(*this, frame);
+    while (!walk.done()) walk.step();
 }
 
 void uCnsTinyChain::cChainGroup::orientNonUniform(KxMatrix44& frame) {
@@ -477,14 +523,38 @@ void uCnsTinyChain::cChainGroup::orientNonUniform(KxMatrix44& frame) {
     }
 }
 
+bool uCnsTinyChain::cChainGroup::orientsUniform() const {
+    return mLinked && mpUnit != nullptr && mpUnit->getModel() != nullptr &&
+           !(mpUnit->mNonUniformScale != 0 && (mpUnit->mAttr & ATTR_UNSCALED_LENGTH) != 0);
+}
+
 void uCnsTinyChain::cChainGroup::updateOrientation() {
     if (!mLinked || mpUnit == nullptr || mpUnit->getModel() == nullptr) return;
     KxMatrix44 frame = mBaseMat;
-    if (mpUnit->mNonUniformScale != 0 && (mpUnit->mAttr & ATTR_UNSCALED_LENGTH) != 0) {
-        orientNonUniform(frame);
-    } else {
+    if (orientsUniform()) {
         orientUniform(frame);
+    } else {
+        orientNonUniform(frame);
     }
+    keepLastRotation();
+}
+
+void uCnsTinyChain::cChainGroup::updateOrientationPair(cChainGroup& first, cChainGroup& second) {
+    if (!first.orientsUniform() || !second.orientsUniform()) {
+        first.updateOrientation();
+        second.updateOrientation();
+        return;
+    }
+    KxMatrix44 frameA = first.mBaseMat;
+    KxMatrix44 frameB = second.mBaseMat;
+    OrientWalk a(first, frameA);
+    OrientWalk b(second, frameB);
+    tinyChainSideBySide(a, b);
+    first.keepLastRotation();
+    second.keepLastRotation();
+}
+
+void uCnsTinyChain::cChainGroup::keepLastRotation() {
     if (mNodeNum < 2) return;
     cChainNode& last = *getChainNode(mNodeNum - 1);
     if (last.mRotMode != 0) return;

@@ -154,6 +154,7 @@ public:
     // The main system's frame length in seconds, at most FRAME_TIME_LIMIT.
     static f32 frameSeconds();
 
+    // Inline: the step's loops look their groups up on every pass.
     cChainGroup* getChainGroup(u32 index) const;
     uModel* getModelCol() const;
     uCoord* getTransParent() const;
@@ -479,3 +480,7 @@ private:
 
     uCnsTinyChain* mpUnit = nullptr;
 };
+
+inline uCnsTinyChain::cChainGroup* uCnsTinyChain::getChainGroup(u32 index) const {
+    return static_cast<cChainGroup*>(getGroup(index));
+}

@@ -451,7 +451,8 @@ private:
     KxMatrix44 localBase(const uModel::Joint& joint, const uModel& model) const;
     // A point carried by the trans parent's motion since the last stepping frame.
     KxVector3 followTransParent(const KxVector3& p, bool& haveInverse, KxMatrix44& inverse) const;
-    KxVector3 windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const;
+    using Lanes = f32 __attribute__((vector_size(16)));
+    Lanes windForce(const cChainNode& node, const Lanes& p, f32 wind, f32 s) const;
     KxVector3 addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale, KxVector3 force) const;
     // The spring of free node `index` (after node 0), the pose frame walked on.
     KxVector3 springForce(const cChainNode& node, u32 index, const KxVector3& p, f32 spring, KxMatrix44& frame) const;

@@ -131,10 +131,13 @@ KxVector3 uCnsTinyChain::cChainGroup::followTransParent(const KxVector3& p, bool
     return nChain::lerp(p, nChain::transformPoint(p, inverse * unit.mTransParentMat), blend);
 }
 
-KxVector3 uCnsTinyChain::cChainGroup::windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const {
+uCnsTinyChain::cChainGroup::Lanes uCnsTinyChain::cChainGroup::windForce(const cChainNode& node, const Lanes& p, f32 wind,
+                                                                         f32 s) const {
     const f32 scale = wind * node.mWindCoef * s * s;
-    const KxVector3 force = mpUnit->mLocalWind * (scale * 0.5f);
-    return (mpUnit->mAttr & ATTR_SCENE_WIND) == 0 ? force : addSceneWind(node, p, scale, force);
+    // In lanes straight from the unit: a vector returned by value and read
+    // back whole would wait on its halves' stores.
+    if ((mpUnit->mAttr & ATTR_SCENE_WIND) == 0) return tinyChainLanes(mpUnit->mLocalWind) * nCnsIK::splat(scale * 0.5f);
+    return tinyChainLanes(addSceneWind(node, tinyChainVector(p), scale, mpUnit->mLocalWind * (scale * 0.5f)));
 }
 
 KxVector3 uCnsTinyChain::cChainGroup::addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale,
@@ -177,9 +180,11 @@ void uCnsTinyChain::cChainGroup::integrate() {
         cChainNode& root = *getChainNode(0);
         if (i == 1 && root.mAttach != 0) {
             // Only the root's previous position follows: its position is its joint's.
-            const KxVector3 before = follow ? followTransParent(root.mPrevPos, haveInverse, inverse) : root.mPrevPos;
-            root.mPrevPos = position(root.mMat);
-            carry = tinyChainLanes((root.mPrevPos - before) * (1.0f - unit.mGlobalTransForceCoef * mTransForceCoef));
+            const Lanes before = follow ? tinyChainLanes(followTransParent(root.mPrevPos, haveInverse, inverse))
+                                        : tinyChainLanes(root.mPrevPos);
+            const Lanes rootPos = tinyChainPos(root);
+            tinyChainStore(root.mPrevPos, rootPos);
+            carry = (rootPos - before) * nCnsIK::splat(1.0f - unit.mGlobalTransForceCoef * mTransForceCoef);
         }
         if (node.mAttach != 0) continue;
         Lanes p = start;
@@ -191,7 +196,7 @@ void uCnsTinyChain::cChainGroup::integrate() {
         const Lanes prev = tinyChainLanes(node.mPrevPos) + carry;
         Lanes force{};
         if (springs && i > 0) force = tinyChainLanes(springForce(node, i, tinyChainVector(p), spring, frame));
-        if (wind != 0.0f) force = force + tinyChainLanes(windForce(node, tinyChainVector(p), wind, s));
+        if (wind != 0.0f) force = force + windForce(node, p, wind, s);
         const Lanes moved = p - prev;
         const Lanes velocity = implicit ? (moved * damp + gravity) * nCnsIK::splat(implicitScale) : moved * damp + gravity;
         tinyChainStore(node.mPrevPos, p);

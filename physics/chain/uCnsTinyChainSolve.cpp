@@ -24,6 +24,20 @@ KxMatrix44 tinyChainLocal(const uModel::Joint& joint) {
     return local;
 }
 
+// a * b as nCnsIK::product sums it, a's entries read one at a time: a matrix
+// just written entry by entry and read back a row at once waits for the
+// entries' stores to land.
+KxMatrix44 tinyChainProductOfWritten(const KxMatrix44& a, const KxMatrix44& b) {
+    using nCnsIK::splat;
+    const nCnsIK::Lanes b0 = nCnsIK::lanesOf(b, 0), b1 = nCnsIK::lanesOf(b, 1), b2 = nCnsIK::lanesOf(b, 2),
+                        b3 = nCnsIK::lanesOf(b, 3);
+    KxMatrix44 out;
+    for (u32 r = 0; r < 4; ++r)
+        nCnsIK::storeLanes(out, r, splat(a.m[r][0]) * b0 + splat(a.m[r][1]) * b1 + splat(a.m[r][2]) * b2 +
+                                       splat(a.m[r][3]) * b3);
+    return out;
+}
+
 // The pair weights of a correction: each node's share is the other's mass.
 void tinyChainMassShares(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain::cChainNode& b, f32 scale, f32& wa,
                          f32& wb) {
@@ -82,7 +96,7 @@ KxMatrix44 uCnsTinyChain::cChainGroup::localBase(const uModel::Joint& joint, con
     setPosition(base, joint.mTrans);
     if ((mGroupAttr & FORCE_MIRROR_X) != 0)
         for (int c = 0; c < 4; ++c) base.m[0][c] = -base.m[0][c];
-    return nCnsIK::product(base, model.getParentMatrix(joint));
+    return tinyChainProductOfWritten(base, model.getParentMatrix(joint));
 }
 
 namespace {
@@ -239,7 +253,7 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
                 pose = joint->mWorldMatrix;
             } else {
                 mBaseMat = localBase(*joint, *model);
-                pose = nCnsIK::product(tinyChainLocal(*joint), model->getParentMatrix(*joint));
+                pose = tinyChainProductOfWritten(tinyChainLocal(*joint), model->getParentMatrix(*joint));
             }
         }
     }
@@ -251,7 +265,7 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
         if (i > 0 && (trackAll || node.mFollow != 0)) {
             // A node on a joint the model lacks has no pose: it and the walk keep theirs.
             if (const uModel::Joint* joint = mpUnit->findModelJoint(node.mJointNo)) {
-                pose = jointWorld ? joint->mWorldMatrix : nCnsIK::product(tinyChainLocal(*joint), pose);
+                pose = jointWorld ? joint->mWorldMatrix : tinyChainProductOfWritten(tinyChainLocal(*joint), pose);
                 node.mRefPos = position(pose);
             }
         }

@@ -118,10 +118,6 @@ uCnsGroup::cGroup* uCnsTinyChain::createGroup(u32 index) {
     return group;
 }
 
-uCnsTinyChain::cChainGroup* uCnsTinyChain::getChainGroup(u32 index) const {
-    return static_cast<cChainGroup*>(getGroup(index));
-}
-
 const uModel::Joint* uCnsTinyChain::findModelJoint(u32 jointNo) const {
     const uModel* model = getModel();
     return model != nullptr && jointNo < JOINT_MAP_SIZE ? model->findJoint(jointNo) : nullptr;

@@ -154,6 +154,7 @@ public:
     // The main system's frame length in seconds, at most FRAME_TIME_LIMIT.
     static f32 frameSeconds();
 
+    // Inline: the step's loops look their groups up on every pass.
     cChainGroup* getChainGroup(u32 index) const;
     uModel* getModelCol() const;
     uCoord* getTransParent() const;
@@ -217,6 +218,12 @@ private:
     void runPlacedSubSteps(f32 threshold);
     bool usesModelShapes() const;
     void solveSequential();
+    // No group's pass reads another group's nodes (no collider pass runs):
+    // every group's stretch and angle passes may run before the contacts.
+    bool groupsApart() const;
+    // The stretch and angle passes of every group, two groups side by side.
+    void solveLimitsSideBySide();
+    void solveContacts(cChainGroup& group);
     void solveInterleaved();
     void solveChainPairs();
     // The collider's callback, handing contacts to onColliderHit.
@@ -362,7 +369,11 @@ public:
     void updateRefPose();
     void solveStretch();
     void solveAngle();
+    static void solveStretchPair(cChainGroup& first, cChainGroup& second);
+    // Two groups' angle passes side by side (the groups share no nodes).
+    static void solveAnglePair(cChainGroup& first, cChainGroup& second);
     void updateOrientation();
+    static void updateOrientationPair(cChainGroup& first, cChainGroup& second);
     // The contact passes: nodes two or more apart in this group, this
     // group's nodes against another's, and the nodes against the unit's
     // model-collision shapes.
@@ -423,6 +434,13 @@ public:
     u16 mShapeDirty = 1;
 
 private:
+    struct StretchWalk;
+    struct AngleWalk;
+    struct OrientWalk;
+    // Linked, with a model, and not the non-uniform pass.
+    bool orientsUniform() const;
+    // The last node takes the one before's rotation unless it keeps its own.
+    void keepLastRotation();
     // The rest length of the segment ending at node i (i > 0).
     f32 restLengthTo(const uModel::Joint& previous, const uModel::Joint& joint) const;
     static KxVector3 restDirectionOf(const uModel::Joint* next);
@@ -433,7 +451,8 @@ private:
     KxMatrix44 localBase(const uModel::Joint& joint, const uModel& model) const;
     // A point carried by the trans parent's motion since the last stepping frame.
     KxVector3 followTransParent(const KxVector3& p, bool& haveInverse, KxMatrix44& inverse) const;
-    KxVector3 windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const;
+    using Lanes = f32 __attribute__((vector_size(16)));
+    Lanes windForce(const cChainNode& node, const Lanes& p, f32 wind, f32 s) const;
     KxVector3 addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale, KxVector3 force) const;
     // The spring of free node `index` (after node 0), the pose frame walked on.
     KxVector3 springForce(const cChainNode& node, u32 index, const KxVector3& p, f32 spring, KxMatrix44& frame) const;
@@ -462,3 +481,7 @@ private:
 
     uCnsTinyChain* mpUnit = nullptr;
 };
+
+inline uCnsTinyChain::cChainGroup* uCnsTinyChain::getChainGroup(u32 index) const {
+    return static_cast<cChainGroup*>(getGroup(index));
+}

@@ -24,6 +24,20 @@ KxMatrix44 tinyChainLocal(const uModel::Joint& joint) {
     return local;
 }
 
+// a * b as nCnsIK::product sums it, a's entries read one at a time: a matrix
+// just written entry by entry and read back a row at once waits for the
+// entries' stores to land.
+KxMatrix44 tinyChainProductOfWritten(const KxMatrix44& a, const KxMatrix44& b) {
+    using nCnsIK::splat;
+    const nCnsIK::Lanes b0 = nCnsIK::lanesOf(b, 0), b1 = nCnsIK::lanesOf(b, 1), b2 = nCnsIK::lanesOf(b, 2),
+                        b3 = nCnsIK::lanesOf(b, 3);
+    KxMatrix44 out;
+    for (u32 r = 0; r < 4; ++r)
+        nCnsIK::storeLanes(out, r, splat(a.m[r][0]) * b0 + splat(a.m[r][1]) * b1 + splat(a.m[r][2]) * b2 +
+                                       splat(a.m[r][3]) * b3);
+    return out;
+}
+
 // The pair weights of a correction: each node's share is the other's mass.
 void tinyChainMassShares(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain::cChainNode& b, f32 scale, f32& wa,
                          f32& wb) {
@@ -82,7 +96,7 @@ KxMatrix44 uCnsTinyChain::cChainGroup::localBase(const uModel::Joint& joint, con
     setPosition(base, joint.mTrans);
     if ((mGroupAttr & FORCE_MIRROR_X) != 0)
         for (int c = 0; c < 4; ++c) base.m[0][c] = -base.m[0][c];
-    return nCnsIK::product(base, model.getParentMatrix(joint));
+    return tinyChainProductOfWritten(base, model.getParentMatrix(joint));
 }
 
 namespace {
@@ -131,10 +145,13 @@ KxVector3 uCnsTinyChain::cChainGroup::followTransParent(const KxVector3& p, bool
     return nChain::lerp(p, nChain::transformPoint(p, inverse * unit.mTransParentMat), blend);
 }
 
-KxVector3 uCnsTinyChain::cChainGroup::windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const {
+uCnsTinyChain::cChainGroup::Lanes uCnsTinyChain::cChainGroup::windForce(const cChainNode& node, const Lanes& p, f32 wind,
+                                                                         f32 s) const {
     const f32 scale = wind * node.mWindCoef * s * s;
-    const KxVector3 force = mpUnit->mLocalWind * (scale * 0.5f);
-    return (mpUnit->mAttr & ATTR_SCENE_WIND) == 0 ? force : addSceneWind(node, p, scale, force);
+    // In lanes straight from the unit: a vector returned by value and read
+    // back whole would wait on its halves' stores.
+    if ((mpUnit->mAttr & ATTR_SCENE_WIND) == 0) return tinyChainLanes(mpUnit->mLocalWind) * nCnsIK::splat(scale * 0.5f);
+    return tinyChainLanes(addSceneWind(node, tinyChainVector(p), scale, mpUnit->mLocalWind * (scale * 0.5f)));
 }
 
 KxVector3 uCnsTinyChain::cChainGroup::addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale,
@@ -177,9 +194,11 @@ void uCnsTinyChain::cChainGroup::integrate() {
         cChainNode& root = *getChainNode(0);
         if (i == 1 && root.mAttach != 0) {
             // Only the root's previous position follows: its position is its joint's.
-            const KxVector3 before = follow ? followTransParent(root.mPrevPos, haveInverse, inverse) : root.mPrevPos;
-            root.mPrevPos = position(root.mMat);
-            carry = tinyChainLanes((root.mPrevPos - before) * (1.0f - unit.mGlobalTransForceCoef * mTransForceCoef));
+            const Lanes before = follow ? tinyChainLanes(followTransParent(root.mPrevPos, haveInverse, inverse))
+                                        : tinyChainLanes(root.mPrevPos);
+            const Lanes rootPos = tinyChainPos(root);
+            tinyChainStore(root.mPrevPos, rootPos);
+            carry = (rootPos - before) * nCnsIK::splat(1.0f - unit.mGlobalTransForceCoef * mTransForceCoef);
         }
         if (node.mAttach != 0) continue;
         Lanes p = start;
@@ -191,7 +210,7 @@ void uCnsTinyChain::cChainGroup::integrate() {
         const Lanes prev = tinyChainLanes(node.mPrevPos) + carry;
         Lanes force{};
         if (springs && i > 0) force = tinyChainLanes(springForce(node, i, tinyChainVector(p), spring, frame));
-        if (wind != 0.0f) force = force + tinyChainLanes(windForce(node, tinyChainVector(p), wind, s));
+        if (wind != 0.0f) force = force + windForce(node, p, wind, s);
         const Lanes moved = p - prev;
         const Lanes velocity = implicit ? (moved * damp + gravity) * nCnsIK::splat(implicitScale) : moved * damp + gravity;
         tinyChainStore(node.mPrevPos, p);
@@ -234,7 +253,7 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
                 pose = joint->mWorldMatrix;
             } else {
                 mBaseMat = localBase(*joint, *model);
-                pose = nCnsIK::product(tinyChainLocal(*joint), model->getParentMatrix(*joint));
+                pose = tinyChainProductOfWritten(tinyChainLocal(*joint), model->getParentMatrix(*joint));
             }
         }
     }
@@ -246,7 +265,7 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
         if (i > 0 && (trackAll || node.mFollow != 0)) {
             // A node on a joint the model lacks has no pose: it and the walk keep theirs.
             if (const uModel::Joint* joint = mpUnit->findModelJoint(node.mJointNo)) {
-                pose = jointWorld ? joint->mWorldMatrix : nCnsIK::product(tinyChainLocal(*joint), pose);
+                pose = jointWorld ? joint->mWorldMatrix : tinyChainProductOfWritten(tinyChainLocal(*joint), pose);
                 node.mRefPos = position(pose);
             }
         }
@@ -264,34 +283,56 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
 
 // ---- Stretch ----
 
-void uCnsTinyChain::cChainGroup::solveStretch() {
-    const bool fromTip = (mGroupAttr & FORCE_STRETCH_FROM_TIP) != 0;
-    for (u32 i = 1; i < mNodeNum; ++i) {
-        const u32 k = fromTip ? mNodeNum - i : i;
-        cChainNode& a = *getChainNode(k - 1);
-        cChainNode& b = *getChainNode(k);
+namespace {
+
+// Two groups' walks a segment each in turn, to the longer one's end.
+template <class Walk>
+void tinyChainSideBySide(Walk& a, Walk& b) {
+    while (!a.done() || !b.done()) {
+        if (!a.done()) a.step();
+        if (!b.done()) b.step();
+    }
+}
+
+}  // namespace
+
+// One group's stretch pass a segment at a time, as the angle walk.
+struct uCnsTinyChain::cChainGroup::StretchWalk {
+    cChainGroup& mGroup;
+    u32 mNext = 1;
+    bool mFromTip = false;
+
+    explicit StretchWalk(cChainGroup& group)
+        : mGroup(group), mFromTip((group.mGroupAttr & FORCE_STRETCH_FROM_TIP) != 0) {}
+    bool done() const { return mNext >= mGroup.mNodeNum; }
+    void step() {
+        const u32 i = mNext++;
+        const u32 k = mFromTip ? mGroup.mNodeNum - i : i;
+        const u32 attr = mGroup.mGroupAttr;
+        cChainNode& a = *mGroup.getChainNode(k - 1);
+        cChainNode& b = *mGroup.getChainNode(k);
         const Lanes d = tinyChainPos(a) - tinyChainPos(b);
         const f32 rest = a.mRestLength * a.mRestLength;
         const f32 sum = tinyChainSum3(d * d) + rest;
         // A pair on one point with no rest length has nothing to correct.
         const f32 s = sum > 0.0f ? rest / sum - 0.5f : 0.0f;
-        if ((mGroupAttr & FORCE_SHORTEN_ONLY) != 0 && s >= 0.0f) continue;
+        if ((attr & FORCE_SHORTEN_ONLY) != 0 && s >= 0.0f) return;
         const Lanes c = d * nCnsIK::splat(s * a.mElasticCoef);
         if (a.mAttach != 0) {
             if (b.mAttach == 0) tinyChainMove(b, c * -2.0f);
-            continue;
+            return;
         }
         if (b.mAttach != 0) {
             tinyChainMove(a, c * 2.0f);
-            continue;
+            return;
         }
         f32 wa = 0.0f;
         f32 wb = 0.0f;
         tinyChainMassShares(a, b, 2.0f, wa, wb);
-        if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0) {
+        if ((attr & FORCE_PARENT_PRIORITY) != 0) {
             tinyChainMove(b, c * -2.0f);
-        } else if ((mGroupAttr & FORCE_FIXED_LENGTH) != 0) {
-            if (fromTip) continue;
+        } else if ((attr & FORCE_FIXED_LENGTH) != 0) {
+            if (mFromTip) return;
             tinyChainStore(a.mPrevPos, tinyChainLanes(a.mPrevPos) - c * wa);
             tinyChainMove(b, c * -2.0f);
             tinyChainStore(b.mPrevPos, tinyChainLanes(b.mPrevPos) - c * wa);
@@ -300,6 +341,17 @@ void uCnsTinyChain::cChainGroup::solveStretch() {
             tinyChainMove(b, c * -wb);
         }
     }
+};
+
+void uCnsTinyChain::cChainGroup::solveStretch() {
+    StretchWalk walk(*this);
+    while (!walk.done()) walk.step();
+}
+
+void uCnsTinyChain::cChainGroup::solveStretchPair(cChainGroup& first, cChainGroup& second) {
+    StretchWalk a(first);
+    StretchWalk b(second);
+    tinyChainSideBySide(a, b);
 }
 
 // ---- Angle limits ----
@@ -314,41 +366,67 @@ void tinyChainMoveByAngle(uCnsTinyChain::cChainNode& node, const Lanes& v, f32 k
 
 }  // namespace
 
-void uCnsTinyChain::cChainGroup::solveAngle() {
-    if (mNodeNum < 2 || mpUnit == nullptr) return;
-    const uCnsTinyChain& unit = *mpUnit;
-    const bool normalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
-    KxMatrix44 frame = mBaseMat;
-    if (normalize) {
-        nChain::normalizeRows3(frame);
-    } else if (unit.mNonUniformScale != 0 && unit.getModel() != nullptr) {
-        const KxVector3 scale = unit.getModel()->mScale;
-        const f32 axes[3] = {scale.x, scale.y, scale.z};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) frame.m[r][c] *= 1.0f / (axes[r] + EPSILON);
-    } else if (unit.mScaled != 0) {
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) frame.m[r][c] /= unit.mModelScale;
+// One group's angle pass a segment at a time: two walks stepped in turn
+// overlap the square roots and divisions each segment waits on.
+struct uCnsTinyChain::cChainGroup::AngleWalk {
+    cChainGroup& mGroup;
+    KxMatrix44 mFrame;
+    f32 mKeep = 0.0f;
+    u32 mNext = 1;
+    bool mNormalize = false;
+
+    explicit AngleWalk(cChainGroup& group) : mGroup(group), mFrame(group.mBaseMat) {
+        if (group.mNodeNum < 2 || group.mpUnit == nullptr) {
+            mNext = group.mNodeNum;
+            return;
+        }
+        const uCnsTinyChain& unit = *group.mpUnit;
+        mNormalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
+        if (mNormalize) {
+            nChain::normalizeRows3(mFrame);
+        } else if (unit.mNonUniformScale != 0 && unit.getModel() != nullptr) {
+            const KxVector3 scale = unit.getModel()->mScale;
+            const f32 axes[3] = {scale.x, scale.y, scale.z};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) mFrame.m[r][c] *= 1.0f / (axes[r] + EPSILON);
+        } else if (unit.mScaled != 0) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) mFrame.m[r][c] /= unit.mModelScale;
+        }
+        mKeep = 1.0f - unit.mReflectScaling * group.mReflectCoef;
     }
-    const f32 keep = 1.0f - unit.mReflectScaling * mReflectCoef;
-    for (u32 i = 1; i < mNodeNum; ++i) {
-        cChainNode& a = *getChainNode(i - 1);
-        cChainNode& b = *getChainNode(i);
-        if (normalize) nChain::normalizeRows3(frame);
-        if (a.mAngleMode != 0 && !limitAngle(a, b, frame, keep)) continue;
-        if (i + 1 == mNodeNum) break;
+    bool done() const { return mNext >= mGroup.mNodeNum; }
+    // The segment ending at node mNext; the frame turned on along it.
+    void step() {
+        const u32 i = mNext++;
+        cChainNode& a = *mGroup.getChainNode(i - 1);
+        cChainNode& b = *mGroup.getChainNode(i);
+        if (mNormalize) nChain::normalizeRows3(mFrame);
+        if (a.mAngleMode != 0 && !mGroup.limitAngle(a, b, mFrame, mKeep)) return;
+        if (i + 1 == mGroup.mNodeNum) return;
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 squared = tinyChainSum3(d * d);
         if (squared > EPSILON) {
-            const Lanes rest = nCnsIK::lanesOf(frame, 0) * nCnsIK::splat(a.mRestDir.x) +
-                               nCnsIK::lanesOf(frame, 1) * nCnsIK::splat(a.mRestDir.y) +
-                               nCnsIK::lanesOf(frame, 2) * nCnsIK::splat(a.mRestDir.z);
+            const Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
+                               nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
+                               nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
             const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
-            nChain::rotateRows(frame, nChain::shortestArc(tinyChainVector(rest), tinyChainVector(along)), 4);
+            nChain::rotateRows(mFrame, nChain::shortestArc(tinyChainVector(rest), tinyChainVector(along)), 4);
         } else {
-            nChain::rotateRows(frame, TINY_CHAIN_IDENTITY, 4);
+            nChain::rotateRows(mFrame, TINY_CHAIN_IDENTITY, 4);
         }
     }
+};
+
+void uCnsTinyChain::cChainGroup::solveAngle() {
+    AngleWalk walk(*this);
+    while (!walk.done()) walk.step();
+}
+
+void uCnsTinyChain::cChainGroup::solveAnglePair(cChainGroup& first, cChainGroup& second) {
+    AngleWalk a(first);
+    AngleWalk b(second);
+    tinyChainSideBySide(a, b);
 }
 
 bool uCnsTinyChain::cChainGroup::limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep) {
@@ -402,28 +480,44 @@ Lanes tinyChainNormalized(const Lanes& v) {
 
 }  // namespace
 
-void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
-    const uCnsTinyChain& unit = *mpUnit;
-    const bool normalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
-    for (u32 i = 1; i < mNodeNum; ++i) {
-        cChainNode& a = *getChainNode(i - 1);
-        cChainNode& b = *getChainNode(i);
+// The node rotations of a uniform scale a segment at a time, as the angle walk.
+struct uCnsTinyChain::cChainGroup::OrientWalk {
+    cChainGroup& mGroup;
+    KxMatrix44& mFrame;
+    u32 mNext = 1;
+    bool mRescale = false;
+    bool mNormalize = false;
+
+    OrientWalk(cChainGroup& group, KxMatrix44& frame) : mGroup(group), mFrame(frame) {
+        mNormalize = (group.mpUnit->mAttr & ATTR_JOINT_DISTANCE) != 0;
+        mRescale = group.mpUnit->mScaled != 0 || mNormalize;
+    }
+    bool done() const { return mNext >= mGroup.mNodeNum; }
+    void step() {
+        const u32 i = mNext++;
+        cChainNode& a = *mGroup.getChainNode(i - 1);
+        cChainNode& b = *mGroup.getChainNode(i);
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;
         a.mBendQuat = TINY_CHAIN_IDENTITY;
         if (length > EPSILON) {
-            Lanes rest = nCnsIK::lanesOf(frame, 0) * nCnsIK::splat(a.mRestDir.x) +
-                         nCnsIK::lanesOf(frame, 1) * nCnsIK::splat(a.mRestDir.y) +
-                         nCnsIK::lanesOf(frame, 2) * nCnsIK::splat(a.mRestDir.z);
-            if (unit.mScaled != 0 || normalize) rest = tinyChainNormalized(rest);
+            Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
+                         nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
+                         nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
+            if (mRescale) rest = tinyChainNormalized(rest);
             Lanes n = d * nCnsIK::splat(1.0f / length);
-            if (normalize) n = tinyChainNormalized(n);
+            if (mNormalize) n = tinyChainNormalized(n);
             a.mBendQuat = nChain::shortestArc(tinyChainVector(rest), tinyChainVector(n));
         }
-        nChain::rotateRows(frame, a.mBendQuat, 3);
-        for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(frame, r));
+        nChain::rotateRows(mFrame, a.mBendQuat, 3);
+        for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(mFrame, r));
     }
+};
+
+void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
+    OrientWalk walk(*this, frame);
+    while (!walk.done()) walk.step();
 }
 
 void uCnsTinyChain::cChainGroup::orientNonUniform(KxMatrix44& frame) {
@@ -448,14 +542,38 @@ void uCnsTinyChain::cChainGroup::orientNonUniform(KxMatrix44& frame) {
     }
 }
 
+bool uCnsTinyChain::cChainGroup::orientsUniform() const {
+    return mLinked && mpUnit != nullptr && mpUnit->getModel() != nullptr &&
+           !(mpUnit->mNonUniformScale != 0 && (mpUnit->mAttr & ATTR_UNSCALED_LENGTH) != 0);
+}
+
 void uCnsTinyChain::cChainGroup::updateOrientation() {
     if (!mLinked || mpUnit == nullptr || mpUnit->getModel() == nullptr) return;
     KxMatrix44 frame = mBaseMat;
-    if (mpUnit->mNonUniformScale != 0 && (mpUnit->mAttr & ATTR_UNSCALED_LENGTH) != 0) {
-        orientNonUniform(frame);
-    } else {
+    if (orientsUniform()) {
         orientUniform(frame);
+    } else {
+        orientNonUniform(frame);
     }
+    keepLastRotation();
+}
+
+void uCnsTinyChain::cChainGroup::updateOrientationPair(cChainGroup& first, cChainGroup& second) {
+    if (!first.orientsUniform() || !second.orientsUniform()) {
+        first.updateOrientation();
+        second.updateOrientation();
+        return;
+    }
+    KxMatrix44 frameA = first.mBaseMat;
+    KxMatrix44 frameB = second.mBaseMat;
+    OrientWalk a(first, frameA);
+    OrientWalk b(second, frameB);
+    tinyChainSideBySide(a, b);
+    first.keepLastRotation();
+    second.keepLastRotation();
+}
+
+void uCnsTinyChain::cChainGroup::keepLastRotation() {
     if (mNodeNum < 2) return;
     cChainNode& last = *getChainNode(mNodeNum - 1);
     if (last.mRotMode != 0) return;

@@ -54,7 +54,9 @@ void uCnsTinyChain::step(uModel::Joint*, uModel* model) {
     for (u32 g = 0; g < mGroupNum; ++g) getChainGroup(g)->updateRefPose();
     if (uCoord* parent = getTransParent()) mTransParentMat = *parent->getWorldMatrix(-1);
     runPlacedSubSteps(threshold);
-    for (u32 g = 0; g < mGroupNum; ++g) getChainGroup(g)->updateOrientation();
+    for (u32 g = 0; g + 1 < mGroupNum; g += 2)
+        cChainGroup::updateOrientationPair(*getChainGroup(g), *getChainGroup(g + 1));
+    if (mGroupNum % 2 != 0) getChainGroup(mGroupNum - 1)->updateOrientation();
     if ((mAttr & ATTR_TRANS_PARENT) != 0) mPrevTransParentMat = mTransParentMat;
     mModelMat = model->worldMatrix();
 }
@@ -90,25 +92,80 @@ void uCnsTinyChain::runSubSteps(f32 threshold) {
 // ---- Schedules ----
 
 void uCnsTinyChain::solveSequential() {
-    for (u32 g = 0; g < mGroupNum; ++g) {
-        cChainGroup& group = *getChainGroup(g);
-        if (!group.isLinked()) continue;
-        if ((mAttr & ATTR_NO_STRETCH) == 0)
-            for (u32 n = 0; n < mSolveStrNum; ++n) group.solveStretch();
-        if ((group.mGroupAttr & cChainGroup::FORCE_ANGLE) != 0)
-            for (u32 n = 0; n < mSolveAngNum; ++n) group.solveAngle();
-        if ((mAttr & ATTR_NO_COLLISION) != 0) continue;
-        const u32 collide = group.getAttrCollision();
-        if ((collide & cChainGroup::COLLIDE_SELF) != 0)
-            for (u32 n = 0; n < mSolveSelColNum; ++n) group.solveSelfCollision();
-        if ((collide & cChainGroup::COLLIDE_COLLIDER) != 0) group.solveColliderCollision();
-        if ((collide & cChainGroup::COLLIDE_MODEL) != 0 && mpModelColRes != nullptr)
-            for (u32 n = 0; n < mSolveMdlColNum; ++n) group.solveModelCollision();
-        if ((collide & cChainGroup::COLLIDE_SCROLL) != 0)
-            for (u32 n = 0; n < mSolveScrColNum; ++n) group.solveScrollCollision();
+    if (groupsApart()) {
+        solveLimitsSideBySide();
+        for (u32 g = 0; g < mGroupNum; ++g)
+            if (getChainGroup(g)->isLinked()) solveContacts(*getChainGroup(g));
+    } else {
+        for (u32 g = 0; g < mGroupNum; ++g) {
+            cChainGroup& group = *getChainGroup(g);
+            if (!group.isLinked()) continue;
+            if ((mAttr & ATTR_NO_STRETCH) == 0)
+                for (u32 n = 0; n < mSolveStrNum; ++n) group.solveStretch();
+            if ((group.mGroupAttr & cChainGroup::FORCE_ANGLE) != 0)
+                for (u32 n = 0; n < mSolveAngNum; ++n) group.solveAngle();
+            solveContacts(group);
+        }
     }
     if ((mAttr & ATTR_NO_COLLISION) != 0) return;
     for (u32 n = 0; n < mSolveChnColNum; ++n) solveChainPairs();
+}
+
+bool uCnsTinyChain::groupsApart() const {
+    if ((mAttr & ATTR_NO_COLLISION) != 0) return true;
+    for (u32 g = 0; g < mGroupNum; ++g) {
+        const cChainGroup& group = *getChainGroup(g);
+        if (group.isLinked() && (group.getAttrCollision() & cChainGroup::COLLIDE_COLLIDER) != 0) return false;
+    }
+    return true;
+}
+
+namespace {
+
+using ChainGroup = uCnsTinyChain::cChainGroup;
+
+// The pass `times` over on each group `takes` picks, two such groups at a
+// time side by side, a last odd one alone.
+template <class Takes>
+void tinyChainPairs(const uCnsTinyChain& unit, Takes takes, u32 times, void (*pair)(ChainGroup&, ChainGroup&),
+                    void (ChainGroup::*single)()) {
+    ChainGroup* waiting = nullptr;
+    for (u32 g = 0; g < unit.getGroupNum(); ++g) {
+        ChainGroup& group = *unit.getChainGroup(g);
+        if (!takes(group)) continue;
+        if (waiting == nullptr) {
+            waiting = &group;
+            continue;
+        }
+        for (u32 n = 0; n < times; ++n) pair(*waiting, group);
+        waiting = nullptr;
+    }
+    if (waiting != nullptr)
+        for (u32 n = 0; n < times; ++n) (waiting->*single)();
+}
+
+}  // namespace
+
+void uCnsTinyChain::solveLimitsSideBySide() {
+    if ((mAttr & ATTR_NO_STRETCH) == 0)
+        tinyChainPairs(*this, [](const cChainGroup& group) { return group.isLinked(); }, mSolveStrNum,
+                       &cChainGroup::solveStretchPair, &cChainGroup::solveStretch);
+    const auto angled = [](const cChainGroup& group) {
+        return group.isLinked() && (group.mGroupAttr & cChainGroup::FORCE_ANGLE) != 0;
+    };
+    tinyChainPairs(*this, angled, mSolveAngNum, &cChainGroup::solveAnglePair, &cChainGroup::solveAngle);
+}
+
+void uCnsTinyChain::solveContacts(cChainGroup& group) {
+    if ((mAttr & ATTR_NO_COLLISION) != 0) return;
+    const u32 collide = group.getAttrCollision();
+    if ((collide & cChainGroup::COLLIDE_SELF) != 0)
+        for (u32 n = 0; n < mSolveSelColNum; ++n) group.solveSelfCollision();
+    if ((collide & cChainGroup::COLLIDE_COLLIDER) != 0) group.solveColliderCollision();
+    if ((collide & cChainGroup::COLLIDE_MODEL) != 0 && mpModelColRes != nullptr)
+        for (u32 n = 0; n < mSolveMdlColNum; ++n) group.solveModelCollision();
+    if ((collide & cChainGroup::COLLIDE_SCROLL) != 0)
+        for (u32 n = 0; n < mSolveScrColNum; ++n) group.solveScrollCollision();
 }
 
 void uCnsTinyChain::solveChainPairs() {

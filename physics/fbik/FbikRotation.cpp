@@ -39,8 +39,6 @@ Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u) {
     return slerpWeights(p, u, u * u);
 }
 
-Lanes sqrtLanes(const Lanes& v) { return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
-
 }  // namespace
 
 void fbikPrepareSlerpFractions(const f32* t, u32 count, FbikSlerpFractions& out) {
@@ -94,7 +92,7 @@ void FbikTurnBatch::run() {
     for (u32 job = mCount; job % 4 != 0; ++job) place(job, {0.0f, 0.0f, 0.0f, 1.0f}, {}, {});
     for (u32 i = 0; i < (mCount + 3) / 4; ++i) {
         Group& g = mGroup[i];
-        const Lanes length = sqrtLanes(g.qx * g.qx + g.qy * g.qy + g.qz * g.qz + g.qw * g.qw);
+        const Lanes length = fbikSqrt(g.qx * g.qx + g.qy * g.qy + g.qz * g.qz + g.qw * g.qw);
         const FbikQuatLanes n{g.qx / length, g.qy / length, g.qz / length, g.qw / length};
         const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
         const FbikQuatLanes turned = fbikHamilton(fbikHamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), conjugate);
@@ -114,13 +112,13 @@ void FbikArcBatch::run() {
 // fbikQuaternionsBetween lane by lane: the unit directions, their arc (the
 // half-turn case by the scalar form), then the two slerps from the identity.
 void FbikArcBatch::runGroup(Group& g) {
-    const Lanes fromLength = sqrtLanes(g.fx * g.fx + g.fy * g.fy + g.fz * g.fz);
+    const Lanes fromLength = fbikSqrt(g.fx * g.fx + g.fy * g.fy + g.fz * g.fz);
     const Lanes ax = g.fx / fromLength, ay = g.fy / fromLength, az = g.fz / fromLength;
-    const Lanes toLength = sqrtLanes(g.tx * g.tx + g.ty * g.ty + g.tz * g.tz);
+    const Lanes toLength = fbikSqrt(g.tx * g.tx + g.ty * g.ty + g.tz * g.tz);
     const Lanes bx = g.tx / toLength, by = g.ty / toLength, bz = g.tz / toLength;
     const Lanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
     const Lanes d = ax * bx + ay * by + az * bz;
-    const Lanes s = sqrtLanes(2.0f * d + 2.0f);
+    const Lanes s = fbikSqrt(2.0f * d + 2.0f);
     FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
     // The comparisons are taken in lanes with the scalar tests' outcomes (a
     // NaN fails each); only a half turn goes lane by lane.

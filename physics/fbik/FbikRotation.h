@@ -2,6 +2,8 @@
 // The rotation operations the full-body IK solver and its rig build every
 // step from. Row vectors throughout: a point p maps to p x M, and a vector v
 // turned by q is v x R(q) with R the matrix of chainQuatMatrix.
+#include <cmath>
+
 #include "core/math/KxMatrix44.h"
 
 // Four floats, or one part of four quaternions, one to a lane; the batches
@@ -32,6 +34,22 @@ inline FbikQuatLanes fbikSelect(const FbikLaneMask& mask, const FbikQuatLanes& a
 }
 // Lane k of q.
 inline KxQuaternion fbikLaneOf(const FbikQuatLanes& q, u32 k) { return {q.x[k], q.y[k], q.z[k], q.w[k]}; }
+// std::sqrt of each lane.
+inline FbikLanes fbikSqrt(const FbikLanes& v) {
+    return FbikLanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+}
+// The four points of p, each x, y, z and w 0 in four lanes, by one transpose.
+inline void fbikPointsOf(const FbikPointLanes& p, FbikLanes out[4]) {
+    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
+    const FbikLanes lo0 = __builtin_shufflevector(p.x, p.y, 0, 4, 1, 5);
+    const FbikLanes lo1 = __builtin_shufflevector(p.z, zero, 0, 4, 1, 5);
+    const FbikLanes hi0 = __builtin_shufflevector(p.x, p.y, 2, 6, 3, 7);
+    const FbikLanes hi1 = __builtin_shufflevector(p.z, zero, 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(lo0, lo1, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7);
+}
 
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
@@ -90,15 +108,7 @@ public:
     // in four lanes, by one transpose.
     void groupResults(u32 group, FbikLanes out[4]) const {
         const Group& g = mGroup[group];
-        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
-        const FbikLanes lo0 = __builtin_shufflevector(g.px, g.py, 0, 4, 1, 5);
-        const FbikLanes lo1 = __builtin_shufflevector(g.pz, zero, 0, 4, 1, 5);
-        const FbikLanes hi0 = __builtin_shufflevector(g.px, g.py, 2, 6, 3, 7);
-        const FbikLanes hi1 = __builtin_shufflevector(g.pz, zero, 2, 6, 3, 7);
-        out[0] = __builtin_shufflevector(lo0, lo1, 0, 1, 4, 5);
-        out[1] = __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7);
-        out[2] = __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5);
-        out[3] = __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7);
+        fbikPointsOf({g.px, g.py, g.pz}, out);
     }
 
 private:
@@ -138,10 +148,16 @@ public:
         place(job, from, to, t0, t1);
         if (mCount <= job) mCount = job + 1;
     }
-    // A job whose turns are not read: X into X, as run() fills the lanes past the last.
-    void setIdle(u32 job) {
-        const KxVector3 x{1.0f, 0.0f, 0.0f, 0.0f};
-        set(job, x, x, 0.0f, 0.0f);
+    // Jobs 4 group to 4 group + 3 at once, each lane as set() places it; the
+    // lanes where `use` is clear are X into X, as run() fills the lanes past the last.
+    void setGroup(u32 group, const FbikLaneMask& use, const FbikPointLanes& from, const FbikPointLanes& to,
+                  const FbikLanes& t0, const FbikLanes& t1) {
+        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+        Group& g = mGroup[group];
+        g.fx = fbikSelect(use, from.x, one), g.fy = fbikSelect(use, from.y, zero), g.fz = fbikSelect(use, from.z, zero);
+        g.tx = fbikSelect(use, to.x, one), g.ty = fbikSelect(use, to.y, zero), g.tz = fbikSelect(use, to.z, zero);
+        g.t0 = fbikSelect(use, t0, zero), g.t1 = fbikSelect(use, t1, zero);
+        if (mCount < 4 * group + 4) mCount = 4 * group + 4;
     }
     u32 size() const { return mCount; }
     void run();

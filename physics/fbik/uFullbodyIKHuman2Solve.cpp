@@ -108,6 +108,7 @@ public:
         toBodyFrame();
         computeSpineWeights();
         prepareSpineFractions();
+        prepareLimbLanes();
         const u32 steps = std::min(mUnit.mIteration, uFullbodyIKHuman2::MAX_ITERATIONS);
         for (u32 i = 0; i < steps; ++i) step(i);
         writeResult();
@@ -243,31 +244,18 @@ private:
             while (k < 4 && job[k] != NONE) ++k;
             return k;
         }
-        // The jobs below the last one placed that nothing took.
-        void fillIdle(u32 gaze) {
-            const u32 used = std::min(arcs.size(), 4u);
-            for (u32 k = 0; k < used; ++k) {
-                if (job[k] == NONE && k != gaze) arcs.setIdle(k);
-            }
-        }
     };
 
     void step(u32 i) {
         const KxVector3 p0 = mTrunk.pivot;
         StepRotations s;
-        const CollarBlends right{mUnit.mRCollarRotBlend, mUnit.mRCollarFrontBlend, mUnit.mRCollarBackBlend,
-                                 mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
-        const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
-                                mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
+        // In step 0 only the collars lean toward the hand targets.
+        if (i == 0) leanCollars(s);
         // The limbs' and the gaze's turns are taken together once every pull is known.
         Pulls pulls;
-        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, pulls);
-        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, pulls);
-        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, pulls);
-        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, pulls);
+        pullLimbs(i == 0, p0, pulls);
         if (mActive[ROOT]) root(p0);
         const u32 gaze = mActive[FBIK_NODE_LOOK_AT] ? lookAt(p0, pulls) : Pulls::NONE;
-        pulls.fillIdle(gaze);
         pulls.arcs.run();
         if (gaze != Pulls::NONE) {
             s.lu = pulls.arcs.result(gaze, 0);
@@ -367,36 +355,77 @@ private:
         }
     }
 
-    // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach
-    // target, in step 0 only the collar leans toward it.
-    void hand(u32 i, const KxVector3& p0, u32 limb, const KxVector3& armRoot, const CollarBlends& blends,
-              KxQuaternion& collar, Pulls& pulls) {
-        const u32 n = limb == 0 ? RIGHT_HAND : LEFT_HAND;
-        const f32 b = node(n).mBlend;
-        const KxVector3 x = mTarget[limb] - armRoot, w = armRoot - p0;
-        if (i == 0) {
-            if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
-            return;
-        }
-        const LimbRates rates{mUnit.mUpperBodyRotRate, mUnit.mLowerBodySyncRate, mUnit.mUpperBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, pulls);
+    void leanCollars(StepRotations& s) const {
+        const CollarBlends right{mUnit.mRCollarRotBlend, mUnit.mRCollarFrontBlend, mUnit.mRCollarBackBlend,
+                                 mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
+        const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
+                                mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
+        if (mActive[RIGHT_HAND]) leanCollar(0, mTrunk.ar, right, s.cr);
+        if (mActive[LEFT_HAND]) leanCollar(1, mTrunk.al, left, s.cl);
+    }
+    // limb 0 right, 1 left.
+    void leanCollar(u32 limb, const KxVector3& armRoot, const CollarBlends& blends, KxQuaternion& collar) const {
+        const f32 b = mUnit.mNode[limb == 0 ? RIGHT_HAND : LEFT_HAND].mBlend;
+        const KxVector3 x = mTarget[limb] - armRoot;
+        if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
     }
 
-    // A limb target beyond reach turns the body on the limb's side by the
-    // rate and the other side by sync x rate, and pulls the pivot toward it.
-    struct LimbRates {
-        f32 rot, sync, trans;
+    // What the limbs' pulls read that stays the same every step, limb k in
+    // lane k: the right hand, the left hand, the right foot, the left foot.
+    // A limb turns the body on its side by rot and the other side by
+    // sync x rot (syncRot, taken once), and pulls the pivot by trans.
+    struct LimbLanes {
+        FbikPointLanes target;
+        FbikLanes reach, blend, rot, syncRot, trans;
+        FbikLaneMask active, handsOff;
     };
-    void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, Pulls& pulls) {
-        const f32 d = x.length(), e = d - mReach[limb];
-        if (!(e > 0.0f)) return;
-        const f32 f = std::min(e / mReach[limb], 1.0f);
-        pulls.arcs.set(limb, w, x, f * r.rot * b, r.sync * r.rot * f * b);
-        pulls.job[limb] = limb;
-        using nCnsIK::splat;
-        const FbikLanes pull = withoutW(((lanesOf(x) * splat(e / d)) * splat(r.trans)) * splat(b));
-        setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + pull);
-        mUnit.mState |= 1u << limb;
+
+    void prepareLimbLanes() {
+        const u32 nodes[4] = {RIGHT_HAND, LEFT_HAND, RIGHT_FOOT, LEFT_FOOT};
+        const f32 upperRot = mUnit.mUpperBodyRotRate, lowerRot = mUnit.mLowerBodyRotRate;
+        const f32 upperSync = mUnit.mLowerBodySyncRate * upperRot, lowerSync = mUnit.mUpperBodySyncRate * lowerRot;
+        LimbLanes& l = mLimbs;
+        l.target = pointLanes(mTarget[0], mTarget[1], mTarget[2], mTarget[3]);
+        for (u32 k = 0; k < 4; ++k) {
+            l.reach[k] = mReach[k];
+            l.blend[k] = node(nodes[k]).mBlend;
+            l.active[k] = mActive[nodes[k]] ? -1 : 0;
+        }
+        l.rot = FbikLanes{upperRot, upperRot, lowerRot, lowerRot};
+        l.syncRot = FbikLanes{upperSync, upperSync, lowerSync, lowerSync};
+        l.trans = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate,
+                            mUnit.mLowerBodyTransRate};
+        l.handsOff = l.active & FbikLaneMask{0, 0, -1, -1};
+    }
+
+    // Every limb at once, limb k in lane k and as job k: a target beyond
+    // reach turns the body and pulls the pivot toward it; the hands pull
+    // from step 1 on. Each lane is the scalar steps' to the bit, and the
+    // pivot takes the pulls in limb order.
+    void pullLimbs(bool first, const KxVector3& p0, Pulls& pulls) {
+        const LimbLanes& l = mLimbs;
+        const FbikPointLanes root = pointLanes(mTrunk.ar, mTrunk.al, mTrunk.hr, mTrunk.hl), pivot = everyLane(p0);
+        const FbikPointLanes x{l.target.x - root.x, l.target.y - root.y, l.target.z - root.z};
+        const FbikPointLanes w{root.x - pivot.x, root.y - pivot.y, root.z - pivot.z};
+        const FbikLanes d = fbikSqrt(x.x * x.x + x.y * x.y + x.z * x.z), e = d - l.reach;
+        const FbikLaneMask pulling = (first ? l.handsOff : l.active) & (e > 0.0f);
+        if ((pulling[0] | pulling[1] | pulling[2] | pulling[3]) == 0) return;
+        const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e / l.reach;
+        const FbikLanes f = fbikSelect(one < ratio, one, ratio);
+        pulls.arcs.setGroup(0, pulling, w, x, (f * l.rot) * l.blend, (l.syncRot * f) * l.blend);
+        const FbikLanes k = e / d;
+        FbikLanes pull[4];
+        fbikPointsOf({((x.x * k) * l.trans) * l.blend, ((x.y * k) * l.trans) * l.blend,
+                      ((x.z * k) * l.trans) * l.blend},
+                     pull);
+        FbikLanes p = lanesOf(mTrunk.pivot);
+        for (u32 limb = 0; limb < 4; ++limb) {
+            if (pulling[limb] == 0) continue;
+            pulls.job[limb] = limb;
+            p = p + pull[limb];
+            mUnit.mState |= 1u << limb;
+        }
+        setPoint(mTrunk.pivot, p);
     }
 
     static KxQuaternion collarLean(const KxVector3& from, const KxVector3& to, f32 rate, const CollarBlends& bl) {
@@ -411,14 +440,6 @@ private:
             t = (1.0f - k) * ud + k * fb;
         }
         return fbikSlerpFromIdentity(q, t);
-    }
-
-    // limb 2 right, 3 left.
-    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, Pulls& pulls) {
-        const f32 b = node(limb == 2 ? RIGHT_FOOT : LEFT_FOOT).mBlend;
-        const KxVector3 x = mTarget[limb] - legRoot, w = legRoot - p0;
-        const LimbRates rates{mUnit.mLowerBodyRotRate, mUnit.mUpperBodySyncRate, mUnit.mLowerBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, pulls);
     }
 
     void root(const KxVector3& p0) {
@@ -569,10 +590,6 @@ private:
         return l;
     }
     static void setPoint(KxVector3& v, const FbikLanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
-    // w 0, as KxVector3's operator* leaves it.
-    static FbikLanes withoutW(const FbikLanes& v) {
-        return (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, -1, -1, 0});
-    }
 
     // Runs the batch with the step's other turns in it.
     KxQuaternion turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {
@@ -662,6 +679,7 @@ private:
     bool mActive[FBIK_NODE_COUNT] = {};
     f32 mReach[uFullbodyIKHuman2::LIMB_COUNT] = {};
     Trunk mTrunk{};
+    LimbLanes mLimbs{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
     SpineWeights mWeights;
     // A spine step's turns: the upper one, the five spines', the base's.

@@ -41,43 +41,35 @@ Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u) {
 
 }  // namespace
 
-void fbikPrepareSlerpFractions(const f32* t, u32 count, FbikSlerpFractions& out) {
-    out.count = count;
-    for (u32 i = 0; i < count; i += 2) {
-        const f32 second = i + 1 < count ? t[i + 1] : 0.0f;
-        const Lanes u{t[i], 1.0f - t[i], second, 1.0f - second};
-        out.u[i / 2] = u;
-        out.u2[i / 2] = u * u;
+FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
+    FbikSlerpLanes out;
+    for (u32 k = 0; k < 4; ++k) {
+        out.t[k] = use[k] ? t[k] : 0.0f;
+        out.rest[k] = 1.0f - out.t[k];
+        out.use[k] = use[k] ? -1 : 0;
     }
+    out.t2 = out.t * out.t;
+    out.rest2 = out.rest * out.rest;
+    return out;
 }
 
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
-    FbikSlerpFractions fractions;
-    fbikPrepareSlerpFractions(t, count, fractions);
-    fbikSlerpsFromIdentity(q, fractions, out);
-}
-
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpFractions& t, KxQuaternion* const* out) {
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups, FbikQuatLanes* out) {
     const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
     const SlerpPolynomial<f32> p = slerpPolynomial(std::fabs(q.w));
-    const u32 count = t.count;
-    for (u32 i = 0; i < count; i += 2) {
-        const Lanes w = slerpWeights(p, t.u[i / 2], t.u2[i / 2]);
-        for (u32 k = 0; k < 2 && i + k < count; ++k) {
-            const f32 wq = sign * w[2 * k], wi = w[2 * k + 1];
-            // Stored whole: the turns are read back as whole quaternions.
-            Lanes r = splat(wq) * Lanes{q.x, q.y, q.z, q.w};
-            r[3] += wi;
-            std::memcpy(static_cast<void*>(out[i + k]), &r, sizeof r);
-        }
+    const FbikQuatLanes identity{splat(0.0f), splat(0.0f), splat(0.0f), splat(1.0f)};
+    for (u32 g = 0; g < groups; ++g) {
+        const Lanes wq = sign * slerpWeights(p, t[g].t, t[g].t2), wi = slerpWeights(p, t[g].rest, t[g].rest2);
+        out[g] = fbikSelect(t[g].use, FbikQuatLanes{wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi}, identity);
     }
 }
 
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t) {
-    KxQuaternion out;
-    KxQuaternion* const slot = &out;
-    fbikSlerpsFromIdentity(q, &t, 1, &slot);
-    return out;
+    const f32 fractions[4] = {t, 0.0f, 0.0f, 0.0f};
+    const bool use[4] = {true, false, false, false};
+    const FbikSlerpLanes lanes = fbikSlerpLanes(fractions, use);
+    FbikQuatLanes out;
+    fbikSlerpsFromIdentity(q, &lanes, 1, &out);
+    return fbikLaneOf(out, 0);
 }
 
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t) {

@@ -38,37 +38,40 @@ inline KxQuaternion fbikLaneOf(const FbikQuatLanes& q, u32 k) { return {q.x[k], 
 inline FbikLanes fbikSqrt(const FbikLanes& v) {
     return FbikLanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
 }
-// The four points of p, each x, y, z and w 0 in four lanes, by one transpose.
-inline void fbikPointsOf(const FbikPointLanes& p, FbikLanes out[4]) {
-    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
-    const FbikLanes lo0 = __builtin_shufflevector(p.x, p.y, 0, 4, 1, 5);
-    const FbikLanes lo1 = __builtin_shufflevector(p.z, zero, 0, 4, 1, 5);
-    const FbikLanes hi0 = __builtin_shufflevector(p.x, p.y, 2, 6, 3, 7);
-    const FbikLanes hi1 = __builtin_shufflevector(p.z, zero, 2, 6, 3, 7);
+// Lane k of a, b, c and d into out[k], by one transpose.
+inline void fbikTranspose(const FbikLanes& a, const FbikLanes& b, const FbikLanes& c, const FbikLanes& d,
+                          FbikLanes out[4]) {
+    const FbikLanes lo0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const FbikLanes lo1 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const FbikLanes hi0 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const FbikLanes hi1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
     out[0] = __builtin_shufflevector(lo0, lo1, 0, 1, 4, 5);
     out[1] = __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7);
     out[2] = __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5);
     out[3] = __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7);
 }
+// The four points of p, each x, y, z and w 0 in four lanes.
+inline void fbikPointsOf(const FbikPointLanes& p, FbikLanes out[4]) {
+    fbikTranspose(p.x, p.y, p.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}, out);
+}
+// The four quaternions of q, each x, y, z, w in four lanes.
+inline void fbikQuatsOf(const FbikQuatLanes& q, FbikLanes out[4]) { fbikTranspose(q.x, q.y, q.z, q.w, out); }
 
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
-// fbikSlerpFromIdentity of q for each of the `count` fractions t, into
-// *out[i]: the weights' polynomial in q's angle is taken once for all of them.
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out);
-// Fractions for fbikSlerpsFromIdentity put into their lanes once, for
-// fractions that many quaternions take in turn.
-struct FbikSlerpFractions {
-    static constexpr u32 CAPACITY = 8;
-    // Pairs of fractions: (t, 1 - t, t', 1 - t') and their squares.
-    FbikLanes u[CAPACITY / 2], u2[CAPACITY / 2];
-    u32 count = 0;
+// Four fractions for fbikSlerpsFromIdentity, one to a lane, put there once
+// for fractions that many quaternions take in turn: t and 1 - t and their
+// squares. A lane whose `use` is clear gives the identity.
+struct FbikSlerpLanes {
+    FbikLanes t, t2, rest, rest2;
+    FbikLaneMask use;
 };
-// At most CAPACITY fractions.
-void fbikPrepareSlerpFractions(const f32* t, u32 count, FbikSlerpFractions& out);
-// fbikSlerpsFromIdentity with the prepared fractions, to the bit.
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpFractions& t, KxQuaternion* const* out);
+FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
+// fbikSlerpFromIdentity of q by each lane's fraction of `groups` groups of
+// four, lane by lane to the bit: the weights' polynomial in q's angle is
+// taken once for all of them.
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups, FbikQuatLanes* out);
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.

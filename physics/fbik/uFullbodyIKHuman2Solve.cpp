@@ -280,12 +280,12 @@ private:
             translateTrunk(d);
         }
         // The slots in order: the four body turns, the upper spine turn and
-        // the five spines'; the last two totals turn by the identity.
-        const KxQuaternion* spine = mSpineTurn;
+        // the five spines'; the last two totals turn by the identity, the
+        // base's lane of the spine turns too.
+        const FbikQuatLanes identity = everyLane(kIdentity);
         mTotals.stageGroup(0, quatLanes(upperStep, qL, s.cr, s.cl));
-        mTotals.stageGroup(1, quatLanes(spine[SPINE_TURN_UP], spine[SPINE_TURN_0], spine[SPINE_TURN_0 + 1],
-                                        spine[SPINE_TURN_0 + 2]));
-        mTotals.stageGroup(2, quatLanes(spine[SPINE_TURN_0 + 3], spine[SPINE_TURN_0 + 4], kIdentity, kIdentity));
+        mTotals.stageGroup(1, mSpineTurns[0]);
+        mTotals.stageGroup(2, fbikSelect(FbikLaneMask{-1, -1, 0, 0}, mSpineTurns[1], identity));
         mTotals.multiplyIn();
     }
 
@@ -473,40 +473,27 @@ private:
     }
 
     // The fractions of qU a spine step takes, the same every step: the upper
-    // turn, the counted spines, the base. The turns not wanted stay the identity.
+    // turn, the counted spines, the base. The turns not wanted are the identity.
     void prepareSpineFractions() {
-        f32 fractions[7];
-        u32 count = 0;
-        const auto want = [&](f32 fraction, u32 turn) {
-            fractions[count] = fraction;
-            mFractionInto[count++] = &mSpineTurn[turn];
-        };
-        if (mWeights.upCounts) want(mWeights.up, SPINE_TURN_UP);
-        for (u32 k = 0; k < 5; ++k) {
-            if (mWeights.counts[k]) want(mWeights.spine[k], SPINE_TURN_0 + k);
-        }
-        if (mWeights.total != 0.0f) want(mWeights.total, SPINE_TURN_BASE);
-        fbikPrepareSlerpFractions(fractions, count, mFractions);
+        const SpineWeights& w = mWeights;
+        const f32 fractions[8] = {w.up, w.spine[0], w.spine[1], w.spine[2], w.spine[3], w.spine[4], w.total, 0.0f};
+        const bool use[8] = {w.upCounts, w.counts[0], w.counts[1], w.counts[2],
+                             w.counts[3], w.counts[4], w.total != 0.0f, false};
+        for (u32 g = 0; g < 2; ++g) mSpineFractions[g] = fbikSlerpLanes(&fractions[4 * g], &use[4 * g]);
     }
 
     // Four quaternions or points (x, y, z, w each) into lanes by one transpose.
     template <class T>
     static FbikQuatLanes transposed(const T& a, const T& b, const T& c, const T& d) {
-        static_assert(sizeof(T) == sizeof(FbikLanes));
         FbikLanes r[4];
-        std::memcpy(&r[0], &a, sizeof r[0]);
-        std::memcpy(&r[1], &b, sizeof r[1]);
-        std::memcpy(&r[2], &c, sizeof r[2]);
-        std::memcpy(&r[3], &d, sizeof r[3]);
-        const FbikLanes lo0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
-        const FbikLanes lo1 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
-        const FbikLanes hi0 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
-        const FbikLanes hi1 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
-        return {__builtin_shufflevector(lo0, lo1, 0, 1, 4, 5), __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7),
-                __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5), __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7)};
+        fbikTranspose(lanesOf(a), lanesOf(b), lanesOf(c), lanesOf(d), r);
+        return {r[0], r[1], r[2], r[3]};
     }
     static FbikQuatLanes everyLane(const KxQuaternion& q) {
         return {nCnsIK::splat(q.x), nCnsIK::splat(q.y), nCnsIK::splat(q.z), nCnsIK::splat(q.w)};
+    }
+    static FbikQuatLanes everyLane(const FbikLanes& q) {
+        return {nCnsIK::lane<0>(q), nCnsIK::lane<1>(q), nCnsIK::lane<2>(q), nCnsIK::lane<3>(q)};
     }
     static FbikPointLanes everyLane(const KxVector3& p) {
         return {nCnsIK::splat(p.x), nCnsIK::splat(p.y), nCnsIK::splat(p.z)};
@@ -515,10 +502,7 @@ private:
     // multiply(a, b) with each quaternion's parts in four lanes, every part
     // summed in multiply's order; w's differences are sums of negated
     // products, the same numbers.
-    static KxQuaternion turnProduct(const KxQuaternion& qa, const KxQuaternion& qb) {
-        FbikLanes a, b;
-        std::memcpy(&a, &qa, sizeof a);
-        std::memcpy(&b, &qb, sizeof b);
+    static FbikLanes turnProduct(const FbikLanes& a, const FbikLanes& b) {
         const FbikLaneMask negateW{0, 0, 0, s32(0x80000000u)};
         const FbikLanes a1 = __builtin_shufflevector(a, a, 3, 3, 3, 3);
         const FbikLanes a2 = (FbikLanes)((FbikLaneMask)__builtin_shufflevector(a, a, 0, 1, 2, 0) ^ negateW);
@@ -527,10 +511,7 @@ private:
         const FbikLanes b2 = __builtin_shufflevector(b, b, 3, 3, 3, 0);
         const FbikLanes b3 = __builtin_shufflevector(b, b, 2, 0, 1, 1);
         const FbikLanes b4 = __builtin_shufflevector(b, b, 1, 2, 0, 2);
-        const FbikLanes r = ((a1 * b + a2 * b2) + a3 * b3) - a4 * b4;
-        KxQuaternion out;
-        std::memcpy(static_cast<void*>(&out), &r, sizeof r);
-        return out;
+        return ((a1 * b + a2 * b2) + a3 * b3) - a4 * b4;
     }
 
     static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
@@ -547,18 +528,24 @@ private:
     // points about the top of the spine (7 to 11). Every point is left moved by d.
     KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, FbikTurnBatch& turns,
                            const KxVector3& d) {
-        fbikSlerpsFromIdentity(qU, mFractions, mFractionInto);
-        const KxQuaternion* q = &mSpineTurn[SPINE_TURN_0];
-        const KxQuaternion& qBase = mSpineTurn[SPINE_TURN_BASE];
+        fbikSlerpsFromIdentity(qU, mSpineFractions, 2, mSpineTurns);
+        // The upper turn and the five spines' (q), the base's (qBase), each whole.
+        FbikLanes q[8];
+        fbikQuatsOf(mSpineTurns[0], &q[0]);
+        fbikQuatsOf(mSpineTurns[1], &q[4]);
+        const FbikLanes& qBase = q[SPINE_TURN_BASE];
 
         KxVector3 before[5];
         for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
-        KxQuaternion cum[5];
-        cum[0] = mSpineTurn[SPINE_TURN_UP];
-        for (u32 k = 1; k < 5; ++k) cum[k] = mWeights.counts[k - 1] ? turnProduct(q[k - 1], cum[k - 1]) : cum[k - 1];
-        turns.setGroup(0, quatLanes(qL, qL, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
+        FbikLanes cum[5];
+        cum[0] = q[SPINE_TURN_UP];
+        for (u32 k = 1; k < 5; ++k) {
+            cum[k] = mWeights.counts[k - 1] ? turnProduct(q[SPINE_TURN_0 + k - 1], cum[k - 1]) : cum[k - 1];
+        }
+        const FbikLanes lower = lanesOf(qL);
+        turns.setGroup(0, transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
                        pointLanes(p0, p0, mTrunk.base, before[0]));
-        turns.setGroup(1, quatLanes(cum[2], cum[3], cum[4], qBase), pointLanes(before[2], before[3], before[4], mTrunk.ar),
+        turns.setGroup(1, transposed(cum[2], cum[3], cum[4], qBase), pointLanes(before[2], before[3], before[4], mTrunk.ar),
                        pointLanes(before[1], before[2], before[3], before[4]));
         turns.setGroup(2, everyLane(qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest),
                        everyLane(before[4]));
@@ -581,10 +568,14 @@ private:
         const FbikLanes carried = turned - lanesOf(before[4]);
         u32 job = upper;
         for (KxVector3* p : upperPoints()) setPoint(*p, (r[job++] + carried) + dl);
-        return qBase;
+        KxQuaternion base;
+        std::memcpy(static_cast<void*>(&base), &qBase, sizeof base);
+        return base;
     }
 
-    static FbikLanes lanesOf(const KxVector3& v) {
+    template <class T>
+    static FbikLanes lanesOf(const T& v) {
+        static_assert(sizeof(T) == sizeof(FbikLanes));
         FbikLanes l;
         std::memcpy(&l, &v, sizeof l);
         return l;
@@ -682,11 +673,11 @@ private:
     LimbLanes mLimbs{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
     SpineWeights mWeights;
-    // A spine step's turns: the upper one, the five spines', the base's.
+    // A spine step's turns, one to a lane: the upper one, the five spines',
+    // the base's and an identity; all the identity without spine turns.
     static constexpr u32 SPINE_TURN_UP = 0, SPINE_TURN_0 = 1, SPINE_TURN_BASE = 6;
-    KxQuaternion mSpineTurn[7] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
-    FbikSlerpFractions mFractions;
-    KxQuaternion* mFractionInto[7] = {};
+    FbikQuatLanes mSpineTurns[2] = {everyLane(kIdentity), everyLane(kIdentity)};
+    FbikSlerpLanes mSpineFractions[2] = {};
     FbikTurnTotals mTotals;
 };
 

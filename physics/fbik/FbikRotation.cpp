@@ -84,13 +84,8 @@ void FbikTurnBatch::run() {
     for (u32 job = mCount; job % 4 != 0; ++job) place(job, {0.0f, 0.0f, 0.0f, 1.0f}, {}, {});
     for (u32 i = 0; i < (mCount + 3) / 4; ++i) {
         Group& g = mGroup[i];
-        const Lanes length = fbikSqrt(g.qx * g.qx + g.qy * g.qy + g.qz * g.qz + g.qw * g.qw);
-        const FbikQuatLanes n{g.qx / length, g.qy / length, g.qz / length, g.qw / length};
-        const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
-        const FbikQuatLanes turned = fbikHamilton(fbikHamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), conjugate);
-        g.px += turned.x;
-        g.py += turned.y;
-        g.pz += turned.z;
+        const FbikPointLanes p = fbikTurnLanes({g.qx, g.qy, g.qz, g.qw}, {g.vx, g.vy, g.vz}, {g.px, g.py, g.pz});
+        g.px = p.x, g.py = p.y, g.pz = p.z;
     }
 }
 

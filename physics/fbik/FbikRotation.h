@@ -79,6 +79,16 @@ KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f
 // pivot + (point - pivot) turned by q (normalised first); w 0.
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q);
 
+// Four points each turned about its own pivot by its own rotation, lane by
+// lane, as fbikRotateAboutPivot turns one: v is the point less the pivot.
+inline FbikPointLanes fbikTurnLanes(const FbikQuatLanes& q, const FbikPointLanes& v, const FbikPointLanes& pivot) {
+    const FbikLanes length = fbikSqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const FbikQuatLanes n{q.x / length, q.y / length, q.z / length, q.w / length};
+    const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
+    const FbikQuatLanes turned = fbikHamilton(fbikHamilton(n, {v.x, v.y, v.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}}), conjugate);
+    return {pivot.x + turned.x, pivot.y + turned.y, pivot.z + turned.z};
+}
+
 // Points each turned about its own pivot by its own rotation, gathered and
 // then taken four at a time; every result is fbikRotateAboutPivot's to the
 // bit. Nothing is cleared up front, as a solver step makes one each step.

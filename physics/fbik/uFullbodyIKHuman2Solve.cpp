@@ -267,11 +267,11 @@ private:
         turnCollars(s, i == 0);
         // The trunk then moves with the pivot; the turns leave the pivot as it is.
         const KxVector3 d = mTrunk.pivot - p0;
-        FbikTurnBatch turns;
         KxQuaternion upperStep;
         if (mUnit.mUseSpineRot) {
-            upperStep = turnSpine(qU, qL, p0, turns, d);
+            upperStep = turnSpine(qU, qL, p0, d);
         } else {
+            FbikTurnBatch turns;
             const u32 hips = turns.add(qL, mTrunk.hr, p0);
             turns.add(qL, mTrunk.hl, p0);
             upperStep = turnUpperRigid(qU, turns);
@@ -523,11 +523,10 @@ private:
         return {t.x, t.y, t.z};
     }
 
-    // The step's twelve turns in three groups: the hips by qL about p0 (jobs
-    // 0 and 1), each spine point about the one below it (2 to 6), the upper
-    // points about the top of the spine (7 to 11). Every point is left moved by d.
-    KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, FbikTurnBatch& turns,
-                           const KxVector3& d) {
+    // The step's twelve turns in three groups of lanes: the hips by qL about
+    // p0 (0 and 1), each spine point about the one below it (2 to 6), the
+    // upper points about the top of the spine (7 to 11). Every point is left moved by d.
+    KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
         fbikSlerpsFromIdentity(qU, mSpineFractions, 2, mSpineTurns);
         // The upper turn and the five spines' (q), the base's (qBase), each whole.
         FbikLanes q[8];
@@ -543,18 +542,21 @@ private:
             cum[k] = mWeights.counts[k - 1] ? turnProduct(q[SPINE_TURN_0 + k - 1], cum[k - 1]) : cum[k - 1];
         }
         const FbikLanes lower = lanesOf(qL);
-        turns.setGroup(0, transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
-                       pointLanes(p0, p0, mTrunk.base, before[0]));
-        turns.setGroup(1, transposed(cum[2], cum[3], cum[4], qBase), pointLanes(before[2], before[3], before[4], mTrunk.ar),
-                       pointLanes(before[1], before[2], before[3], before[4]));
-        turns.setGroup(2, everyLane(qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest),
-                       everyLane(before[4]));
+        const FbikPointLanes turned0 =
+            turnedLanes(transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
+                        pointLanes(p0, p0, mTrunk.base, before[0]));
+        const FbikPointLanes turned1 = turnedLanes(transposed(cum[2], cum[3], cum[4], qBase),
+                                                   pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                                                   pointLanes(before[1], before[2], before[3], before[4]));
+        const FbikPointLanes turned2 = turnedLanes(
+            everyLane(qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
         const u32 spine = 2, upper = 7;
-        turns.run();
         // The sums in whole points: every point's w is 0, so each lane is the
         // KxVector3 operators' to the bit.
-        FbikLanes r[FbikTurnBatch::CAPACITY];
-        for (u32 g = 0; g < 3; ++g) turns.groupResults(g, &r[4 * g]);
+        FbikLanes r[12];
+        fbikPointsOf(turned0, &r[0]);
+        fbikPointsOf(turned1, &r[4]);
+        fbikPointsOf(turned2, &r[8]);
         const FbikLanes dl = lanesOf(d);
         setPoint(mTrunk.hr, r[0] + dl);
         setPoint(mTrunk.hl, r[1] + dl);
@@ -571,6 +573,10 @@ private:
         KxQuaternion base;
         std::memcpy(static_cast<void*>(&base), &qBase, sizeof base);
         return base;
+    }
+
+    static FbikPointLanes turnedLanes(const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
+        return fbikTurnLanes(q, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
     }
 
     template <class T>

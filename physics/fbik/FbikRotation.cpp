@@ -135,12 +135,6 @@ FbikTurnTotals::FbikTurnTotals() {
     for (u32 i = 0; i < CAPACITY / 4; ++i) mTurn[i] = mTotal[i] = identity;
 }
 
-void FbikTurnTotals::multiplyIn() {
-    for (u32 i = 0; i < CAPACITY / 4; ++i) {
-        mTotal[i] = fbikHamilton(mTurn[i], mTotal[i]);
-    }
-}
-
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q) {
     FbikTurnBatch batch;
     const u32 job = batch.add(q, point, pivot);

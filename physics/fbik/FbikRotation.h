@@ -217,9 +217,13 @@ public:
         const u32 k = slot % 4;
         g.x[k] = turn.x, g.y[k] = turn.y, g.z[k] = turn.z, g.w[k] = turn.w;
     }
-    // stage() of totals 4 group to 4 group + 3 at once, each lane as stage() puts it.
-    void stageGroup(u32 group, const FbikQuatLanes& turns) { mTurn[group] = turns; }
-    void multiplyIn();
+    // Every total takes its staged turn.
+    void multiplyIn() {
+        for (u32 i = 0; i < CAPACITY / 4; ++i) multiplyIn(i, mTurn[i]);
+    }
+    // Totals 4 group to 4 group + 3 take these turns, one to a lane, and
+    // not the staged ones.
+    void multiplyIn(u32 group, const FbikQuatLanes& turns) { mTotal[group] = fbikHamilton(turns, mTotal[group]); }
     KxQuaternion total(u32 slot) const {
         const FbikQuatLanes& g = mTotal[slot / 4];
         const u32 k = slot % 4;

@@ -283,10 +283,9 @@ private:
         // the five spines'; the last two totals turn by the identity, the
         // base's lane of the spine turns too.
         const FbikQuatLanes identity = everyLane(kIdentity);
-        mTotals.stageGroup(0, quatLanes(upperStep, qL, s.cr, s.cl));
-        mTotals.stageGroup(1, mSpineTurns[0]);
-        mTotals.stageGroup(2, fbikSelect(FbikLaneMask{-1, -1, 0, 0}, mSpineTurns[1], identity));
-        mTotals.multiplyIn();
+        mTotals.multiplyIn(0, quatLanes(upperStep, qL, s.cr, s.cl));
+        mTotals.multiplyIn(1, mSpineTurns[0]);
+        mTotals.multiplyIn(2, fbikSelect(FbikLaneMask{-1, -1, 0, 0}, mSpineTurns[1], identity));
     }
 
     // The sides' turns u, h, a, bq in four lanes, each the product of its
@@ -447,17 +446,27 @@ private:
         if (v.dot(v) > 0.0f) mTrunk.pivot = mTrunk.pivot + v * (mUnit.mLowerBodyTransRate * node(ROOT).mBlend);
     }
 
-    // The direction without its vertical part: the world's or the body frame's.
-    KxVector3 horizontal(const KxVector3& v) const {
-        if (!mUnit.mLookAtWorldCoordRot) return {v.x, 0.0f, v.z, 0.0f};
-        KxVector3 w = world(v);
-        w.y = mT.m[3][1];
-        return local(w);
+    // The direction from p0 to p without its vertical part: the world's or
+    // the body frame's. In lanes, each lane as world() and local() sum it.
+    KxVector3 horizontal(const KxVector3& p, const KxVector3& p0) const {
+        const FbikLanes v = lanesOf(p) - lanesOf(p0);
+        KxVector3 out;
+        if (!mUnit.mLookAtWorldCoordRot) {
+            setPoint(out, (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, 0, -1, 0}));
+            return out;
+        }
+        using nCnsIK::lane;
+        const FbikLanes w = lane<0>(v) * mRow[0] + lane<1>(v) * mRow[1] + lane<2>(v) * mRow[2] + mRow[3];
+        // The world point lifted to the body's height, less T.
+        const FbikLanes r = fbikSelect(FbikLaneMask{0, -1, 0, 0}, mRow[3], w) - mRow[3];
+        const FbikLanes l = lane<0>(r) * mColumn[0] + lane<1>(r) * mColumn[1] + lane<2>(r) * mColumn[2];
+        setPoint(out, (FbikLanes)((FbikLaneMask)l & FbikLaneMask{-1, -1, -1, 0}));
+        return out;
     }
 
     // The job of the upper and lower body's turns toward the gaze.
     u32 lookAt(const KxVector3& p0, Pulls& pulls) {
-        const KxVector3 w = horizontal(mLookOrg - p0), x = horizontal(mLookTarget - p0);
+        const KxVector3 w = horizontal(mLookOrg, p0), x = horizontal(mLookTarget, p0);
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
         const u32 job = pulls.freeJob();
         pulls.arcs.set(job, w, x, b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate);

@@ -230,21 +230,24 @@ private:
     };
 
     // The step's limb pulls: their turns (the body on the limb's side, the
-    // other side), then the gaze's, and which job each limb's turns are. A
-    // limb that pulls is job `limb`, so that a side's turns are read in lanes;
-    // the gaze takes the first job no limb took.
+    // other side), then the gaze's. The limbs are jobs 0 to 3 in the order
+    // of LIMB_LANE, so that a side's turns are read in lanes; the gaze takes
+    // the first job no limb took.
     struct Pulls {
         static constexpr u32 NONE = 0xFFFFFFFF;
         FbikArcBatch arcs;
-        // Each limb's job, NONE where it did not pull.
-        u32 job[4] = {NONE, NONE, NONE, NONE};
+        // Set in the lanes of the limbs that pulled.
+        FbikLaneMask pulling{0, 0, 0, 0};
 
         u32 freeJob() const {
             u32 k = 0;
-            while (k < 4 && job[k] != NONE) ++k;
+            while (k < 4 && pulling[k] != 0) ++k;
             return k;
         }
     };
+    // The lanes of the limbs (right hand, left hand, right foot, left foot):
+    // a side's hand and foot side by side.
+    static constexpr u32 LIMB_LANE[4] = {0, 2, 1, 3};
 
     void step(u32 i) {
         const KxVector3 p0 = mTrunk.pivot;
@@ -295,13 +298,14 @@ private:
     FbikQuatLanes bodyTurns(const Pulls& pulls, const StepRotations& s) const {
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
         FbikQuatLanes sides{zero, zero, zero, one};
+        const FbikLaneMask& p = pulls.pulling;
         for (u32 side = 0; side < 2; ++side) {
-            const u32 hand = pulls.job[side], foot = pulls.job[2 + side];
-            if (hand == Pulls::NONE && foot == Pulls::NONE) continue;
             // Lanes of a limb that did not pull are not taken.
+            const FbikLaneMask taken =
+                side == 0 ? __builtin_shufflevector(p, p, 0, 0, 1, 1) : __builtin_shufflevector(p, p, 2, 2, 3, 3);
+            if ((taken[0] | taken[2]) == 0) continue;
             const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.arcs) : sideTurns<1>(pulls.arcs);
-            const s32 h = hand != Pulls::NONE ? -1 : 0, f = foot != Pulls::NONE ? -1 : 0;
-            sides = fbikSelect(FbikLaneMask{h, h, f, f}, fbikHamilton(turns, sides), sides);
+            sides = fbikSelect(taken, fbikHamilton(turns, sides), sides);
         }
         const auto pick = [](const FbikLanes& v, u32 a, u32 b) { return FbikLanes{v[a], v[b], 0.0f, 0.0f}; };
         // Lanes 2 and 3 are not read: zero quaternions keep them plain numbers.
@@ -318,7 +322,7 @@ private:
     static FbikQuatLanes sideTurns(const FbikArcBatch& arcs) {
         const FbikQuatLanes &a = arcs.groupResults(0, 0), &b = arcs.groupResults(0, 1);
         const auto pick = [](const FbikLanes& u, const FbikLanes& v) {
-            return __builtin_shufflevector(u, v, side, 4 + side, 2 + side, 6 + side);
+            return __builtin_shufflevector(u, v, 2 * side, 4 + 2 * side, 2 * side + 1, 5 + 2 * side);
         };
         return {pick(a.x, b.x), pick(a.y, b.y), pick(a.z, b.z), pick(a.w, b.w)};
     }
@@ -369,9 +373,8 @@ private:
         if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
     }
 
-    // What the limbs' pulls read that stays the same every step, limb k in
-    // lane k: the right hand, the left hand, the right foot, the left foot.
-    // A limb turns the body on its side by rot and the other side by
+    // What the limbs' pulls read that stays the same every step, each limb
+    // in its LIMB_LANE. A limb turns the body on its side by rot and the other side by
     // sync x rot (syncRot, taken once), and pulls the pivot by trans.
     struct LimbLanes {
         FbikPointLanes target;
@@ -384,26 +387,27 @@ private:
         const f32 upperRot = mUnit.mUpperBodyRotRate, lowerRot = mUnit.mLowerBodyRotRate;
         const f32 upperSync = mUnit.mLowerBodySyncRate * upperRot, lowerSync = mUnit.mUpperBodySyncRate * lowerRot;
         LimbLanes& l = mLimbs;
-        l.target = pointLanes(mTarget[0], mTarget[1], mTarget[2], mTarget[3]);
-        for (u32 k = 0; k < 4; ++k) {
-            l.reach[k] = mReach[k];
-            l.blend[k] = node(nodes[k]).mBlend;
-            l.active[k] = mActive[nodes[k]] ? -1 : 0;
+        l.target = pointLanes(mTarget[0], mTarget[2], mTarget[1], mTarget[3]);
+        for (u32 limb = 0; limb < 4; ++limb) {
+            const u32 k = LIMB_LANE[limb];
+            l.reach[k] = mReach[limb];
+            l.blend[k] = node(nodes[limb]).mBlend;
+            l.active[k] = mActive[nodes[limb]] ? -1 : 0;
         }
-        l.rot = FbikLanes{upperRot, upperRot, lowerRot, lowerRot};
-        l.syncRot = FbikLanes{upperSync, upperSync, lowerSync, lowerSync};
-        l.trans = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate,
+        l.rot = FbikLanes{upperRot, lowerRot, upperRot, lowerRot};
+        l.syncRot = FbikLanes{upperSync, lowerSync, upperSync, lowerSync};
+        l.trans = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate, mUnit.mUpperBodyTransRate,
                             mUnit.mLowerBodyTransRate};
-        l.handsOff = l.active & FbikLaneMask{0, 0, -1, -1};
+        l.handsOff = l.active & FbikLaneMask{0, -1, 0, -1};
     }
 
-    // Every limb at once, limb k in lane k and as job k: a target beyond
+    // Every limb at once, each in its LIMB_LANE and as that job: a target beyond
     // reach turns the body and pulls the pivot toward it; the hands pull
     // from step 1 on. Each lane is the scalar steps' to the bit, and the
     // pivot takes the pulls in limb order.
     void pullLimbs(bool first, const KxVector3& p0, Pulls& pulls) {
         const LimbLanes& l = mLimbs;
-        const FbikPointLanes root = pointLanes(mTrunk.ar, mTrunk.al, mTrunk.hr, mTrunk.hl), pivot = everyLane(p0);
+        const FbikPointLanes root = pointLanes(mTrunk.ar, mTrunk.hr, mTrunk.al, mTrunk.hl), pivot = everyLane(p0);
         const FbikPointLanes x{l.target.x - root.x, l.target.y - root.y, l.target.z - root.z};
         const FbikPointLanes w{root.x - pivot.x, root.y - pivot.y, root.z - pivot.z};
         const FbikLanes d = fbikSqrt(x.x * x.x + x.y * x.y + x.z * x.z), e = d - l.reach;
@@ -419,12 +423,13 @@ private:
                      pull);
         FbikLanes p = lanesOf(mTrunk.pivot);
         for (u32 limb = 0; limb < 4; ++limb) {
-            if (pulling[limb] == 0) continue;
-            pulls.job[limb] = limb;
-            p = p + pull[limb];
+            const u32 k = LIMB_LANE[limb];
+            if (pulling[k] == 0) continue;
+            p = p + pull[k];
             mUnit.mState |= 1u << limb;
         }
         setPoint(mTrunk.pivot, p);
+        pulls.pulling = pulling;
     }
 
     static KxQuaternion collarLean(const KxVector3& from, const KxVector3& to, f32 rate, const CollarBlends& bl) {

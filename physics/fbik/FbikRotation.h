@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/math/KxMatrix44.h"
+#include "physics/secondary/ChainRotation.h"
 
 // Four floats, or one part of four quaternions, one to a lane; the batches
 // below take every lane through the scalar form's operations in its order.
@@ -32,6 +33,9 @@ inline FbikQuatLanes fbikSelect(const FbikLaneMask& mask, const FbikQuatLanes& a
     return {fbikSelect(mask, a.x, b.x), fbikSelect(mask, a.y, b.y), fbikSelect(mask, a.z, b.z),
             fbikSelect(mask, a.w, b.w)};
 }
+inline FbikPointLanes fbikSelect(const FbikLaneMask& mask, const FbikPointLanes& a, const FbikPointLanes& b) {
+    return {fbikSelect(mask, a.x, b.x), fbikSelect(mask, a.y, b.y), fbikSelect(mask, a.z, b.z)};
+}
 // Lane k of q.
 inline KxQuaternion fbikLaneOf(const FbikQuatLanes& q, u32 k) { return {q.x[k], q.y[k], q.z[k], q.w[k]}; }
 // std::sqrt of each lane.
@@ -57,6 +61,31 @@ inline void fbikPointsOf(const FbikPointLanes& p, FbikLanes out[4]) {
 // The four quaternions of q, each x, y, z, w in four lanes.
 inline void fbikQuatsOf(const FbikQuatLanes& q, FbikLanes out[4]) { fbikTranspose(q.x, q.y, q.z, q.w, out); }
 
+// The cubic coefficients of the slerp weights for the cosine x; the weight
+// of a fraction u is u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x),
+// approximating sin(u theta) / sin(theta).
+// T is one cosine (f32) or one in each lane.
+template <class T>
+struct FbikSlerpPolynomial {
+    T e, f, g, h, denominator;
+};
+template <class T>
+inline FbikSlerpPolynomial<T> fbikSlerpPolynomial(T x) {
+    return {((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f,
+            ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f,
+            ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f,
+            ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f + x};
+}
+// The weights of four fractions at once, u2 being u * u.
+template <class T>
+inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u, const FbikLanes& u2) {
+    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
+}
+template <class T>
+inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u) {
+    return fbikSlerpWeights(p, u, u * u);
+}
+
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
@@ -78,6 +107,49 @@ void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t);
 // pivot + (point - pivot) turned by q (normalised first); w 0.
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q);
+
+// Four of fbikQuaternionBetween's pairs of turns, one to a lane: the
+// directions and the two fractions of each.
+struct FbikArcLanes {
+    FbikPointLanes from, to;
+    FbikLanes t0, t1;
+};
+// out[0] the turns by t0, out[1] by t1, lane by lane as fbikQuaternionBetween
+// takes them: the unit directions, their arc (the half-turn case by the
+// scalar form), then the two slerps from the identity.
+inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
+    const FbikPointLanes &f = in.from, &t = in.to;
+    const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    const FbikLanes ax = f.x / fromLength, ay = f.y / fromLength, az = f.z / fromLength;
+    const FbikLanes toLength = fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+    const FbikLanes bx = t.x / toLength, by = t.y / toLength, bz = t.z / toLength;
+    const FbikLanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
+    const FbikLanes d = ax * bx + ay * by + az * bz;
+    const FbikLanes s = fbikSqrt(2.0f * d + 2.0f);
+    FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
+    // The comparisons are taken in lanes with the scalar tests' outcomes (a
+    // NaN fails each); only a half turn goes lane by lane.
+    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+    const FbikLaneMask halfTurn = ~(d >= CHAIN_ANTIPARALLEL);
+    if ((halfTurn[0] | halfTurn[1] | halfTurn[2] | halfTurn[3]) != 0) {
+        for (u32 k = 0; k < 4; ++k) {
+            if (halfTurn[k] == 0) continue;
+            const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
+            arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
+        }
+    }
+    const FbikLanes sign = fbikSelect(arc.w >= 0.0f, one, -one);
+    // fabs: the sign bit cleared.
+    const FbikLanes cosine = (FbikLanes)((FbikLaneMask)arc.w & 0x7FFFFFFF);
+    const FbikLaneMask usable = (usableA >= CHAIN_EPSILON) & (usableB >= CHAIN_EPSILON);
+    const FbikQuatLanes identity{zero, zero, zero, one};
+    const FbikSlerpPolynomial<FbikLanes> p = fbikSlerpPolynomial(cosine);
+    const FbikLanes* fractions[2] = {&in.t0, &in.t1};
+    for (u32 r = 0; r < 2; ++r) {
+        const FbikLanes wq = sign * fbikSlerpWeights(p, *fractions[r]), wi = fbikSlerpWeights(p, 1.0f - *fractions[r]);
+        out[r] = fbikSelect(usable, FbikQuatLanes{wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi}, identity);
+    }
+}
 
 // Four points each turned about its own pivot by its own rotation, lane by
 // lane, as fbikRotateAboutPivot turns one: v is the point less the pivot.
@@ -160,17 +232,6 @@ public:
     void set(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
         place(job, from, to, t0, t1);
         if (mCount <= job) mCount = job + 1;
-    }
-    // Jobs 4 group to 4 group + 3 at once, each lane as set() places it; the
-    // lanes where `use` is clear are X into X, as run() fills the lanes past the last.
-    void setGroup(u32 group, const FbikLaneMask& use, const FbikPointLanes& from, const FbikPointLanes& to,
-                  const FbikLanes& t0, const FbikLanes& t1) {
-        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
-        Group& g = mGroup[group];
-        g.fx = fbikSelect(use, from.x, one), g.fy = fbikSelect(use, from.y, zero), g.fz = fbikSelect(use, from.z, zero);
-        g.tx = fbikSelect(use, to.x, one), g.ty = fbikSelect(use, to.y, zero), g.tz = fbikSelect(use, to.z, zero);
-        g.t0 = fbikSelect(use, t0, zero), g.t1 = fbikSelect(use, t1, zero);
-        if (mCount < 4 * group + 4) mCount = 4 * group + 4;
     }
     u32 size() const { return mCount; }
     void run();

@@ -235,9 +235,17 @@ private:
     // the first job no limb took.
     struct Pulls {
         static constexpr u32 NONE = 0xFFFFFFFF;
-        FbikArcBatch arcs;
+        // Jobs 0 to 3, X into X in the lanes nothing took, and their turns
+        // by the two fractions; job 4, the gaze's when every limb pulled, in every lane.
+        FbikArcLanes arcs = idleArcs(), extra;
+        FbikQuatLanes turns[2];
         // Set in the lanes of the limbs that pulled.
         FbikLaneMask pulling{0, 0, 0, 0};
+
+        static FbikArcLanes idleArcs() {
+            const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+            return {{one, zero, zero}, {one, zero, zero}, zero, zero};
+        }
 
         u32 freeJob() const {
             u32 k = 0;
@@ -259,10 +267,16 @@ private:
         pullLimbs(i == 0, p0, pulls);
         if (mActive[ROOT]) root(p0);
         const u32 gaze = mActive[FBIK_NODE_LOOK_AT] ? lookAt(p0, pulls) : Pulls::NONE;
-        pulls.arcs.run();
-        if (gaze != Pulls::NONE) {
-            s.lu = pulls.arcs.result(gaze, 0);
-            s.ll = pulls.arcs.result(gaze, 1);
+        const FbikLaneMask& pulling = pulls.pulling;
+        if ((pulling[0] | pulling[1] | pulling[2] | pulling[3]) != 0 || gaze < 4) fbikArcLanes(pulls.arcs, pulls.turns);
+        if (gaze < 4) {
+            s.lu = fbikLaneOf(pulls.turns[0], gaze);
+            s.ll = fbikLaneOf(pulls.turns[1], gaze);
+        } else if (gaze != Pulls::NONE) {
+            FbikQuatLanes looks[2];
+            fbikArcLanes(pulls.extra, looks);
+            s.lu = fbikLaneOf(looks[0], 0);
+            s.ll = fbikLaneOf(looks[1], 0);
         }
         const FbikQuatLanes body = bodyTurns(pulls, s);
         const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 1);
@@ -304,7 +318,7 @@ private:
             const FbikLaneMask taken =
                 side == 0 ? __builtin_shufflevector(p, p, 0, 0, 1, 1) : __builtin_shufflevector(p, p, 2, 2, 3, 3);
             if ((taken[0] | taken[2]) == 0) continue;
-            const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.arcs) : sideTurns<1>(pulls.arcs);
+            const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.turns) : sideTurns<1>(pulls.turns);
             sides = fbikSelect(taken, fbikHamilton(turns, sides), sides);
         }
         const auto pick = [](const FbikLanes& v, u32 a, u32 b) { return FbikLanes{v[a], v[b], 0.0f, 0.0f}; };
@@ -319,8 +333,8 @@ private:
 
     // A side's hand turns (t0, t1) and foot turns (t0, t1), one to a lane.
     template <int side>
-    static FbikQuatLanes sideTurns(const FbikArcBatch& arcs) {
-        const FbikQuatLanes &a = arcs.groupResults(0, 0), &b = arcs.groupResults(0, 1);
+    static FbikQuatLanes sideTurns(const FbikQuatLanes turns[2]) {
+        const FbikQuatLanes &a = turns[0], &b = turns[1];
         const auto pick = [](const FbikLanes& u, const FbikLanes& v) {
             return __builtin_shufflevector(u, v, 2 * side, 4 + 2 * side, 2 * side + 1, 5 + 2 * side);
         };
@@ -415,7 +429,10 @@ private:
         if ((pulling[0] | pulling[1] | pulling[2] | pulling[3]) == 0) return;
         const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e / l.reach;
         const FbikLanes f = fbikSelect(one < ratio, one, ratio);
-        pulls.arcs.setGroup(0, pulling, w, x, (f * l.rot) * l.blend, (l.syncRot * f) * l.blend);
+        const FbikArcLanes& idle = pulls.arcs;
+        pulls.arcs = {fbikSelect(pulling, w, idle.from), fbikSelect(pulling, x, idle.to),
+                      fbikSelect(pulling, (f * l.rot) * l.blend, idle.t0),
+                      fbikSelect(pulling, (l.syncRot * f) * l.blend, idle.t1)};
         const FbikLanes k = e / d;
         FbikLanes pull[4];
         fbikPointsOf({((x.x * k) * l.trans) * l.blend, ((x.y * k) * l.trans) * l.blend,
@@ -474,7 +491,16 @@ private:
         const KxVector3 w = horizontal(mLookOrg, p0), x = horizontal(mLookTarget, p0);
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
         const u32 job = pulls.freeJob();
-        pulls.arcs.set(job, w, x, b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate);
+        const f32 t0 = b * mUnit.mUpperBodyLookAtRate, t1 = b * mUnit.mLowerBodyLookAtRate;
+        if (job == 4) {
+            using nCnsIK::splat;
+            pulls.extra = {everyLane(w), everyLane(x), splat(t0), splat(t1)};
+            return job;
+        }
+        FbikArcLanes& a = pulls.arcs;
+        a.from.x[job] = w.x, a.from.y[job] = w.y, a.from.z[job] = w.z;
+        a.to.x[job] = x.x, a.to.y[job] = x.y, a.to.z[job] = x.z;
+        a.t0[job] = t0, a.t1[job] = t1;
         return job;
     }
 

@@ -174,31 +174,15 @@ public:
         return mCount++;
     }
     u32 size() const { return mCount; }
-    // Jobs 4 group to 4 group + 3 at once, each lane as add() places it;
-    // the jobs before them must be placed too.
-    void setGroup(u32 group, const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
-        Group& g = mGroup[group];
-        g.qx = q.x, g.qy = q.y, g.qz = q.z, g.qw = q.w;
-        g.vx = point.x - pivot.x, g.vy = point.y - pivot.y, g.vz = point.z - pivot.z;
-        g.px = pivot.x, g.py = pivot.y, g.pz = pivot.z;
-        if (mCount < 4 * group + 4) mCount = 4 * group + 4;
-    }
     void run();
     KxVector3 result(u32 job) const {
         const Group& g = mGroup[job / 4];
         const u32 k = job % 4;
         return {g.px[k], g.py[k], g.pz[k], 0.0f};
     }
-    // result() of jobs 4 group to 4 group + 3, each point's x, y, z and w 0
-    // in four lanes, by one transpose.
-    void groupResults(u32 group, FbikLanes out[4]) const {
-        const Group& g = mGroup[group];
-        fbikPointsOf({g.px, g.py, g.pz}, out);
-    }
 
 private:
-    // Inline with add() and result(): a solver step gathers and reads some
-    // thirty jobs, each a few lane stores or loads.
+    // Inline with add() and result(): each job is a few lane stores or loads.
     void place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
         Group& g = mGroup[job / 4];
         const u32 k = job % 4;
@@ -227,17 +211,8 @@ public:
         place(mCount, from, to, t0, t1);
         return mCount++;
     }
-    // Job `job` placed where it is asked for; every job below the highest
-    // placed must be placed too before run().
-    void set(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
-        place(job, from, to, t0, t1);
-        if (mCount <= job) mCount = job + 1;
-    }
     u32 size() const { return mCount; }
     void run();
-    // The turns by fraction t0 (which 0) or t1 (which 1) of jobs 4 group to
-    // 4 group + 3, one to a lane.
-    const FbikQuatLanes& groupResults(u32 group, u32 which) const { return mGroup[group].out[which]; }
     // The turn by fraction t0 (which 0) or t1 (which 1).
     KxQuaternion result(u32 job, u32 which) const {
         const FbikQuatLanes& q = mGroup[job / 4].out[which];

@@ -2,7 +2,10 @@
 // The rotation operations the full-body IK solver and its rig build every
 // step from. Row vectors throughout: a point p maps to p x M, and a vector v
 // turned by q is v x R(q) with R the matrix of chainQuatMatrix.
+#include <cmath>
+
 #include "core/math/KxMatrix44.h"
+#include "physics/secondary/ChainRotation.h"
 
 // Four floats, or one part of four quaternions, one to a lane; the batches
 // below take every lane through the scalar form's operations in its order.
@@ -30,33 +33,133 @@ inline FbikQuatLanes fbikSelect(const FbikLaneMask& mask, const FbikQuatLanes& a
     return {fbikSelect(mask, a.x, b.x), fbikSelect(mask, a.y, b.y), fbikSelect(mask, a.z, b.z),
             fbikSelect(mask, a.w, b.w)};
 }
+inline FbikPointLanes fbikSelect(const FbikLaneMask& mask, const FbikPointLanes& a, const FbikPointLanes& b) {
+    return {fbikSelect(mask, a.x, b.x), fbikSelect(mask, a.y, b.y), fbikSelect(mask, a.z, b.z)};
+}
 // Lane k of q.
 inline KxQuaternion fbikLaneOf(const FbikQuatLanes& q, u32 k) { return {q.x[k], q.y[k], q.z[k], q.w[k]}; }
+// std::sqrt of each lane.
+inline FbikLanes fbikSqrt(const FbikLanes& v) {
+    return FbikLanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+}
+// Lane k of a, b, c and d into out[k], by one transpose.
+inline void fbikTranspose(const FbikLanes& a, const FbikLanes& b, const FbikLanes& c, const FbikLanes& d,
+                          FbikLanes out[4]) {
+    const FbikLanes lo0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const FbikLanes lo1 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const FbikLanes hi0 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const FbikLanes hi1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(lo0, lo1, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7);
+}
+// The four points of p, each x, y, z and w 0 in four lanes.
+inline void fbikPointsOf(const FbikPointLanes& p, FbikLanes out[4]) {
+    fbikTranspose(p.x, p.y, p.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}, out);
+}
+// The four quaternions of q, each x, y, z, w in four lanes.
+inline void fbikQuatsOf(const FbikQuatLanes& q, FbikLanes out[4]) { fbikTranspose(q.x, q.y, q.z, q.w, out); }
+
+// The cubic coefficients of the slerp weights for the cosine x; the weight
+// of a fraction u is u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x),
+// approximating sin(u theta) / sin(theta).
+// T is one cosine (f32) or one in each lane.
+template <class T>
+struct FbikSlerpPolynomial {
+    T e, f, g, h, denominator;
+};
+template <class T>
+inline FbikSlerpPolynomial<T> fbikSlerpPolynomial(T x) {
+    return {((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f,
+            ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f,
+            ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f,
+            ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f + x};
+}
+// The weights of four fractions at once, u2 being u * u.
+template <class T>
+inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u, const FbikLanes& u2) {
+    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
+}
+template <class T>
+inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u) {
+    return fbikSlerpWeights(p, u, u * u);
+}
 
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
-// fbikSlerpFromIdentity of q for each of the `count` fractions t, into
-// *out[i]: the weights' polynomial in q's angle is taken once for all of them.
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out);
-// Fractions for fbikSlerpsFromIdentity put into their lanes once, for
-// fractions that many quaternions take in turn.
-struct FbikSlerpFractions {
-    static constexpr u32 CAPACITY = 8;
-    // Pairs of fractions: (t, 1 - t, t', 1 - t') and their squares.
-    FbikLanes u[CAPACITY / 2], u2[CAPACITY / 2];
-    u32 count = 0;
+// Four fractions for fbikSlerpsFromIdentity, one to a lane, put there once
+// for fractions that many quaternions take in turn: t and 1 - t and their
+// squares. A lane whose `use` is clear gives the identity.
+struct FbikSlerpLanes {
+    FbikLanes t, t2, rest, rest2;
+    FbikLaneMask use;
 };
-// At most CAPACITY fractions.
-void fbikPrepareSlerpFractions(const f32* t, u32 count, FbikSlerpFractions& out);
-// fbikSlerpsFromIdentity with the prepared fractions, to the bit.
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpFractions& t, KxQuaternion* const* out);
+FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
+// fbikSlerpFromIdentity of q by each lane's fraction of `groups` groups of
+// four, lane by lane to the bit: the weights' polynomial in q's angle is
+// taken once for all of them.
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups, FbikQuatLanes* out);
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t);
 // pivot + (point - pivot) turned by q (normalised first); w 0.
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q);
+
+// Four of fbikQuaternionBetween's pairs of turns, one to a lane: the
+// directions and the two fractions of each.
+struct FbikArcLanes {
+    FbikPointLanes from, to;
+    FbikLanes t0, t1;
+};
+// out[0] the turns by t0, out[1] by t1, lane by lane as fbikQuaternionBetween
+// takes them: the unit directions, their arc (the half-turn case by the
+// scalar form), then the two slerps from the identity.
+inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
+    const FbikPointLanes &f = in.from, &t = in.to;
+    const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    const FbikLanes ax = f.x / fromLength, ay = f.y / fromLength, az = f.z / fromLength;
+    const FbikLanes toLength = fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+    const FbikLanes bx = t.x / toLength, by = t.y / toLength, bz = t.z / toLength;
+    const FbikLanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
+    const FbikLanes d = ax * bx + ay * by + az * bz;
+    const FbikLanes s = fbikSqrt(2.0f * d + 2.0f);
+    FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
+    // The comparisons are taken in lanes with the scalar tests' outcomes (a
+    // NaN fails each); only a half turn goes lane by lane.
+    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+    const FbikLaneMask halfTurn = ~(d >= CHAIN_ANTIPARALLEL);
+    if ((halfTurn[0] | halfTurn[1] | halfTurn[2] | halfTurn[3]) != 0) {
+        for (u32 k = 0; k < 4; ++k) {
+            if (halfTurn[k] == 0) continue;
+            const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
+            arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
+        }
+    }
+    const FbikLanes sign = fbikSelect(arc.w >= 0.0f, one, -one);
+    // fabs: the sign bit cleared.
+    const FbikLanes cosine = (FbikLanes)((FbikLaneMask)arc.w & 0x7FFFFFFF);
+    const FbikLaneMask usable = (usableA >= CHAIN_EPSILON) & (usableB >= CHAIN_EPSILON);
+    const FbikQuatLanes identity{zero, zero, zero, one};
+    const FbikSlerpPolynomial<FbikLanes> p = fbikSlerpPolynomial(cosine);
+    const FbikLanes* fractions[2] = {&in.t0, &in.t1};
+    for (u32 r = 0; r < 2; ++r) {
+        const FbikLanes wq = sign * fbikSlerpWeights(p, *fractions[r]), wi = fbikSlerpWeights(p, 1.0f - *fractions[r]);
+        out[r] = fbikSelect(usable, FbikQuatLanes{wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi}, identity);
+    }
+}
+
+// Four points each turned about its own pivot by its own rotation, lane by
+// lane, as fbikRotateAboutPivot turns one: v is the point less the pivot.
+inline FbikPointLanes fbikTurnLanes(const FbikQuatLanes& q, const FbikPointLanes& v, const FbikPointLanes& pivot) {
+    const FbikLanes length = fbikSqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const FbikQuatLanes n{q.x / length, q.y / length, q.z / length, q.w / length};
+    const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
+    const FbikQuatLanes turned = fbikHamilton(fbikHamilton(n, {v.x, v.y, v.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}}), conjugate);
+    return {pivot.x + turned.x, pivot.y + turned.y, pivot.z + turned.z};
+}
 
 // Points each turned about its own pivot by its own rotation, gathered and
 // then taken four at a time; every result is fbikRotateAboutPivot's to the
@@ -71,39 +174,15 @@ public:
         return mCount++;
     }
     u32 size() const { return mCount; }
-    // Jobs 4 group to 4 group + 3 at once, each lane as add() places it;
-    // the jobs before them must be placed too.
-    void setGroup(u32 group, const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
-        Group& g = mGroup[group];
-        g.qx = q.x, g.qy = q.y, g.qz = q.z, g.qw = q.w;
-        g.vx = point.x - pivot.x, g.vy = point.y - pivot.y, g.vz = point.z - pivot.z;
-        g.px = pivot.x, g.py = pivot.y, g.pz = pivot.z;
-        if (mCount < 4 * group + 4) mCount = 4 * group + 4;
-    }
     void run();
     KxVector3 result(u32 job) const {
         const Group& g = mGroup[job / 4];
         const u32 k = job % 4;
         return {g.px[k], g.py[k], g.pz[k], 0.0f};
     }
-    // result() of jobs 4 group to 4 group + 3, each point's x, y, z and w 0
-    // in four lanes, by one transpose.
-    void groupResults(u32 group, FbikLanes out[4]) const {
-        const Group& g = mGroup[group];
-        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
-        const FbikLanes lo0 = __builtin_shufflevector(g.px, g.py, 0, 4, 1, 5);
-        const FbikLanes lo1 = __builtin_shufflevector(g.pz, zero, 0, 4, 1, 5);
-        const FbikLanes hi0 = __builtin_shufflevector(g.px, g.py, 2, 6, 3, 7);
-        const FbikLanes hi1 = __builtin_shufflevector(g.pz, zero, 2, 6, 3, 7);
-        out[0] = __builtin_shufflevector(lo0, lo1, 0, 1, 4, 5);
-        out[1] = __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7);
-        out[2] = __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5);
-        out[3] = __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7);
-    }
 
 private:
-    // Inline with add() and result(): a solver step gathers and reads some
-    // thirty jobs, each a few lane stores or loads.
+    // Inline with add() and result(): each job is a few lane stores or loads.
     void place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
         Group& g = mGroup[job / 4];
         const u32 k = job % 4;
@@ -132,22 +211,8 @@ public:
         place(mCount, from, to, t0, t1);
         return mCount++;
     }
-    // Job `job` placed where it is asked for; every job below the highest
-    // placed must be placed too before run().
-    void set(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
-        place(job, from, to, t0, t1);
-        if (mCount <= job) mCount = job + 1;
-    }
-    // A job whose turns are not read: X into X, as run() fills the lanes past the last.
-    void setIdle(u32 job) {
-        const KxVector3 x{1.0f, 0.0f, 0.0f, 0.0f};
-        set(job, x, x, 0.0f, 0.0f);
-    }
     u32 size() const { return mCount; }
     void run();
-    // The turns by fraction t0 (which 0) or t1 (which 1) of jobs 4 group to
-    // 4 group + 3, one to a lane.
-    const FbikQuatLanes& groupResults(u32 group, u32 which) const { return mGroup[group].out[which]; }
     // The turn by fraction t0 (which 0) or t1 (which 1).
     KxQuaternion result(u32 job, u32 which) const {
         const FbikQuatLanes& q = mGroup[job / 4].out[which];
@@ -188,9 +253,13 @@ public:
         const u32 k = slot % 4;
         g.x[k] = turn.x, g.y[k] = turn.y, g.z[k] = turn.z, g.w[k] = turn.w;
     }
-    // stage() of totals 4 group to 4 group + 3 at once, each lane as stage() puts it.
-    void stageGroup(u32 group, const FbikQuatLanes& turns) { mTurn[group] = turns; }
-    void multiplyIn();
+    // Every total takes its staged turn.
+    void multiplyIn() {
+        for (u32 i = 0; i < CAPACITY / 4; ++i) multiplyIn(i, mTurn[i]);
+    }
+    // Totals 4 group to 4 group + 3 take these turns, one to a lane, and
+    // not the staged ones.
+    void multiplyIn(u32 group, const FbikQuatLanes& turns) { mTotal[group] = fbikHamilton(turns, mTotal[group]); }
     KxQuaternion total(u32 slot) const {
         const FbikQuatLanes& g = mTotal[slot / 4];
         const u32 k = slot % 4;

@@ -108,6 +108,7 @@ public:
         toBodyFrame();
         computeSpineWeights();
         prepareSpineFractions();
+        prepareLimbLanes();
         const u32 steps = std::min(mUnit.mIteration, uFullbodyIKHuman2::MAX_ITERATIONS);
         for (u32 i = 0; i < steps; ++i) step(i);
         writeResult();
@@ -229,49 +230,53 @@ private:
     };
 
     // The step's limb pulls: their turns (the body on the limb's side, the
-    // other side), then the gaze's, and which job each limb's turns are. A
-    // limb that pulls is job `limb`, so that a side's turns are read in lanes;
-    // the gaze takes the first job no limb took.
+    // other side), then the gaze's. The limbs are jobs 0 to 3 in the order
+    // of LIMB_LANE, so that a side's turns are read in lanes; the gaze takes
+    // the first job no limb took.
     struct Pulls {
         static constexpr u32 NONE = 0xFFFFFFFF;
-        FbikArcBatch arcs;
-        // Each limb's job, NONE where it did not pull.
-        u32 job[4] = {NONE, NONE, NONE, NONE};
+        // Jobs 0 to 3, X into X in the lanes nothing took, and their turns
+        // by the two fractions; job 4, the gaze's when every limb pulled, in every lane.
+        FbikArcLanes arcs = idleArcs(), extra;
+        FbikQuatLanes turns[2];
+        // Set in the lanes of the limbs that pulled.
+        FbikLaneMask pulling{0, 0, 0, 0};
+
+        static FbikArcLanes idleArcs() {
+            const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+            return {{one, zero, zero}, {one, zero, zero}, zero, zero};
+        }
 
         u32 freeJob() const {
             u32 k = 0;
-            while (k < 4 && job[k] != NONE) ++k;
+            while (k < 4 && pulling[k] != 0) ++k;
             return k;
         }
-        // The jobs below the last one placed that nothing took.
-        void fillIdle(u32 gaze) {
-            const u32 used = std::min(arcs.size(), 4u);
-            for (u32 k = 0; k < used; ++k) {
-                if (job[k] == NONE && k != gaze) arcs.setIdle(k);
-            }
-        }
     };
+    // The lanes of the limbs (right hand, left hand, right foot, left foot):
+    // a side's hand and foot side by side.
+    static constexpr u32 LIMB_LANE[4] = {0, 2, 1, 3};
 
     void step(u32 i) {
         const KxVector3 p0 = mTrunk.pivot;
         StepRotations s;
-        const CollarBlends right{mUnit.mRCollarRotBlend, mUnit.mRCollarFrontBlend, mUnit.mRCollarBackBlend,
-                                 mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
-        const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
-                                mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
+        // In step 0 only the collars lean toward the hand targets.
+        if (i == 0) leanCollars(s);
         // The limbs' and the gaze's turns are taken together once every pull is known.
         Pulls pulls;
-        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, pulls);
-        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, pulls);
-        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, pulls);
-        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, pulls);
+        pullLimbs(i == 0, p0, pulls);
         if (mActive[ROOT]) root(p0);
         const u32 gaze = mActive[FBIK_NODE_LOOK_AT] ? lookAt(p0, pulls) : Pulls::NONE;
-        pulls.fillIdle(gaze);
-        pulls.arcs.run();
-        if (gaze != Pulls::NONE) {
-            s.lu = pulls.arcs.result(gaze, 0);
-            s.ll = pulls.arcs.result(gaze, 1);
+        const FbikLaneMask& pulling = pulls.pulling;
+        if ((pulling[0] | pulling[1] | pulling[2] | pulling[3]) != 0 || gaze < 4) fbikArcLanes(pulls.arcs, pulls.turns);
+        if (gaze < 4) {
+            s.lu = fbikLaneOf(pulls.turns[0], gaze);
+            s.ll = fbikLaneOf(pulls.turns[1], gaze);
+        } else if (gaze != Pulls::NONE) {
+            FbikQuatLanes looks[2];
+            fbikArcLanes(pulls.extra, looks);
+            s.lu = fbikLaneOf(looks[0], 0);
+            s.ll = fbikLaneOf(looks[1], 0);
         }
         const FbikQuatLanes body = bodyTurns(pulls, s);
         const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 1);
@@ -279,11 +284,11 @@ private:
         turnCollars(s, i == 0);
         // The trunk then moves with the pivot; the turns leave the pivot as it is.
         const KxVector3 d = mTrunk.pivot - p0;
-        FbikTurnBatch turns;
         KxQuaternion upperStep;
         if (mUnit.mUseSpineRot) {
-            upperStep = turnSpine(qU, qL, p0, turns, d);
+            upperStep = turnSpine(qU, qL, p0, d);
         } else {
+            FbikTurnBatch turns;
             const u32 hips = turns.add(qL, mTrunk.hr, p0);
             turns.add(qL, mTrunk.hl, p0);
             upperStep = turnUpperRigid(qU, turns);
@@ -292,13 +297,12 @@ private:
             translateTrunk(d);
         }
         // The slots in order: the four body turns, the upper spine turn and
-        // the five spines'; the last two totals turn by the identity.
-        const KxQuaternion* spine = mSpineTurn;
-        mTotals.stageGroup(0, quatLanes(upperStep, qL, s.cr, s.cl));
-        mTotals.stageGroup(1, quatLanes(spine[SPINE_TURN_UP], spine[SPINE_TURN_0], spine[SPINE_TURN_0 + 1],
-                                        spine[SPINE_TURN_0 + 2]));
-        mTotals.stageGroup(2, quatLanes(spine[SPINE_TURN_0 + 3], spine[SPINE_TURN_0 + 4], kIdentity, kIdentity));
-        mTotals.multiplyIn();
+        // the five spines'; the last two totals turn by the identity, the
+        // base's lane of the spine turns too.
+        const FbikQuatLanes identity = everyLane(kIdentity);
+        mTotals.multiplyIn(0, quatLanes(upperStep, qL, s.cr, s.cl));
+        mTotals.multiplyIn(1, mSpineTurns[0]);
+        mTotals.multiplyIn(2, fbikSelect(FbikLaneMask{-1, -1, 0, 0}, mSpineTurns[1], identity));
     }
 
     // The sides' turns u, h, a, bq in four lanes, each the product of its
@@ -308,13 +312,14 @@ private:
     FbikQuatLanes bodyTurns(const Pulls& pulls, const StepRotations& s) const {
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
         FbikQuatLanes sides{zero, zero, zero, one};
+        const FbikLaneMask& p = pulls.pulling;
         for (u32 side = 0; side < 2; ++side) {
-            const u32 hand = pulls.job[side], foot = pulls.job[2 + side];
-            if (hand == Pulls::NONE && foot == Pulls::NONE) continue;
             // Lanes of a limb that did not pull are not taken.
-            const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.arcs) : sideTurns<1>(pulls.arcs);
-            const s32 h = hand != Pulls::NONE ? -1 : 0, f = foot != Pulls::NONE ? -1 : 0;
-            sides = fbikSelect(FbikLaneMask{h, h, f, f}, fbikHamilton(turns, sides), sides);
+            const FbikLaneMask taken =
+                side == 0 ? __builtin_shufflevector(p, p, 0, 0, 1, 1) : __builtin_shufflevector(p, p, 2, 2, 3, 3);
+            if ((taken[0] | taken[2]) == 0) continue;
+            const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.turns) : sideTurns<1>(pulls.turns);
+            sides = fbikSelect(taken, fbikHamilton(turns, sides), sides);
         }
         const auto pick = [](const FbikLanes& v, u32 a, u32 b) { return FbikLanes{v[a], v[b], 0.0f, 0.0f}; };
         // Lanes 2 and 3 are not read: zero quaternions keep them plain numbers.
@@ -328,10 +333,10 @@ private:
 
     // A side's hand turns (t0, t1) and foot turns (t0, t1), one to a lane.
     template <int side>
-    static FbikQuatLanes sideTurns(const FbikArcBatch& arcs) {
-        const FbikQuatLanes &a = arcs.groupResults(0, 0), &b = arcs.groupResults(0, 1);
+    static FbikQuatLanes sideTurns(const FbikQuatLanes turns[2]) {
+        const FbikQuatLanes &a = turns[0], &b = turns[1];
         const auto pick = [](const FbikLanes& u, const FbikLanes& v) {
-            return __builtin_shufflevector(u, v, side, 4 + side, 2 + side, 6 + side);
+            return __builtin_shufflevector(u, v, 2 * side, 4 + 2 * side, 2 * side + 1, 5 + 2 * side);
         };
         return {pick(a.x, b.x), pick(a.y, b.y), pick(a.z, b.z), pick(a.w, b.w)};
     }
@@ -367,36 +372,81 @@ private:
         }
     }
 
-    // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach
-    // target, in step 0 only the collar leans toward it.
-    void hand(u32 i, const KxVector3& p0, u32 limb, const KxVector3& armRoot, const CollarBlends& blends,
-              KxQuaternion& collar, Pulls& pulls) {
-        const u32 n = limb == 0 ? RIGHT_HAND : LEFT_HAND;
-        const f32 b = node(n).mBlend;
-        const KxVector3 x = mTarget[limb] - armRoot, w = armRoot - p0;
-        if (i == 0) {
-            if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
-            return;
-        }
-        const LimbRates rates{mUnit.mUpperBodyRotRate, mUnit.mLowerBodySyncRate, mUnit.mUpperBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, pulls);
+    void leanCollars(StepRotations& s) const {
+        const CollarBlends right{mUnit.mRCollarRotBlend, mUnit.mRCollarFrontBlend, mUnit.mRCollarBackBlend,
+                                 mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
+        const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
+                                mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
+        if (mActive[RIGHT_HAND]) leanCollar(0, mTrunk.ar, right, s.cr);
+        if (mActive[LEFT_HAND]) leanCollar(1, mTrunk.al, left, s.cl);
+    }
+    // limb 0 right, 1 left.
+    void leanCollar(u32 limb, const KxVector3& armRoot, const CollarBlends& blends, KxQuaternion& collar) const {
+        const f32 b = mUnit.mNode[limb == 0 ? RIGHT_HAND : LEFT_HAND].mBlend;
+        const KxVector3 x = mTarget[limb] - armRoot;
+        if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
     }
 
-    // A limb target beyond reach turns the body on the limb's side by the
-    // rate and the other side by sync x rate, and pulls the pivot toward it.
-    struct LimbRates {
-        f32 rot, sync, trans;
+    // What the limbs' pulls read that stays the same every step, each limb
+    // in its LIMB_LANE. A limb turns the body on its side by rot and the other side by
+    // sync x rot (syncRot, taken once), and pulls the pivot by trans.
+    struct LimbLanes {
+        FbikPointLanes target;
+        FbikLanes reach, blend, rot, syncRot, trans;
+        FbikLaneMask active, handsOff;
     };
-    void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, Pulls& pulls) {
-        const f32 d = x.length(), e = d - mReach[limb];
-        if (!(e > 0.0f)) return;
-        const f32 f = std::min(e / mReach[limb], 1.0f);
-        pulls.arcs.set(limb, w, x, f * r.rot * b, r.sync * r.rot * f * b);
-        pulls.job[limb] = limb;
-        using nCnsIK::splat;
-        const FbikLanes pull = withoutW(((lanesOf(x) * splat(e / d)) * splat(r.trans)) * splat(b));
-        setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + pull);
-        mUnit.mState |= 1u << limb;
+
+    void prepareLimbLanes() {
+        const u32 nodes[4] = {RIGHT_HAND, LEFT_HAND, RIGHT_FOOT, LEFT_FOOT};
+        const f32 upperRot = mUnit.mUpperBodyRotRate, lowerRot = mUnit.mLowerBodyRotRate;
+        const f32 upperSync = mUnit.mLowerBodySyncRate * upperRot, lowerSync = mUnit.mUpperBodySyncRate * lowerRot;
+        LimbLanes& l = mLimbs;
+        l.target = pointLanes(mTarget[0], mTarget[2], mTarget[1], mTarget[3]);
+        for (u32 limb = 0; limb < 4; ++limb) {
+            const u32 k = LIMB_LANE[limb];
+            l.reach[k] = mReach[limb];
+            l.blend[k] = node(nodes[limb]).mBlend;
+            l.active[k] = mActive[nodes[limb]] ? -1 : 0;
+        }
+        l.rot = FbikLanes{upperRot, lowerRot, upperRot, lowerRot};
+        l.syncRot = FbikLanes{upperSync, lowerSync, upperSync, lowerSync};
+        l.trans = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate, mUnit.mUpperBodyTransRate,
+                            mUnit.mLowerBodyTransRate};
+        l.handsOff = l.active & FbikLaneMask{0, -1, 0, -1};
+    }
+
+    // Every limb at once, each in its LIMB_LANE and as that job: a target beyond
+    // reach turns the body and pulls the pivot toward it; the hands pull
+    // from step 1 on. Each lane is the scalar steps' to the bit, and the
+    // pivot takes the pulls in limb order.
+    void pullLimbs(bool first, const KxVector3& p0, Pulls& pulls) {
+        const LimbLanes& l = mLimbs;
+        const FbikPointLanes root = pointLanes(mTrunk.ar, mTrunk.hr, mTrunk.al, mTrunk.hl), pivot = everyLane(p0);
+        const FbikPointLanes x{l.target.x - root.x, l.target.y - root.y, l.target.z - root.z};
+        const FbikPointLanes w{root.x - pivot.x, root.y - pivot.y, root.z - pivot.z};
+        const FbikLanes d = fbikSqrt(x.x * x.x + x.y * x.y + x.z * x.z), e = d - l.reach;
+        const FbikLaneMask pulling = (first ? l.handsOff : l.active) & (e > 0.0f);
+        if ((pulling[0] | pulling[1] | pulling[2] | pulling[3]) == 0) return;
+        const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e / l.reach;
+        const FbikLanes f = fbikSelect(one < ratio, one, ratio);
+        const FbikArcLanes& idle = pulls.arcs;
+        pulls.arcs = {fbikSelect(pulling, w, idle.from), fbikSelect(pulling, x, idle.to),
+                      fbikSelect(pulling, (f * l.rot) * l.blend, idle.t0),
+                      fbikSelect(pulling, (l.syncRot * f) * l.blend, idle.t1)};
+        const FbikLanes k = e / d;
+        FbikLanes pull[4];
+        fbikPointsOf({((x.x * k) * l.trans) * l.blend, ((x.y * k) * l.trans) * l.blend,
+                      ((x.z * k) * l.trans) * l.blend},
+                     pull);
+        FbikLanes p = lanesOf(mTrunk.pivot);
+        for (u32 limb = 0; limb < 4; ++limb) {
+            const u32 k = LIMB_LANE[limb];
+            if (pulling[k] == 0) continue;
+            p = p + pull[k];
+            mUnit.mState |= 1u << limb;
+        }
+        setPoint(mTrunk.pivot, p);
+        pulls.pulling = pulling;
     }
 
     static KxQuaternion collarLean(const KxVector3& from, const KxVector3& to, f32 rate, const CollarBlends& bl) {
@@ -413,33 +463,44 @@ private:
         return fbikSlerpFromIdentity(q, t);
     }
 
-    // limb 2 right, 3 left.
-    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, Pulls& pulls) {
-        const f32 b = node(limb == 2 ? RIGHT_FOOT : LEFT_FOOT).mBlend;
-        const KxVector3 x = mTarget[limb] - legRoot, w = legRoot - p0;
-        const LimbRates rates{mUnit.mLowerBodyRotRate, mUnit.mUpperBodySyncRate, mUnit.mLowerBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, pulls);
-    }
-
     void root(const KxVector3& p0) {
         const KxVector3 v = mRootTarget - p0;
         if (v.dot(v) > 0.0f) mTrunk.pivot = mTrunk.pivot + v * (mUnit.mLowerBodyTransRate * node(ROOT).mBlend);
     }
 
-    // The direction without its vertical part: the world's or the body frame's.
-    KxVector3 horizontal(const KxVector3& v) const {
-        if (!mUnit.mLookAtWorldCoordRot) return {v.x, 0.0f, v.z, 0.0f};
-        KxVector3 w = world(v);
-        w.y = mT.m[3][1];
-        return local(w);
+    // The direction from p0 to p without its vertical part: the world's or
+    // the body frame's. In lanes, each lane as world() and local() sum it.
+    KxVector3 horizontal(const KxVector3& p, const KxVector3& p0) const {
+        const FbikLanes v = lanesOf(p) - lanesOf(p0);
+        KxVector3 out;
+        if (!mUnit.mLookAtWorldCoordRot) {
+            setPoint(out, (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, 0, -1, 0}));
+            return out;
+        }
+        using nCnsIK::lane;
+        const FbikLanes w = lane<0>(v) * mRow[0] + lane<1>(v) * mRow[1] + lane<2>(v) * mRow[2] + mRow[3];
+        // The world point lifted to the body's height, less T.
+        const FbikLanes r = fbikSelect(FbikLaneMask{0, -1, 0, 0}, mRow[3], w) - mRow[3];
+        const FbikLanes l = lane<0>(r) * mColumn[0] + lane<1>(r) * mColumn[1] + lane<2>(r) * mColumn[2];
+        setPoint(out, (FbikLanes)((FbikLaneMask)l & FbikLaneMask{-1, -1, -1, 0}));
+        return out;
     }
 
     // The job of the upper and lower body's turns toward the gaze.
     u32 lookAt(const KxVector3& p0, Pulls& pulls) {
-        const KxVector3 w = horizontal(mLookOrg - p0), x = horizontal(mLookTarget - p0);
+        const KxVector3 w = horizontal(mLookOrg, p0), x = horizontal(mLookTarget, p0);
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
         const u32 job = pulls.freeJob();
-        pulls.arcs.set(job, w, x, b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate);
+        const f32 t0 = b * mUnit.mUpperBodyLookAtRate, t1 = b * mUnit.mLowerBodyLookAtRate;
+        if (job == 4) {
+            using nCnsIK::splat;
+            pulls.extra = {everyLane(w), everyLane(x), splat(t0), splat(t1)};
+            return job;
+        }
+        FbikArcLanes& a = pulls.arcs;
+        a.from.x[job] = w.x, a.from.y[job] = w.y, a.from.z[job] = w.z;
+        a.to.x[job] = x.x, a.to.y[job] = x.y, a.to.z[job] = x.z;
+        a.t0[job] = t0, a.t1[job] = t1;
         return job;
     }
 
@@ -452,40 +513,27 @@ private:
     }
 
     // The fractions of qU a spine step takes, the same every step: the upper
-    // turn, the counted spines, the base. The turns not wanted stay the identity.
+    // turn, the counted spines, the base. The turns not wanted are the identity.
     void prepareSpineFractions() {
-        f32 fractions[7];
-        u32 count = 0;
-        const auto want = [&](f32 fraction, u32 turn) {
-            fractions[count] = fraction;
-            mFractionInto[count++] = &mSpineTurn[turn];
-        };
-        if (mWeights.upCounts) want(mWeights.up, SPINE_TURN_UP);
-        for (u32 k = 0; k < 5; ++k) {
-            if (mWeights.counts[k]) want(mWeights.spine[k], SPINE_TURN_0 + k);
-        }
-        if (mWeights.total != 0.0f) want(mWeights.total, SPINE_TURN_BASE);
-        fbikPrepareSlerpFractions(fractions, count, mFractions);
+        const SpineWeights& w = mWeights;
+        const f32 fractions[8] = {w.up, w.spine[0], w.spine[1], w.spine[2], w.spine[3], w.spine[4], w.total, 0.0f};
+        const bool use[8] = {w.upCounts, w.counts[0], w.counts[1], w.counts[2],
+                             w.counts[3], w.counts[4], w.total != 0.0f, false};
+        for (u32 g = 0; g < 2; ++g) mSpineFractions[g] = fbikSlerpLanes(&fractions[4 * g], &use[4 * g]);
     }
 
     // Four quaternions or points (x, y, z, w each) into lanes by one transpose.
     template <class T>
     static FbikQuatLanes transposed(const T& a, const T& b, const T& c, const T& d) {
-        static_assert(sizeof(T) == sizeof(FbikLanes));
         FbikLanes r[4];
-        std::memcpy(&r[0], &a, sizeof r[0]);
-        std::memcpy(&r[1], &b, sizeof r[1]);
-        std::memcpy(&r[2], &c, sizeof r[2]);
-        std::memcpy(&r[3], &d, sizeof r[3]);
-        const FbikLanes lo0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
-        const FbikLanes lo1 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
-        const FbikLanes hi0 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
-        const FbikLanes hi1 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
-        return {__builtin_shufflevector(lo0, lo1, 0, 1, 4, 5), __builtin_shufflevector(lo0, lo1, 2, 3, 6, 7),
-                __builtin_shufflevector(hi0, hi1, 0, 1, 4, 5), __builtin_shufflevector(hi0, hi1, 2, 3, 6, 7)};
+        fbikTranspose(lanesOf(a), lanesOf(b), lanesOf(c), lanesOf(d), r);
+        return {r[0], r[1], r[2], r[3]};
     }
     static FbikQuatLanes everyLane(const KxQuaternion& q) {
         return {nCnsIK::splat(q.x), nCnsIK::splat(q.y), nCnsIK::splat(q.z), nCnsIK::splat(q.w)};
+    }
+    static FbikQuatLanes everyLane(const FbikLanes& q) {
+        return {nCnsIK::lane<0>(q), nCnsIK::lane<1>(q), nCnsIK::lane<2>(q), nCnsIK::lane<3>(q)};
     }
     static FbikPointLanes everyLane(const KxVector3& p) {
         return {nCnsIK::splat(p.x), nCnsIK::splat(p.y), nCnsIK::splat(p.z)};
@@ -494,10 +542,7 @@ private:
     // multiply(a, b) with each quaternion's parts in four lanes, every part
     // summed in multiply's order; w's differences are sums of negated
     // products, the same numbers.
-    static KxQuaternion turnProduct(const KxQuaternion& qa, const KxQuaternion& qb) {
-        FbikLanes a, b;
-        std::memcpy(&a, &qa, sizeof a);
-        std::memcpy(&b, &qb, sizeof b);
+    static FbikLanes turnProduct(const FbikLanes& a, const FbikLanes& b) {
         const FbikLaneMask negateW{0, 0, 0, s32(0x80000000u)};
         const FbikLanes a1 = __builtin_shufflevector(a, a, 3, 3, 3, 3);
         const FbikLanes a2 = (FbikLanes)((FbikLaneMask)__builtin_shufflevector(a, a, 0, 1, 2, 0) ^ negateW);
@@ -506,10 +551,7 @@ private:
         const FbikLanes b2 = __builtin_shufflevector(b, b, 3, 3, 3, 0);
         const FbikLanes b3 = __builtin_shufflevector(b, b, 2, 0, 1, 1);
         const FbikLanes b4 = __builtin_shufflevector(b, b, 1, 2, 0, 2);
-        const FbikLanes r = ((a1 * b + a2 * b2) + a3 * b3) - a4 * b4;
-        KxQuaternion out;
-        std::memcpy(static_cast<void*>(&out), &r, sizeof r);
-        return out;
+        return ((a1 * b + a2 * b2) + a3 * b3) - a4 * b4;
     }
 
     static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
@@ -521,32 +563,40 @@ private:
         return {t.x, t.y, t.z};
     }
 
-    // The step's twelve turns in three groups: the hips by qL about p0 (jobs
-    // 0 and 1), each spine point about the one below it (2 to 6), the upper
-    // points about the top of the spine (7 to 11). Every point is left moved by d.
-    KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, FbikTurnBatch& turns,
-                           const KxVector3& d) {
-        fbikSlerpsFromIdentity(qU, mFractions, mFractionInto);
-        const KxQuaternion* q = &mSpineTurn[SPINE_TURN_0];
-        const KxQuaternion& qBase = mSpineTurn[SPINE_TURN_BASE];
+    // The step's twelve turns in three groups of lanes: the hips by qL about
+    // p0 (0 and 1), each spine point about the one below it (2 to 6), the
+    // upper points about the top of the spine (7 to 11). Every point is left moved by d.
+    KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
+        fbikSlerpsFromIdentity(qU, mSpineFractions, 2, mSpineTurns);
+        // The upper turn and the five spines' (q), the base's (qBase), each whole.
+        FbikLanes q[8];
+        fbikQuatsOf(mSpineTurns[0], &q[0]);
+        fbikQuatsOf(mSpineTurns[1], &q[4]);
+        const FbikLanes& qBase = q[SPINE_TURN_BASE];
 
         KxVector3 before[5];
         for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
-        KxQuaternion cum[5];
-        cum[0] = mSpineTurn[SPINE_TURN_UP];
-        for (u32 k = 1; k < 5; ++k) cum[k] = mWeights.counts[k - 1] ? turnProduct(q[k - 1], cum[k - 1]) : cum[k - 1];
-        turns.setGroup(0, quatLanes(qL, qL, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
-                       pointLanes(p0, p0, mTrunk.base, before[0]));
-        turns.setGroup(1, quatLanes(cum[2], cum[3], cum[4], qBase), pointLanes(before[2], before[3], before[4], mTrunk.ar),
-                       pointLanes(before[1], before[2], before[3], before[4]));
-        turns.setGroup(2, everyLane(qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest),
-                       everyLane(before[4]));
+        FbikLanes cum[5];
+        cum[0] = q[SPINE_TURN_UP];
+        for (u32 k = 1; k < 5; ++k) {
+            cum[k] = mWeights.counts[k - 1] ? turnProduct(q[SPINE_TURN_0 + k - 1], cum[k - 1]) : cum[k - 1];
+        }
+        const FbikLanes lower = lanesOf(qL);
+        const FbikPointLanes turned0 =
+            turnedLanes(transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
+                        pointLanes(p0, p0, mTrunk.base, before[0]));
+        const FbikPointLanes turned1 = turnedLanes(transposed(cum[2], cum[3], cum[4], qBase),
+                                                   pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                                                   pointLanes(before[1], before[2], before[3], before[4]));
+        const FbikPointLanes turned2 = turnedLanes(
+            everyLane(qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
         const u32 spine = 2, upper = 7;
-        turns.run();
         // The sums in whole points: every point's w is 0, so each lane is the
         // KxVector3 operators' to the bit.
-        FbikLanes r[FbikTurnBatch::CAPACITY];
-        for (u32 g = 0; g < 3; ++g) turns.groupResults(g, &r[4 * g]);
+        FbikLanes r[12];
+        fbikPointsOf(turned0, &r[0]);
+        fbikPointsOf(turned1, &r[4]);
+        fbikPointsOf(turned2, &r[8]);
         const FbikLanes dl = lanesOf(d);
         setPoint(mTrunk.hr, r[0] + dl);
         setPoint(mTrunk.hl, r[1] + dl);
@@ -560,19 +610,23 @@ private:
         const FbikLanes carried = turned - lanesOf(before[4]);
         u32 job = upper;
         for (KxVector3* p : upperPoints()) setPoint(*p, (r[job++] + carried) + dl);
-        return qBase;
+        KxQuaternion base;
+        std::memcpy(static_cast<void*>(&base), &qBase, sizeof base);
+        return base;
     }
 
-    static FbikLanes lanesOf(const KxVector3& v) {
+    static FbikPointLanes turnedLanes(const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
+        return fbikTurnLanes(q, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
+    }
+
+    template <class T>
+    static FbikLanes lanesOf(const T& v) {
+        static_assert(sizeof(T) == sizeof(FbikLanes));
         FbikLanes l;
         std::memcpy(&l, &v, sizeof l);
         return l;
     }
     static void setPoint(KxVector3& v, const FbikLanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
-    // w 0, as KxVector3's operator* leaves it.
-    static FbikLanes withoutW(const FbikLanes& v) {
-        return (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, -1, -1, 0});
-    }
 
     // Runs the batch with the step's other turns in it.
     KxQuaternion turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {
@@ -662,13 +716,14 @@ private:
     bool mActive[FBIK_NODE_COUNT] = {};
     f32 mReach[uFullbodyIKHuman2::LIMB_COUNT] = {};
     Trunk mTrunk{};
+    LimbLanes mLimbs{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
     SpineWeights mWeights;
-    // A spine step's turns: the upper one, the five spines', the base's.
+    // A spine step's turns, one to a lane: the upper one, the five spines',
+    // the base's and an identity; all the identity without spine turns.
     static constexpr u32 SPINE_TURN_UP = 0, SPINE_TURN_0 = 1, SPINE_TURN_BASE = 6;
-    KxQuaternion mSpineTurn[7] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
-    FbikSlerpFractions mFractions;
-    KxQuaternion* mFractionInto[7] = {};
+    FbikQuatLanes mSpineTurns[2] = {everyLane(kIdentity), everyLane(kIdentity)};
+    FbikSlerpLanes mSpineFractions[2] = {};
     FbikTurnTotals mTotals;
 };
 

@@ -15,6 +15,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleFadeFrames.h"
+#include "fx/particle/ParticlePlainBirth.h"
 #include "fx/particle/ParticleRotations.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -83,15 +84,9 @@ constexpr u32 kBirthChainHeader = 36 * 4;
 constexpr u32 kBirthChainPoint = 12 * 4;
 constexpr u32 kBirthFadeBlock = 48;
 // Record and node bits.
-constexpr u8 kBirthLifeCollision = 1u << 0;
-constexpr u8 kBirthLifeNoCollision = 1u << 1;
-constexpr u8 kBirthLifeGravityScaled = 1u << 2;
-constexpr u8 kBirthLifeRadiusChanges = 1u << 4;
 constexpr u32 kBirthNodeLookAhead = 1u << 14;
-constexpr u32 kBirthNodeMoved = 0x180;
 constexpr u32 kBirthPlacementDirection = 1u << 24;
 constexpr u32 kBirthPlacementPlaced = 1u << 25;
-constexpr u32 kBirthKindRefresh = 1u << 29;
 constexpr u32 kBirthFlags4Ranges = 1u << 27;
 constexpr u32 kBirthCurveIntegerAngles = 1u << 8;
 // The rotation flag byte (the type block's byte the manager copies at start).
@@ -109,16 +104,6 @@ KxVector3 birthDrawTriple(cParticleDrawSource& draw, const cEffectBlock& block, 
     const f32 y = draw.real(block.f32At(at + 8), block.f32At(at + 12));
     const f32 z = draw.real(block.f32At(at + 16), block.f32At(at + 20));
     return birthVector(x, y, z);
-}
-
-// Three draws of a base-and-range triple held in the birth table, built in
-// one register: a vector stored in parts stalls the whole load of it that
-// the direction step makes next.
-[[gnu::always_inline]] inline KxVector3 birthDrawRanges(cParticleDrawSource& draw, const f32 (&ranges)[6]) {
-    const f32 x = draw.real(ranges[0], ranges[1]);
-    const f32 y = draw.real(ranges[2], ranges[3]);
-    const f32 z = draw.real(ranges[4], ranges[5]);
-    return effectLanesPoint(EffectLanes{x, y, z, 0.0f});
 }
 
 KxVector3 birthDrawRanges(u32& counter, const f32* ranges, f32 sign = 1.0f) {
@@ -274,30 +259,6 @@ void cParticleGenerator::randomizeKindData() {
 
 // ---- Birth by motion kind ----
 
-// Inlined into the motion birth, which every birth takes.
-[[gnu::always_inline]] inline void cParticleGenerator::initCommonMotion(cParticleMotionRecord* record,
-                                                                      cParticleDrawSource& draw) {
-    const cParticleBirthTable& t = birthTable();
-    record->mLife &= 0x0F;
-    if (t.mCollision) {
-        record->mLife = u8((record->mLife | kBirthLifeCollision) & ~kBirthLifeNoCollision);
-        record->mSkipFrames = t.mCollisionSkip;
-        // Bounce counts above 255 keep their low byte.
-        record->mBounces = u8(draw.integer(t.mBounces[0], t.mBounces[1]));
-        record->mRestitution = record->mBounces != 0 ? draw.real(t.mRestitution[0], t.mRestitution[1]) : 0.0f;
-        record->mRadius = t.mRadius;
-        if (t.mRadiusChanges) record->mLife |= kBirthLifeRadiusChanges;
-    } else {
-        record->mLife = u8((record->mLife | kBirthLifeNoCollision) & ~kBirthLifeCollision);
-        record->mBounces = record->mSkipFrames = 0;
-        record->mRadius = record->mRestitution = 0.0f;
-    }
-    if ((t.mMotionFlags & 2u) == 0) record->mLife |= kBirthLifeGravityScaled;
-    else record->mLife &= ~kBirthLifeGravityScaled;
-    record->mForceId = t.mForceId;
-    record->mForceScale = draw.real(t.mForceScale[0], t.mForceScale[1]);
-}
-
 void cParticleGenerator::initParticleMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
                                             cParticleSpawnInfo* spawn) {
     cParticleDrawSource draw(mRandomCounter, spawn);
@@ -341,12 +302,6 @@ void cParticleGenerator::initLocalMotion(cParticleNodeBase* node, cParticleMotio
     record->mDirection.z *= g;
 }
 
-f32 cParticleGenerator::scaleBirthGravity(const cParticleMotionRecord* record, f32 gravity) const {
-    // Called by the kind births after they fetched the table.
-    const cParticleBirthTable& t = mBirthTable;
-    const f32 yScale = (record->mLife & kBirthLifeGravityScaled) != 0 ? t.mJointScale.y : 1.0f;
-    return gravity * t.mGravityCoef * yScale;
-}
 
 f32 cParticleGenerator::drawMotionSpeed(const cParticleNodeBase* node, cParticleMotionRecord* record, f32 g) {
     const cParticleBirthTable& t = birthTable();
@@ -411,44 +366,9 @@ void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleM
     if (kind == 8) initOrbitMotion(node, record, draw);
 }
 
-// Inlined into the motion birth, which every birth takes.
-[[gnu::always_inline]] inline void cParticleGenerator::initSimpleMotion(cParticleNodeBase* node,
-                                                                      cParticleMotionRecord* record,
-                                                                      cParticleDrawSource& draw, u32 kind) {
-    const cParticleBirthTable& t = birthTable();
-    record->mMotionFlags = t.mJointPerFrame || (mKindFlags & kBirthKindRefresh) != 0 ? 0x100 : 0;
-    const KxVector3 angles = birthDrawRanges(draw, t.mAngles);
-    const f32 speed = draw.real(t.mSpeed[0], t.mSpeed[1]);
-    const f32 damping = draw.real(t.mDamping[0], t.mDamping[1]);
-    const f32 gravity = draw.real(t.mGravity[0], t.mGravity[1]);
-    KxVector3 direction;
-    calcParticleDirection(direction, angles, record->mDirection, node->mFlags);
-    record->mSpeed = speed;
-    record->mDamping = damping;
-    record->mGravity = scaleBirthGravity(record, gravity);
-    record->mFallSpeed = 0.0f;
-    // In lanes, each as its scalar product, w 0: whole stores.
-    const EffectLanes lanes = effectLanesOf(direction);
-    record->mVelocity = effectLanesPoint(lanes * effectLanesSplat(speed));
-    if (kind == 9) record->mFourth = effectLanesPoint(lanes * effectLanesSplat(damping));
-    node->mFlags |= kBirthNodeMoved;
-    record->mDirection = direction;
-    if (kind == 11) initOrbitMotion(node, record, draw);
-}
 
 bool cParticleGenerator::initPlainParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
-    const cParticleBirthTable& t = mBirthTable;
-    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
-    // What the placement leaves without an offset, a direction or a strip.
-    spawn->mLocalOffset = KxVector3{};
-    node->mPos[0] = node->mPos[1] = t.mJointPos;
-    record->mDirection = KxVector3{};
-    node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
-    cParticleDrawSource draw(mRandomCounter, spawn);
-    initCommonMotion(record, draw);
-    initSimpleMotion(node, record, draw, getMotionKind());
-    spawn->mFadeValue = beginFadeItem(node);
-    return true;
+    return plainBirth(node, spawn);
 }
 
 void cParticleGenerator::initOrbitMotion(cParticleNodeBase* node, cParticleMotionRecord* record,

@@ -9,6 +9,7 @@
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleBirthLoop.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/cParticleSpawnInfo.h"
@@ -58,7 +59,6 @@ constexpr u32 kEmitFlags4Clear = 0xFFu | 1u << 26 | 1u << 27 | 1u << 28;
 constexpr u32 kEmitFlags4Value = 1u << 24;
 constexpr u32 kEmitFlags4Type = 1u << 28;
 // Node flag bits of the position step.
-constexpr u32 kEmitNodeClearedAtBirth = 0x1FF0000u | cParticleNodeBase::FLAG_EMITTED;
 constexpr u32 kEmitOpaqueWhite = 0xFFFFFFFFu;
 
 u32 emitDrawInteger(u32& counter, u32 base, u32 range) {
@@ -189,30 +189,17 @@ bool cParticleGenerator::emitStep() {
 }
 
 void cParticleGenerator::emitParticles(u32 count) {
-    const f32 step = 1.0f / f32(count);
     buildBirthTable();
     mBirthTableHeld = true;
     prepareBirths();
-    for (u32 i = 0; i < count; ++i) {
-        const u32 serial = (mFlags4 & FLAGS4_SERIAL_BY_STEP) != 0 ? mEmitStepCount : mEmitCount;
-        // A full pool emits nothing for this slot and changes no counter;
-        // nothing frees a node before the next slot, so none of them emits.
-        cParticleNodeBase* node = takeFreeNode();
-        if (node == nullptr) break;
-        node->mpNext = nullptr;
-        node->mFlags = (node->mFlags & ~kEmitNodeClearedAtBirth) | cParticleNodeBase::FLAG_PREVIOUS_SLOT |
-                       cParticleNodeBase::FLAG_IN_USE;
-        node->mSerial = u16(serial);
-        node->mAge = 0;
-        node->mMode = mNodeInitWord;
-        node->mpSynchroUnit = nullptr;
-        cParticleSpawnInfo spawn;
-        spawn.mSubFrame = f32(i) * step;
-        if (initParticle(node, &spawn)) ++mEmitCount;
-        else freeParticle(node);
-    }
+    emitBirths(count);
     mBirthTableHeld = false;
     ++mEmitStepCount;
+}
+
+void cParticleGenerator::emitBirths(u32 count) {
+    runBirthLoop(count,
+                 [this](cParticleNodeBase* node, cParticleSpawnInfo* spawn) { return initParticle(node, spawn); });
 }
 
 void cParticleGenerator::rotateFadeDirection() {

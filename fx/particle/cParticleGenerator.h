@@ -617,6 +617,9 @@ public:
     // simple free-flight kind, the placement and motion steps in one body:
     // the same particle as the general birth under the table's mPlainBirth.
     bool initPlainParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    // The same two inline (ParticlePlainBirth.h), for the kinds' own births.
+    bool plainBirth(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    bool initCommonParticleInline(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     // Ranges are six floats: base x, range x, base y, range y, base z, range z;
     // a curve offset is measured from the type block (0: none).
     void initParticleRotation(cParticleRotationNode* node, const f32* angleRanges, const f32* speedRanges,
@@ -916,6 +919,11 @@ public:
     // What a kind looks up once for the births of an emission step, after
     // the birth table is built.
     virtual void prepareBirths() {}
+    // The `count` births of an emission step, each by initParticle; a kind
+    // that knows its birth runs the loop with it (ParticleBirthLoop.h).
+    virtual void emitBirths(u32 count);
+    template <class Birth>
+    void runBirthLoop(u32 count, const Birth& birth);
 
 private:
     // The out-of-line births of the inline steps above.

@@ -9,7 +9,9 @@
 #include "fx/effect/uEffect.h"
 #include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleBirthLoop.h"
 #include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/ParticlePlainBirth.h"
 #include "fx/particle/generators/BillboardDraw.h"
 
 KX_DEFINE_CLASS(cParticleGeneratorBillboard, cParticleGenerator, 0);
@@ -86,9 +88,10 @@ const cEffectCurve* billboardColorCurve(const cParticleGenerator& g, u32 curveAt
     return (g.mFlags4 & kBillboardNoCurveMode) == 0 ? g.mDrawParam.curve(curveAt, cEffectCurve::COLOR_KEY) : nullptr;
 }
 
-// The colour from the curve already looked up (null: the colour pair).
-u32 billboardInitColorBy(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, const cEffectCurve* curve,
-                         u32 modeFlag, bool second) {
+// The colour from the curve already looked up (null: the colour pair);
+// inline in the billboard birth.
+[[gnu::always_inline]] inline u32 billboardInitColorBy(cParticleGenerator& g, cParticleNodeBase* node, u16& blend,
+                                                     const cEffectCurve* curve, u32 modeFlag, bool second) {
     u32 color = 0;
     if (curve != nullptr) {
         blend = billboardCurveBlend(effectRandomInteger(g.mRandomCounter2));
@@ -467,7 +470,7 @@ namespace {
 // The birth's first steps, inlined into the billboard birth.
 [[gnu::always_inline]] inline bool beginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
                                               const cParticlePatternFields& fields) {
-    if (!g.initCommonParticle(node, spawn)) return false;
+    if (!g.initCommonParticleInline(node, spawn)) return false;
     cParticlePatternRequest pattern;
     g.initParticlePattern(node, pattern);
     const cResource* anim = g.mBirthTableHeld ? g.mBirthTable.mpAnimation
@@ -500,7 +503,9 @@ const cParticleGeneratorBillboard::cBirth& cParticleGeneratorBillboard::birth() 
     return mBirth;
 }
 
-bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+// Inline: the emission step's birth loop takes it for every new particle.
+[[gnu::always_inline]] inline bool cParticleGeneratorBillboard::initBillboard(cParticleNodeBase* node,
+                                                                            cParticleSpawnInfo* spawn) {
     if (!beginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
     const cBirth& b = birth();
     auto* p = static_cast<cBillboardRecord*>(node);
@@ -514,6 +519,20 @@ bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticl
     const bool inUse = (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
     finishBirth(node, b.mpFadeParams);
     return inUse;
+}
+
+bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    return initBillboard(node, spawn);
+}
+
+void cParticleGeneratorBillboard::emitBirths(u32 count) {
+    // A class over this one may have a birth of its own.
+    if (getDTI() != &DTI) {
+        cParticleGenerator::emitBirths(count);
+        return;
+    }
+    runBirthLoop(count,
+                 [this](cParticleNodeBase* node, cParticleSpawnInfo* spawn) { return initBillboard(node, spawn); });
 }
 
 namespace {

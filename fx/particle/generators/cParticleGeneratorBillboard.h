@@ -189,6 +189,7 @@ public:
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;
     void prepareBirths() override;
+    void emitBirths(u32 count) override;
 
     // The light sub-block's flags (and, with a light block, its values).
     void setupLight();
@@ -229,6 +230,7 @@ protected:
 
 private:
     void drawGpuList(cDraw& draw, s32 viewFactor, bool faded);
+    bool initBillboard(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
 };
 
 class cParticleGeneratorLiteBillboard : public cParticleGenerator {

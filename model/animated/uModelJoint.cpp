@@ -1,6 +1,7 @@
 // The joint record, the constraint interface and the dependency node of
 // the animated model.
 #include <cmath>
+#include <cstring>
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -79,21 +80,16 @@ u8 uModel::Joint::getCalcNo() const {
 
 KxMatrix44* uModel::Joint::getLocalMatrix(KxMatrix44* out) const {
     const f32 x = mQuat.x, y = mQuat.y, z = mQuat.z, w = mQuat.w;
-    KxMatrix44& m = *out;
-    m.m[0][0] = 1.0f - 2.0f * (y * y + z * z);
-    m.m[0][1] = 2.0f * (x * y + w * z);
-    m.m[0][2] = 2.0f * (x * z - w * y);
-    m.m[1][0] = 2.0f * (x * y - w * z);
-    m.m[1][1] = 1.0f - 2.0f * (x * x + z * z);
-    m.m[1][2] = 2.0f * (y * z + w * x);
-    m.m[2][0] = 2.0f * (x * z + w * y);
-    m.m[2][1] = 2.0f * (y * z - w * x);
-    m.m[2][2] = 1.0f - 2.0f * (x * x + y * y);
-    for (int row = 0; row < 3; ++row) m.m[row][3] = 0.0f;
-    m.m[3][0] = mTrans.x;
-    m.m[3][1] = mTrans.y;
-    m.m[3][2] = mTrans.z;
-    m.m[3][3] = 1.0f;
+    // Each row is formed in a register and stored whole: callers read the
+    // rows straight back, and a row stored entry by entry would stall them.
+    using Row = f32 __attribute__((vector_size(16)));
+    const Row rows[4] = {
+        Row{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f},
+        Row{2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f},
+        Row{2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f},
+        Row{mTrans.x, mTrans.y, mTrans.z, 1.0f},
+    };
+    std::memcpy(out->m, rows, sizeof rows);
     return out;
 }
 

@@ -56,5 +56,5 @@ void main() {
         sum += texelFetch(uLightIn, at, 0).rgb * w;
         total += w;
     }
-    oLight = vec4(total > 0.0 ? sum / total : vec3(0.0), gc.w);
+    oLight = vec4(total > 0.0 ? sum * (1.0 / total) : vec3(0.0), gc.w);
 }

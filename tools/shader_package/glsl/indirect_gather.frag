@@ -86,13 +86,14 @@ void main() {
             const ivec2 k = ivec2(columns[i], y);
             const vec4 a = texelFetch(uFlux, k, 0);
             const vec4 b = texelFetch(uNormalDepth, k, 0);
-            const float z = (a.w * 255.0 * 256.0 + b.w * 255.0) / 65535.0;
+            const float z = (a.w * 255.0 * 256.0 + b.w * 255.0) * (1.0 / 65535.0);
             const vec3 v = columnPoints[i] + rowStep + inDepth * z;
             const vec3 np = b.rgb * 2.0 - 1.0;
             const float spread = dot(v, v) + uGather.z;
-            sum += a.rgb * max(dot(np, -v), 0.0) * max(dot(n, v), 0.0) / max(spread * spread, 1e-12);
+            // One division a tap: the three channels share the divisor.
+            sum += a.rgb * (max(dot(np, -v), 0.0) * max(dot(n, v), 0.0) / max(spread * spread, 1e-12));
         }
     }
     const float count = float((2 * kReach + 1) * (2 * kReach + 1));
-    oLight = vec4(uLight.rgb * uGather.w * sum / count, g.w);
+    oLight = vec4(uLight.rgb * uGather.w * sum * (1.0 / count), g.w);
 }

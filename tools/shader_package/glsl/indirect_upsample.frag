@@ -46,7 +46,7 @@ void main() {
     const vec3 n = normalize(texelFetch(uGBuffer, t, 0).rgb * 2.0 - 1.0);
     const float d = viewDepth(texelNdc(t, frameSize), depth);
     const ivec2 size = textureSize(uReduced, 0);
-    const vec2 f = gl_FragCoord.xy / (2.0 * uScale.x) - 0.5;
+    const vec2 f = gl_FragCoord.xy * (1.0 / (2.0 * uScale.x)) - 0.5;
     const vec2 base = floor(f);
     const vec2 share = f - base;
     vec3 sum = vec3(0.0);
@@ -64,5 +64,5 @@ void main() {
         sum += light.rgb * w;
         total += w;
     }
-    oLight = vec4(total > 0.0 ? sum / total : vec3(0.0), 0.0);
+    oLight = vec4(total > 0.0 ? sum * (1.0 / total) : vec3(0.0), 0.0);
 }

@@ -41,11 +41,8 @@ ivec2 frameTexel(const vec2 reducedCentre, const ivec2 frameSize) {
     return clamp(ivec2(floor(reducedCentre * (2.0 * uScale.x))), ivec2(0), frameSize - 1);
 }
 
-// Divisions as products with the size's reciprocal, which the frame's size
-// shares for every pixel of a pass.
 vec2 texelNdc(const ivec2 t, const ivec2 frameSize) {
-    const vec2 across = (vec2(t) + 0.5) * (1.0 / vec2(frameSize)) * 2.0;
-    return vec2(across.x - 1.0, 1.0 - across.y);
+    return vec2((float(t.x) + 0.5) / float(frameSize.x) * 2.0 - 1.0, 1.0 - (float(t.y) + 0.5) / float(frameSize.y) * 2.0);
 }
 
 float viewDepth(const vec2 ndc, const float depth) {

@@ -58,7 +58,7 @@ void main() {
     const vec3 n = normalize(texelFetch(uGBuffer, t, 0).rgb * 2.0 - 1.0);
     const float d = viewDepth(texelNdc(t, frameSize), depth);
     const ivec2 last = textureSize(uReduced, 0) - 1;
-    const vec2 f = gl_FragCoord.xy * (1.0 / (2.0 * uScale.x)) - 0.5;
+    const vec2 f = gl_FragCoord.xy / (2.0 * uScale.x) - 0.5;
     const vec2 base = floor(f);
     const vec2 share = f - base;
     const vec2 rest = 1.0 - share;

@@ -49,12 +49,14 @@ void main() {
 #else
         const ivec2 at = clamp(centre + ivec2(k, 0), ivec2(0), size - 1);
 #endif
-        // The centre tap is the centre's texel already read.
+        // The centre tap is the centre's texel already read. A tap without a
+        // surface weighs 0, which adds nothing (its light is finite), so no
+        // tap branches.
         const vec4 g = k == 0 ? gc : texelFetch(uReduced, at, 0);
-        if (g.w <= 0.0) continue;
         const float w = kWeights[k + kRadius] * normalWeight(gc.xyz, g.xyz, uFactors.y) / (1.0 + uFactors.x * abs(g.w - gc.w));
-        sum += texelFetch(uLightIn, at, 0).rgb * w;
-        total += w;
+        const float weight = g.w > 0.0 ? w : 0.0;
+        sum += texelFetch(uLightIn, at, 0).rgb * weight;
+        total += weight;
     }
-    oLight = vec4(total > 0.0 ? sum / total : vec3(0.0), gc.w);
+    oLight = vec4(total > 0.0 ? sum * (1.0 / total) : vec3(0.0), gc.w);
 }

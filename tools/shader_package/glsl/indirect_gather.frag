@@ -67,32 +67,36 @@ void main() {
     const vec3 origin = (vec4(0.5 * uMapSize.zw, 0.0, 1.0) * uFromMap).xyz - p;
     // A tap's column depends on i alone and its row on j alone: each is
     // placed once, and a texel's point sums in the same order as before.
+    // A tap outside the map reads a clamped texel and adds 0 (sum + 0 is
+    // the sum), so that no tap branches.
     int columns[2 * kReach + 1];
     bool columnInside[2 * kReach + 1];
     vec3 columnPoints[2 * kReach + 1];
     for (int i = -kReach; i <= kReach; ++i) {
         const int x = int(floor(c.x + float(i) * spacing));
-        columns[i + kReach] = x;
+        columns[i + kReach] = clamp(x, 0, mapSize.x - 1);
         columnInside[i + kReach] = x >= 0 && x < mapSize.x;
         columnPoints[i + kReach] = origin + acrossU * float(x);
     }
     vec3 sum = vec3(0.0);
     for (int j = -kReach; j <= kReach; ++j) {
         const int y = int(floor(c.y + float(j) * spacing));
-        if (y < 0 || y >= mapSize.y) continue;
+        const bool rowInside = y >= 0 && y < mapSize.y;
+        const int row = clamp(y, 0, mapSize.y - 1);
         const vec3 rowStep = acrossV * float(y);
         for (int i = 0; i <= 2 * kReach; ++i) {
-            if (!columnInside[i]) continue;
-            const ivec2 k = ivec2(columns[i], y);
+            const ivec2 k = ivec2(columns[i], row);
             const vec4 a = texelFetch(uFlux, k, 0);
             const vec4 b = texelFetch(uNormalDepth, k, 0);
-            const float z = (a.w * 255.0 * 256.0 + b.w * 255.0) / 65535.0;
+            const float z = (a.w * 255.0 * 256.0 + b.w * 255.0) * (1.0 / 65535.0);
             const vec3 v = columnPoints[i] + rowStep + inDepth * z;
             const vec3 np = b.rgb * 2.0 - 1.0;
             const float spread = dot(v, v) + uGather.z;
-            sum += a.rgb * max(dot(np, -v), 0.0) * max(dot(n, v), 0.0) / max(spread * spread, 1e-12);
+            // One division a tap: the three channels share the divisor.
+            const vec3 added = a.rgb * (max(dot(np, -v), 0.0) * max(dot(n, v), 0.0) / max(spread * spread, 1e-12));
+            sum += rowInside && columnInside[i] ? added : vec3(0.0);
         }
     }
     const float count = float((2 * kReach + 1) * (2 * kReach + 1));
-    oLight = vec4(uLight.rgb * uGather.w * sum / count, g.w);
+    oLight = vec4(uLight.rgb * uGather.w * sum * (1.0 / count), g.w);
 }

@@ -34,6 +34,18 @@ layout(binding = 19) uniform sampler2D uLightIn;
 layout(location = 0) in vec2 vCoord;
 layout(location = 0) out vec4 oLight;
 layout(location = 1) out vec4 oSpecular;
+// One of the four reduced texels: a texel without a surface weighs 0, which
+// adds nothing to either sum (its light is finite), so no tap branches.
+void addTap(const ivec2 at, const float bilinear, const float d, const vec3 n, inout vec3 sum, inout float total) {
+    const vec4 light = texelFetch(uLightIn, at, 0);
+    float w = bilinear / (1.0 + uFactors.z * abs(light.w - d));
+#ifdef NORMALS
+    w *= normalWeight(n, texelFetch(uReduced, at, 0).xyz, uFactors.w);
+#endif
+    w = light.w > 0.0 ? w : 0.0;
+    sum += light.rgb * w;
+    total += w;
+}
 void main() {
     oSpecular = vec4(0.0);
     const ivec2 frameSize = textureSize(uGBuffer, 0);
@@ -45,24 +57,19 @@ void main() {
     }
     const vec3 n = normalize(texelFetch(uGBuffer, t, 0).rgb * 2.0 - 1.0);
     const float d = viewDepth(texelNdc(t, frameSize), depth);
-    const ivec2 size = textureSize(uReduced, 0);
+    const ivec2 last = textureSize(uReduced, 0) - 1;
     const vec2 f = gl_FragCoord.xy / (2.0 * uScale.x) - 0.5;
     const vec2 base = floor(f);
     const vec2 share = f - base;
+    const vec2 rest = 1.0 - share;
+    // Each corner's column and row are clamped once.
+    const ivec2 lo = clamp(ivec2(base), ivec2(0), last);
+    const ivec2 hi = clamp(ivec2(base) + 1, ivec2(0), last);
     vec3 sum = vec3(0.0);
     float total = 0.0;
-    for (int k = 0; k < 4; ++k) {
-        const ivec2 corner = ivec2(k & 1, k >> 1);
-        const ivec2 at = clamp(ivec2(base) + corner, ivec2(0), size - 1);
-        const vec4 light = texelFetch(uLightIn, at, 0);
-        if (light.w <= 0.0) continue;
-        const vec2 across = mix(1.0 - share, share, vec2(corner));
-        float w = across.x * across.y / (1.0 + uFactors.z * abs(light.w - d));
-#ifdef NORMALS
-        w *= normalWeight(n, texelFetch(uReduced, at, 0).xyz, uFactors.w);
-#endif
-        sum += light.rgb * w;
-        total += w;
-    }
-    oLight = vec4(total > 0.0 ? sum / total : vec3(0.0), 0.0);
+    addTap(lo, rest.x * rest.y, d, n, sum, total);
+    addTap(ivec2(hi.x, lo.y), share.x * rest.y, d, n, sum, total);
+    addTap(ivec2(lo.x, hi.y), rest.x * share.y, d, n, sum, total);
+    addTap(hi, share.x * share.y, d, n, sum, total);
+    oLight = vec4(total > 0.0 ? sum * (1.0 / total) : vec3(0.0), 0.0);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -390,17 +391,17 @@ u16 cEffect2DEmitter::stepLiveOf() {
     // prefetchAhead over whole records, from locals: the walk's stores to
     // the records would make it load the emitter's fields again.
     // Records lie in slot order, so the one ahead is a fixed distance on.
-    const u32 recordSize = mRecordSize, capacity = mCapacity;
+    const u32 recordSize = mRecordSize;
     const u64 aheadBytes = u64(kStepAhead) * recordSize;
+    const bool longRecords = recordSize > 192;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        if (u32(p->mSlot) + kStepAhead < capacity) {
-            // Records of up to three lines without a loop.
-            const u8* record = p->bytes() + aheadBytes;
-            __builtin_prefetch(record);
-            if (recordSize > 64) __builtin_prefetch(record + 64);
-            if (recordSize > 128) __builtin_prefetch(record + 128);
+        // Three lines without a test: for a shorter record they are the
+        // next records', asked for early. An address past the pool's end
+        // is only asked for, never read.
+        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(p) + aheadBytes);
+        __builtin_prefetch(record), __builtin_prefetch(record + 64), __builtin_prefetch(record + 128);
+        if (longRecords)
             for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
-        }
         const auto stepOne = [this](cEffect2DParticle& q, u32 c, u32 pr) __attribute__((always_inline)) {
             advanceKeys(q, c);
             return updateParticleOf<Kind>(q, c, pr);

@@ -255,10 +255,14 @@ private:
     // The live particles advanced a step, dead ones freed; the count left.
     // The walk is chosen by kind once, with the kind's updates inlined.
     u16 stepLive();
-    template <u32 Kind>
+    // Steady: motion type 2 with its block and no owner's hooks, tested
+    // once for the walk.
+    template <u32 Kind, bool Steady = false>
     u16 stepLiveOf();
-    template <u32 Kind>
+    template <u32 Kind, bool Steady>
     bool updateParticleOf(cEffect2DParticle& particle, u32 c, u32 pr);
+    // Whether the owner's custom particle hook runs after each update.
+    bool hooked() const { return (mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr; }
     bool moveParticle(cEffect2DParticle& particle);
     // Motion type 2 past its first step without decay and gravity: the
     // velocity never changes, nor does the direction its first step

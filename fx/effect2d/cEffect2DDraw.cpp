@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "core/math/KxSinTable.h"
@@ -127,7 +128,7 @@ void spriteTails(cSpriteFrameMemo::Entry& e, u32 flips) {
 struct cSpriteDrawState {
     const cEffect2DParticle* mpHead;
     const u64 (*mpPassWords)[3];
-    u32 mRecordSize, mCapacity;
+    u32 mRecordSize;
     u32 mAlpha;
     f32 mT;
     s32 mT8;
@@ -256,12 +257,11 @@ void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& sta
         __builtin_prefetch(node->mpNext);
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
         // The record a few slots on, up to the colour keys: what the draw
-        // reads. Records lie in slot order, a fixed distance apart.
-        if (u32(p.mSlot) + kPrefetchAhead < d.mCapacity) {
-            const u8* record = p.bytes() + aheadBytes;
-            __builtin_prefetch(record);
-            __builtin_prefetch(record + 64);
-        }
+        // reads. Records lie in slot order, a fixed distance apart; an
+        // address past the pool's end is only asked for, never read.
+        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(node) + aheadBytes);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
         // Every particle a step advanced has its keys in slots 0 and 1, one
         // way round or the other.
         bool drawn;
@@ -378,7 +378,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     // whose fields the vertex stores would make the walk load again.
     cSpriteDrawState d;
     d.mpPassWords = mpPassWords;
-    d.mRecordSize = mRecordSize, d.mCapacity = mCapacity;
+    d.mRecordSize = mRecordSize;
     d.mAlpha = alpha;
     d.mT = t, d.mT8 = cEffect2DKeys::fixedT(t);
     d.mOrigin = {origin.x, origin.y};

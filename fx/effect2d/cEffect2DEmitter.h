@@ -6,6 +6,8 @@
 // and freed to the free tail, so the oldest freed is reused first. Each
 // step its lifetime says how many to spawn, and every live particle is
 // advanced by its kind's update, its motion and its fade.
+#include <cstring>
+
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
 #include "fx/effect/cEffectBlock.h"
@@ -253,19 +255,35 @@ private:
     // The live particles advanced a step, dead ones freed; the count left.
     // The walk is chosen by kind once, with the kind's updates inlined.
     u16 stepLive();
-    template <u32 Kind>
+    // Steady: motion type 2 with its block and no owner's hooks, tested
+    // once for the walk.
+    template <u32 Kind, bool Steady = false>
     u16 stepLiveOf();
-    template <u32 Kind>
+    template <u32 Kind, bool Steady>
     bool updateParticleOf(cEffect2DParticle& particle, u32 c, u32 pr);
+    // Whether the owner's custom particle hook runs after each update.
+    bool hooked() const { return (mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr; }
     bool moveParticle(cEffect2DParticle& particle);
     // Motion type 2 past its first step without decay and gravity: the
     // velocity never changes, nor does the direction its first step
     // normalised, and the particle only moves. False (nothing done) otherwise.
     // `c` is the particle's current key slot.
     bool moveSteadily(cEffect2DParticle& particle, u32 c) const {
-        const f32* block = reinterpret_cast<const f32*>(particle.bytes() + mMotionAt);
-        if (particle.mAge <= 1 || block[4] != 1.0f || block[8] != 0.0f || block[9] != 0.0f) return false;
-        particle.mPos[c][0] += block[2] + block[6], particle.mPos[c][1] += block[3] + block[7];
+        using Pair = f32 __attribute__((vector_size(8)));
+        const u8* block = particle.bytes() + mMotionAt;
+        u32 decay, gravity[2];
+        std::memcpy(&decay, block + 16, sizeof decay);
+        std::memcpy(gravity, block + 32, sizeof gravity);
+        // Tested as bits: 1.0f has one form, and only the two zeros have
+        // nothing below the sign bit (a NaN is no zero, nor 1).
+        if (particle.mAge <= 1 || decay != 0x3F800000u || ((gravity[0] | gravity[1]) << 1) != 0) return false;
+        // Both axes at once, each lane rounded as its own sum.
+        Pair pos, velocity, gathered;
+        std::memcpy(&pos, particle.mPos[c], sizeof pos);
+        std::memcpy(&velocity, block + 8, sizeof velocity);
+        std::memcpy(&gathered, block + 24, sizeof gathered);
+        pos += velocity + gathered;
+        std::memcpy(particle.mPos[c], &pos, sizeof pos);
         particle.mFlags |= cEffect2DParticle::HAS_DIRECTION;
         return true;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -358,11 +359,11 @@ void cEffect2DEmitter::updateScroll(cEffect2DModel& p) {
 // Motion and fade, the shared and the kind's own parts, then the owner's
 // hook; false ends the particle.
 // Inlined into the walk: it runs for every live particle of every step.
-template <u32 Kind>
+template <u32 Kind, bool Steady>
 [[gnu::always_inline]] inline bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p, u32 c, u32 pr) {
     // The key slots (c and pr as advanceKeys left them) hold still for the
     // rest of the step; only the owner's motion hook could move them.
-    bool moved = mMotionType == 2 && mMotionAt != 0 && moveSteadily(p, c);
+    bool moved = (Steady || (mMotionType == 2 && mMotionAt != 0)) && moveSteadily(p, c);
     if (!moved) {
         moved = moveParticle(p);
         c = p.current(), pr = p.previous();
@@ -380,30 +381,32 @@ template <u32 Kind>
     } else if constexpr (Kind == 4) {
         if (!updateShared(p) || !updateModel(static_cast<cEffect2DModel&>(p))) return false;
     }
-    if ((mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr) mpOwner->customParticle(*this, p, hookKeys(p));
+    if constexpr (!Steady) {
+        if (hooked()) mpOwner->customParticle(*this, p, hookKeys(p));
+    }
     return true;
 }
 
-template <u32 Kind>
+template <u32 Kind, bool Steady>
 u16 cEffect2DEmitter::stepLiveOf() {
     u16 live = 0;
     // prefetchAhead over whole records, from locals: the walk's stores to
     // the records would make it load the emitter's fields again.
     // Records lie in slot order, so the one ahead is a fixed distance on.
-    const u32 recordSize = mRecordSize, capacity = mCapacity;
+    const u32 recordSize = mRecordSize;
     const u64 aheadBytes = u64(kStepAhead) * recordSize;
+    const bool longRecords = recordSize > 192;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        if (u32(p->mSlot) + kStepAhead < capacity) {
-            // Records of up to three lines without a loop.
-            const u8* record = p->bytes() + aheadBytes;
-            __builtin_prefetch(record);
-            if (recordSize > 64) __builtin_prefetch(record + 64);
-            if (recordSize > 128) __builtin_prefetch(record + 128);
+        // Three lines without a test: for a shorter record they are the
+        // next records', asked for early. An address past the pool's end
+        // is only asked for, never read.
+        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(p) + aheadBytes);
+        __builtin_prefetch(record), __builtin_prefetch(record + 64), __builtin_prefetch(record + 128);
+        if (longRecords)
             for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
-        }
         const auto stepOne = [this](cEffect2DParticle& q, u32 c, u32 pr) __attribute__((always_inline)) {
             advanceKeys(q, c);
-            return updateParticleOf<Kind>(q, c, pr);
+            return updateParticleOf<Kind, Steady>(q, c, pr);
         };
         // Both slot bits flip: the slots current and previous after the
         // step are the complements of the ones before it.
@@ -433,7 +436,9 @@ u16 cEffect2DEmitter::stepLiveOf() {
 
 u16 cEffect2DEmitter::stepLive() {
     switch (mKind) {
-        case 0: return stepLiveOf<0>();
+        // Without the owner's hooks nothing the walk calls changes the
+        // motion type or block: a walk of type 2 moves tests neither.
+        case 0: return mMotionType == 2 && mMotionAt != 0 && !hooked() ? stepLiveOf<0, true>() : stepLiveOf<0>();
         case 1: return stepLiveOf<1>();
         case 2: return stepLiveOf<2>();
         case 3: return stepLiveOf<3>();

@@ -49,30 +49,25 @@ Lanes axisLanes(const KxMatrix44& m, s32 code) {
     const Lanes r = withoutW(lanesOf(m, u32(code % 3)));
     return code >= 3 ? withoutW(-r) : r;
 }
-// As uConstraint::makeAxisMatrixXY: X along a, Z along a x b, Y = Z x X; only
-// the position when a x b vanishes.
-void axisFrameXY(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& position) {
-    const Lanes c = cross3(a, b);
+// X along a and row `normalRow` along c; the third row completes the
+// right-handed frame. Only the position when c vanishes.
+void axisFrameAlong(KxMatrix44& out, const Lanes& a, const Lanes& c, u32 normalRow, const Lanes& position) {
     if (dot3(c, c) >= uConstraint::DEGENERATE) {
         const Lanes x = normalized3(a);
-        const Lanes z = normalized3(c);
+        const Lanes n = normalized3(c);
         storeLanes(out, 0, x);
-        storeLanes(out, 2, z);
-        storeLanes(out, 1, cross3(z, x));
+        storeLanes(out, normalRow, n);
+        storeLanes(out, 3 - normalRow, normalRow == 2 ? cross3(n, x) : cross3(x, n));
     }
     storeLanes(out, 3, position);
 }
+// As uConstraint::makeAxisMatrixXY: X along a, Z along a x b, Y = Z x X.
+void axisFrameXY(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& position) {
+    axisFrameAlong(out, a, cross3(a, b), 2, position);
+}
 // As uConstraint::makeAxisMatrixXZ: X along a, Y along b x a, Z = X x Y.
 void axisFrameXZ(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& position) {
-    const Lanes c = cross3(b, a);
-    if (dot3(c, c) >= uConstraint::DEGENERATE) {
-        const Lanes x = normalized3(a);
-        const Lanes y = normalized3(c);
-        storeLanes(out, 0, x);
-        storeLanes(out, 1, y);
-        storeLanes(out, 2, cross3(x, y));
-    }
-    storeLanes(out, 3, position);
+    axisFrameAlong(out, a, cross3(b, a), 1, position);
 }
 Lanes lanes3(const KxVector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
 void storeVector(KxVector3& v, const Lanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }

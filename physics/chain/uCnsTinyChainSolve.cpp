@@ -294,6 +294,21 @@ void tinyChainSideBySide(Walk& a, Walk& b) {
     }
 }
 
+// The walk over two groups side by side.
+template <class Walk>
+void tinyChainPairWalk(uCnsTinyChain::cChainGroup& first, uCnsTinyChain::cChainGroup& second) {
+    Walk a(first);
+    Walk b(second);
+    tinyChainSideBySide(a, b);
+}
+
+// One group's walk to its end.
+template <class Walk>
+void tinyChainWalk(uCnsTinyChain::cChainGroup& group) {
+    Walk walk(group);
+    while (!walk.done()) walk.step();
+}
+
 }  // namespace
 
 // One group's stretch pass a segment at a time, as the angle walk.
@@ -343,15 +358,10 @@ struct uCnsTinyChain::cChainGroup::StretchWalk {
     }
 };
 
-void uCnsTinyChain::cChainGroup::solveStretch() {
-    StretchWalk walk(*this);
-    while (!walk.done()) walk.step();
-}
+void uCnsTinyChain::cChainGroup::solveStretch() { tinyChainWalk<StretchWalk>(*this); }
 
 void uCnsTinyChain::cChainGroup::solveStretchPair(cChainGroup& first, cChainGroup& second) {
-    StretchWalk a(first);
-    StretchWalk b(second);
-    tinyChainSideBySide(a, b);
+    tinyChainPairWalk<StretchWalk>(first, second);
 }
 
 // ---- Angle limits ----
@@ -418,15 +428,10 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
     }
 };
 
-void uCnsTinyChain::cChainGroup::solveAngle() {
-    AngleWalk walk(*this);
-    while (!walk.done()) walk.step();
-}
+void uCnsTinyChain::cChainGroup::solveAngle() { tinyChainWalk<AngleWalk>(*this); }
 
 void uCnsTinyChain::cChainGroup::solveAnglePair(cChainGroup& first, cChainGroup& second) {
-    AngleWalk a(first);
-    AngleWalk b(second);
-    tinyChainSideBySide(a, b);
+    tinyChainPairWalk<AngleWalk>(first, second);
 }
 
 bool uCnsTinyChain::cChainGroup::limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep) {

@@ -2,6 +2,7 @@
 // down the three node forms on the per-slot stacks, and the recursive form of
 // four-wide trees for slots without a stack.
 #include <atomic>
+#include <cstring>
 
 #include "geometry/contact/KxRayYTests.h"
 #include "geometry/pair/KxBoxHits.h"
@@ -82,15 +83,28 @@ u32 bvhSegmentLanes(const cBVHCollision::Node4& node, const KxLineSegment& segme
     return lanes;
 }
 
+// Four lanes of a node row or a query row; comparisons give -1 (true) or 0 a lane.
+using BvhLanes = f32 __attribute__((vector_size(16)));
+using BvhLaneMask = s32 __attribute__((vector_size(16)));
+
+BvhLanes bvhLanesAt(const f32 (&row)[4]) {
+    BvhLanes v;
+    std::memcpy(&v, row, sizeof v);
+    return v;
+}
+
+// The six inclusive comparisons of every lane at once: a comparison with a
+// NaN fails in a lane as in a scalar one, and none has a side effect the
+// scalar chain's early exit would skip.
 u32 bvhBoxLanes(const cBVHCollision::Node4& node, const KxAABB4& query) {
-    u32 lanes = 0;
-    for (u32 lane = 0; lane < 4; ++lane) {
-        const bool overlap = query.rows[0][lane] <= node.mMaxX[lane] && node.mMinX[lane] <= query.rows[3][lane] &&
-                             query.rows[1][lane] <= node.mMaxY[lane] && node.mMinY[lane] <= query.rows[4][lane] &&
-                             query.rows[2][lane] <= node.mMaxZ[lane] && node.mMinZ[lane] <= query.rows[5][lane];
-        lanes |= u32(overlap) << lane;
-    }
-    return lanes;
+    const BvhLaneMask overlap = (bvhLanesAt(query.rows[0]) <= bvhLanesAt(node.mMaxX)) &
+                                (bvhLanesAt(node.mMinX) <= bvhLanesAt(query.rows[3])) &
+                                (bvhLanesAt(query.rows[1]) <= bvhLanesAt(node.mMaxY)) &
+                                (bvhLanesAt(node.mMinY) <= bvhLanesAt(query.rows[4])) &
+                                (bvhLanesAt(query.rows[2]) <= bvhLanesAt(node.mMaxZ)) &
+                                (bvhLanesAt(node.mMinZ) <= bvhLanesAt(query.rows[5]));
+    const BvhLaneMask bits = overlap & BvhLaneMask{1, 2, 4, 8};
+    return u32((bits[0] | bits[1]) | (bits[2] | bits[3]));
 }
 
 KxAABB bvhLaneBox(const cBVHCollision::Node4& node, u32 lane) {

@@ -99,7 +99,12 @@ s32 uCnsIK::checkGround(KxVector3& pos, sCollision::TriangleInfo& hit) {
     const f32 upper = s * mCheckGroundLengthUpper;
     mGroundDistance = lower;
     sCollision* collision = sCollision::getInstance();
-    const KxLineSegment segment{vec(pos.x, pos.y + upper, pos.z), vec(pos.x, pos.y - lower, pos.z)};
+    // Each end stored whole: the query reads them back at once.
+    KxLineSegment segment;
+    const Lanes from{pos.x, pos.y + upper, pos.z, 0.0f};
+    const Lanes to{pos.x, pos.y - lower, pos.z, 0.0f};
+    std::memcpy(static_cast<void*>(&segment.p0), &from, sizeof from);
+    std::memcpy(static_cast<void*>(&segment.p1), &to, sizeof to);
     const bool found = collision != nullptr && collision->querySegment(segment, false, &hit, mCollisionParam) != 0;
     const f32 heelOff = s * mHeelOffset;
     const f32 heelH = s * mHeelHeight;

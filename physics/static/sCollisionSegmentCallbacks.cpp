@@ -7,6 +7,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxClosestPoints.h"
@@ -50,18 +51,33 @@ constexpr u8 kSegmentCbSecondCornerMax = 2;
 
 KxVector3 segmentCbPoint(const KxVector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 
+// A point's x, y and z in a register, the fourth value 0.
+using SegmentLanes = f32 __attribute__((vector_size(16)));
+SegmentLanes segmentCbLanes(const KxVector3& v) { return SegmentLanes{v.x, v.y, v.z, 0.0f}; }
+SegmentLanes segmentCbWithoutW(const SegmentLanes& v) { return SegmentLanes{v[0], v[1], v[2], 0.0f}; }
+void segmentCbStore(KxVector3& out, const SegmentLanes& v) { std::memcpy(static_cast<void*>(&out), &v, sizeof v); }
+
 // The query's state: both segments, the active pointers into the world or
 // the local values, and the best hit (in the base records' fields).
 class SegmentQueryRecord : public sCollision::ScrCollisionInfoFind {
 public:
+    // The ends, the direction and the unit direction are formed in registers
+    // and stored whole, each twice where two members hold it: a copy read
+    // back from a vector just stored in pieces would wait for those stores.
     SegmentQueryRecord(const KxLineSegment& segment, bool twoSided, sCollision::TriangleInfo* out) {
-        mWorldShape.mLineSegment = {segmentCbPoint(segment.p0), segmentCbPoint(segment.p1)};
-        mLocalShape.mLineSegment = mWorldShape.mLineSegment;
+        const SegmentLanes p0 = segmentCbLanes(segment.p0);
+        const SegmentLanes p1 = segmentCbLanes(segment.p1);
+        segmentCbStore(mWorldShape.mLineSegment.p0, p0);
+        segmentCbStore(mWorldShape.mLineSegment.p1, p1);
+        segmentCbStore(mLocalShape.mLineSegment.p0, p0);
+        segmentCbStore(mLocalShape.mLineSegment.p1, p1);
         mStartPos = mLocalStartPos = mMoveVec = mLocalMoveVec = {0.0f, 0.0f, 0.0f, 0.0f};
         mpResult = out;
-        mWorldDir = segmentCbPoint(segment.p1 - segment.p0);
-        mWorldLength = std::sqrt(mWorldDir.dot(mWorldDir));
-        mWorldUnitDir = segmentCbPoint(mWorldDir * (1.0f / mWorldLength));
+        const SegmentLanes dir = p1 - p0;
+        segmentCbStore(mWorldDir, dir);
+        mWorldLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+        const f32 inverse = 1.0f / mWorldLength;
+        segmentCbStore(mWorldUnitDir, segmentCbWithoutW(dir * SegmentLanes{inverse, inverse, inverse, inverse}));
         mFlgTwoSided = twoSided ? 1 : 0;
         activateWorld();
     }

@@ -113,9 +113,14 @@ void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
 
 void uCnsIK::uCnsJoint::applyScale(uModel::Joint* joint) {
     if (!mpIK->mUseScale) return;
-    f32 factors[3] = {mpJointInfo->mScale.x, mpJointInfo->mScale.y, mpJointInfo->mScale.z};
-    // A Dir outside 0-5 names no row for the extra scale.
-    if (isAxisCode(mpIK->mDir)) factors[mpIK->mDir % 3] *= mpJointInfo->mScaleOffset;
+    // A Dir outside 0-5 names no row for the extra scale. Each factor is
+    // picked in a register: a write to a factor at a computed index would
+    // hold back the reads of the others.
+    const u32 extraRow = isAxisCode(mpIK->mDir) ? u32(mpIK->mDir % 3) : 3u;
+    const f32 extra = mpJointInfo->mScaleOffset;
+    const KxVector3& own = mpJointInfo->mScale;
+    const f32 factors[3] = {extraRow == 0 ? own.x * extra : own.x, extraRow == 1 ? own.y * extra : own.y,
+                            extraRow == 2 ? own.z * extra : own.z};
     for (u32 r = 0; r < 3; ++r) storeLanes(joint->mWorldMatrix, r, lanesOf(joint->mWorldMatrix, r) * splat(factors[r]));
 }
 

@@ -30,12 +30,18 @@ struct BvhQueryShape {
     KxRayY mRayY{};
 };
 
-// A box in every lane of the four-wide tests.
+// Four lanes of a node row or a query row; comparisons give -1 (true) or 0 a lane.
+using BvhLanes = f32 __attribute__((vector_size(16)));
+using BvhLaneMask = s32 __attribute__((vector_size(16)));
+
+// A box in every lane of the four-wide tests, each row stored whole: the
+// tests read the rows back whole.
 KxAABB4 bvhBox4Of(const KxAABB& box) {
     const f32 values[6] = {box.minpos.x, box.minpos.y, box.minpos.z, box.maxpos.x, box.maxpos.y, box.maxpos.z};
     KxAABB4 out;
     for (u32 row = 0; row < 6; ++row) {
-        for (u32 lane = 0; lane < 4; ++lane) out.rows[row][lane] = values[row];
+        const BvhLanes splat{values[row], values[row], values[row], values[row]};
+        std::memcpy(out.rows[row], &splat, sizeof splat);
     }
     return out;
 }
@@ -82,10 +88,6 @@ u32 bvhSegmentLanes(const cBVHCollision::Node4& node, const KxLineSegment& segme
     }
     return lanes;
 }
-
-// Four lanes of a node row or a query row; comparisons give -1 (true) or 0 a lane.
-using BvhLanes = f32 __attribute__((vector_size(16)));
-using BvhLaneMask = s32 __attribute__((vector_size(16)));
 
 BvhLanes bvhLanesAt(const f32 (&row)[4]) {
     BvhLanes v;
@@ -269,11 +271,15 @@ static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision
             sBvhWalkLimitExits.fetch_add(1, std::memory_order_relaxed);
             return result;
         }
-        const cBVHCollision::QueryEntry entry = stack[--depth];
+        // Only the node and its word (read before the children take the
+        // place): a whole copy of the entry would wait on the two just stored.
+        --depth;
+        const u32 node = stack[depth].mNode;
+        const u32 word = stack[depth].mWord;
         for (u32 j = 0; j < Form::CHILDREN; ++j) {
-            if ((entry.mWord >> j & 1) == 0) continue;
-            const u32 child = form.child(entry.mNode, j);
-            if ((entry.mWord >> (8 + j) & 1) != 0) {
+            if ((word >> j & 1) == 0) continue;
+            const u32 child = form.child(node, j);
+            if ((word >> (8 + j) & 1) != 0) {
                 if (child >= nodeNum) continue;
                 if (depth == cBVHCollision::STACK_ENTRIES) {
                     sBvhWalkLimitExits.fetch_add(1, std::memory_order_relaxed);
@@ -281,7 +287,7 @@ static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision
                 }
                 stack[depth].mNode = child;
                 stack[depth++].mWord = form.word(child);
-            } else if ((entry.mWord >> (12 + j) & 1) != 0 && child < leafNum && form.leafPasses(entry.mNode, j)) {
+            } else if ((word >> (12 + j) & 1) != 0 && child < leafNum && form.leafPasses(node, j)) {
                 result |= u32(callback(context, queryInfo, child, nullptr));
                 if (any && result != 0) return result;
             }

@@ -55,7 +55,11 @@ KxVector3 segmentCbPoint(const KxVector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 using SegmentLanes = f32 __attribute__((vector_size(16)));
 SegmentLanes segmentCbLanes(const KxVector3& v) { return SegmentLanes{v.x, v.y, v.z, 0.0f}; }
 SegmentLanes segmentCbWithoutW(const SegmentLanes& v) { return SegmentLanes{v[0], v[1], v[2], 0.0f}; }
-void segmentCbStore(KxVector3& out, const SegmentLanes& v) { std::memcpy(static_cast<void*>(&out), &v, sizeof v); }
+template <class Vector>
+void segmentCbStore(Vector& out, const SegmentLanes& v) {
+    static_assert(sizeof(Vector) == sizeof(SegmentLanes));
+    std::memcpy(static_cast<void*>(&out), &v, sizeof v);
+}
 
 // The query's state: both segments, the active pointers into the world or
 // the local values, and the best hit (in the base records' fields).
@@ -138,16 +142,20 @@ public:
         from = s.p0 + dir * mPieceFrom;
         to = mPieceTo >= 1.0f ? s.p1 : s.p0 + dir * mPieceTo;
     }
+    // Each corner stored whole: the walks read the box back in halves.
     static void growBox(KxGeomAABB& box, const KxVector3& low, const KxVector3& high) {
-        const KxVector3 grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
-        box.mAABB = {low - grow, high + grow};
+        const SegmentLanes grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
+        segmentCbStore(box.mAABB.minpos, segmentCbLanes(low) - grow);
+        segmentCbStore(box.mAABB.maxpos, segmentCbLanes(high) + grow);
     }
     bool takesRate(f32 rate) const { return rate >= 0.0f && rate <= 1.0f && rate <= mHitTime; }
     void record(const sCollision::SbcInfo& hit, const KxVector3& point, const KxVector3& normal, f32 d, f32 rate,
                 u8 kind) {
-        mHitPos = segmentCbPoint(point);
-        mHitPlane = {normal.x, normal.y, normal.z, d};
-        mHitNormal = segmentCbPoint(-*mpActiveUnitDir);
+        // Stored whole: the answer reads them back at once.
+        const KxVector3& unit = *mpActiveUnitDir;
+        segmentCbStore(mHitPos, segmentCbLanes(point));
+        segmentCbStore(mHitPlane, SegmentLanes{normal.x, normal.y, normal.z, d});
+        segmentCbStore(mHitNormal, SegmentLanes{-unit.x, -unit.y, -unit.z, 0.0f});
         mHitKind = kind;
         mHit.copy(hit);
         mHitTime = rate;
@@ -806,10 +814,11 @@ u32 sCollision::finishSegmentQuery(ScrCollisionInfoFind& found, TriangleInfo* ou
     }
     if (out != nullptr) {
         out->assign(record.mHit);
-        out->mPlane = {planeNormal.x, planeNormal.y, planeNormal.z, planeD};
-        out->mHitPos = segmentCbPoint(point);
-        out->mReverseDir = segmentCbPoint(normal);
-        out->mNormal = segmentCbPoint(planeNormal);
+        // Stored whole: callers read them back at once.
+        segmentCbStore(out->mPlane, SegmentLanes{planeNormal.x, planeNormal.y, planeNormal.z, planeD});
+        segmentCbStore(out->mHitPos, segmentCbLanes(point));
+        segmentCbStore(out->mReverseDir, segmentCbLanes(normal));
+        segmentCbStore(out->mNormal, segmentCbLanes(planeNormal));
         out->mHitRate = record.mHitTime;
     }
     const u32 code = classifySurface(0, planeNormal, record.mHit.getAttribute());

@@ -59,8 +59,10 @@ public:
     private:
         // The joint update writes the joint (the unit solved its chain this frame).
         bool writes(const uModel::Joint* joint, const uModel* model) const;
+        // Below full weight: the joint turned from its pose toward the solved matrix.
         void updateNonEffector(uModel::Joint* joint, uModel* model);
-        void applyScale(uModel::Joint* joint);
+        // from with rows 0-2 scaled back to the record's lengths (when scale is used), into out (which may be from).
+        void writeScaled(KxMatrix44& out, const KxMatrix44& from) const;
         void updateEffector(uModel::Joint* joint, uModel* model);
         void restoreEffectorScale(uModel::Joint* joint, uModel* model);
         // The bone from the parent rescaled to the previous record's length.

@@ -79,8 +79,13 @@ bool uCnsIK::uCnsJoint::replacesWorld(const uModel::Joint* joint, const uModel* 
 void uCnsIK::uCnsJoint::updateJoint(uModel::Joint* joint, uModel* model) {
     if (!writes(joint, model)) return;
     if (!mIsEffector) {
+        // At full weight the solved matrix goes in as it is, scaled on the way.
+        if (mpIK->mBlendWeight == 1.0f) {
+            writeScaled(joint->mWorldMatrix, mpJointInfo->mWorld);
+            return;
+        }
         updateNonEffector(joint, model);
-        applyScale(joint);
+        writeScaled(joint->mWorldMatrix, joint->mWorldMatrix);
         return;
     }
     updateEffector(joint, model);
@@ -89,10 +94,6 @@ void uCnsIK::uCnsJoint::updateJoint(uModel::Joint* joint, uModel* model) {
 
 void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
     const f32 w = mpIK->mBlendWeight;
-    if (w == 1.0f) {
-        joint->mWorldMatrix = mpJointInfo->mWorld;
-        return;
-    }
     KxMatrix44 parent = parentWorldOf(joint, model);
     KxMatrix44 world = joint->mWorldMatrix;
     if (mpIK->mUseScale) {
@@ -111,8 +112,11 @@ void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
     joint->mWorldMatrix = product(withTranslation(local, t), parent);
 }
 
-void uCnsIK::uCnsJoint::applyScale(uModel::Joint* joint) {
-    if (!mpIK->mUseScale) return;
+void uCnsIK::uCnsJoint::writeScaled(KxMatrix44& out, const KxMatrix44& from) const {
+    if (!mpIK->mUseScale) {
+        out = from;
+        return;
+    }
     // A Dir outside 0-5 names no row for the extra scale. Each factor is
     // picked in a register: a write to a factor at a computed index would
     // hold back the reads of the others.
@@ -121,7 +125,8 @@ void uCnsIK::uCnsJoint::applyScale(uModel::Joint* joint) {
     const KxVector3& own = mpJointInfo->mScale;
     const f32 factors[3] = {extraRow == 0 ? own.x * extra : own.x, extraRow == 1 ? own.y * extra : own.y,
                             extraRow == 2 ? own.z * extra : own.z};
-    for (u32 r = 0; r < 3; ++r) storeLanes(joint->mWorldMatrix, r, lanesOf(joint->mWorldMatrix, r) * splat(factors[r]));
+    for (u32 r = 0; r < 3; ++r) storeLanes(out, r, lanesOf(from, r) * splat(factors[r]));
+    storeLanes(out, 3, lanesOf(from, 3));
 }
 
 void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {

@@ -245,6 +245,10 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
     const bool jointWorld = (mpUnit->mAttr & ATTR_JOINT_WORLD) != 0;
     mBaseMat = model->worldMatrix();
     KxMatrix44 pose = mBaseMat;
+    // The joint whose pose (its local matrix times its parent's) waits until a
+    // node reads the rotation rows: the base's position row is made by the
+    // same sums from the same row, so it stands for the pose's until then.
+    const uModel::Joint* unposed = nullptr;
     if (root.mAttach != 0 && root.mAttach != 2) {
         bool jointBase = false;
         if (const uModel::Joint* joint = baseJoint(root, jointBase)) {
@@ -253,10 +257,18 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
                 pose = joint->mWorldMatrix;
             } else {
                 mBaseMat = localBase(*joint, *model);
-                pose = tinyChainProductOfWritten(tinyChainLocal(*joint), model->getParentMatrix(*joint));
+                pose = mBaseMat;
+                unposed = joint;
             }
         }
     }
+    const auto rotatedPose = [&]() -> const KxMatrix44& {
+        if (unposed != nullptr) {
+            pose = tinyChainProductOfWritten(tinyChainLocal(*unposed), model->getParentMatrix(*unposed));
+            unposed = nullptr;
+        }
+        return pose;
+    };
     getChainNode(0)->mRefPos = position(pose);
     const bool trackAll = (mGroupAttr & (FORCE_SPRING | FORCE_SPRING_TO_POSE)) == (FORCE_SPRING | FORCE_SPRING_TO_POSE);
     for (u32 i = 0; i < mNodeNum; ++i) {
@@ -265,14 +277,21 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
         if (i > 0 && (trackAll || node.mFollow != 0)) {
             // A node on a joint the model lacks has no pose: it and the walk keep theirs.
             if (const uModel::Joint* joint = mpUnit->findModelJoint(node.mJointNo)) {
-                pose = jointWorld ? joint->mWorldMatrix : tinyChainProductOfWritten(tinyChainLocal(*joint), pose);
+                if (jointWorld) {
+                    pose = joint->mWorldMatrix;
+                    unposed = nullptr;
+                } else {
+                    pose = tinyChainProductOfWritten(tinyChainLocal(*joint), rotatedPose());
+                }
                 node.mRefPos = position(pose);
             }
         }
         if (node.mAttach == 1) {
-            if (node.mRotMode != 0)
+            if (node.mRotMode != 0) {
+                const KxMatrix44& rotated = rotatedPose();
                 for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 4; ++c) node.mMat.m[r][c] = pose.m[r][c];
+                    for (int c = 0; c < 4; ++c) node.mMat.m[r][c] = rotated.m[r][c];
+            }
             for (int c = 0; c < 4; ++c) node.mMat.m[3][c] = pose.m[3][c];
         } else if (node.mAttach == 3) {
             if (const uModel::Joint* ref = mpUnit->findModelJoint(node.mRefJntNo))

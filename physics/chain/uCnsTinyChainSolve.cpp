@@ -440,7 +440,7 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
                                nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
                                nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
             const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
-            nChain::rotateRows(mFrame, nChain::shortestArc(tinyChainVector(rest), tinyChainVector(along)), 4);
+            nChain::rotateRowsLanes(mFrame, nChain::shortestArcLanes(rest, along), 4);
         } else {
             nChain::rotateRows(mFrame, TINY_CHAIN_IDENTITY, 4);
         }
@@ -524,7 +524,7 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;
-        a.mBendQuat = TINY_CHAIN_IDENTITY;
+        Lanes bend{0.0f, 0.0f, 0.0f, 1.0f};
         if (length > EPSILON) {
             Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
                          nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
@@ -532,9 +532,10 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
             if (mRescale) rest = tinyChainNormalized(rest);
             Lanes n = d * nCnsIK::splat(1.0f / length);
             if (mNormalize) n = tinyChainNormalized(n);
-            a.mBendQuat = nChain::shortestArc(tinyChainVector(rest), tinyChainVector(n));
+            bend = nChain::shortestArcLanes(rest, n);
         }
-        nChain::rotateRows(mFrame, a.mBendQuat, 3);
+        std::memcpy(static_cast<void*>(&a.mBendQuat), &bend, sizeof bend);
+        nChain::rotateRowsLanes(mFrame, bend, 3);
         for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(mFrame, r));
     }
 };

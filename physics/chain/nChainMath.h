@@ -90,6 +90,8 @@ inline void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
 }
 // rotateRows with the quaternion x, y, z, w in lanes.
 inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows) {
+    using LaneBits = s32 __attribute__((vector_size(16)));
+    constexpr LaneBits KEEP_XYZ{-1, -1, -1, 0};
     // kxRotationRows' rows in lanes: each entry takes the same products, sum
     // or difference, doubling and 1 - t as the scalar form (fourth lanes unused).
     const Lanes squares = v * v;                                            // xx yy zz
@@ -108,7 +110,8 @@ inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows) {
         // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
         Lanes out = r0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) + r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
                     r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
-        out[3] = row[3];
+        // w kept by masks: two logic operations, not a lane's shuffles in and out.
+        out = Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
         std::memcpy(m.m[i], &out, sizeof out);
     }
 }

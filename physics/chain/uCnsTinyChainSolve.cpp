@@ -56,7 +56,11 @@ using nCnsIK::Lanes;
 Lanes tinyChainPos(const uCnsTinyChain::cChainNode& node) { return nCnsIK::lanesOf(node.mMat, 3); }
 // The x, y, z lanes summed as KxVector3::dot sums their products.
 f32 tinyChainSum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
-Lanes tinyChainWithW(const Lanes& v, f32 w) { return __builtin_shufflevector(v, Lanes{w, w, w, w}, 0, 1, 2, 4); }
+// The fourth lane replaced by masks: two logic operations, not shuffles.
+Lanes tinyChainWithW(const Lanes& v, f32 w) {
+    using Bits = s32 __attribute__((vector_size(16)));
+    return Lanes(((Bits)v & Bits{-1, -1, -1, 0}) | (Bits)Lanes{0.0f, 0.0f, 0.0f, w});
+}
 // A KxVector3 in lanes and back (w 0, as its operations write it).
 Lanes tinyChainLanes(const KxVector3& v) {
     Lanes out;

@@ -481,6 +481,9 @@ private:
     // over a collected buffer when given.
     void scrollNode(u32 index, const cCollisionHitBuffer* buffer);
 
+    // getChainNode without its range test, for the kernels' walks within mNodeNum.
+    cChainNode& nodeAt(u32 index) const { return *static_cast<cChainNode*>(mpNodes[index]); }
+
     uCnsTinyChain* mpUnit = nullptr;
 };
 

@@ -258,7 +258,7 @@ bool uCnsTinyChain::cChainGroup::nearAny(const cChainNode& a, u32 first) const {
     const f32 f = mpUnit->mModelScale;
     const KxSphere sa = tinyContactSphere(position(a.mMat), f * a.mR);
     for (u32 k = first; k < mNodeNum; ++k) {
-        const cChainNode& b = *getChainNode(k);
+        const cChainNode& b = nodeAt(k);
         if (b.mR > 0.0f && !tinyContactApart(sa, tinyContactSphere(position(b.mMat), f * b.mR))) return true;
     }
     return false;
@@ -267,7 +267,7 @@ bool uCnsTinyChain::cChainGroup::nearAny(const cChainNode& a, u32 first) const {
 void uCnsTinyChain::cChainGroup::solveSelfCollision() {
     if (mNodeNum < 3) return;
     for (u32 j = 0; j + 3 <= mNodeNum; ++j) {
-        cChainNode& a = *getChainNode(j);
+        cChainNode& a = nodeAt(j);
         if (!(a.mR > 0.0f)) continue;
         if (a.ShapeObject == 1) {
             if (nearAny(a, j + 2)) collideSphere(a, *this, j + 2, mNodeNum);
@@ -463,7 +463,7 @@ void uCnsTinyChain::cChainGroup::solveModelCollision() {
 
 void uCnsTinyChain::cChainGroup::solveModelCollision(const PlacedShapes& shapes) {
     for (u32 i = 0; i < mNodeNum; ++i) {
-        cChainNode& node = *getChainNode(i);
+        cChainNode& node = nodeAt(i);
         if (node.mR == 0.0f) continue;
         if (node.ShapeObject == 1) {
             // Most nodes are clear of every shape: the near test alone.

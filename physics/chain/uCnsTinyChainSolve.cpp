@@ -192,10 +192,10 @@ void uCnsTinyChain::cChainGroup::integrate() {
     Lanes carry{};
     KxMatrix44 frame = mBaseMat;
     for (u32 i = 0; i < mNodeNum; ++i) {
-        cChainNode& node = *getChainNode(i);
+        cChainNode& node = nodeAt(i);
         const Lanes start = tinyChainPos(node);
         tinyChainStore(node.mStartPos, start);
-        cChainNode& root = *getChainNode(0);
+        cChainNode& root = nodeAt(0);
         if (i == 1 && root.mAttach != 0) {
             // Only the root's previous position follows: its position is its joint's.
             const Lanes before = follow ? tinyChainLanes(followTransParent(root.mPrevPos, haveInverse, inverse))
@@ -245,7 +245,7 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
     uModel* model = mpUnit != nullptr ? mpUnit->getModel() : nullptr;
     if (!mLinked || model == nullptr || mNodeNum == 0) return;
     mBaseOffset.w = 1.0f;
-    const cChainNode& root = *getChainNode(0);
+    const cChainNode& root = nodeAt(0);
     const bool jointWorld = (mpUnit->mAttr & ATTR_JOINT_WORLD) != 0;
     mBaseMat = model->worldMatrix();
     KxMatrix44 pose = mBaseMat;
@@ -273,10 +273,10 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
         }
         return pose;
     };
-    getChainNode(0)->mRefPos = position(pose);
+    nodeAt(0).mRefPos = position(pose);
     const bool trackAll = (mGroupAttr & (FORCE_SPRING | FORCE_SPRING_TO_POSE)) == (FORCE_SPRING | FORCE_SPRING_TO_POSE);
     for (u32 i = 0; i < mNodeNum; ++i) {
-        cChainNode& node = *getChainNode(i);
+        cChainNode& node = nodeAt(i);
         node.mHitFlags = 0;
         if (i > 0 && (trackAll || node.mFollow != 0)) {
             // A node on a joint the model lacks has no pose: it and the walk keep theirs.
@@ -347,8 +347,8 @@ struct uCnsTinyChain::cChainGroup::StretchWalk {
         const u32 i = mNext++;
         const u32 k = mFromTip ? mGroup.mNodeNum - i : i;
         const u32 attr = mGroup.mGroupAttr;
-        cChainNode& a = *mGroup.getChainNode(k - 1);
-        cChainNode& b = *mGroup.getChainNode(k);
+        cChainNode& a = mGroup.nodeAt(k - 1);
+        cChainNode& b = mGroup.nodeAt(k);
         const Lanes d = tinyChainPos(a) - tinyChainPos(b);
         const f32 rest = a.mRestLength * a.mRestLength;
         const f32 sum = tinyChainSum3(d * d) + rest;
@@ -432,8 +432,8 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
     // The segment ending at node mNext; the frame turned on along it.
     void step() {
         const u32 i = mNext++;
-        cChainNode& a = *mGroup.getChainNode(i - 1);
-        cChainNode& b = *mGroup.getChainNode(i);
+        cChainNode& a = mGroup.nodeAt(i - 1);
+        cChainNode& b = mGroup.nodeAt(i);
         if (mNormalize) nChain::normalizeRows3(mFrame);
         if (a.mAngleMode != 0 && !mGroup.limitAngle(a, b, mFrame, mKeep)) return;
         if (i + 1 == mGroup.mNodeNum) return;
@@ -523,8 +523,8 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
     bool done() const { return mNext >= mGroup.mNodeNum; }
     void step() {
         const u32 i = mNext++;
-        cChainNode& a = *mGroup.getChainNode(i - 1);
-        cChainNode& b = *mGroup.getChainNode(i);
+        cChainNode& a = mGroup.nodeAt(i - 1);
+        cChainNode& b = mGroup.nodeAt(i);
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;

@@ -54,18 +54,46 @@ inline KxQuaternion shortestArc(const KxVector3& a, const KxVector3& b) {
     const KxVector3 axis = a.cross(b) * (1.0f / s);
     return {axis.x, axis.y, axis.z, s * 0.5f};
 }
+// shortestArc on rows in lanes (their fourth lanes not read), the quaternion
+// x, y, z, w in lanes: the same products, sums and root lane by lane, with
+// no trip through scalars between the kernels' lane passes.
+using Lanes = f32 __attribute__((vector_size(16)));
+inline Lanes shortestArcLanes(const Lanes& a, const Lanes& b) {
+    const Lanes products = a * b;
+    const f32 c = products[0] + products[1] + products[2];
+    Lanes q;
+    if (!(c >= -0.999f)) {
+        const KxQuaternion opposite = shortestArcOpposite(KxVector3{a[0], a[1], a[2], 0.0f});
+        std::memcpy(&q, &opposite, sizeof q);
+        return q;
+    }
+    const f32 s = std::sqrt(2.0f * c + 2.0f);
+    // As KxVector3::cross: y * z' - z * y', z * x' - x * z', x * y' - y * x'.
+    const Lanes cross = __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+                        __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+    const f32 inverse = 1.0f / s;
+    const f32 half = s * 0.5f;
+    return __builtin_shufflevector(cross * Lanes{inverse, inverse, inverse, inverse}, Lanes{half, half, half, half}, 0,
+                                   1, 2, 4);
+}
 // From a toward b by t; b's sign follows a, linear weights when nearly equal.
 KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t);
 // The quaternion of m's rotation rows by the trace method, rows as they are;
 // roots of rounding negatives are 0 and a degenerate block gives the identity.
 KxQuaternion quaternionOfRotation(const KxMatrix44& m);
 // The rows rotated by q (the row vectors times its matrix), w kept.
+inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows);
 inline void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
-    // kxRotationRows' rows in lanes: each entry takes the same products, sum
-    // or difference, doubling and 1 - t as the scalar form (fourth lanes unused).
-    using Lanes = f32 __attribute__((vector_size(16)));
     Lanes v;
     std::memcpy(&v, &q, sizeof v);
+    rotateRowsLanes(m, v, rows);
+}
+// rotateRows with the quaternion x, y, z, w in lanes.
+inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows) {
+    using LaneBits = s32 __attribute__((vector_size(16)));
+    constexpr LaneBits KEEP_XYZ{-1, -1, -1, 0};
+    // kxRotationRows' rows in lanes: each entry takes the same products, sum
+    // or difference, doubling and 1 - t as the scalar form (fourth lanes unused).
     const Lanes squares = v * v;                                            // xx yy zz
     const Lanes pairs = v * __builtin_shufflevector(v, v, 1, 2, 0, 3);      // xy yz zx
     const Lanes turns = __builtin_shufflevector(v, v, 3, 3, 3, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3);  // wz wx wy
@@ -82,7 +110,8 @@ inline void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
         // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
         Lanes out = r0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) + r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
                     r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
-        out[3] = row[3];
+        // w kept by masks: two logic operations, not a lane's shuffles in and out.
+        out = Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
         std::memcpy(m.m[i], &out, sizeof out);
     }
 }

@@ -137,6 +137,8 @@ public:
     // unit's model) at its scale; a joint the model lacks places it by the
     // model's own matrix.
     void getModelColSphere(const rChainCollision::Shape& shape, KxSphere& out) const;
+    // The sphere on a collision model already looked up, at its scale.
+    static void placeModelColSphere(const rChainCollision::Shape& shape, const uModel& model, f32 scale, KxSphere& out);
     void getModelColCapsule(const rChainCollision::Shape& shape, KxCapsule& out) const;
     void getModelColBox(const rChainCollision::Shape& shape, KxOBB& out) const;
     // A shape record placed as its kind says (kinds 0, 1 and 3; others are not read).
@@ -478,6 +480,9 @@ private:
     // Node `index` moved from its sub-step start through static collision,
     // over a collected buffer when given.
     void scrollNode(u32 index, const cCollisionHitBuffer* buffer);
+
+    // getChainNode without its range test, for the kernels' walks within mNodeNum.
+    cChainNode& nodeAt(u32 index) const { return *static_cast<cChainNode*>(mpNodes[index]); }
 
     uCnsTinyChain* mpUnit = nullptr;
 };

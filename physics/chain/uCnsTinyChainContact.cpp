@@ -103,7 +103,11 @@ void uCnsTinyChain::getModelColSphere(const rChainCollision::Shape& shape, KxSph
     // The collision model looked up once for the scale and the joint (modelColScale, modelColMatrix).
     uModel* const collisionModel = getModelCol();
     const f32 s = collisionModel != nullptr ? mModelColScale : mModelScale;
-    const uModel& model = collisionModel != nullptr ? *collisionModel : *getModel();
+    placeModelColSphere(shape, collisionModel != nullptr ? *collisionModel : *getModel(), s, out);
+}
+
+void uCnsTinyChain::placeModelColSphere(const rChainCollision::Shape& shape, const uModel& model, f32 s,
+                                        KxSphere& out) {
     const KxVector3 offset{shape.mPoint0[0] * s, shape.mPoint0[1] * s, shape.mPoint0[2] * s, 0.0f};
     const KxMatrix44& joint = tinyContactJointMatrix(model, shape.mJointNo & 0xFF, JOINT_MAP_SIZE);
     out = tinyContactSphere(nChain::transformPoint(offset, joint), shape.mRadius * s);
@@ -254,7 +258,7 @@ bool uCnsTinyChain::cChainGroup::nearAny(const cChainNode& a, u32 first) const {
     const f32 f = mpUnit->mModelScale;
     const KxSphere sa = tinyContactSphere(position(a.mMat), f * a.mR);
     for (u32 k = first; k < mNodeNum; ++k) {
-        const cChainNode& b = *getChainNode(k);
+        const cChainNode& b = nodeAt(k);
         if (b.mR > 0.0f && !tinyContactApart(sa, tinyContactSphere(position(b.mMat), f * b.mR))) return true;
     }
     return false;
@@ -263,7 +267,7 @@ bool uCnsTinyChain::cChainGroup::nearAny(const cChainNode& a, u32 first) const {
 void uCnsTinyChain::cChainGroup::solveSelfCollision() {
     if (mNodeNum < 3) return;
     for (u32 j = 0; j + 3 <= mNodeNum; ++j) {
-        cChainNode& a = *getChainNode(j);
+        cChainNode& a = nodeAt(j);
         if (!(a.mR > 0.0f)) continue;
         if (a.ShapeObject == 1) {
             if (nearAny(a, j + 2)) collideSphere(a, *this, j + 2, mNodeNum);
@@ -318,8 +322,18 @@ bool tinyContactPlace(const uCnsTinyChain& unit, uCnsTinyChain::ModelColShape* r
     out.mpShapes = records;
     out.mCount = shapes->getShapeNum();
     out.mPlaced = std::min(out.mCount, uCnsTinyChain::MODEL_SHAPE_CACHE);
+    // The collision model and its scale once for all the spheres, as getModelColSphere takes them.
+    const uModel* collisionModel = unit.getModelCol();
+    const f32 scale = collisionModel != nullptr ? unit.mModelColScale : unit.mModelScale;
+    if (collisionModel == nullptr) collisionModel = unit.getModel();
     for (u32 s = 0; s < out.mPlaced; ++s) {
-        unit.getModelColShape(shapes->getShapes()[s], records[s]);
+        const rChainCollision::Shape& shape = shapes->getShapes()[s];
+        if (shape.mKind == rChainCollision::KIND_SPHERE) {
+            records[s].mKind = shape.mKind;
+            uCnsTinyChain::placeModelColSphere(shape, *collisionModel, scale, records[s].mSphere);
+        } else {
+            unit.getModelColShape(shape, records[s]);
+        }
         if (records[s].mKind != rChainCollision::KIND_SPHERE) {
             out.mOthers |= 1u << s;
             continue;
@@ -449,7 +463,7 @@ void uCnsTinyChain::cChainGroup::solveModelCollision() {
 
 void uCnsTinyChain::cChainGroup::solveModelCollision(const PlacedShapes& shapes) {
     for (u32 i = 0; i < mNodeNum; ++i) {
-        cChainNode& node = *getChainNode(i);
+        cChainNode& node = nodeAt(i);
         if (node.mR == 0.0f) continue;
         if (node.ShapeObject == 1) {
             // Most nodes are clear of every shape: the near test alone.

@@ -56,7 +56,11 @@ using nCnsIK::Lanes;
 Lanes tinyChainPos(const uCnsTinyChain::cChainNode& node) { return nCnsIK::lanesOf(node.mMat, 3); }
 // The x, y, z lanes summed as KxVector3::dot sums their products.
 f32 tinyChainSum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
-Lanes tinyChainWithW(const Lanes& v, f32 w) { return __builtin_shufflevector(v, Lanes{w, w, w, w}, 0, 1, 2, 4); }
+// The fourth lane replaced by masks: two logic operations, not shuffles.
+Lanes tinyChainWithW(const Lanes& v, f32 w) {
+    using Bits = s32 __attribute__((vector_size(16)));
+    return Lanes(((Bits)v & Bits{-1, -1, -1, 0}) | (Bits)Lanes{0.0f, 0.0f, 0.0f, w});
+}
 // A KxVector3 in lanes and back (w 0, as its operations write it).
 Lanes tinyChainLanes(const KxVector3& v) {
     Lanes out;
@@ -188,10 +192,10 @@ void uCnsTinyChain::cChainGroup::integrate() {
     Lanes carry{};
     KxMatrix44 frame = mBaseMat;
     for (u32 i = 0; i < mNodeNum; ++i) {
-        cChainNode& node = *getChainNode(i);
+        cChainNode& node = nodeAt(i);
         const Lanes start = tinyChainPos(node);
         tinyChainStore(node.mStartPos, start);
-        cChainNode& root = *getChainNode(0);
+        cChainNode& root = nodeAt(0);
         if (i == 1 && root.mAttach != 0) {
             // Only the root's previous position follows: its position is its joint's.
             const Lanes before = follow ? tinyChainLanes(followTransParent(root.mPrevPos, haveInverse, inverse))
@@ -241,10 +245,14 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
     uModel* model = mpUnit != nullptr ? mpUnit->getModel() : nullptr;
     if (!mLinked || model == nullptr || mNodeNum == 0) return;
     mBaseOffset.w = 1.0f;
-    const cChainNode& root = *getChainNode(0);
+    const cChainNode& root = nodeAt(0);
     const bool jointWorld = (mpUnit->mAttr & ATTR_JOINT_WORLD) != 0;
     mBaseMat = model->worldMatrix();
     KxMatrix44 pose = mBaseMat;
+    // The joint whose pose (its local matrix times its parent's) waits until a
+    // node reads the rotation rows: the base's position row is made by the
+    // same sums from the same row, so it stands for the pose's until then.
+    const uModel::Joint* unposed = nullptr;
     if (root.mAttach != 0 && root.mAttach != 2) {
         bool jointBase = false;
         if (const uModel::Joint* joint = baseJoint(root, jointBase)) {
@@ -253,26 +261,41 @@ void uCnsTinyChain::cChainGroup::updateRefPose() {
                 pose = joint->mWorldMatrix;
             } else {
                 mBaseMat = localBase(*joint, *model);
-                pose = tinyChainProductOfWritten(tinyChainLocal(*joint), model->getParentMatrix(*joint));
+                pose = mBaseMat;
+                unposed = joint;
             }
         }
     }
-    getChainNode(0)->mRefPos = position(pose);
+    const auto rotatedPose = [&]() -> const KxMatrix44& {
+        if (unposed != nullptr) {
+            pose = tinyChainProductOfWritten(tinyChainLocal(*unposed), model->getParentMatrix(*unposed));
+            unposed = nullptr;
+        }
+        return pose;
+    };
+    nodeAt(0).mRefPos = position(pose);
     const bool trackAll = (mGroupAttr & (FORCE_SPRING | FORCE_SPRING_TO_POSE)) == (FORCE_SPRING | FORCE_SPRING_TO_POSE);
     for (u32 i = 0; i < mNodeNum; ++i) {
-        cChainNode& node = *getChainNode(i);
+        cChainNode& node = nodeAt(i);
         node.mHitFlags = 0;
         if (i > 0 && (trackAll || node.mFollow != 0)) {
             // A node on a joint the model lacks has no pose: it and the walk keep theirs.
             if (const uModel::Joint* joint = mpUnit->findModelJoint(node.mJointNo)) {
-                pose = jointWorld ? joint->mWorldMatrix : tinyChainProductOfWritten(tinyChainLocal(*joint), pose);
+                if (jointWorld) {
+                    pose = joint->mWorldMatrix;
+                    unposed = nullptr;
+                } else {
+                    pose = tinyChainProductOfWritten(tinyChainLocal(*joint), rotatedPose());
+                }
                 node.mRefPos = position(pose);
             }
         }
         if (node.mAttach == 1) {
-            if (node.mRotMode != 0)
+            if (node.mRotMode != 0) {
+                const KxMatrix44& rotated = rotatedPose();
                 for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 4; ++c) node.mMat.m[r][c] = pose.m[r][c];
+                    for (int c = 0; c < 4; ++c) node.mMat.m[r][c] = rotated.m[r][c];
+            }
             for (int c = 0; c < 4; ++c) node.mMat.m[3][c] = pose.m[3][c];
         } else if (node.mAttach == 3) {
             if (const uModel::Joint* ref = mpUnit->findModelJoint(node.mRefJntNo))
@@ -324,8 +347,8 @@ struct uCnsTinyChain::cChainGroup::StretchWalk {
         const u32 i = mNext++;
         const u32 k = mFromTip ? mGroup.mNodeNum - i : i;
         const u32 attr = mGroup.mGroupAttr;
-        cChainNode& a = *mGroup.getChainNode(k - 1);
-        cChainNode& b = *mGroup.getChainNode(k);
+        cChainNode& a = mGroup.nodeAt(k - 1);
+        cChainNode& b = mGroup.nodeAt(k);
         const Lanes d = tinyChainPos(a) - tinyChainPos(b);
         const f32 rest = a.mRestLength * a.mRestLength;
         const f32 sum = tinyChainSum3(d * d) + rest;
@@ -409,8 +432,8 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
     // The segment ending at node mNext; the frame turned on along it.
     void step() {
         const u32 i = mNext++;
-        cChainNode& a = *mGroup.getChainNode(i - 1);
-        cChainNode& b = *mGroup.getChainNode(i);
+        cChainNode& a = mGroup.nodeAt(i - 1);
+        cChainNode& b = mGroup.nodeAt(i);
         if (mNormalize) nChain::normalizeRows3(mFrame);
         if (a.mAngleMode != 0 && !mGroup.limitAngle(a, b, mFrame, mKeep)) return;
         if (i + 1 == mGroup.mNodeNum) return;
@@ -421,7 +444,7 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
                                nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
                                nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
             const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
-            nChain::rotateRows(mFrame, nChain::shortestArc(tinyChainVector(rest), tinyChainVector(along)), 4);
+            nChain::rotateRowsLanes(mFrame, nChain::shortestArcLanes(rest, along), 4);
         } else {
             nChain::rotateRows(mFrame, TINY_CHAIN_IDENTITY, 4);
         }
@@ -500,12 +523,12 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
     bool done() const { return mNext >= mGroup.mNodeNum; }
     void step() {
         const u32 i = mNext++;
-        cChainNode& a = *mGroup.getChainNode(i - 1);
-        cChainNode& b = *mGroup.getChainNode(i);
+        cChainNode& a = mGroup.nodeAt(i - 1);
+        cChainNode& b = mGroup.nodeAt(i);
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;
-        a.mBendQuat = TINY_CHAIN_IDENTITY;
+        Lanes bend{0.0f, 0.0f, 0.0f, 1.0f};
         if (length > EPSILON) {
             Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
                          nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
@@ -513,9 +536,10 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
             if (mRescale) rest = tinyChainNormalized(rest);
             Lanes n = d * nCnsIK::splat(1.0f / length);
             if (mNormalize) n = tinyChainNormalized(n);
-            a.mBendQuat = nChain::shortestArc(tinyChainVector(rest), tinyChainVector(n));
+            bend = nChain::shortestArcLanes(rest, n);
         }
-        nChain::rotateRows(mFrame, a.mBendQuat, 3);
+        std::memcpy(static_cast<void*>(&a.mBendQuat), &bend, sizeof bend);
+        nChain::rotateRowsLanes(mFrame, bend, 3);
         for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(mFrame, r));
     }
 };

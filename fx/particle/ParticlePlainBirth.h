@@ -82,8 +82,79 @@ inline f32 cParticleGenerator::scaleBirthGravity(const cParticleMotionRecord* re
     if (kind == 11) initOrbitMotion(node, record, draw);
 }
 
+// The table's template for the record, node and fade item, the draws taken
+// from one read of the counter: the stores of a birth may alias the
+// generator, so every input is read before the first of them.
+[[gnu::always_inline]] inline bool cParticleGenerator::templateBirth(cParticleNodeBase* node,
+                                                                   cParticleSpawnInfo* spawn) {
+    constexpr u32 mask = cEffectRandomTables::MASK;
+    const f32* draws = effectRandomTables.mFloat;
+    const cParticleBirthTable& t = mBirthTable;
+    const u32 counter = mRandomCounter;
+    const u32 kind = getMotionKind();
+    const u32 oldFlags = node->mFlags;
+    const u32 placedFlags = (oldFlags & ~0xFFFFu) | mNodeFlagTemplate;
+    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
+    u8* fadeItem = getFadeItem(node->mIndex);
+    const f32 forceScale = t.mForceScale[0] + t.mForceScale[1] * draws[(counter + 1) & mask];
+    const f32 speed = t.mSpeed[0] + t.mSpeed[1] * draws[(counter + 5) & mask];
+    const f32 damping = t.mDamping[0] + t.mDamping[1] * draws[(counter + 6) & mask];
+    const f32 gravity = t.mGravity[0] + t.mGravity[1] * draws[(counter + 7) & mask];
+    KxVector3 direction = t.mPlainDirection;
+    u32 next = counter + 7;
+    if (!t.mPlainFixedDirection) {
+        const f32 x = t.mAngles[0] + t.mAngles[1] * draws[(counter + 2) & mask];
+        const f32 y = t.mAngles[2] + t.mAngles[3] * draws[(counter + 3) & mask];
+        const f32 z = t.mAngles[4] + t.mAngles[5] * draws[(counter + 4) & mask];
+        // A blended turn draws from the counter itself.
+        mRandomCounter = next;
+        calcParticleDirection(direction, effectLanesPoint(EffectLanes{x, y, z, 0.0f}), KxVector3{}, placedFlags);
+        next = mRandomCounter;
+    }
+    const bool fixedFade = t.mPlainFixedFade;
+    const f32 scaledGravity = gravity * t.mGravityCoef * t.mPlainGravityScale;
+    const u32 recordWord = t.mPlainRecordWord;
+    const u16 motionFlags = t.mPlainMotionFlags;
+    const u32 nodeFlags = (oldFlags & ~0xFFFFu) | t.mPlainNodeFlags;
+    const KxVector3 jointPos = t.mJointPos;
+    u32 fade[4];
+    std::memcpy(fade, t.mPlainFadeItem, sizeof(fade));
+    const f32 fadeValue = t.mPlainFadeValue;
+    u32 word;
+    std::memcpy(&word, &record->mLife, sizeof(word));
+    static constexpr u8 kKeptLife[4] = {0x08, 0, 0, 0};
+    u32 kept;
+    std::memcpy(&kept, kKeptLife, sizeof(kept));
+    word = (word & kept) | recordWord;
+    std::memcpy(&record->mLife, &word, sizeof(word));
+    record->mForceScale = forceScale;
+    record->mRadius = record->mRestitution = 0.0f;
+    record->mMotionFlags = motionFlags;
+    record->mSpeed = speed;
+    record->mDamping = damping;
+    record->mGravity = scaledGravity;
+    record->mFallSpeed = 0.0f;
+    const EffectLanes lanes = effectLanesOf(direction);
+    record->mVelocity = effectLanesPoint(lanes * effectLanesSplat(speed));
+    if (kind == 9) record->mFourth = effectLanesPoint(lanes * effectLanesSplat(damping));
+    record->mDirection = direction;
+    node->mPos[0] = node->mPos[1] = jointPos;
+    node->mFlags = nodeFlags;
+    spawn->mLocalOffset = KxVector3{};
+    if (fixedFade) {
+        std::memcpy(fadeItem, fade, sizeof(fade));
+        mRandomCounter = next + 3;
+        spawn->mFadeValue = fadeValue;
+    } else {
+        mRandomCounter = next;
+        spawn->mFadeValue = beginFadeItem(node);
+    }
+    return true;
+}
+
 [[gnu::always_inline]] inline bool cParticleGenerator::plainBirth(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
     const cParticleBirthTable& t = mBirthTable;
+    if (t.mPlainTemplate && spawn->mpGroupCounter == nullptr) return templateBirth(node, spawn);
     cParticleMotionRecord* record = getMotionRecord(node->mIndex);
     // What the placement leaves without an offset, a direction or a strip.
     spawn->mLocalOffset = KxVector3{};

@@ -68,4 +68,20 @@ struct cParticleBirthTable {
     // interpolation, facing, strip or spawn test) and moves by a simple
     // free-flight kind (9, 10): the combined birth gives it.
     bool mPlainBirth = false;
+    // What every plain birth of the step without collision writes alike, on
+    // the generator's own counter: the record's byte word (life, bounces,
+    // skip frames, force id), the motion flags, the gravity's Y scale and
+    // the node's low flags. A draw of a zero range is its base whatever it
+    // draws, so zero angles give every birth the same direction, and fade
+    // counts of zero ranges without a hold curve the same fade item.
+    bool mPlainTemplate = false;
+    bool mPlainFixedDirection = false;
+    bool mPlainFixedFade = false;
+    u16 mPlainMotionFlags = 0;
+    u32 mPlainRecordWord = 0;
+    u32 mPlainNodeFlags = 0;
+    f32 mPlainGravityScale = 1.0f;
+    f32 mPlainFadeValue = 1.0f;
+    KxVector3 mPlainDirection{};
+    u32 mPlainFadeItem[4] = {};
 };

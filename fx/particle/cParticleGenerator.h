@@ -619,6 +619,8 @@ public:
     bool initPlainParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     // The same two inline (ParticlePlainBirth.h), for the kinds' own births.
     bool plainBirth(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    // The plain birth from the table's template (mPlainTemplate), inline too.
+    bool templateBirth(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     bool initCommonParticleInline(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     // Ranges are six floats: base x, range x, base y, range y, base z, range z;
     // a curve offset is measured from the type block (0: none).
@@ -935,6 +937,7 @@ private:
     void initPatternOfAnimation(cParticleNodeBase* node, cParticlePatternRequest& out, u32 flags);
 
     void buildBirthTable();
+    void buildPlainTemplate(cParticleBirthTable& t);
     // The type block's fields of the table, beside their other readers.
     void buildDrawBirthFields(cParticleBirthTable& t) const;
     const cParticleBirthTable& birthTable() {
@@ -974,6 +977,8 @@ private:
     void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn) { spawn->mFadeValue = startFadeItem(node); }
     u16 drawFadeCount(u32 at);
     void drawFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
+    // The drawn counts into the item (inline in ParticleFadeFrames.h).
+    inline void setFadeFrames(cParticleFadeFrames& item, u32 fadeIn, u32 hold, u32 fadeOut) const;
     // Inline in ParticleFadeFrames.h.
     inline void enterFadeFrames(cParticleFadeFrames& item);
     inline void leaveFadeHold(cParticleFadeFrames& item);

@@ -165,6 +165,7 @@ void cParticleGenerator::buildBirthTable() {
     birthReadPair(t.mGrowthRate, mDrawParam, kBirthTypeGrowthRate);
     t.mpGrowthCurve = mDrawParam.curve(kBirthTypeGrowthCurve, cEffectCurve::FLOAT_KEY);
     buildDrawBirthFields(t);
+    buildFixedDraws(t);
     effectAxisVector(t.mAxis, mFlags3 >> 4 & 0xFu);
     t.mpJointWorld = &jointWorld();
     t.mJointScale = jointScaleVector();
@@ -179,6 +180,17 @@ void cParticleGenerator::buildBirthTable() {
     t.mPlainBirth = mShapeType == 0 && (mFlags2 & 0xFFu) == 0 && mDirectionMode == 0 && !t.mEmitStrip &&
                     (t.mPlacementWord & kBirthSpawnCollision) == 0 && (kind == 9 || kind == 10);
     buildPlainTemplate(t);
+}
+
+void cParticleGenerator::buildFixedDraws(cParticleBirthTable& t) const {
+    // A zero range times any draw (all of them above 0) is that zero.
+    const f32 anyDraw = effectRandomTables.mFloat[0];
+    t.mGrowthFixed = t.mGrowth[1] == 0.0f && t.mGrowthRate[1] == 0.0f;
+    t.mGrowthDrawn = t.mGrowth[0] + t.mGrowth[1] * anyDraw;
+    t.mGrowthRateDrawn = t.mGrowthRate[0] + t.mGrowthRate[1] * anyDraw;
+    t.mFactorFixed = mTypePair[1] == 0.0f;
+    t.mFactorDrawn = mTypePair[0] + mTypePair[1] * anyDraw;
+    t.mFactorDrawn88 = particleFactorFixed(t.mFactorDrawn);
 }
 
 void cParticleGenerator::buildPlainTemplate(cParticleBirthTable& t) {
@@ -197,6 +209,11 @@ void cParticleGenerator::buildPlainTemplate(cParticleBirthTable& t) {
                              !(mirrored && (mFlags3 >> 4 & 0xFu) <= 1);
     t.mPlainDirection = (mNodeFlagTemplate & cParticleNodeBase::FLAG_LOCAL_DIRECTION) != 0 ? t.mAxisScaled
                                                                                          : t.mAxisTurned;
+    t.mPlainFourth = getMotionKind() == 9;
+    t.mPlainFixedMotion = t.mPlainFixedDirection && t.mForceScale[1] == 0.0f && t.mSpeed[1] == 0.0f &&
+                          t.mDamping[1] == 0.0f && t.mGravity[1] == 0.0f;
+    // Any counter: every draw of a zero range gives its base.
+    if (t.mPlainFixedMotion) t.mPlainMotion = drawPlainMotion(0, t.mPlainDirection);
     const u32 mode = getFadeMode();
     t.mPlainFixedFade = (mode == 1 || mode == 2) && t.mFadeIn[1] == 0 && t.mHold[1] == 0 && t.mFadeOut[1] == 0 &&
                         t.mpHoldCurve == nullptr;

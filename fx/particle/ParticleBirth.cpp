@@ -4,6 +4,7 @@
 // behaviour: a restart from the same seed repeats the same particles.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 
 #include "core/memory/KxAllocator.h"
@@ -164,6 +165,7 @@ void cParticleGenerator::buildBirthTable() {
     birthReadPair(t.mGrowthRate, mDrawParam, kBirthTypeGrowthRate);
     t.mpGrowthCurve = mDrawParam.curve(kBirthTypeGrowthCurve, cEffectCurve::FLOAT_KEY);
     buildDrawBirthFields(t);
+    buildFixedDraws(t);
     effectAxisVector(t.mAxis, mFlags3 >> 4 & 0xFu);
     t.mpJointWorld = &jointWorld();
     t.mJointScale = jointScaleVector();
@@ -177,6 +179,51 @@ void cParticleGenerator::buildBirthTable() {
     const u32 kind = getMotionKind();
     t.mPlainBirth = mShapeType == 0 && (mFlags2 & 0xFFu) == 0 && mDirectionMode == 0 && !t.mEmitStrip &&
                     (t.mPlacementWord & kBirthSpawnCollision) == 0 && (kind == 9 || kind == 10);
+    buildPlainTemplate(t);
+}
+
+void cParticleGenerator::buildFixedDraws(cParticleBirthTable& t) const {
+    // A zero range times any draw (all of them above 0) is that zero.
+    const f32 anyDraw = effectRandomTables.mFloat[0];
+    t.mGrowthFixed = t.mGrowth[1] == 0.0f && t.mGrowthRate[1] == 0.0f;
+    t.mGrowthDrawn = t.mGrowth[0] + t.mGrowth[1] * anyDraw;
+    t.mGrowthRateDrawn = t.mGrowthRate[0] + t.mGrowthRate[1] * anyDraw;
+    t.mFactorFixed = mTypePair[1] == 0.0f;
+    t.mFactorDrawn = mTypePair[0] + mTypePair[1] * anyDraw;
+    t.mFactorDrawn88 = particleFactorFixed(t.mFactorDrawn);
+}
+
+void cParticleGenerator::buildPlainTemplate(cParticleBirthTable& t) {
+    t.mPlainTemplate = t.mPlainBirth && !t.mCollision;
+    if (!t.mPlainTemplate) return;
+    const bool gravityScaled = (t.mMotionFlags & 2u) == 0;
+    const u8 bytes[4] = {u8(kBirthLifeNoCollision | (gravityScaled ? kBirthLifeGravityScaled : 0)), 0, 0, t.mForceId};
+    std::memcpy(&t.mPlainRecordWord, bytes, sizeof(bytes));
+    t.mPlainMotionFlags = t.mJointPerFrame || (mKindFlags & kBirthKindRefresh) != 0 ? 0x100 : 0;
+    t.mPlainGravityScale = gravityScaled ? t.mJointScale.y : 1.0f;
+    t.mPlainNodeFlags = mNodeFlagTemplate | kBirthNodeMoved;
+    // The direction shortcut's own test, every drawn angle being a zero.
+    const bool zeroAngles = std::all_of(std::begin(t.mAngles), std::end(t.mAngles), [](f32 v) { return v == 0.0f; });
+    const bool mirrored = (mNodeInitWord & NODE_MIRRORED) != 0;
+    t.mPlainFixedDirection = zeroAngles && (mNodeFlagTemplate & cParticleNodeBase::FLAG_HAS_DIRECTION) == 0 &&
+                             !(mirrored && (mFlags3 >> 4 & 0xFu) <= 1);
+    t.mPlainDirection = (mNodeFlagTemplate & cParticleNodeBase::FLAG_LOCAL_DIRECTION) != 0 ? t.mAxisScaled
+                                                                                         : t.mAxisTurned;
+    t.mPlainFourth = getMotionKind() == 9;
+    t.mPlainFixedMotion = t.mPlainFixedDirection && t.mForceScale[1] == 0.0f && t.mSpeed[1] == 0.0f &&
+                          t.mDamping[1] == 0.0f && t.mGravity[1] == 0.0f;
+    // Any counter: every draw of a zero range gives its base.
+    if (t.mPlainFixedMotion) t.mPlainMotion = drawPlainMotion(0, t.mPlainDirection);
+    const u32 mode = getFadeMode();
+    t.mPlainFixedFade = (mode == 1 || mode == 2) && t.mFadeIn[1] == 0 && t.mHold[1] == 0 && t.mFadeOut[1] == 0 &&
+                        t.mpHoldCurve == nullptr;
+    if (!t.mPlainFixedFade) return;
+    cParticleFadeFrames item{};
+    setFadeFrames(item, t.mFadeIn[0], t.mHold[0], t.mFadeOut[0]);
+    enterFadeFrames(item);
+    if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;
+    std::memcpy(t.mPlainFadeItem, &item, sizeof(item));
+    t.mPlainFadeValue = item.mValue;
 }
 
 // ---- Kind data ----

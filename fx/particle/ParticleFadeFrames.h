@@ -103,6 +103,16 @@ inline u16 fadeScaleFramesAt(u32 count, u32 volume) {
     return u16(scaled != 0 ? scaled : 1);
 }
 
+[[gnu::always_inline]] inline void cParticleGenerator::setFadeFrames(cParticleFadeFrames& item, u32 fadeIn, u32 hold,
+                                                                   u32 fadeOut) const {
+    const cParticleBirthTable& t = mBirthTable;
+    item.mFadeIn = fadeScaleFramesAt(fadeIn & 0xFFFFu, t.mLifeFrameVolume);
+    item.mHold = fadeScaleFramesAt(hold & 0xFFFFu, t.mLifeFrameVolume);
+    item.mFadeOut = fadeScaleFramesAt(fadeOut & 0xFFFFu, t.mLifeFrameVolume);
+    item.mRepeats = u16(t.mHoldWord >> 16);
+    item.mFlags = (mKindFlags & KIND_HOLD) != 0 ? 1 : 0;
+}
+
 // Inlined into the frames items' births (ParticleFade.cpp and the combined birth).
 [[gnu::always_inline]] inline void cParticleGenerator::drawFadeFrames(cParticleNodeBase* node,
                                                                     cParticleFadeFrames& item) {
@@ -118,11 +128,7 @@ inline u16 fadeScaleFramesAt(u32 count, u32 volume) {
         hold = effectDrawInteger(t.mHold[0], t.mHold[1], draw);
     }
     const u16 fadeOut = u16(effectDrawInteger(t.mFadeOut[0], t.mFadeOut[1], effectRandomInteger(mRandomCounter)));
-    item.mFadeIn = fadeScaleFramesAt(fadeIn, t.mLifeFrameVolume);
-    item.mHold = fadeScaleFramesAt(hold & 0xFFFFu, t.mLifeFrameVolume);
-    item.mFadeOut = fadeScaleFramesAt(fadeOut, t.mLifeFrameVolume);
-    item.mRepeats = u16(t.mHoldWord >> 16);
-    item.mFlags = (mKindFlags & KIND_HOLD) != 0 ? 1 : 0;
+    setFadeFrames(item, fadeIn, hold, fadeOut);
 }
 
 // The fade item of a new particle by fade mode, and its first value;

@@ -82,8 +82,106 @@ inline f32 cParticleGenerator::scaleBirthGravity(const cParticleMotionRecord* re
     if (kind == 11) initOrbitMotion(node, record, draw);
 }
 
+// The drawn motion of a plain birth from the draws after `counter` (the
+// angles' three left to the caller), along `direction`.
+[[gnu::always_inline]] inline cParticlePlainMotion cParticleGenerator::drawPlainMotion(u32 counter,
+                                                                                     const KxVector3& direction) const {
+    constexpr u32 mask = cEffectRandomTables::MASK;
+    const f32* draws = effectRandomTables.mFloat;
+    const cParticleBirthTable& t = mBirthTable;
+    cParticlePlainMotion m;
+    m.mForceScale = t.mForceScale[0] + t.mForceScale[1] * draws[(counter + 1) & mask];
+    m.mSpeed = t.mSpeed[0] + t.mSpeed[1] * draws[(counter + 5) & mask];
+    m.mDamping = t.mDamping[0] + t.mDamping[1] * draws[(counter + 6) & mask];
+    const f32 gravity = t.mGravity[0] + t.mGravity[1] * draws[(counter + 7) & mask];
+    m.mGravity = gravity * t.mGravityCoef * t.mPlainGravityScale;
+    m.mDirection = direction;
+    // In lanes, each as its scalar product, w 0: whole stores.
+    const EffectLanes lanes = effectLanesOf(direction);
+    m.mVelocity = effectLanesPoint(lanes * effectLanesSplat(m.mSpeed));
+    m.mFourth = effectLanesPoint(lanes * effectLanesSplat(m.mDamping));
+    return m;
+}
+
+// The direction of a plain birth whose angles are drawn; a blended turn
+// draws from the counter itself, which `next` is on entry and after.
+inline KxVector3 cParticleGenerator::drawPlainDirection(u32 counter, u32& next, u32 flags) {
+    constexpr u32 mask = cEffectRandomTables::MASK;
+    const f32* draws = effectRandomTables.mFloat;
+    const cParticleBirthTable& t = mBirthTable;
+    const f32 x = t.mAngles[0] + t.mAngles[1] * draws[(counter + 2) & mask];
+    const f32 y = t.mAngles[2] + t.mAngles[3] * draws[(counter + 3) & mask];
+    const f32 z = t.mAngles[4] + t.mAngles[5] * draws[(counter + 4) & mask];
+    mRandomCounter = next;
+    KxVector3 direction;
+    calcParticleDirection(direction, effectLanesPoint(EffectLanes{x, y, z, 0.0f}), KxVector3{}, flags);
+    next = mRandomCounter;
+    return direction;
+}
+
+// The table's template for the record, node and fade item, the draws taken
+// from one read of the counter: the stores of a birth may alias the
+// generator, so every input is read before the first of them.
+[[gnu::always_inline]] inline bool cParticleGenerator::templateBirth(cParticleNodeBase* node,
+                                                                   cParticleSpawnInfo* spawn) {
+    const cParticleBirthTable& t = mBirthTable;
+    const u32 counter = mRandomCounter;
+    const u32 oldFlags = node->mFlags;
+    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
+    u8* fadeItem = getFadeItem(node->mIndex);
+    u32 next = counter + 7;
+    cParticlePlainMotion m;
+    if (t.mPlainFixedMotion) {
+        m = t.mPlainMotion;
+    } else {
+        const KxVector3 direction = t.mPlainFixedDirection
+                                        ? t.mPlainDirection
+                                        : drawPlainDirection(counter, next, (oldFlags & ~0xFFFFu) | mNodeFlagTemplate);
+        m = drawPlainMotion(counter, direction);
+    }
+    const bool fourth = t.mPlainFourth;
+    const bool fixedFade = t.mPlainFixedFade;
+    const u32 recordWord = t.mPlainRecordWord;
+    const u16 motionFlags = t.mPlainMotionFlags;
+    const u32 nodeFlags = (oldFlags & ~0xFFFFu) | t.mPlainNodeFlags;
+    const KxVector3 jointPos = t.mJointPos;
+    u32 fade[4];
+    std::memcpy(fade, t.mPlainFadeItem, sizeof(fade));
+    const f32 fadeValue = t.mPlainFadeValue;
+    u32 word;
+    std::memcpy(&word, &record->mLife, sizeof(word));
+    static constexpr u8 kKeptLife[4] = {0x08, 0, 0, 0};
+    u32 kept;
+    std::memcpy(&kept, kKeptLife, sizeof(kept));
+    word = (word & kept) | recordWord;
+    std::memcpy(&record->mLife, &word, sizeof(word));
+    record->mForceScale = m.mForceScale;
+    record->mRadius = record->mRestitution = 0.0f;
+    record->mMotionFlags = motionFlags;
+    record->mSpeed = m.mSpeed;
+    record->mDamping = m.mDamping;
+    record->mGravity = m.mGravity;
+    record->mFallSpeed = 0.0f;
+    record->mVelocity = m.mVelocity;
+    if (fourth) record->mFourth = m.mFourth;
+    record->mDirection = m.mDirection;
+    node->mPos[0] = node->mPos[1] = jointPos;
+    node->mFlags = nodeFlags;
+    spawn->mLocalOffset = KxVector3{};
+    if (fixedFade) {
+        std::memcpy(fadeItem, fade, sizeof(fade));
+        mRandomCounter = next + 3;
+        spawn->mFadeValue = fadeValue;
+    } else {
+        mRandomCounter = next;
+        spawn->mFadeValue = beginFadeItem(node);
+    }
+    return true;
+}
+
 [[gnu::always_inline]] inline bool cParticleGenerator::plainBirth(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
     const cParticleBirthTable& t = mBirthTable;
+    if (t.mPlainTemplate && spawn->mpGroupCounter == nullptr) return templateBirth(node, spawn);
     cParticleMotionRecord* record = getMotionRecord(node->mIndex);
     // What the placement leaves without an offset, a direction or a strip.
     spawn->mLocalOffset = KxVector3{};

@@ -11,6 +11,18 @@
 class cEffectCurve;
 class cResource;
 
+// The drawn motion of a plain birth: its direction, force scale, speed,
+// damping, gravity, and their velocity and fourth vector.
+struct cParticlePlainMotion {
+    KxVector3 mDirection{};
+    KxVector3 mVelocity{};
+    KxVector3 mFourth{};
+    f32 mForceScale = 0.0f;
+    f32 mSpeed = 0.0f;
+    f32 mDamping = 0.0f;
+    f32 mGravity = 0.0f;
+};
+
 struct cParticleBirthTable {
     // Motion block.
     u32 mMotionFlags = 0;
@@ -46,6 +58,14 @@ struct cParticleBirthTable {
     f32 mGrowth[2] = {};
     f32 mGrowthRate[2] = {};
     const cEffectCurve* mpGrowthCurve = nullptr;
+    // The drawn growth and rate, and the factor of the type pair with its
+    // 8.8 form, when their ranges are zero: every birth draws them alike.
+    bool mGrowthFixed = false;
+    bool mFactorFixed = false;
+    f32 mGrowthDrawn = 0.0f;
+    f32 mGrowthRateDrawn = 0.0f;
+    f32 mFactorDrawn = 0.0f;
+    u32 mFactorDrawn88 = 0;
     // Type block: pattern flags and factor curve; the entry's animation.
     u16 mPatternFlags = 0;
     const cEffectCurve* mpFactorCurve = nullptr;
@@ -68,4 +88,24 @@ struct cParticleBirthTable {
     // interpolation, facing, strip or spawn test) and moves by a simple
     // free-flight kind (9, 10): the combined birth gives it.
     bool mPlainBirth = false;
+    // What every plain birth of the step without collision writes alike, on
+    // the generator's own counter: the record's byte word (life, bounces,
+    // skip frames, force id), the motion flags, the gravity's Y scale and
+    // the node's low flags. A draw of a zero range is its base whatever it
+    // draws, so zero angles give every birth the same direction, and fade
+    // counts of zero ranges without a hold curve the same fade item; with
+    // zero motion ranges too, the same motion.
+    bool mPlainTemplate = false;
+    bool mPlainFixedDirection = false;
+    bool mPlainFixedMotion = false;
+    bool mPlainFixedFade = false;
+    bool mPlainFourth = false;
+    u16 mPlainMotionFlags = 0;
+    u32 mPlainRecordWord = 0;
+    u32 mPlainNodeFlags = 0;
+    f32 mPlainGravityScale = 1.0f;
+    f32 mPlainFadeValue = 1.0f;
+    KxVector3 mPlainDirection{};
+    cParticlePlainMotion mPlainMotion;
+    u32 mPlainFadeItem[4] = {};
 };

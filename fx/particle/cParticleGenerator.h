@@ -619,6 +619,10 @@ public:
     bool initPlainParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     // The same two inline (ParticlePlainBirth.h), for the kinds' own births.
     bool plainBirth(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    // The plain birth from the table's template (mPlainTemplate), inline too.
+    bool templateBirth(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    cParticlePlainMotion drawPlainMotion(u32 counter, const KxVector3& direction) const;
+    KxVector3 drawPlainDirection(u32 counter, u32& next, u32 flags);
     bool initCommonParticleInline(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     // Ranges are six floats: base x, range x, base y, range y, base z, range z;
     // a curve offset is measured from the type block (0: none).
@@ -935,6 +939,8 @@ private:
     void initPatternOfAnimation(cParticleNodeBase* node, cParticlePatternRequest& out, u32 flags);
 
     void buildBirthTable();
+    void buildPlainTemplate(cParticleBirthTable& t);
+    void buildFixedDraws(cParticleBirthTable& t) const;
     // The type block's fields of the table, beside their other readers.
     void buildDrawBirthFields(cParticleBirthTable& t) const;
     const cParticleBirthTable& birthTable() {
@@ -974,6 +980,8 @@ private:
     void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn) { spawn->mFadeValue = startFadeItem(node); }
     u16 drawFadeCount(u32 at);
     void drawFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
+    // The drawn counts into the item (inline in ParticleFadeFrames.h).
+    inline void setFadeFrames(cParticleFadeFrames& item, u32 fadeIn, u32 hold, u32 fadeOut) const;
     // Inline in ParticleFadeFrames.h.
     inline void enterFadeFrames(cParticleFadeFrames& item);
     inline void leaveFadeHold(cParticleFadeFrames& item);
@@ -1184,9 +1192,16 @@ inline void cParticleGenerator::pickTexturePattern(cParticleNodeBase* node) {
 
 inline void cParticleGenerator::initParticleFactor(cParticleNodeBase* node) {
     constexpr u32 kFactorFlags4Ranges = 1u << 27;
-    const cEffectCurve* curve = birthTable().mpFactorCurve;
+    const cParticleBirthTable& t = birthTable();
+    const cEffectCurve* curve = t.mpFactorCurve;
     if (curve != nullptr && (mFlags4 & kFactorFlags4Ranges) == 0) {
         initParticleFactorByCurve(node, curve);
+        return;
+    }
+    if (t.mFactorFixed) {
+        ++mRandomCounter2;
+        node->mFactor88[0] = node->mFactor88[1] = t.mFactorDrawn88;
+        node->mFactor = t.mFactorDrawn;
         return;
     }
     const f32 v = effectRandomFloat(mRandomCounter2, mTypePair[0], mTypePair[1]);
@@ -1200,10 +1215,18 @@ inline f32 cParticleGenerator::initParticleGrowth(cParticleNodeBase* node, f32 f
     const cEffectCurve* curve = t.mpGrowthCurve;
     if (curve != nullptr && (mFlags4 & kGrowthFlags4Ranges) == 0) return initParticleGrowthByCurve(node, floor, curve);
     u32& counter = mRandomCounter2;
-    const f32 drawn = effectRandomFloat(counter, t.mGrowth[0], t.mGrowth[1]);
+    f32 drawn;
+    f32 rate;
+    if (t.mGrowthFixed) {
+        drawn = t.mGrowthDrawn;
+        rate = t.mGrowthRateDrawn;
+        counter += 2;
+    } else {
+        drawn = effectRandomFloat(counter, t.mGrowth[0], t.mGrowth[1]);
+        rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
+    }
     // std::max(drawn, floor): the drawn value unless it is below the floor.
     const f32 value = drawn < floor ? floor : drawn;
-    const f32 rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
     if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
     node->mGrowth[0] = node->mGrowth[1] = value;
     node->mGrowthRate = rate;

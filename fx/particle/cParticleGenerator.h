@@ -996,6 +996,7 @@ private:
     }
     // The loop's first steps: slots swapped, aged, frame flags reset.
     inline void beginNodeStep(cParticleNodeBase* node);
+    inline KxVector3 beginNodeFrame(cParticleNodeBase* node);
     // Clears the frame's count; false when nothing moves this frame (not
     // updating, no particle, or a record smaller than the kind reads).
     inline bool readyToMove(u32 kind);
@@ -1018,6 +1019,8 @@ private:
     // The free-flight steps: ballistic, or damped when `damped`.
     u32 moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide);
     u32 moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped);
+    template <bool Store>
+    u32 moveSimpleFrom(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, const KxVector3& from);
     u32 moveOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveSimpleOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveGuided(u32 kind, cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);

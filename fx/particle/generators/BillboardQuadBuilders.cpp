@@ -358,15 +358,14 @@ bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNode
 }
 
 u32 cParticleGeneratorBillboard::writeParticleQuads(u8* out, s32 viewFactor) const {
+    constexpr u32 kQuadBytes = sizeof(cBillboardVertex) * 4;
     cBillboardQuadCall call(*this);
-    u32 written = 0;
+    u8* at = out;
     for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         const auto& p = *static_cast<const cBillboardRecord*>(node);
-        if (call.write(out + written * sizeof(cBillboardVertex) * 4, p, billboardDrawPosition(*this, p), viewFactor)) {
-            ++written;
-        }
+        if (call.write(at, p, billboardDrawPosition(*this, p), viewFactor)) at += kQuadBytes;
     }
-    return written;
+    return u32((at - out) / kQuadBytes);
 }
 
 // ---- GPU lists ----

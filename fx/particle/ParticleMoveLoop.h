@@ -48,12 +48,13 @@ struct cParticleVirtualStep {
     bool countsEnded() const { return mpStep->mCountsEnded; }
 };
 
-// A step known where the kind updates, taken inline.
+// A step known where the kind updates, taken inline; held by value, one
+// indirection less for the loop.
 template <class Step>
 struct cParticleInlineStep {
-    const Step* mpStep;
+    Step mStep;
     bool mCountsEnded;
-    bool operator()(cParticleNodeBase* node) const { return (*mpStep)(node); }
+    bool operator()(cParticleNodeBase* node) const { return mStep(node); }
     bool countsEnded() const { return mCountsEnded; }
 };
 
@@ -153,6 +154,7 @@ bool cParticleGenerator::runMoveLoop(const Step& step) {
     constexpr bool kRuns = Kind == 9 || Kind == 10;
     cParticleNodeBase* run = nullptr;
     bool kept = false;
+    const u32 flag13 = nodeFlag13Bit();
     const auto end = [&](cParticleNodeBase* node) {
         if constexpr (kRuns) {
             particleReleaseSynchroUnit(node);
@@ -176,7 +178,7 @@ bool cParticleGenerator::runMoveLoop(const Step& step) {
             end(node);
         } else {
             // The emit step's bit while the node is at hand: one pass less.
-            stampNodeFlag13(node);
+            stampNodeFlag2(node, flag13);
             bool faded = true;
             if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
             else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
@@ -223,5 +225,5 @@ bool cParticleGenerator::updateParticlesWith(const cKindStep& kindStep, const St
     // What updateParticlesThen does for these kinds with the step in the
     // loop: the move, fade and step of each particle, nothing after.
     if (!readyToMove(kind)) return false;
-    return runSimpleMoveLoop(kind, cParticleInlineStep<Step>{&step, kindStep.mCountsEnded});
+    return runSimpleMoveLoop(kind, cParticleInlineStep<Step>{step, kindStep.mCountsEnded});
 }

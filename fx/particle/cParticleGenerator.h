@@ -994,8 +994,11 @@ private:
     template <class Run>
     static bool withUpdateKind(u32 kind, const Run& run);
     // Bit 13 of the node's mFlags2 from mNodeFlag13 (the emit step's last step).
-    void stampNodeFlag13(cParticleNodeBase* node) const {
-        node->mFlags2 = mNodeFlag13 != 0 ? node->mFlags2 | NODE_FLAG2_13 : node->mFlags2 & ~NODE_FLAG2_13;
+    void stampNodeFlag13(cParticleNodeBase* node) const { stampNodeFlag2(node, nodeFlag13Bit()); }
+    u32 nodeFlag13Bit() const { return mNodeFlag13 != 0 ? NODE_FLAG2_13 : 0; }
+    // Bit 13 of mFlags2 set to `bit` (NODE_FLAG2_13 or 0).
+    static void stampNodeFlag2(cParticleNodeBase* node, u32 bit) {
+        node->mFlags2 = (node->mFlags2 & ~NODE_FLAG2_13) | bit;
     }
     // The loop's first steps: slots swapped, aged, frame flags reset.
     inline void beginNodeStep(cParticleNodeBase* node);

@@ -27,13 +27,6 @@ inline KxVector3 moveDisplacement(const cParticleMotionRecord* r) {
     return {r->mVelocity.x, r->mVelocity.y - r->mFallSpeed, r->mVelocity.z, 0.0f};
 }
 
-inline void moveSwapSlots(cParticleNodeBase* node) {
-    node->mFlags ^= cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT;
-    // w cleared in the register: an element store into the vector that the
-    // move loads whole next would stall that load.
-    node->current() = effectLanesPoint(effectLanesOf(node->previous()));
-}
-
 // The velocity change of one free-flight update: the acceleration, or the
 // damping of speed and velocity; then the gravity. In lanes, each rounded
 // as its scalar product or sum, w 0.
@@ -55,19 +48,30 @@ struct cParticleVirtualStep {
     bool countsEnded() const { return mpStep->mCountsEnded; }
 };
 
-// A step known where the kind updates, taken inline.
+// A step known where the kind updates, taken inline; held by value, one
+// indirection less for the loop.
 template <class Step>
 struct cParticleInlineStep {
-    const Step* mpStep;
+    Step mStep;
     bool mCountsEnded;
-    bool operator()(cParticleNodeBase* node) const { return (*mpStep)(node); }
+    bool operator()(cParticleNodeBase* node) const { return mStep(node); }
     bool countsEnded() const { return mCountsEnded; }
 };
 
-[[gnu::always_inline]] inline void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
-    moveSwapSlots(node);
+// The slots swapped, the age and the frame flags of beginNodeStep, the
+// flags in one store; the previous point, w cleared, which the current slot
+// starts the frame at, is returned for the caller to store.
+[[gnu::always_inline]] inline KxVector3 cParticleGenerator::beginNodeFrame(cParticleNodeBase* node) {
+    constexpr u32 kSlots = cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT;
+    node->mFlags = ((node->mFlags ^ kSlots) & ~0xFFFFu) | mNodeFlagTemplate;
     ++node->mAge;
-    node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
+    return effectLanesPoint(effectLanesOf(node->previous()));
+}
+
+[[gnu::always_inline]] inline void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
+    // w cleared in the register: an element store into the vector that the
+    // move loads whole next would stall that load.
+    node->current() = beginNodeFrame(node);
 }
 
 inline bool cParticleGenerator::readyToMove(u32 kind) {
@@ -100,14 +104,25 @@ inline bool cParticleGenerator::readyToMove(u32 kind) {
 // Inlined into the move loops of the simple kinds, which take it for every particle.
 [[gnu::always_inline]] inline u32 cParticleGenerator::moveSimple(cParticleNodeBase* node,
                                                                  cParticleMotionRecord* record, bool damped) {
+    return moveSimpleFrom<false>(node, record, damped, node->current());
+}
+
+// The simple step from `from`, the current point; `Store`: the current slot
+// does not hold it yet, so the step stores it unless it stores the moved point.
+template <bool Store>
+[[gnu::always_inline]] inline u32 cParticleGenerator::moveSimpleFrom(cParticleNodeBase* node,
+                                                                     cParticleMotionRecord* record, bool damped,
+                                                                     const KxVector3& from) {
     const u8 life = record->mLife & kMoveLifeMask;
-    if (life == kMoveLifeParked) return 1;
-    if (life == kMoveLifeEnded) return 0;
+    if (life == kMoveLifeParked || life == kMoveLifeEnded) {
+        if constexpr (Store) node->current() = from;
+        return life == kMoveLifeParked ? 1 : 0;
+    }
     // moveDisplacement and the sum in lanes, each lane as its scalar sum.
     EffectLanes d = effectLanesOf(record->mVelocity);
     d[1] -= record->mFallSpeed;
     d = effectLanesClearW(d);
-    const KxVector3 next = effectLanesPoint(effectLanesOf(node->current()) + d);
+    const KxVector3 next = effectLanesPoint(effectLanesOf(from) + d);
     if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kMoveEpsilon) record->mDirection = effectLanesPoint(d);
     moveAdvanceFlight(record, damped);
     return endFreeStep(node, record, next, kMoveMoved, false);
@@ -139,6 +154,7 @@ bool cParticleGenerator::runMoveLoop(const Step& step) {
     constexpr bool kRuns = Kind == 9 || Kind == 10;
     cParticleNodeBase* run = nullptr;
     bool kept = false;
+    const u32 flag13 = nodeFlag13Bit();
     const auto end = [&](cParticleNodeBase* node) {
         if constexpr (kRuns) {
             particleReleaseSynchroUnit(node);
@@ -150,12 +166,19 @@ bool cParticleGenerator::runMoveLoop(const Step& step) {
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         cParticleNodeBase* next = node->mpNext;
         cParticleMotionRecord* record = getMotionRecord(node->mIndex);
-        beginNodeStep(node);
-        if ((moveOfKind<Kind>(node, record) & 0xFFu) == 0) {
+        u32 moved;
+        if constexpr (kRuns) {
+            // The simple step stores the current point once, moved or not.
+            moved = moveSimpleFrom<true>(node, record, Kind == 10, beginNodeFrame(node));
+        } else {
+            beginNodeStep(node);
+            moved = moveOfKind<Kind>(node, record);
+        }
+        if ((moved & 0xFFu) == 0) {
             end(node);
         } else {
             // The emit step's bit while the node is at hand: one pass less.
-            stampNodeFlag13(node);
+            stampNodeFlag2(node, flag13);
             bool faded = true;
             if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
             else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
@@ -202,5 +225,5 @@ bool cParticleGenerator::updateParticlesWith(const cKindStep& kindStep, const St
     // What updateParticlesThen does for these kinds with the step in the
     // loop: the move, fade and step of each particle, nothing after.
     if (!readyToMove(kind)) return false;
-    return runSimpleMoveLoop(kind, cParticleInlineStep<Step>{&step, kindStep.mCountsEnded});
+    return runSimpleMoveLoop(kind, cParticleInlineStep<Step>{step, kindStep.mCountsEnded});
 }

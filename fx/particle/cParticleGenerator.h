@@ -490,6 +490,9 @@ public:
     // `rgba` scaled in place by `fade` (0..1) as the fade mode says: odd
     // modes 1-7 the alpha, even modes 2-8 the colour channels.
     u32 applyFadeToColor(u32& rgba, f32 fade) const;
+    // The same for a fade mode known to fade: the alpha when `alpha` (odd
+    // modes), else the colour channels.
+    static u32 fadedColorOfMode(u32 rgba, f32 fade, bool alpha);
     // The generator fade direction interpolated from the previous frame's
     // to the current's; (0, 0, 1, 0) without a fade block.
     KxVector4 getFadeDirection(f32 factor) const;
@@ -999,11 +1002,15 @@ private:
     template <class Run>
     static bool withUpdateKind(u32 kind, const Run& run);
     // Bit 13 of the node's mFlags2 from mNodeFlag13 (the emit step's last step).
-    void stampNodeFlag13(cParticleNodeBase* node) const {
-        node->mFlags2 = mNodeFlag13 != 0 ? node->mFlags2 | NODE_FLAG2_13 : node->mFlags2 & ~NODE_FLAG2_13;
+    void stampNodeFlag13(cParticleNodeBase* node) const { stampNodeFlag2(node, nodeFlag13Bit()); }
+    u32 nodeFlag13Bit() const { return mNodeFlag13 != 0 ? NODE_FLAG2_13 : 0; }
+    // Bit 13 of mFlags2 set to `bit` (NODE_FLAG2_13 or 0).
+    static void stampNodeFlag2(cParticleNodeBase* node, u32 bit) {
+        node->mFlags2 = (node->mFlags2 & ~NODE_FLAG2_13) | bit;
     }
     // The loop's first steps: slots swapped, aged, frame flags reset.
     inline void beginNodeStep(cParticleNodeBase* node);
+    inline KxVector3 beginNodeFrame(cParticleNodeBase* node);
     // Clears the frame's count; false when nothing moves this frame (not
     // updating, no particle, or a record smaller than the kind reads).
     inline bool readyToMove(u32 kind);
@@ -1026,6 +1033,8 @@ private:
     // The free-flight steps: ballistic, or damped when `damped`.
     u32 moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide);
     u32 moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped);
+    template <bool Store>
+    u32 moveSimpleFrom(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, const KxVector3& from);
     u32 moveOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveSimpleOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveGuided(u32 kind, cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
@@ -1171,17 +1180,18 @@ private:
 inline u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
     const u32 mode = getFadeMode();
     if (mode == 0 || mode > 8) return rgba;
+    rgba = fadedColorOfMode(rgba, fade, (mode & 1u) != 0);
+    return rgba;
+}
+
+inline u32 cParticleGenerator::fadedColorOfMode(u32 rgba, f32 fade, bool alpha) {
     const u32 k = u32(particleTruncate(fade * 256.0f));
     // Odd modes fade the alpha, even ones the colour channels: each byte
     // (b x k) >> 8, its low 8 bits kept. In the word, not through a byte
     // array, whose byte stores a word load would wait on.
     const auto scaled = [k](u32 word, u32 shift) { return ((word >> shift & 0xFFu) * k >> 8 & 0xFFu) << shift; };
-    if ((mode & 1u) != 0) {
-        rgba = (rgba & 0x00FFFFFFu) | scaled(rgba, 24);
-    } else {
-        rgba = (rgba & 0xFF000000u) | scaled(rgba, 0) | scaled(rgba, 8) | scaled(rgba, 16);
-    }
-    return rgba;
+    if (alpha) return (rgba & 0x00FFFFFFu) | scaled(rgba, 24);
+    return (rgba & 0xFF000000u) | scaled(rgba, 0) | scaled(rgba, 8) | scaled(rgba, 16);
 }
 
 inline void cParticleGenerator::pickTexturePattern(cParticleNodeBase* node) {

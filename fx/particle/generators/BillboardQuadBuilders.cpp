@@ -217,6 +217,9 @@ inline bool billboardBlendRecord(const cParticleGenerator& g, const cBillboardRe
     return true;
 }
 
+// Two 64-bit words of a vertex, stored as one.
+using cQuadWords = u64 __attribute__((vector_size(16)));
+
 // What a quad walk looks up once per call (the pivot, the packed kind
 // value, the sub-frame) and the words of the last frame it drew: particles
 // of one pattern that does not animate share one rectangle, so a walk looks
@@ -231,8 +234,9 @@ struct cBillboardQuadCall {
     u32 mLastPattern = ~0u, mLastFrame = ~0u, mLastFlips = ~0u;
     u16 mLastRect[4] = {};
     bool mLastFound = false;
-    u64 mCornerWords[4] = {};  // corner bytes at bits 32-47 of the last word
-    u64 mTexelWords[4] = {};   // U and V, with the kind value
+    // Each corner's last two words but the particle's bits: U and V with
+    // the kind value, and the corner bytes at bits 32-47 of the last word.
+    cQuadWords mCornerPairs[4] = {};
 
     explicit cBillboardQuadCall(const cParticleGenerator& g)
         : mpGenerator(&g),
@@ -252,7 +256,7 @@ struct cBillboardQuadCall {
                 billboardCornerOffsets(mLastRect[2], mLastRect[3], mPivot, mPivotX, mPivotY);
             for (u32 i = 0; i < 4; ++i) {
                 const s32 x = (i & 1u) != 0 ? c.mRight : c.mLeft, y = (i & 2u) != 0 ? c.mBottom : c.mTop;
-                mCornerWords[i] = u64(u8(x)) << 32 | u64(u8(y)) << 40;
+                mCornerPairs[i][1] = u64(u8(x)) << 32 | u64(u8(y)) << 40;
             }
         }
         return mLastFound;
@@ -264,7 +268,7 @@ struct cBillboardQuadCall {
         if (flips == mLastFlips) return;
         mLastFlips = flips;
         const cBillboardCornerTexels t = billboardCornerTexels(mLastRect[0], mLastRect[1], mLastRect[2], mLastRect[3], flips);
-        for (u32 i = 0; i < 4; ++i) mTexelWords[i] = mKindWord | u64(t.mU[i]) | u64(t.mV[i]) << 16;
+        for (u32 i = 0; i < 4; ++i) mCornerPairs[i][0] = mKindWord | u64(t.mU[i]) | u64(t.mV[i]) << 16;
     }
 
     // Whether the particle draws: its blended colour (into mColour) has
@@ -281,8 +285,10 @@ struct cBillboardQuadCall {
         return rect(p.mPattern.mPattern, frame);
     }
 
-    // The quad of the particle accept took at `position` into `out`, as
-    // billboardBuildQuad lays it. Each vertex goes out as four 64-bit words.
+    // The quad of the particle accept took at `position` (w +0) into `out`,
+    // as billboardBuildQuad lays it. Each vertex goes out as two 16-byte
+    // halves made in registers: the point and colour, which the four
+    // share, and its corner's pair with the particle's bits.
     [[gnu::always_inline]] void emit(u8* out, const cBillboardRecord& p, const KxVector3& position) {
         const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
         const f32 f = mSubFrame;
@@ -294,22 +300,19 @@ struct cBillboardQuadCall {
         const EffectLanes shape = from + (to - from) * effectLanesSplat(f);
         const f32 size = shape[0], rotation = shape[1], value = shape[2];
         const u16 factor = u16(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), mSubFrame256));
-        u32 x, y, z;
-        std::memcpy(&x, &position.x, 4), std::memcpy(&y, &position.y, 4), std::memcpy(&z, &position.z, 4);
-        const u64 words[2] = {u64(x) | u64(y) << 32, u64(z) | u64(mColour) << 32};
-        const u64 factorWord = u64(factor) << 48;
+        using Bits = u32 __attribute__((vector_size(16)));
+        Bits head;
+        std::memcpy(&head, static_cast<const void*>(&position), sizeof head);  // x, y, z, then the colour
+        head[3] = mColour;
         const u64 tail = u64(billboardPackSize(size)) | u64(billboardPackRotation12(rotation)) << 16 |
                          u64(billboardPackVertexValue(value)) << 48 |
                          u64(u8(billboardPackPattern(billboardPatternNumber(p)))) << 56;
-        // Word by word: a vertex gathered on the stack and copied whole
-        // stalls on every copy.
+        const cQuadWords particle = {u64(factor) << 48, tail};
         for (u32 i = 0; i < 4; ++i) {
             u8* vertex = out + i * sizeof(cBillboardVertex);
-            const u64 texel = mTexelWords[i] | factorWord, last = tail | mCornerWords[i];
-            std::memcpy(vertex, &words[0], 8);
-            std::memcpy(vertex + 8, &words[1], 8);
-            std::memcpy(vertex + 16, &texel, 8);
-            std::memcpy(vertex + 24, &last, 8);
+            const cQuadWords words = mCornerPairs[i] | particle;
+            std::memcpy(vertex, &head, sizeof head);
+            std::memcpy(vertex + 16, &words, sizeof words);
         }
     }
 
@@ -355,15 +358,14 @@ bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNode
 }
 
 u32 cParticleGeneratorBillboard::writeParticleQuads(u8* out, s32 viewFactor) const {
+    constexpr u32 kQuadBytes = sizeof(cBillboardVertex) * 4;
     cBillboardQuadCall call(*this);
-    u32 written = 0;
+    u8* at = out;
     for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         const auto& p = *static_cast<const cBillboardRecord*>(node);
-        if (call.write(out + written * sizeof(cBillboardVertex) * 4, p, billboardDrawPosition(*this, p), viewFactor)) {
-            ++written;
-        }
+        if (call.write(at, p, billboardDrawPosition(*this, p), viewFactor)) at += kQuadBytes;
     }
-    return written;
+    return u32((at - out) / kQuadBytes);
 }
 
 // ---- GPU lists ----

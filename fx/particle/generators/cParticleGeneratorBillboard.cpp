@@ -538,20 +538,37 @@ void cParticleGeneratorBillboard::emitBirths(u32 count) {
 namespace {
 
 // What an update pass over Billboard-layout records looks up once: the
-// kind block's curves and damping.
+// kind block's curves and damping, the fade items and how the fade mode
+// fades a colour.
 struct cBillboardStepCall {
     const cEffectCurve* mpPatternCurve;
     const cEffectCurve* mpFactorCurve;
     const cEffectCurve* mpColorCurve;
+    const u8* mpFadeItems;
+    u32 mFadeItemBytes;
     f32 mDamping;
     bool mLite;
+    bool mFades;       // fade modes 1-8
+    bool mFadesAlpha;  // the odd ones
 
     cBillboardStepCall(const cParticleGenerator& g, bool lite)
         : mpPatternCurve(g.particlePatternCurve()),
           mpFactorCurve(g.particleFactorCurve()),
           mpColorCurve(lite ? nullptr : g.mDrawParam.curve(kBillboardKindColorCurve, cEffectCurve::COLOR_KEY)),
+          mpFadeItems(g.mpBuffer != nullptr ? g.getFadeItem(0) : nullptr),
+          mFadeItemBytes(g.mFadeItemBytes),
           mDamping(billboardRotationDamping(g)),
-          mLite(lite) {}
+          mLite(lite),
+          mFades(g.getFadeMode() >= 1 && g.getFadeMode() <= 8),
+          mFadesAlpha((g.getFadeMode() & 1u) != 0) {}
+
+    // billboardFadedColor with the lookups above.
+    u32 fadedColor(const cParticleNodeBase* node, u32 base) const {
+        if ((node->mFlags & 1u << 6) == 0 || !mFades) return base;
+        f32 fade;
+        std::memcpy(&fade, mpFadeItems + u32(node->mIndex) * mFadeItemBytes, sizeof fade);
+        return cParticleGenerator::fadedColorOfMode(base, fade, mFadesAlpha);
+    }
 };
 
 // One update step of a Billboard-layout record; false ends the particle.
@@ -567,7 +584,7 @@ bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, 
             p->mBaseColor = billboardCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend);
         }
     }
-    p->mColor[c] = billboardFadedColor(g, node, p->mBaseColor);
+    p->mColor[c] = call.fadedColor(node, p->mBaseColor);
     return stepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
 }
 

@@ -65,7 +65,11 @@ KxVector3 fbikUpdateBodyFrame(KxMatrix44& body, const FbikTrunkPoints& trunk) {
 KxMatrix44 fbikRigidInverse(const KxMatrix44& frame) { return nCnsIK::rigidInverse(frame); }
 
 KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame) {
-    KxMatrix44 out = nCnsIK::product(m, nCnsIK::rigidInverse(frame));
+    return fbikThroughInverse(m, nCnsIK::rigidInverse(frame));
+}
+
+KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse) {
+    KxMatrix44 out = nCnsIK::product(m, inverse);
     for (int r = 0; r < 4; ++r) out.m[r][3] = m.m[r][3];
     return out;
 }

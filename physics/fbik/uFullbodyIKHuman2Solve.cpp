@@ -257,7 +257,7 @@ private:
     // a side's hand and foot side by side.
     static constexpr u32 LIMB_LANE[4] = {0, 2, 1, 3};
 
-    void step(u32 i) {
+    [[gnu::always_inline]] void step(u32 i) {
         const KxVector3 p0 = mTrunk.pivot;
         StepRotations s;
         // In step 0 only the collars lean toward the hand targets.

@@ -440,12 +440,14 @@ private:
                       ((x.z * k) * l.trans) * l.blend},
                      pull);
         FbikLanes p = lanesOf(mTrunk.pivot);
+        u32 pulled = 0;
         for (u32 limb = 0; limb < 4; ++limb) {
             const u32 k = LIMB_LANE[limb];
             if (pulling[k] == 0) continue;
             p = p + pull[k];
-            mUnit.mState |= 1u << limb;
+            pulled |= 1u << limb;
         }
+        mUnit.mState |= pulled;
         setPoint(mTrunk.pivot, p);
         pulls.pulling = pulling;
     }

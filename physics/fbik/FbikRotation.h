@@ -288,8 +288,8 @@ private:
 };
 
 // Lane r the four-component length of row r of m, as chainRowLength sums
-// it (((x x + y y) + z z) + w w). Out of line: this file's roots are taken
-// lane-wise.
+// it (((x x + y y) + z z) + w w). Out of line, where the roots are built
+// without errno and so taken lane-wise.
 FbikLanes fbikRowLengths(const KxMatrix44& m);
 
 // The rotation matrix turning a toward b by the fraction t of their angle;

@@ -280,7 +280,7 @@ private:
             s.ll = fbikLaneOf(looks[1], 0);
         }
         const FbikQuatLanes body = bodyTurns(pulls, s);
-        const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 1);
+        const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 2);
         waistFloor();
         turnCollars(s, i == 0);
         // The trunk then moves with the pivot; the turns leave the pivot as it is.
@@ -309,7 +309,7 @@ private:
     // The sides' turns u, h, a, bq in four lanes, each the product of its
     // limbs' turns in the order they pulled (the right limb's first, the
     // hands' into u and h, the feet's into a and bq); then qU = (lu bq) u
-    // in lane 0 and qL = (ll h) a in lane 1. Every lane is the scalar products' to the bit.
+    // in lane 0 and qL = (ll h) a in lane 2. Every lane is the scalar products' to the bit.
     FbikQuatLanes bodyTurns(const Pulls& pulls, const StepRotations& s) const {
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
         FbikQuatLanes sides{zero, zero, zero, one};
@@ -322,14 +322,13 @@ private:
             const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.turns) : sideTurns<1>(pulls.turns);
             sides = fbikSelect(taken, fbikHamilton(turns, sides), sides);
         }
-        const auto pick = [](const FbikLanes& v, u32 a, u32 b) { return FbikLanes{v[a], v[b], 0.0f, 0.0f}; };
-        // Lanes 2 and 3 are not read: zero quaternions keep them plain numbers.
-        const auto picked = [&](const FbikQuatLanes& q, u32 a, u32 b) {
-            return FbikQuatLanes{pick(q.x, a, b), pick(q.y, a, b), pick(q.z, a, b), pick(q.w, a, b)};
-        };
-        const FbikQuatLanes looks{FbikLanes{s.lu.x, s.ll.x, 0.0f, 0.0f}, FbikLanes{s.lu.y, s.ll.y, 0.0f, 0.0f},
-                                  FbikLanes{s.lu.z, s.ll.z, 0.0f, 0.0f}, FbikLanes{s.lu.w, s.ll.w, 0.0f, 0.0f}};
-        return fbikHamilton(fbikHamilton(looks, picked(sides, 3, 1)), picked(sides, 0, 2));
+        // The gaze's turns over bq and h where those stand, zero quaternions
+        // (plain numbers) beside them; the two products then moved over u and a.
+        const FbikQuatLanes looks{FbikLanes{0.0f, s.ll.x, 0.0f, s.lu.x}, FbikLanes{0.0f, s.ll.y, 0.0f, s.lu.y},
+                                  FbikLanes{0.0f, s.ll.z, 0.0f, s.lu.z}, FbikLanes{0.0f, s.ll.w, 0.0f, s.lu.w}};
+        const FbikQuatLanes over = fbikHamilton(looks, sides);
+        const auto moved = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 1, 1); };
+        return fbikHamilton({moved(over.x), moved(over.y), moved(over.z), moved(over.w)}, sides);
     }
 
     // A side's hand turns (t0, t1) and foot turns (t0, t1), one to a lane.

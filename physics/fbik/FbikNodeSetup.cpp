@@ -1,16 +1,22 @@
 #include "physics/fbik/FbikNodeSetup.h"
 
 #include "physics/constraint/uCnsIKMath.h"
+#include "physics/fbik/FbikRotation.h"
 #include "physics/secondary/ChainRotation.h"
 
 // Rows are divided and scaled in four lanes, each element exactly as on its own.
+using nCnsIK::Lanes;
+using nCnsIK::lane;
 using nCnsIK::lanesOf;
-using nCnsIK::splat;
 using nCnsIK::storeLanes;
 
 KxMatrix44 fbikNormalizedRows(const KxMatrix44& m) {
-    KxMatrix44 out = m;
-    for (u32 r = 0; r < 3; ++r) storeLanes(out, r, lanesOf(m, r) / splat(chainRowLength(m, int(r))));
+    const Lanes length = fbikRowLengths(m);
+    KxMatrix44 out;
+    storeLanes(out, 0, lanesOf(m, 0) / lane<0>(length));
+    storeLanes(out, 1, lanesOf(m, 1) / lane<1>(length));
+    storeLanes(out, 2, lanesOf(m, 2) / lane<2>(length));
+    storeLanes(out, 3, lanesOf(m, 3));
     return out;
 }
 
@@ -59,14 +65,20 @@ KxVector3 fbikUpdateBodyFrame(KxMatrix44& body, const FbikTrunkPoints& trunk) {
 KxMatrix44 fbikRigidInverse(const KxMatrix44& frame) { return nCnsIK::rigidInverse(frame); }
 
 KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame) {
-    KxMatrix44 out = nCnsIK::product(m, nCnsIK::rigidInverse(frame));
+    return fbikThroughInverse(m, nCnsIK::rigidInverse(frame));
+}
+
+KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse) {
+    KxMatrix44 out = nCnsIK::product(m, inverse);
     for (int r = 0; r < 4; ++r) out.m[r][3] = m.m[r][3];
     return out;
 }
 
 void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source) {
-    const f32 scale[3] = {chainRowLength(target, 0), chainRowLength(target, 1), chainRowLength(target, 2)};
-    for (u32 r = 0; r < 3; ++r) storeLanes(target, r, lanesOf(source, r) * splat(scale[r]));
+    const Lanes scale = fbikRowLengths(target);
+    storeLanes(target, 0, lanesOf(source, 0) * lane<0>(scale));
+    storeLanes(target, 1, lanesOf(source, 1) * lane<1>(scale));
+    storeLanes(target, 2, lanesOf(source, 2) * lane<2>(scale));
     storeLanes(target, 3, lanesOf(source, 3));
 }
 

@@ -29,6 +29,8 @@ KxMatrix44 fbikRigidInverse(const KxMatrix44& frame);
 // m expressed in frame: m times the rigid inverse of frame, keeping m's own
 // fourth column.
 KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame);
+// fbikInFrame with the frame's rigid inverse given, for many matrices in one frame.
+KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse);
 // The result copied into a target joint: target's rows 0 to 2 become
 // source's times target's own four-component row lengths, so the target keeps
 // its axis scales; row 3 becomes source's.

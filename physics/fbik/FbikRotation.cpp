@@ -9,7 +9,6 @@
 
 namespace {
 
-using nCnsIK::Lanes;
 using nCnsIK::splat;
 
 }  // namespace
@@ -24,16 +23,6 @@ FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
     out.t2 = out.t * out.t;
     out.rest2 = out.rest * out.rest;
     return out;
-}
-
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups, FbikQuatLanes* out) {
-    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
-    const FbikSlerpPolynomial<f32> p = fbikSlerpPolynomial(std::fabs(q.w));
-    const FbikQuatLanes identity{splat(0.0f), splat(0.0f), splat(0.0f), splat(1.0f)};
-    for (u32 g = 0; g < groups; ++g) {
-        const Lanes wq = sign * fbikSlerpWeights(p, t[g].t, t[g].t2), wi = fbikSlerpWeights(p, t[g].rest, t[g].rest2);
-        out[g] = fbikSelect(t[g].use, FbikQuatLanes{wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi}, identity);
-    }
 }
 
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t) {
@@ -81,6 +70,16 @@ KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, c
     const u32 job = batch.add(q, point, pivot);
     batch.run();
     return batch.result(job);
+}
+
+FbikLanes fbikRowLengths(const KxMatrix44& m) {
+    using nCnsIK::lanesOf;
+    // The squares transposed, so that one sum and one root serve all four rows.
+    const FbikLanes s0 = lanesOf(m, 0) * lanesOf(m, 0), s1 = lanesOf(m, 1) * lanesOf(m, 1);
+    const FbikLanes s2 = lanesOf(m, 2) * lanesOf(m, 2), s3 = lanesOf(m, 3) * lanesOf(m, 3);
+    FbikLanes t[4];
+    fbikTranspose(s0, s1, s2, s3, t);
+    return fbikSqrt(((t[0] + t[1]) + t[2]) + t[3]);
 }
 
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t) {

@@ -99,8 +99,19 @@ struct FbikSlerpLanes {
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
 // fbikSlerpFromIdentity of q by each lane's fraction of `groups` groups of
 // four, lane by lane to the bit: the weights' polynomial in q's angle is
-// taken once for all of them.
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups, FbikQuatLanes* out);
+// taken once for all of them. Inline, so that a solver step keeps the turns
+// in registers.
+[[gnu::always_inline]] inline void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups,
+                                                          FbikQuatLanes* out) {
+    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
+    const FbikSlerpPolynomial<f32> p = fbikSlerpPolynomial(std::fabs(q.w));
+    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+    const FbikQuatLanes identity{zero, zero, zero, one};
+    for (u32 g = 0; g < groups; ++g) {
+        const FbikLanes wq = sign * fbikSlerpWeights(p, t[g].t, t[g].t2), wi = fbikSlerpWeights(p, t[g].rest, t[g].rest2);
+        out[g] = fbikSelect(t[g].use, FbikQuatLanes{wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi}, identity);
+    }
+}
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.
@@ -116,8 +127,9 @@ struct FbikArcLanes {
 };
 // out[0] the turns by t0, out[1] by t1, lane by lane as fbikQuaternionBetween
 // takes them: the unit directions, their arc (the half-turn case by the
-// scalar form), then the two slerps from the identity.
-inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
+// scalar form), then the two slerps from the identity. Inline even in a
+// solver step: the lanes then stay in registers on both sides.
+[[gnu::always_inline]] inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
     const FbikPointLanes &f = in.from, &t = in.to;
     const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
     const FbikLanes ax = f.x / fromLength, ay = f.y / fromLength, az = f.z / fromLength;
@@ -156,9 +168,13 @@ inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
 inline FbikPointLanes fbikTurnLanes(const FbikQuatLanes& q, const FbikPointLanes& v, const FbikPointLanes& pivot) {
     const FbikLanes length = fbikSqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     const FbikQuatLanes n{q.x / length, q.y / length, q.z / length, q.w / length};
-    const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
-    const FbikQuatLanes turned = fbikHamilton(fbikHamilton(n, {v.x, v.y, v.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}}), conjugate);
-    return {pivot.x + turned.x, pivot.y + turned.y, pivot.z + turned.z};
+    const FbikQuatLanes a = fbikHamilton(n, {v.x, v.y, v.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}});
+    // a times n's conjugate with the negations taken into the sums: a
+    // product by -b is minus the product, and adding a negated term is
+    // subtracting it, so each part is the same number.
+    return {pivot.x + (((a.x * n.w - a.w * n.x) - a.y * n.z) + a.z * n.y),
+            pivot.y + (((a.y * n.w - a.w * n.y) - a.z * n.x) + a.x * n.z),
+            pivot.z + (((a.z * n.w - a.w * n.z) - a.x * n.y) + a.y * n.x)};
 }
 
 // Points each turned about its own pivot by its own rotation, gathered and
@@ -270,6 +286,11 @@ private:
     FbikQuatLanes mTurn[CAPACITY / 4];
     FbikQuatLanes mTotal[CAPACITY / 4];
 };
+
+// Lane r the four-component length of row r of m, as chainRowLength sums
+// it (((x x + y y) + z z) + w w). Out of line, where the roots are built
+// without errno and so taken lane-wise.
+FbikLanes fbikRowLengths(const KxMatrix44& m);
 
 // The rotation matrix turning a toward b by the fraction t of their angle;
 // the identity for a zero direction or directions parallel within 0.001.

@@ -13,6 +13,18 @@ bool fbikSkeletonIsComplete(const uModel* skeleton) {
     return true;
 }
 
+namespace {
+
+// The parent as Joint::getParent finds it, looked up in the skeleton's own
+// joint array: one call fewer on every joint of every frame.
+const uModel::Joint* parentIn(const uModel::Joint* joints, u32 count, const uModel::Joint& joint) {
+    const u8 parent = joint.mParent;
+    const bool found = joint.getOwner() != nullptr && parent != uModel::NO_JOINT && parent < count;
+    return found ? &joints[parent] : nullptr;
+}
+
+}  // namespace
+
 void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld) {
     const u32 count = skeleton.getJointNum();
     if (count == 0) return;
@@ -27,7 +39,7 @@ void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld) {
     const KxMatrix44 unitFrame = fbikNormalizedRows(unitWorld);
     for (u32 i = 0; i < count; ++i) {
         uModel::Joint* joint = &joints[i];
-        const uModel::Joint* parent = joint->getParent();
+        const uModel::Joint* parent = parentIn(joints, count, *joint);
         const KxMatrix44 local =
             nCnsIK::product(joint->mWorldMatrix, fbikRigidInverse(parent != nullptr ? parent->mWorldMatrix : unitFrame));
         joint->mQuat = uModel::Joint::quaternionOf(local);

@@ -91,10 +91,11 @@ void uFullbodyIKHuman2::setupWorkMatrices() {
     mRootOrgMat = mNode[0].mOrgMat;
     mPelvisRefMat = mNode[23].mOrgMat;
     for (int c = 0; c < 4; ++c) mPelvisRefMat.m[3][c] = mNode[0].mOrgMat.m[3][c];
-    mChestLocal = fbikInFrame(mNode[FBIK_NODE_CHEST].mWMat, mBodyMat);
-    mRCollarLocal = fbikInFrame(mNode[15].mWMat, mBodyMat);
-    mLCollarLocal = fbikInFrame(mNode[16].mWMat, mBodyMat);
-    for (u32 i = 0; i < 5; ++i) mSpineLocal[i] = fbikInFrame(mNode[17 + i].mWMat, mBodyMat);
-    mSpineBaseLocal = fbikInFrame(mNode[22].mWMat, mBodyMat);
+    const KxMatrix44 toBody = fbikRigidInverse(mBodyMat);
+    mChestLocal = fbikThroughInverse(mNode[FBIK_NODE_CHEST].mWMat, toBody);
+    mRCollarLocal = fbikThroughInverse(mNode[15].mWMat, toBody);
+    mLCollarLocal = fbikThroughInverse(mNode[16].mWMat, toBody);
+    for (u32 i = 0; i < 5; ++i) mSpineLocal[i] = fbikThroughInverse(mNode[17 + i].mWMat, toBody);
+    mSpineBaseLocal = fbikThroughInverse(mNode[22].mWMat, toBody);
     mPelvisLocal = fbikInFrame(mNode[23].mWMat, mPelvisRefMat);
 }

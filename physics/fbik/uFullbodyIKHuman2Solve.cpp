@@ -109,6 +109,7 @@ public:
         computeSpineWeights();
         prepareSpineFractions();
         prepareLimbLanes();
+        prepareTrunkRates();
         const u32 steps = std::min(mUnit.mIteration, uFullbodyIKHuman2::MAX_ITERATIONS);
         for (u32 i = 0; i < steps; ++i) step(i);
         writeResult();
@@ -257,7 +258,7 @@ private:
     // a side's hand and foot side by side.
     static constexpr u32 LIMB_LANE[4] = {0, 2, 1, 3};
 
-    void step(u32 i) {
+    [[gnu::always_inline]] void step(u32 i) {
         const KxVector3 p0 = mTrunk.pivot;
         StepRotations s;
         // In step 0 only the collars lean toward the hand targets.
@@ -279,7 +280,7 @@ private:
             s.ll = fbikLaneOf(looks[1], 0);
         }
         const FbikQuatLanes body = bodyTurns(pulls, s);
-        const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 1);
+        const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 2);
         waistFloor();
         turnCollars(s, i == 0);
         // The trunk then moves with the pivot; the turns leave the pivot as it is.
@@ -308,7 +309,7 @@ private:
     // The sides' turns u, h, a, bq in four lanes, each the product of its
     // limbs' turns in the order they pulled (the right limb's first, the
     // hands' into u and h, the feet's into a and bq); then qU = (lu bq) u
-    // in lane 0 and qL = (ll h) a in lane 1. Every lane is the scalar products' to the bit.
+    // in lane 0 and qL = (ll h) a in lane 2. Every lane is the scalar products' to the bit.
     FbikQuatLanes bodyTurns(const Pulls& pulls, const StepRotations& s) const {
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
         FbikQuatLanes sides{zero, zero, zero, one};
@@ -321,14 +322,13 @@ private:
             const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.turns) : sideTurns<1>(pulls.turns);
             sides = fbikSelect(taken, fbikHamilton(turns, sides), sides);
         }
-        const auto pick = [](const FbikLanes& v, u32 a, u32 b) { return FbikLanes{v[a], v[b], 0.0f, 0.0f}; };
-        // Lanes 2 and 3 are not read: zero quaternions keep them plain numbers.
-        const auto picked = [&](const FbikQuatLanes& q, u32 a, u32 b) {
-            return FbikQuatLanes{pick(q.x, a, b), pick(q.y, a, b), pick(q.z, a, b), pick(q.w, a, b)};
-        };
-        const FbikQuatLanes looks{FbikLanes{s.lu.x, s.ll.x, 0.0f, 0.0f}, FbikLanes{s.lu.y, s.ll.y, 0.0f, 0.0f},
-                                  FbikLanes{s.lu.z, s.ll.z, 0.0f, 0.0f}, FbikLanes{s.lu.w, s.ll.w, 0.0f, 0.0f}};
-        return fbikHamilton(fbikHamilton(looks, picked(sides, 3, 1)), picked(sides, 0, 2));
+        // The gaze's turns over bq and h where those stand, zero quaternions
+        // (plain numbers) beside them; the two products then moved over u and a.
+        const FbikQuatLanes looks{FbikLanes{0.0f, s.ll.x, 0.0f, s.lu.x}, FbikLanes{0.0f, s.ll.y, 0.0f, s.lu.y},
+                                  FbikLanes{0.0f, s.ll.z, 0.0f, s.lu.z}, FbikLanes{0.0f, s.ll.w, 0.0f, s.lu.w}};
+        const FbikQuatLanes over = fbikHamilton(looks, sides);
+        const auto moved = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 1, 1); };
+        return fbikHamilton({moved(over.x), moved(over.y), moved(over.z), moved(over.w)}, sides);
     }
 
     // A side's hand turns (t0, t1) and foot turns (t0, t1), one to a lane.
@@ -439,12 +439,14 @@ private:
                       ((x.z * k) * l.trans) * l.blend},
                      pull);
         FbikLanes p = lanesOf(mTrunk.pivot);
+        u32 pulled = 0;
         for (u32 limb = 0; limb < 4; ++limb) {
             const u32 k = LIMB_LANE[limb];
             if (pulling[k] == 0) continue;
             p = p + pull[k];
-            mUnit.mState |= 1u << limb;
+            pulled |= 1u << limb;
         }
+        mUnit.mState |= pulled;
         setPoint(mTrunk.pivot, p);
         pulls.pulling = pulling;
     }
@@ -463,52 +465,56 @@ private:
         return fbikSlerpFromIdentity(q, t);
     }
 
+    // What the root pull, the gaze and the waist floor read that stays the
+    // same every step.
+    void prepareTrunkRates() {
+        mRootRate = mUnit.mLowerBodyTransRate * node(ROOT).mBlend;
+        const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
+        mLookRates[0] = b * mUnit.mUpperBodyLookAtRate;
+        mLookRates[1] = b * mUnit.mLowerBodyLookAtRate;
+        mWaistLimited = mUnit.mWaistHeightLimit >= 0.0f;
+        if (mWaistLimited) mWaistFloor = mUnit.mWaistHeightLimit + (mTarget[2].y + mTarget[3].y) / 2.0f;
+    }
+
     void root(const KxVector3& p0) {
         const KxVector3 v = mRootTarget - p0;
-        if (v.dot(v) > 0.0f) mTrunk.pivot = mTrunk.pivot + v * (mUnit.mLowerBodyTransRate * node(ROOT).mBlend);
+        if (v.dot(v) > 0.0f) mTrunk.pivot = mTrunk.pivot + v * mRootRate;
     }
 
     // The direction from p0 to p without its vertical part: the world's or
     // the body frame's. In lanes, each lane as world() and local() sum it.
-    KxVector3 horizontal(const KxVector3& p, const KxVector3& p0) const {
+    FbikLanes horizontal(const KxVector3& p, const KxVector3& p0) const {
         const FbikLanes v = lanesOf(p) - lanesOf(p0);
-        KxVector3 out;
-        if (!mUnit.mLookAtWorldCoordRot) {
-            setPoint(out, (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, 0, -1, 0}));
-            return out;
-        }
+        if (!mUnit.mLookAtWorldCoordRot) return (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, 0, -1, 0});
         using nCnsIK::lane;
         const FbikLanes w = lane<0>(v) * mRow[0] + lane<1>(v) * mRow[1] + lane<2>(v) * mRow[2] + mRow[3];
         // The world point lifted to the body's height, less T.
         const FbikLanes r = fbikSelect(FbikLaneMask{0, -1, 0, 0}, mRow[3], w) - mRow[3];
         const FbikLanes l = lane<0>(r) * mColumn[0] + lane<1>(r) * mColumn[1] + lane<2>(r) * mColumn[2];
-        setPoint(out, (FbikLanes)((FbikLaneMask)l & FbikLaneMask{-1, -1, -1, 0}));
-        return out;
+        return (FbikLanes)((FbikLaneMask)l & FbikLaneMask{-1, -1, -1, 0});
     }
 
     // The job of the upper and lower body's turns toward the gaze.
     u32 lookAt(const KxVector3& p0, Pulls& pulls) {
-        const KxVector3 w = horizontal(mLookOrg, p0), x = horizontal(mLookTarget, p0);
-        const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
+        using nCnsIK::splat;
+        const FbikPointLanes w = pointInEveryLane(horizontal(mLookOrg, p0));
+        const FbikPointLanes x = pointInEveryLane(horizontal(mLookTarget, p0));
         const u32 job = pulls.freeJob();
-        const f32 t0 = b * mUnit.mUpperBodyLookAtRate, t1 = b * mUnit.mLowerBodyLookAtRate;
+        const FbikLanes t0 = splat(mLookRates[0]), t1 = splat(mLookRates[1]);
         if (job == 4) {
-            using nCnsIK::splat;
-            pulls.extra = {everyLane(w), everyLane(x), splat(t0), splat(t1)};
+            pulls.extra = {w, x, t0, t1};
             return job;
         }
+        // Put into the job's lane by a mask, whole lanes at once.
+        const FbikLaneMask at = FbikLaneMask{0, 1, 2, 3} == s32(job);
         FbikArcLanes& a = pulls.arcs;
-        a.from.x[job] = w.x, a.from.y[job] = w.y, a.from.z[job] = w.z;
-        a.to.x[job] = x.x, a.to.y[job] = x.y, a.to.z[job] = x.z;
-        a.t0[job] = t0, a.t1[job] = t1;
+        a = {fbikSelect(at, w, a.from), fbikSelect(at, x, a.to), fbikSelect(at, t0, a.t0), fbikSelect(at, t1, a.t1)};
         return job;
     }
 
     void waistFloor() {
-        if (!(mUnit.mWaistHeightLimit >= 0.0f)) return;
-        const f32 floor = mUnit.mWaistHeightLimit + (mTarget[2].y + mTarget[3].y) / 2.0f;
-        if (mTrunk.pivot.y >= floor) return;
-        mTrunk.pivot.y = floor;
+        if (!mWaistLimited || mTrunk.pivot.y >= mWaistFloor) return;
+        mTrunk.pivot.y = mWaistFloor;
         mUnit.mState |= 0x10;
     }
 
@@ -537,6 +543,10 @@ private:
     }
     static FbikPointLanes everyLane(const KxVector3& p) {
         return {nCnsIK::splat(p.x), nCnsIK::splat(p.y), nCnsIK::splat(p.z)};
+    }
+    // A point in lanes (x, y, z, w), each part in every lane.
+    static FbikPointLanes pointInEveryLane(const FbikLanes& p) {
+        return {nCnsIK::lane<0>(p), nCnsIK::lane<1>(p), nCnsIK::lane<2>(p)};
     }
 
     // multiply(a, b) with each quaternion's parts in four lanes, every part
@@ -718,6 +728,8 @@ private:
     Trunk mTrunk{};
     LimbLanes mLimbs{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
+    f32 mRootRate = 0.0f, mLookRates[2] = {}, mWaistFloor = 0.0f;
+    bool mWaistLimited = false;
     SpineWeights mWeights;
     // A spine step's turns, one to a lane: the upper one, the five spines',
     // the base's and an identity; all the identity without spine turns.

@@ -80,8 +80,11 @@ public:
     // the key slots lie.
     template <u32 Prev, u32 Cur>
     Entry* frame(const cEffect2DSprite& p) {
+        // Two word loads: a copy of both at once would go through the stack.
+        const u8* bits = reinterpret_cast<const u8*>(&p.mPatternState);
         u64 key[2];
-        std::memcpy(key, reinterpret_cast<const u8*>(&p.mPatternState), sizeof key);
+        std::memcpy(&key[0], bits, sizeof key[0]);
+        std::memcpy(&key[1], bits + sizeof key[0], sizeof key[1]);
         Entry& e = mEntries[Cur | Prev << 1][(key[0] >> 16) & (kEntries - 1)];
         if (e.mKey[0] != key[0] || e.mKey[1] != key[1]) fill(e, p, key, Prev, Cur);
         return e.mFound ? &e : nullptr;

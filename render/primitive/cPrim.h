@@ -307,39 +307,39 @@ public:
     // add() while plain(mPrim): the same entry and sort item, with no check
     // for the out-of-line copy.
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
-        if (mpLevel == nullptr || mTotal + 1 > mTagSize) return nPrim::RESULT_LIST_FULL;
+        if (mpEntry == mpEntryEnd) return nPrim::RESULT_LIST_FULL;
         const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
         primitiveTagStore(mpEntry, mpItem,
                           {stateWord, sortKey, 0, mPrim.mpBuffer, wantsParams ? mPrim.mpParamCopy : nullptr, vertices,
                            nullptr, vertexCount, indexCount});
-        ++mTotal;
-        ++mLevelCount;
         return nPrim::RESULT_OK;
     }
 
 private:
+    // The room is held as the entry cursor's end and the counts as the
+    // entries added since the load: a tag then only moves the two cursors.
     void load() {
         cPrimTagList& list = *mPrim.mpTagList;
         mpLevel = list.mDepth > 0 ? &list.mLevels[list.mDepth - 1] : nullptr;
-        mpEntry = list.mpEntryCursor;
+        mpEntry = mpLoaded = list.mpEntryCursor;
         mpItem = list.mpItemCursor;
-        mTotal = list.mTotal;
-        mTagSize = list.mTagSize;
-        mLevelCount = mpLevel != nullptr ? mpLevel->mCount : 0;
+        const u32 room = mpLevel != nullptr && list.mTotal < list.mTagSize ? list.mTagSize - list.mTotal : 0;
+        mpEntryEnd = mpEntry + room;
     }
-    void store() const {
+    void store() {
         cPrimTagList& list = *mPrim.mpTagList;
+        const u32 added = u32(mpEntry - mpLoaded);
         list.mpEntryCursor = mpEntry;
         list.mpItemCursor = mpItem;
-        list.mTotal = mTotal;
-        if (mpLevel != nullptr) mpLevel->mCount = mLevelCount;
+        list.mTotal += added;
+        if (mpLevel != nullptr) mpLevel->mCount += added;
+        mpLoaded = mpEntry;
     }
 
     cPrim& mPrim;
     cPrimTagList::Level* mpLevel = nullptr;
     nPrim::TagEntry* mpEntry = nullptr;
+    nPrim::TagEntry* mpEntryEnd = nullptr;
+    nPrim::TagEntry* mpLoaded = nullptr;
     nPrim::TagItem* mpItem = nullptr;
-    u32 mTotal = 0;
-    u32 mTagSize = 0;
-    u32 mLevelCount = 0;
 };

@@ -58,7 +58,8 @@ static_assert(sizeof(cSpriteVertex) == 32 && offsetof(cSpriteVertex, mU) == 16 &
 // offsets before the scale and the texel halves of the vertices by flips.
 class cSpriteFrameMemo {
 public:
-    struct Entry {
+    // A power of two apart, the entry of a key is found by a shift and a mask.
+    struct alignas(256) Entry {
         // The record's state word, last frame and padding, and its two
         // pattern times, as bits: equal bits give the same frame.
         u64 mKey[2];
@@ -80,8 +81,11 @@ public:
     // the key slots lie.
     template <u32 Prev, u32 Cur>
     Entry* frame(const cEffect2DSprite& p) {
+        // Two word loads: a copy of both at once would go through the stack.
+        const u8* bits = reinterpret_cast<const u8*>(&p.mPatternState);
         u64 key[2];
-        std::memcpy(key, reinterpret_cast<const u8*>(&p.mPatternState), sizeof key);
+        std::memcpy(&key[0], bits, sizeof key[0]);
+        std::memcpy(&key[1], bits + sizeof key[0], sizeof key[1]);
         Entry& e = mEntries[Cur | Prev << 1][(key[0] >> 16) & (kEntries - 1)];
         if (e.mKey[0] != key[0] || e.mKey[1] != key[1]) fill(e, p, key, Prev, Cur);
         return e.mFound ? &e : nullptr;
@@ -132,7 +136,10 @@ struct cSpriteDrawState {
     u32 mAlpha;
     f32 mT;
     s32 mT8;
-    KxVector2 mOrigin;
+    // The sub-step in every lane, and the origin's x and y in lanes 0 and 1,
+    // as the four-lane blends and sums take them.
+    SpriteFloats mTLanes;
+    SpriteFloats mOrigin;
     SpriteFloats mKeyScale;  // the position's x and y scales, the size's twice
     KxVector2 mScreen;
     u32 mWrapFlags;
@@ -144,7 +151,7 @@ struct cSpriteDrawState {
 // A sprite's position and its x and y scales at the sub-step t, as
 // cEffect2DKeys::pos and at give them, for the particle's key slots.
 template <u32 Prev, u32 Cur>
-[[gnu::always_inline]] inline SpriteFloats spriteKeys(const cEffect2DSprite& p, f32 t) {
+[[gnu::always_inline]] inline SpriteFloats spriteKeys(const cEffect2DSprite& p, const SpriteFloats& t) {
     // [x0, y0, x1, y1] and the scale keys [x0, x1, y0, y1].
     SpriteFloats pos, scale;
     std::memcpy(&pos, p.mPos, sizeof pos);
@@ -179,7 +186,6 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
 [[gnu::always_inline]] inline bool drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
                                               const cEffect2DSprite& p, cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
                                               cPrimTagRun& tags) {
-    const u32 slot = p.mSlot;
     const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
     const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
     const u32 a = ((blended >> 24) * d.mAlpha >> 8) & 0xFF;
@@ -195,8 +201,9 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
         out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
         if (out == nullptr) return false;
     }
-    const SpriteFloats scaled = spriteKeys<Prev, Cur>(p, d.mT) * d.mKeyScale;
-    f32 atX = scaled[0] + d.mOrigin.x, atY = scaled[1] + d.mOrigin.y;
+    const SpriteFloats scaled = spriteKeys<Prev, Cur>(p, d.mTLanes) * d.mKeyScale;
+    const SpriteFloats placed = scaled + d.mOrigin;
+    f32 atX = placed[0], atY = placed[1];
     if constexpr (Wrapped) {
         if ((d.mWrapFlags & 1) != 0) atX = wrapCoordinate(atX, s32(d.mScreen.x));
         if ((d.mWrapFlags & 2) != 0) atY = wrapCoordinate(atY, s32(d.mScreen.y));
@@ -207,7 +214,7 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
     // Corners in strip order: top left, top right, bottom left, bottom right.
     const SpriteFloats xs = e->mX * scaleX, ys = e->mY * scaleY;
     const SpriteFloats cornerX = (atX + xs * c) - ys * s, cornerY = (atY + xs * s) + ys * c;
-    const u64 passWord = d.mpPassWords[slot][pass];
+    const u64 passWord = d.mpPassWords[p.mSlot][pass];
     const u32 flips = u32(passWord) >> 26 & 7;
     if (flips != e->mFlips) spriteTails(*e, flips);
     // The second half of a vertex past its texel word: flags and factor,
@@ -381,7 +388,8 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     d.mRecordSize = mRecordSize;
     d.mAlpha = alpha;
     d.mT = t, d.mT8 = cEffect2DKeys::fixedT(t);
-    d.mOrigin = {origin.x, origin.y};
+    d.mTLanes = SpriteFloats{t, t, t, t};
+    d.mOrigin = SpriteFloats{origin.x, origin.y, 0.0f, 0.0f};
     d.mKeyScale = SpriteFloats{scale.mPos.x, scale.mPos.y, scale.mSize, scale.mSize};
     d.mScreen = wrapScreenSize(draw);
     d.mWrapFlags = mWrapFlags;

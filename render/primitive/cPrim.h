@@ -236,10 +236,10 @@ inline u32 primitiveAddTag(cPrim& prim, u64 stateWord, u32 sortKey, const void* 
 }
 
 // primitiveBufferAlloc and commit for a walk that writes many quads in a
-// row: the write cursor and committed count are held here and stored back
-// when the run ends or the chunk is refilled, for the same reason as
-// cPrimTagRun's. Nothing else may write the context's vertices while a run
-// is open.
+// row: the write cursor and the end of the chunk's room are held here and
+// the buffer's cursor and committed count stored back when the run ends or
+// the chunk is refilled, for the same reason as cPrimTagRun's. Nothing else
+// may write the context's vertices while a run is open.
 class cPrimBufferRun {
 public:
     explicit cPrimBufferRun(cPrimBuffer& buffer) : mBuffer(buffer) { load(); }
@@ -249,33 +249,34 @@ public:
 
     // A write pointer with room for `bytes`, or null; commit(bytes) keeps them.
     u8* alloc(u32 bytes) {
-        if (u64(mCommitted) + bytes <= mCapacity) return mpWrite;
+        if (address(mpWrite) + bytes <= mEnd) return mpWrite;
         store();
         u8* out = primitiveBufferRefill(mBuffer, bytes);
         mBuffer.mReserved = 0;
         load();
         return out;
     }
-    void commit(u32 bytes) {
-        mpWrite += bytes;
-        mCommitted += bytes;
-    }
+    void commit(u32 bytes) { mpWrite += bytes; }
 
 private:
+    static u64 address(const u8* p) { return u64(reinterpret_cast<uintptr_t>(p)); }
+    // The end as a number: the room past a cursor that is null (no chunk)
+    // is counted all the same.
     void load() {
-        mpWrite = mBuffer.mpWrite;
+        mpWrite = mpLoaded = mBuffer.mpWrite;
         mCommitted = mBuffer.mCommitted;
-        mCapacity = mBuffer.mCapacity;
+        mEnd = address(mpWrite) + (mBuffer.mCapacity > mCommitted ? mBuffer.mCapacity - mCommitted : 0);
     }
     void store() const {
         mBuffer.mpWrite = mpWrite;
-        mBuffer.mCommitted = mCommitted;
+        mBuffer.mCommitted = mCommitted + u32(mpWrite - mpLoaded);
     }
 
     cPrimBuffer& mBuffer;
     u8* mpWrite = nullptr;
+    u64 mEnd = 0;
+    u8* mpLoaded = nullptr;
     u32 mCommitted = 0;
-    u32 mCapacity = 0;
 };
 
 // primitiveAddTag for a walk that tags many quads in a row: the tag list's
@@ -307,39 +308,39 @@ public:
     // add() while plain(mPrim): the same entry and sort item, with no check
     // for the out-of-line copy.
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
-        if (mpLevel == nullptr || mTotal + 1 > mTagSize) return nPrim::RESULT_LIST_FULL;
+        if (mpEntry == mpEntryEnd) return nPrim::RESULT_LIST_FULL;
         const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
         primitiveTagStore(mpEntry, mpItem,
                           {stateWord, sortKey, 0, mPrim.mpBuffer, wantsParams ? mPrim.mpParamCopy : nullptr, vertices,
                            nullptr, vertexCount, indexCount});
-        ++mTotal;
-        ++mLevelCount;
         return nPrim::RESULT_OK;
     }
 
 private:
+    // The room is held as the entry cursor's end and the counts as the
+    // entries added since the load: a tag then only moves the two cursors.
     void load() {
         cPrimTagList& list = *mPrim.mpTagList;
         mpLevel = list.mDepth > 0 ? &list.mLevels[list.mDepth - 1] : nullptr;
-        mpEntry = list.mpEntryCursor;
+        mpEntry = mpLoaded = list.mpEntryCursor;
         mpItem = list.mpItemCursor;
-        mTotal = list.mTotal;
-        mTagSize = list.mTagSize;
-        mLevelCount = mpLevel != nullptr ? mpLevel->mCount : 0;
+        const u32 room = mpLevel != nullptr && list.mTotal < list.mTagSize ? list.mTagSize - list.mTotal : 0;
+        mpEntryEnd = mpEntry + room;
     }
-    void store() const {
+    void store() {
         cPrimTagList& list = *mPrim.mpTagList;
+        const u32 added = u32(mpEntry - mpLoaded);
         list.mpEntryCursor = mpEntry;
         list.mpItemCursor = mpItem;
-        list.mTotal = mTotal;
-        if (mpLevel != nullptr) mpLevel->mCount = mLevelCount;
+        list.mTotal += added;
+        if (mpLevel != nullptr) mpLevel->mCount += added;
+        mpLoaded = mpEntry;
     }
 
     cPrim& mPrim;
     cPrimTagList::Level* mpLevel = nullptr;
     nPrim::TagEntry* mpEntry = nullptr;
+    nPrim::TagEntry* mpEntryEnd = nullptr;
+    nPrim::TagEntry* mpLoaded = nullptr;
     nPrim::TagItem* mpItem = nullptr;
-    u32 mTotal = 0;
-    u32 mTagSize = 0;
-    u32 mLevelCount = 0;
 };

@@ -46,22 +46,23 @@ public:
 
 // Stores `entry` and its sort item at the two cursors and moves them on;
 // the caller checks the room and counts. Every tag any path adds is written
-// here, in whole 16-byte words built from the fields: an entry built in
-// registers goes out from them, where a copy of it made on the stack would
-// stall each wide load behind the narrower stores.
+// here, in 8-byte words straight from the fields in registers: a copy of
+// the entry made on the stack would stall each wide load behind the
+// narrower stores, and pairs joined into 16-byte words go through memory.
 inline void primitiveTagStore(nPrim::TagEntry*& entryCursor, nPrim::TagItem*& itemCursor, const nPrim::TagEntry& entry) {
-    using Words = u64 __attribute__((vector_size(16)));
     const auto address = [](const void* p) { return u64(reinterpret_cast<uintptr_t>(p)); };
-    const Words words[3] = {{entry.mStateWord & ~nPrim::STATE_ADD_CLEARED, entry.mSortKey | u64(entry.mSpareWord) << 32},
-                            {address(entry.mpBuffer), address(entry.mpParams)},
-                            {address(entry.mpVertices), address(entry.mpSpare)}};
-    const u64 counts = entry.mVertexCount | u64(entry.mIndexCount) << 32;
-    static_assert(sizeof(nPrim::TagEntry) == sizeof words + sizeof counts && sizeof(nPrim::TagItem) == sizeof(Words));
+    const u64 words[7] = {entry.mStateWord & ~nPrim::STATE_ADD_CLEARED,
+                          entry.mSortKey | u64(entry.mSpareWord) << 32,
+                          address(entry.mpBuffer),
+                          address(entry.mpParams),
+                          address(entry.mpVertices),
+                          address(entry.mpSpare),
+                          entry.mVertexCount | u64(entry.mIndexCount) << 32};
+    const u64 item[2] = {address(entryCursor), entry.mSortKey};
+    static_assert(sizeof(nPrim::TagEntry) == sizeof words && sizeof(nPrim::TagItem) == sizeof item);
     u8* stored = reinterpret_cast<u8*>(entryCursor);
-    std::memcpy(stored, words, sizeof words);
-    std::memcpy(stored + sizeof words, &counts, sizeof counts);
-    const Words item{address(entryCursor), entry.mSortKey};
-    std::memcpy(itemCursor, &item, sizeof item);
+    for (u32 i = 0; i < 7; ++i) std::memcpy(stored + i * sizeof(u64), &words[i], sizeof(u64));
+    for (u32 i = 0; i < 2; ++i) std::memcpy(reinterpret_cast<u8*>(itemCursor) + i * sizeof(u64), &item[i], sizeof(u64));
     ++entryCursor, ++itemCursor;
 }
 

@@ -486,36 +486,7 @@ namespace {
     return true;
 }
 
-// Without a pattern resource or flips, the pattern a birth stores is the
-// step's flags (the mirror bit aside) on one still frame: built here at the
-// record's own offsets rather than through the request.
-[[gnu::always_inline]] inline void storeStillPattern(cParticleGenerator& g, cBillboardRecord* p, u32 flags) {
-    if ((p->mMode & cParticleGenerator::NODE_MIRRORED) != 0) flags ^= 1u << 8;
-    cParticlePatternState state;
-    state.mFlags = u16(flags);
-    state.mFrameCount = 1;
-    p->mPattern = state;
-    p->mShape[0][cBillboardRecord::SHAPE_FRAME] = p->mShape[1][cBillboardRecord::SHAPE_FRAME] = 0.0f;
-    p->mPatternRandom = 0.0f;
-    p->mFlags |= cParticleNodeBase::FLAG_EMITTED;
-    billboardDrawFlags(*p) = billboardDrawFlags(g.mDrawParam.u8At(kBillboardKindDrawByte), flags);
-    billboardGeneratorFlags(*p) = g.mFrameFlags;
-}
-
 constexpr u32 kBillboardPatternFlipBits = 1u << 11 | 1u << 4 | 1u << 10;
-
-// The billboard's own first steps: the still pattern when it applies.
-[[gnu::always_inline]] inline bool beginBillboardBirth(cParticleGenerator& g, cBillboardRecord* p,
-                                                       cParticleSpawnInfo* spawn) {
-    if (!g.mBirthTableHeld || g.mBirthTable.mpAnimation != nullptr ||
-        (g.mBirthTable.mPatternFlags & kBillboardPatternFlipBits) != 0) {
-        return beginBirth(g, p, spawn, kBillboardPatternFields);
-    }
-    if (!g.initCommonParticleInline(p, spawn)) return false;
-    storeStillPattern(g, p, g.mBirthTable.mPatternFlags);
-    g.initParticleFactor(p);
-    return true;
-}
 
 }  // namespace
 
@@ -529,7 +500,34 @@ cParticleGeneratorBillboard::cBirth cParticleGeneratorBillboard::makeBirth() con
     b.mShape = billboardShapeBirth(*this, false);
     b.mpColorCurve = billboardColorCurve(*this, kBillboardKindColorCurve);
     b.mpFadeParams = birthFadeParams();
+    const u32 flags = mBirthTable.mPatternFlags;
+    b.mStillPattern = mBirthTable.mpAnimation == nullptr && (flags & kBillboardPatternFlipBits) == 0;
+    for (u32 m = 0; m < 2; ++m) {
+        b.mPatternFlags[m] = u16(m != 0 ? flags ^ 1u << 8 : flags);
+        b.mDrawFlags[m] = billboardDrawFlags(mDrawParam.u8At(kBillboardKindDrawByte), b.mPatternFlags[m]);
+    }
     return b;
+}
+
+// The first steps of a birth during an emission step: without a pattern
+// resource or flips the pattern is one still frame, stored at the record's
+// own offsets rather than through the request.
+[[gnu::always_inline]] inline bool cParticleGeneratorBillboard::beginBillboardBirth(cBillboardRecord* p,
+                                                                                  cParticleSpawnInfo* spawn) {
+    if (!mBirthTableHeld || !mBirth.mStillPattern) return beginBirth(*this, p, spawn, kBillboardPatternFields);
+    if (!initCommonParticleInline(p, spawn)) return false;
+    const u32 m = (p->mMode & NODE_MIRRORED) != 0 ? 1 : 0;
+    cParticlePatternState state;
+    state.mFlags = mBirth.mPatternFlags[m];
+    state.mFrameCount = 1;
+    p->mPattern = state;
+    p->mShape[0][cBillboardRecord::SHAPE_FRAME] = p->mShape[1][cBillboardRecord::SHAPE_FRAME] = 0.0f;
+    p->mPatternRandom = 0.0f;
+    p->mFlags |= cParticleNodeBase::FLAG_EMITTED;
+    billboardDrawFlags(*p) = mBirth.mDrawFlags[m];
+    billboardGeneratorFlags(*p) = mFrameFlags;
+    initParticleFactor(p);
+    return true;
 }
 
 void cParticleGeneratorBillboard::prepareBirths() { mBirth = makeBirth(); }
@@ -543,7 +541,7 @@ const cParticleGeneratorBillboard::cBirth& cParticleGeneratorBillboard::birth() 
 [[gnu::always_inline]] inline bool cParticleGeneratorBillboard::initBillboard(cParticleNodeBase* node,
                                                                             cParticleSpawnInfo* spawn) {
     auto* p = static_cast<cBillboardRecord*>(node);
-    if (!beginBillboardBirth(*this, p, spawn)) return false;
+    if (!beginBillboardBirth(p, spawn)) return false;
     const cBirth& b = birth();
     p->mBaseColor = billboardInitColorBy(*this, node, p->mColorBlend, b.mpColorCurve, BILLBOARD_MODE_COLOR_CURVE, false);
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);

@@ -147,27 +147,30 @@ void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 r
 namespace {
 
 // The rotation birth, inlined into the shape birth.
-[[gnu::always_inline]] inline void initRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
-                                                const cEffectCurve* curve, bool randomSign, f32& rotation,
-                                                f32& speed) {
+// It draws from `counter`, the caller's copy of the generator's second
+// counter: held in a register over the birth's draws, not reloaded after
+// every store to the record.
+[[gnu::always_inline]] inline void initRotation(const cParticleGenerator& g, u32& counter, cParticleNodeBase* node,
+                                                const f32 (&ranges)[4], const cEffectCurve* curve, bool randomSign,
+                                                f32& rotation, f32& speed) {
     bool speedDrawn = true;
     if (curve != nullptr) {
-        const f32 r = effectRandomFloat(g.mRandomCounter2);
+        const f32 r = effectRandomFloat(counter);
         rotation = particleEvalCurve(curve, g.curveTime(curve, node->mAge), r);
         if (!curve->isEvaluatedOnce()) {
             node->mMode |= BILLBOARD_MODE_ROTATION_CURVE;
             speed = r;
             speedDrawn = false;
         } else {
-            speed = effectRandomFloat(g.mRandomCounter2, ranges[2], ranges[3]);
+            speed = effectRandomFloat(counter, ranges[2], ranges[3]);
         }
     } else {
-        rotation = effectRandomFloat(g.mRandomCounter2, ranges[0], ranges[1]);
-        speed = effectRandomFloat(g.mRandomCounter2, ranges[2], ranges[3]);
+        rotation = effectRandomFloat(counter, ranges[0], ranges[1]);
+        speed = effectRandomFloat(counter, ranges[2], ranges[3]);
     }
     if (speedDrawn && speed != 0.0f) {
         node->mMode |= BILLBOARD_MODE_SPIN;
-        if (randomSign && (effectRandomInteger(g.mRandomCounter2) & 1u) != 0) speed = -speed;
+        if (randomSign && (effectRandomInteger(counter) & 1u) != 0) speed = -speed;
     }
     if ((node->mMode & cParticleGenerator::NODE_MIRRORED) != 0) {
         rotation = -rotation;
@@ -179,7 +182,7 @@ namespace {
 
 void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
                            const cEffectCurve* curve, bool randomSign, f32& rotation, f32& speed) {
-    initRotation(g, node, ranges, curve, randomSign, rotation, speed);
+    initRotation(g, g.mRandomCounter2, node, ranges, curve, randomSign, rotation, speed);
 }
 
 void billboardRotationOfCurve(const cParticleGenerator& g, const cParticleNodeBase* node, f32& current, f32 speed,
@@ -391,17 +394,19 @@ namespace {
     const f32 g0 = g.initParticleGrowth(node, 0.0f);
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_SIZE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_SIZE] =
         g0 * g.mUniformScale;
+    u32 counter = g.mRandomCounter2;
     f32 rotation = 0.0f, speed = 0.0f;
-    initRotation(g, node, birth.mRotation, birth.mpRotationCurve, birth.mRandomSign, rotation, speed);
+    initRotation(g, counter, node, birth.mRotation, birth.mpRotationCurve, birth.mRandomSign, rotation, speed);
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_ROTATION] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_ROTATION] =
         rotation;
     *shape.mpRotationSpeed = speed;
     f32 value = 1.0f, rate = 0.0f;
     if (!lite) {
-        value = effectRandomFloat(g.mRandomCounter2, birth.mValue[0], birth.mValue[1]);
-        rate = effectRandomFloat(g.mRandomCounter2, birth.mValue[2], birth.mValue[3]);
+        value = effectRandomFloat(counter, birth.mValue[0], birth.mValue[1]);
+        rate = effectRandomFloat(counter, birth.mValue[2], birth.mValue[3]);
         if (rate != 0.0f) node->mMode |= BILLBOARD_MODE_VALUE_RATE;
     }
+    g.mRandomCounter2 = counter;
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_VALUE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_VALUE] = value;
     *shape.mpValueRate = rate;
 }
@@ -481,6 +486,8 @@ namespace {
     return true;
 }
 
+constexpr u32 kBillboardPatternFlipBits = 1u << 11 | 1u << 4 | 1u << 10;
+
 }  // namespace
 
 bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
@@ -493,7 +500,34 @@ cParticleGeneratorBillboard::cBirth cParticleGeneratorBillboard::makeBirth() con
     b.mShape = billboardShapeBirth(*this, false);
     b.mpColorCurve = billboardColorCurve(*this, kBillboardKindColorCurve);
     b.mpFadeParams = birthFadeParams();
+    const u32 flags = mBirthTable.mPatternFlags;
+    b.mStillPattern = mBirthTable.mpAnimation == nullptr && (flags & kBillboardPatternFlipBits) == 0;
+    for (u32 m = 0; m < 2; ++m) {
+        b.mPatternFlags[m] = u16(m != 0 ? flags ^ 1u << 8 : flags);
+        b.mDrawFlags[m] = billboardDrawFlags(mDrawParam.u8At(kBillboardKindDrawByte), b.mPatternFlags[m]);
+    }
     return b;
+}
+
+// The first steps of a birth during an emission step: without a pattern
+// resource or flips the pattern is one still frame, stored at the record's
+// own offsets rather than through the request.
+[[gnu::always_inline]] inline bool cParticleGeneratorBillboard::beginBillboardBirth(cBillboardRecord* p,
+                                                                                  cParticleSpawnInfo* spawn) {
+    if (!mBirthTableHeld || !mBirth.mStillPattern) return beginBirth(*this, p, spawn, kBillboardPatternFields);
+    if (!initCommonParticleInline(p, spawn)) return false;
+    const u32 m = (p->mMode & NODE_MIRRORED) != 0 ? 1 : 0;
+    cParticlePatternState state;
+    state.mFlags = mBirth.mPatternFlags[m];
+    state.mFrameCount = 1;
+    p->mPattern = state;
+    p->mShape[0][cBillboardRecord::SHAPE_FRAME] = p->mShape[1][cBillboardRecord::SHAPE_FRAME] = 0.0f;
+    p->mPatternRandom = 0.0f;
+    p->mFlags |= cParticleNodeBase::FLAG_EMITTED;
+    billboardDrawFlags(*p) = mBirth.mDrawFlags[m];
+    billboardGeneratorFlags(*p) = mFrameFlags;
+    initParticleFactor(p);
+    return true;
 }
 
 void cParticleGeneratorBillboard::prepareBirths() { mBirth = makeBirth(); }
@@ -506,9 +540,9 @@ const cParticleGeneratorBillboard::cBirth& cParticleGeneratorBillboard::birth() 
 // Inline: the emission step's birth loop takes it for every new particle.
 [[gnu::always_inline]] inline bool cParticleGeneratorBillboard::initBillboard(cParticleNodeBase* node,
                                                                             cParticleSpawnInfo* spawn) {
-    if (!beginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
-    const cBirth& b = birth();
     auto* p = static_cast<cBillboardRecord*>(node);
+    if (!beginBillboardBirth(p, spawn)) return false;
+    const cBirth& b = birth();
     p->mBaseColor = billboardInitColorBy(*this, node, p->mColorBlend, b.mpColorCurve, BILLBOARD_MODE_COLOR_CURVE, false);
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
     fillShape(*this, p, billboardShapeOf(p), b.mShape);

@@ -176,6 +176,11 @@ public:
         const cEffectCurve* mpColorCurve = nullptr;
         // The fade parameters whose directions a birth stores; null when none.
         const u8* mpFadeParams = nullptr;
+        // Without a pattern resource or flips, the pattern flags and draw
+        // flags of a birth (by its mirror bit) are the step's own.
+        bool mStillPattern = false;
+        u16 mPatternFlags[2] = {};
+        u32 mDrawFlags[2] = {};
     };
 
     bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
@@ -231,6 +236,7 @@ protected:
 private:
     void drawGpuList(cDraw& draw, s32 viewFactor, bool faded);
     bool initBillboard(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    bool beginBillboardBirth(cBillboardRecord* p, cParticleSpawnInfo* spawn);
 };
 
 class cParticleGeneratorLiteBillboard : public cParticleGenerator {

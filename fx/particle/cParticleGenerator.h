@@ -148,6 +148,10 @@ private:
     }
 };
 static_assert(sizeof(cParticleMotionRecord) == 160);
+// The plain birth writes the life, bounce, skip and force bytes as one word.
+static_assert(offsetof(cParticleMotionRecord, mBounces) == offsetof(cParticleMotionRecord, mLife) + 1 &&
+              offsetof(cParticleMotionRecord, mSkipFrames) == offsetof(cParticleMotionRecord, mLife) + 2 &&
+              offsetof(cParticleMotionRecord, mForceId) == offsetof(cParticleMotionRecord, mLife) + 3);
 static_assert(offsetof(cParticleMotionRecord, mSpeed) == cParticleMotionRecord::LOCAL_OFFSET_AT &&
               offsetof(cParticleMotionRecord, mCurveFactors) == cParticleMotionRecord::LOCAL_PLACEMENT_AT &&
               offsetof(cParticleMotionRecord, mFourth) == cParticleMotionRecord::GUIDED_PLACEMENT_AT &&
@@ -290,6 +294,10 @@ public:
     static constexpr u32 EMIT_SINGLE = 1;
     // mFlags4 bits.
     static constexpr u32 FLAGS4_SERIAL_BY_STEP = 1u << 25;
+    // Pattern flags: the bits that ask for drawn flips, and the bit a
+    // mirrored particle turns over.
+    static constexpr u32 PATTERN_FLIP_BITS = 1u << 11 | 1u << 4 | 1u << 10;
+    static constexpr u32 PATTERN_MIRROR_BIT = 1u << 8;
     // Node mode bits of the per-particle initialisers.
     static constexpr u32 NODE_GROWTH_RATE = 1u << 8;
     static constexpr u32 NODE_SPIN = 1u << 10;
@@ -1250,11 +1258,10 @@ inline u32 cParticleGenerator::pickColor(u32& out, u32 a, u32 b) {
 }
 
 inline void cParticleGenerator::initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out) {
-    constexpr u32 kPatternFlipBits = 1u << 11 | 1u << 4 | 1u << 10;
     const cParticleBirthTable& t = birthTable();
     u32 flags = t.mPatternFlags;
-    if ((flags & kPatternFlipBits) != 0) flags = drawPatternFlips(flags);
-    if ((node->mMode & NODE_MIRRORED) != 0) flags ^= 1u << 8;
+    if ((flags & PATTERN_FLIP_BITS) != 0) flags = drawPatternFlips(flags);
+    if ((node->mMode & NODE_MIRRORED) != 0) flags ^= PATTERN_MIRROR_BIT;
     out = {};
     if (t.mpAnimation != nullptr) {
         initPatternOfAnimation(node, out, flags);

@@ -486,8 +486,6 @@ namespace {
     return true;
 }
 
-constexpr u32 kBillboardPatternFlipBits = 1u << 11 | 1u << 4 | 1u << 10;
-
 }  // namespace
 
 bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
@@ -501,9 +499,9 @@ cParticleGeneratorBillboard::cBirth cParticleGeneratorBillboard::makeBirth() con
     b.mpColorCurve = billboardColorCurve(*this, kBillboardKindColorCurve);
     b.mpFadeParams = birthFadeParams();
     const u32 flags = mBirthTable.mPatternFlags;
-    b.mStillPattern = mBirthTable.mpAnimation == nullptr && (flags & kBillboardPatternFlipBits) == 0;
+    b.mStillPattern = mBirthTable.mpAnimation == nullptr && (flags & PATTERN_FLIP_BITS) == 0;
     for (u32 m = 0; m < 2; ++m) {
-        b.mPatternFlags[m] = u16(m != 0 ? flags ^ 1u << 8 : flags);
+        b.mPatternFlags[m] = u16(m != 0 ? flags ^ PATTERN_MIRROR_BIT : flags);
         b.mDrawFlags[m] = billboardDrawFlags(mDrawParam.u8At(kBillboardKindDrawByte), b.mPatternFlags[m]);
     }
     return b;

@@ -216,10 +216,13 @@ private:
     f32 modelColScale() const;
     // The sub-steps of a due frame, the threshold as the frame began.
     void runSubSteps(f32 threshold);
+    // Every node's lines asked for at once: a chain's nodes are cold when its frame begins.
+    void prefetchNodes() const;
     // runSubSteps with the model shapes placed once for all of them.
     void runPlacedSubSteps(f32 threshold);
     bool usesModelShapes() const;
-    void solveSequential();
+    // The sequential schedule, given groupsApart() and hasChainPairs().
+    void solveSequential(bool apart, bool chainPairs);
     // No group's pass reads another group's nodes (no collider pass runs):
     // every group's stretch and angle passes may run before the contacts.
     bool groupsApart() const;
@@ -228,6 +231,8 @@ private:
     void solveContacts(cChainGroup& group);
     void solveInterleaved();
     void solveChainPairs();
+    // Two or more linked groups collide with other groups' nodes.
+    bool hasChainPairs() const;
     // The collider's callback, handing contacts to onColliderHit.
     static void colliderCallback(void* unit, u32 event, nCollision::cCollisionNodeObject* node,
                                  nCollision::cCollisionNodeObject* other, KxContact* contact, s32 userValue, u32 zero,

@@ -51,6 +51,7 @@ void uCnsTinyChain::step(uModel::Joint*, uModel* model) {
         warpNodes(mModelMat, model->worldMatrix());
         mWarpRequest = 0;
     }
+    prefetchNodes();
     for (u32 g = 0; g < mGroupNum; ++g) getChainGroup(g)->updateRefPose();
     if (uCoord* parent = getTransParent()) mTransParentMat = *parent->getWorldMatrix(-1);
     runPlacedSubSteps(threshold);
@@ -61,18 +62,32 @@ void uCnsTinyChain::step(uModel::Joint*, uModel* model) {
     mModelMat = model->worldMatrix();
 }
 
+void uCnsTinyChain::prefetchNodes() const {
+    for (u32 g = 0; g < mGroupNum; ++g) {
+        const cChainGroup& group = *getChainGroup(g);
+        for (u32 i = 0; i < group.getNodeNum(); ++i) {
+            const char* bytes = reinterpret_cast<const char*>(group.getChainNode(i));
+            for (u32 at = 0; at < sizeof(cChainNode); at += 64) __builtin_prefetch(bytes + at);
+        }
+    }
+}
+
 void uCnsTinyChain::runSubSteps(f32 threshold) {
     const sMain* main = sMain::getInstance();
+    // No pass changes a flag or link these read: the schedule's tests once a frame.
+    const bool interleaved = (mAttr & ATTR_INTERLEAVED) != 0;
+    const bool apart = !interleaved && groupsApart();
+    const bool chainPairs = !interleaved && hasChainPairs();
     mSubStepCount = 0;
     do {
         mSubStepTime = std::min(mStepTime, mTimeAccum);
         ++mSubStepCount;
         if (mWindNum != 0) updateLocalWind(main != nullptr ? main->mFrameTimer : 0);
         for (u32 g = 0; g < mGroupNum; ++g) getChainGroup(g)->integrate();
-        if ((mAttr & ATTR_INTERLEAVED) != 0) {
+        if (interleaved) {
             solveInterleaved();
         } else {
-            solveSequential();
+            solveSequential(apart, chainPairs);
         }
         mPrevSubStepTime = mSubStepTime;
         if (mStabilizeNum != 0) {
@@ -91,8 +106,8 @@ void uCnsTinyChain::runSubSteps(f32 threshold) {
 
 // ---- Schedules ----
 
-void uCnsTinyChain::solveSequential() {
-    if (groupsApart()) {
+void uCnsTinyChain::solveSequential(bool apart, bool chainPairs) {
+    if (apart) {
         solveLimitsSideBySide();
         for (u32 g = 0; g < mGroupNum; ++g)
             if (getChainGroup(g)->isLinked()) solveContacts(*getChainGroup(g));
@@ -107,7 +122,7 @@ void uCnsTinyChain::solveSequential() {
             solveContacts(group);
         }
     }
-    if ((mAttr & ATTR_NO_COLLISION) != 0) return;
+    if ((mAttr & ATTR_NO_COLLISION) != 0 || !chainPairs) return;
     for (u32 n = 0; n < mSolveChnColNum; ++n) solveChainPairs();
 }
 
@@ -168,14 +183,26 @@ void uCnsTinyChain::solveContacts(cChainGroup& group) {
         for (u32 n = 0; n < mSolveScrColNum; ++n) group.solveScrollCollision();
 }
 
+namespace {
+
+bool tinyChainTakesPart(const uCnsTinyChain::cChainGroup& group) {
+    return group.isLinked() && (group.getAttrCollision() & uCnsTinyChain::cChainGroup::COLLIDE_CHAIN) != 0;
+}
+
+}  // namespace
+
+bool uCnsTinyChain::hasChainPairs() const {
+    u32 taking = 0;
+    for (u32 g = 0; g < mGroupNum; ++g)
+        if (tinyChainTakesPart(*getChainGroup(g))) ++taking;
+    return taking >= 2;
+}
+
 void uCnsTinyChain::solveChainPairs() {
-    const auto takesPart = [](const cChainGroup& group) {
-        return group.isLinked() && (group.getAttrCollision() & cChainGroup::COLLIDE_CHAIN) != 0;
-    };
     for (u32 a = 0; a < mGroupNum; ++a) {
-        if (!takesPart(*getChainGroup(a))) continue;
+        if (!tinyChainTakesPart(*getChainGroup(a))) continue;
         for (u32 b = a + 1; b < mGroupNum; ++b)
-            if (takesPart(*getChainGroup(b))) getChainGroup(a)->solveChainCollision(*getChainGroup(b));
+            if (tinyChainTakesPart(*getChainGroup(b))) getChainGroup(a)->solveChainCollision(*getChainGroup(b));
     }
 }
 

@@ -96,11 +96,13 @@ const uModel::Joint* uCnsTinyChain::cChainGroup::baseJoint(const cChainNode& roo
 }
 
 KxMatrix44 uCnsTinyChain::cChainGroup::localBase(const uModel::Joint& joint, const uModel& model) const {
-    KxMatrix44 base = KxMatrix44::identity();
-    setPosition(base, joint.mTrans);
-    if ((mGroupAttr & FORCE_MIRROR_X) != 0)
-        for (int c = 0; c < 4; ++c) base.m[0][c] = -base.m[0][c];
-    return tinyChainProductOfWritten(base, model.getParentMatrix(joint));
+    // The identity at the joint's translation (row 0 negated to mirror), its
+    // rows made in lanes rather than written out and read back.
+    const f32 one = (mGroupAttr & FORCE_MIRROR_X) != 0 ? -1.0f : 1.0f;
+    const f32 zero = (mGroupAttr & FORCE_MIRROR_X) != 0 ? -0.0f : 0.0f;
+    const Lanes translation{joint.mTrans.x, joint.mTrans.y, joint.mTrans.z, 1.0f};
+    return nCnsIK::productOfRows(Lanes{one, zero, zero, zero}, Lanes{0.0f, 1.0f, 0.0f, 0.0f},
+                                 Lanes{0.0f, 0.0f, 1.0f, 0.0f}, translation, model.getParentMatrix(joint));
 }
 
 namespace {

@@ -576,7 +576,7 @@ private:
     // The step's twelve turns in three groups of lanes: the hips by qL about
     // p0 (0 and 1), each spine point about the one below it (2 to 6), the
     // upper points about the top of the spine (7 to 11). Every point is left moved by d.
-    KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
+    [[gnu::always_inline]] KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
         fbikSlerpsFromIdentity(qU, mSpineFractions, 2, mSpineTurns);
         // The upper turn and the five spines' (q), the base's (qBase), each whole.
         FbikLanes q[8];

@@ -20,8 +20,9 @@ struct FbikPointLanes {
 // Lane masks: every bit of a lane set or clear.
 using FbikLaneMask = s32 __attribute__((vector_size(16)));
 
-// a b in each lane, summed as nMotionMath::multiply sums it.
-inline FbikQuatLanes fbikHamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
+// a b in each lane, summed as nMotionMath::multiply sums it. Inline in every
+// solver step, however large the step has grown: a call would spill the lanes.
+[[gnu::always_inline]] inline FbikQuatLanes fbikHamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }

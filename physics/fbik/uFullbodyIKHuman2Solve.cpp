@@ -656,11 +656,14 @@ private:
         const FbikPointLanes turned0 =
             turnedLanes(transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
                         pointLanes(p0, p0, mTrunk.base, before[0]));
-        const FbikPointLanes turned1 = turnedLanes(transposed(cum[2], cum[3], cum[4], qBase),
-                                                   pointLanes(before[2], before[3], before[4], mTrunk.ar),
-                                                   pointLanes(before[1], before[2], before[3], before[4]));
-        const FbikPointLanes turned2 = turnedLanes(
-            everyLane(qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
+        // The base's turn, normalised once in the last lane, turns the upper points too.
+        const FbikQuatLanes turns1 = fbikTurnRotations(transposed(cum[2], cum[3], cum[4], qBase));
+        const FbikPointLanes turned1 = turnedNormalisedLanes(turns1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                                                             pointLanes(before[1], before[2], before[3], before[4]));
+        const auto last = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); };
+        const FbikPointLanes turned2 =
+            turnedNormalisedLanes({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)},
+                                  pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
         const u32 spine = 2, upper = 7;
         // The sums in whole points: every point's w is 0, so each lane is the
         // KxVector3 operators' to the bit.
@@ -688,6 +691,10 @@ private:
 
     static FbikPointLanes turnedLanes(const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
         return fbikTurnLanes(q, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
+    }
+    static FbikPointLanes turnedNormalisedLanes(const FbikQuatLanes& n, const FbikPointLanes& point,
+                                                const FbikPointLanes& pivot) {
+        return fbikTurnNormalisedLanes(n, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
     }
 
     template <class T>

@@ -83,12 +83,11 @@ FbikLanes fbikRowLengths(const KxMatrix44& m) {
 }
 
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t) {
-    const KxMatrix44 identity = KxMatrix44::identity();
-    if (a.dot(a) < CHAIN_EPSILON || b.dot(b) < CHAIN_EPSILON) return identity;
+    if (a.dot(a) < CHAIN_EPSILON || b.dot(b) < CHAIN_EPSILON) return KxMatrix44::identity();
     const KxVector3 na = a.normalized(), nb = b.normalized();
     const KxVector3 c = na.cross(nb);
     const f32 s = c.length();
-    if (!(s > 0.001f)) return identity;
+    if (!(s > 0.001f)) return KxMatrix44::identity();
     const f32 half = std::acos(std::clamp(na.dot(nb), -1.0f, 1.0f)) * t * 0.5f;
     const f32 sh = std::sin(half) / s;
     return chainQuatMatrix({c.x * sh, c.y * sh, c.z * sh, std::cos(half)});

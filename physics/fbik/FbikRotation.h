@@ -20,8 +20,9 @@ struct FbikPointLanes {
 // Lane masks: every bit of a lane set or clear.
 using FbikLaneMask = s32 __attribute__((vector_size(16)));
 
-// a b in each lane, summed as nMotionMath::multiply sums it.
-inline FbikQuatLanes fbikHamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
+// a b in each lane, summed as nMotionMath::multiply sums it. Inline in every
+// solver step, however large the step has grown: a call would spill the lanes.
+[[gnu::always_inline]] inline FbikQuatLanes fbikHamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
@@ -163,11 +164,14 @@ struct FbikArcLanes {
     }
 }
 
-// Four points each turned about its own pivot by its own rotation, lane by
-// lane, as fbikRotateAboutPivot turns one: v is the point less the pivot.
-inline FbikPointLanes fbikTurnLanes(const FbikQuatLanes& q, const FbikPointLanes& v, const FbikPointLanes& pivot) {
+// The rotations of fbikTurnLanes normalised, as it normalises them.
+inline FbikQuatLanes fbikTurnRotations(const FbikQuatLanes& q) {
     const FbikLanes length = fbikSqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    const FbikQuatLanes n{q.x / length, q.y / length, q.z / length, q.w / length};
+    return {q.x / length, q.y / length, q.z / length, q.w / length};
+}
+// fbikTurnLanes with the rotations already normalised by fbikTurnRotations.
+inline FbikPointLanes fbikTurnNormalisedLanes(const FbikQuatLanes& n, const FbikPointLanes& v,
+                                              const FbikPointLanes& pivot) {
     const FbikQuatLanes a = fbikHamilton(n, {v.x, v.y, v.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}});
     // a times n's conjugate with the negations taken into the sums: a
     // product by -b is minus the product, and adding a negated term is
@@ -175,6 +179,11 @@ inline FbikPointLanes fbikTurnLanes(const FbikQuatLanes& q, const FbikPointLanes
     return {pivot.x + (((a.x * n.w - a.w * n.x) - a.y * n.z) + a.z * n.y),
             pivot.y + (((a.y * n.w - a.w * n.y) - a.z * n.x) + a.x * n.z),
             pivot.z + (((a.z * n.w - a.w * n.z) - a.x * n.y) + a.y * n.x)};
+}
+// Four points each turned about its own pivot by its own rotation, lane by
+// lane, as fbikRotateAboutPivot turns one: v is the point less the pivot.
+inline FbikPointLanes fbikTurnLanes(const FbikQuatLanes& q, const FbikPointLanes& v, const FbikPointLanes& pivot) {
+    return fbikTurnNormalisedLanes(fbikTurnRotations(q), v, pivot);
 }
 
 // Points each turned about its own pivot by its own rotation, gathered and

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/unit/uCoord.h"
 #include "model/animated/MotionMath.h"
@@ -56,11 +57,6 @@ KxVector3 offsetTarget(const KxMatrix44& m, const KxVector3& o) {
     return p;
 }
 
-// The rotation of a total. The products of the slightly long quaternions the
-// slerp approximation gives grow with the step count; a matrix of such a
-// product would scale the joints, so the total is normalised first.
-KxMatrix44 rotationOf(const KxQuaternion& q) { return chainQuatMatrix(nMotionMath::normalised(q)); }
-
 // Rows 0 to 2 of m, row 3 (0, 0, 0, 1).
 KxMatrix44 rotationPart(const KxMatrix44& m) {
     KxMatrix44 r = m;
@@ -73,6 +69,37 @@ KxMatrix44 turnedRows(const KxMatrix44& m, const KxMatrix44& r) {
     KxMatrix44 out = product(rotationPart(m), r);
     for (int c = 0; c < 4; ++c) out.m[3][c] = m.m[3][c];
     return out;
+}
+
+// nMotionMath::normalised in each lane: the identity for a length that is
+// not positive and finite.
+FbikQuatLanes normalisedLanes(const FbikQuatLanes& b) {
+    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+    const FbikLanes length = fbikSqrt(b.x * b.x + b.y * b.y + b.z * b.z + b.w * b.w);
+    const FbikLaneMask usable = (length > 0.0f) & (length <= std::numeric_limits<f32>::max());
+    return fbikSelect(usable, FbikQuatLanes{b.x / length, b.y / length, b.z / length, b.w / length},
+                      FbikQuatLanes{zero, zero, zero, one});
+}
+
+// nMotionMath::blendShorter in each lane, every part summed in its order:
+// to turned onto from's side, the weighted step, then normalised.
+FbikQuatLanes blendShorterLanes(const FbikQuatLanes& q, const FbikQuatLanes& r, const FbikLanes& w) {
+    // Negation is a flip of the sign bit.
+    const FbikLaneMask flip = (q.x * r.x + q.y * r.y + q.z * r.z + q.w * r.w < 0.0f) & s32(0x80000000u);
+    const auto side = [&flip](const FbikLanes& v) { return (FbikLanes)((FbikLaneMask)v ^ flip); };
+    const FbikQuatLanes s{side(r.x), side(r.y), side(r.z), side(r.w)};
+    const FbikQuatLanes b{q.x + (s.x - q.x) * w, q.y + (s.y - q.y) * w, q.z + (s.z - q.z) * w, q.w + (s.w - q.w) * w};
+    return normalisedLanes(b);
+}
+
+// chainQuatMatrix's rotation rows of the quaternion in each lane, each
+// element summed as there: rows[r][k] is row r (w 0) of lane k's matrix.
+void quatMatrixLanes(const FbikQuatLanes& q, FbikLanes rows[3][4]) {
+    const FbikLanes &x = q.x, &y = q.y, &z = q.z, &w = q.w;
+    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
+    fbikTranspose(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), zero, rows[0]);
+    fbikTranspose(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), zero, rows[1]);
+    fbikTranspose(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), zero, rows[2]);
 }
 
 // The tracked trunk points of the iterations, in body-frame coordinates.
@@ -120,28 +147,62 @@ private:
 
     // ---- Effector blend ----
 
+    // The nodes whose matrix moves toward their effector, gathered so that
+    // the blends and matrices are taken four at a time: each node is read
+    // and written only by its own blend, so the order does not matter.
+    struct EffectorBlends {
+        static constexpr u32 CAPACITY = (FBIK_NODE_COUNT + 3) / 4 * 4;
+        u32 node[CAPACITY];
+        KxQuaternion from[CAPACITY], to[CAPACITY];
+        f32 weight[CAPACITY];
+        KxVector3 position[CAPACITY];
+        u32 count = 0;
+    };
+
     void blendEffectors() {
         mUnit.mIgnoredEffectors = 0;
+        EffectorBlends blends;
         for (u32 n = 0; n < FBIK_NODE_COUNT; ++n) {
-            const bool usable = blendEffector(n);
+            const bool usable = blendEffector(n, blends);
             if (!usable) mUnit.mIgnoredEffectors |= 1u << n;
             mActive[n] = usable && node(n).mActive;
         }
+        writeBlends(blends);
     }
 
     // False for an effector that is not finite: it is left out for the frame.
-    bool blendEffector(u32 n) {
+    bool blendEffector(u32 n, EffectorBlends& blends) {
         uFullbodyIKHuman2::Node& nd = node(n);
         const KxVector3 pE = isHandOrFootJoint(nd.mFBIKJntNo) ? offsetTarget(nd.mEff, nd.mEffOffset)
                                                                 : chainTranslation(nd.mEff);
         if (!nCnsIK::isFinite(nd.mEff) || !isFinite(pE) || !std::isfinite(nd.mBlend)) return false;
         const KxVector3 pW = chainTranslation(nd.mWMat);
         if (sameRotationRows(nd.mEff, nd.mWMat) && pE.x == pW.x && pE.y == pW.y && pE.z == pW.z) return true;
-        const KxQuaternion qW = uCoord::quaternionOf(nd.mWMat);
-        const KxQuaternion q = nMotionMath::blendShorter(qW, uCoord::quaternionOf(nd.mEff), nd.mBlend);
-        nd.mWMat = chainQuatMatrix(q);
-        setRow3(nd.mWMat, pW + (pE - pW) * nd.mBlend);
+        const u32 k = blends.count++;
+        blends.node[k] = n;
+        blends.from[k] = uCoord::quaternionOf(nd.mWMat);
+        blends.to[k] = uCoord::quaternionOf(nd.mEff);
+        blends.weight[k] = nd.mBlend;
+        blends.position[k] = pW + (pE - pW) * nd.mBlend;
         return true;
+    }
+
+    // Each gathered node's matrix: chainQuatMatrix of
+    // nMotionMath::blendShorter(from, to, weight), row 3 at its position.
+    void writeBlends(EffectorBlends& b) {
+        for (u32 k = b.count; k % 4 != 0; ++k) b.from[k] = b.to[k] = kIdentity, b.weight[k] = 0.0f;
+        for (u32 g = 0; g < b.count; g += 4) {
+            const FbikQuatLanes from = transposed(b.from[g], b.from[g + 1], b.from[g + 2], b.from[g + 3]);
+            const FbikQuatLanes to = transposed(b.to[g], b.to[g + 1], b.to[g + 2], b.to[g + 3]);
+            const FbikLanes weight{b.weight[g], b.weight[g + 1], b.weight[g + 2], b.weight[g + 3]};
+            FbikLanes rows[3][4];
+            quatMatrixLanes(blendShorterLanes(from, to, weight), rows);
+            for (u32 k = g; k < std::min(g + 4, b.count); ++k) {
+                KxMatrix44& out = node(b.node[k]).mWMat;
+                for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(out, r, rows[r][k - g]);
+                setRow3(out, b.position[k]);
+            }
+        }
     }
 
     // ---- Limb reach ----
@@ -576,7 +637,7 @@ private:
     // The step's twelve turns in three groups of lanes: the hips by qL about
     // p0 (0 and 1), each spine point about the one below it (2 to 6), the
     // upper points about the top of the spine (7 to 11). Every point is left moved by d.
-    KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
+    [[gnu::always_inline]] KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
         fbikSlerpsFromIdentity(qU, mSpineFractions, 2, mSpineTurns);
         // The upper turn and the five spines' (q), the base's (qBase), each whole.
         FbikLanes q[8];
@@ -595,11 +656,14 @@ private:
         const FbikPointLanes turned0 =
             turnedLanes(transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
                         pointLanes(p0, p0, mTrunk.base, before[0]));
-        const FbikPointLanes turned1 = turnedLanes(transposed(cum[2], cum[3], cum[4], qBase),
-                                                   pointLanes(before[2], before[3], before[4], mTrunk.ar),
-                                                   pointLanes(before[1], before[2], before[3], before[4]));
-        const FbikPointLanes turned2 = turnedLanes(
-            everyLane(qBase), pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
+        // The base's turn, normalised once in the last lane, turns the upper points too.
+        const FbikQuatLanes turns1 = fbikTurnRotations(transposed(cum[2], cum[3], cum[4], qBase));
+        const FbikPointLanes turned1 = turnedNormalisedLanes(turns1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                                                             pointLanes(before[1], before[2], before[3], before[4]));
+        const auto last = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); };
+        const FbikPointLanes turned2 =
+            turnedNormalisedLanes({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)},
+                                  pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
         const u32 spine = 2, upper = 7;
         // The sums in whole points: every point's w is 0, so each lane is the
         // KxVector3 operators' to the bit.
@@ -627,6 +691,10 @@ private:
 
     static FbikPointLanes turnedLanes(const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
         return fbikTurnLanes(q, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
+    }
+    static FbikPointLanes turnedNormalisedLanes(const FbikQuatLanes& n, const FbikPointLanes& point,
+                                                const FbikPointLanes& pivot) {
+        return fbikTurnNormalisedLanes(n, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
     }
 
     template <class T>
@@ -675,31 +743,69 @@ private:
         setRow3(mUnit.mRootOrgMat, pw);
         node(ROOT).mWMat = mUnit.mRootOrgMat;
 
-        const KxMatrix44 lowerInBody = product(product(fbikRigidInverse(tRot), rotationOf(mTotals.total(LOWER))), tRot);
+        ResultRotations turns;
+        gatherResultTurns(turns);
+        const KxMatrix44 lowerInBody = product(product(fbikRigidInverse(tRot), turns.matrix[ResultRotations::LOWER]), tRot);
         mUnit.mPelvisRefMat = turnedRows(mUnit.mPelvisRefMat, lowerInBody);
         setRow3(mUnit.mPelvisRefMat, pw);
         node(PELVIS).mWMat = product(mUnit.mPelvisLocal, mUnit.mPelvisRefMat);
 
-        const KxQuaternion bodyTurn = mTotals.total(mUnit.mUseSpineRot ? SPINE_UP : UPPER);
-        KxMatrix44 body = product(rotationOf(bodyTurn), tRot);
+        KxMatrix44 body = product(turns.matrix[ResultRotations::BODY], tRot);
         setRow3(body, pw);
         mUnit.mBodyMat = body;
         node(22).mWMat = product(mUnit.mSpineBaseLocal, body);
 
-        const KxMatrix44 upperTurn = product(rotationOf(mTotals.total(UPPER)), tRot);
+        const KxMatrix44 upperTurn = product(turns.matrix[ResultRotations::UPPER], tRot);
         if (mUnit.mUseSpineRot) {
-            KxQuaternion c = mTotals.total(SPINE_UP);
             for (u32 k = 0; k < 5; ++k) {
-                if (mWeights.counts[k]) c = multiply(mTotals.total(SPINE_0 + k), c);
-                node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], product(rotationOf(c), tRot), world(mTrunk.spine[k]));
+                const KxMatrix44& spine = turns.matrix[ResultRotations::SPINE_0 + k];
+                node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], product(spine, tRot), world(mTrunk.spine[k]));
             }
             node(FBIK_NODE_CHEST).mWMat = placed(mUnit.mChestLocal, upperTurn, world(mTrunk.chest));
         } else {
             for (u32 k = 0; k < 5; ++k) node(17 + k).mWMat = product(mUnit.mSpineLocal[k], body);
             node(FBIK_NODE_CHEST).mWMat = product(mUnit.mChestLocal, body);
         }
-        turnCollar(node(15).mWMat, mUnit.mRCollarLocal, mTotals.total(RIGHT_COLLAR), upperTurn);
-        turnCollar(node(16).mWMat, mUnit.mLCollarLocal, mTotals.total(LEFT_COLLAR), upperTurn);
+        turnCollar(node(15).mWMat, mUnit.mRCollarLocal, turns.matrix[ResultRotations::RIGHT_COLLAR], upperTurn);
+        turnCollar(node(16).mWMat, mUnit.mLCollarLocal, turns.matrix[ResultRotations::LEFT_COLLAR], upperTurn);
+    }
+
+    // The rotations the result is built from, each chainQuatMatrix of its
+    // total normalised, taken four to a group of lanes. The products of the
+    // slightly long quaternions the slerp approximation gives grow with the
+    // step count; a matrix of such a product would scale the joints, so the
+    // totals are normalised first.
+    struct ResultRotations {
+        enum : u32 { LOWER, BODY, UPPER, RIGHT_COLLAR, LEFT_COLLAR, SPINE_0, COUNT = SPINE_0 + 5 };
+        static constexpr u32 CAPACITY = (COUNT + 3) / 4 * 4;
+        KxMatrix44 matrix[CAPACITY];
+    };
+
+    void gatherResultTurns(ResultRotations& out) const {
+        KxQuaternion q[ResultRotations::CAPACITY];
+        for (KxQuaternion& turn : q) turn = kIdentity;
+        q[ResultRotations::LOWER] = mTotals.total(LOWER);
+        q[ResultRotations::BODY] = mTotals.total(mUnit.mUseSpineRot ? SPINE_UP : UPPER);
+        q[ResultRotations::UPPER] = mTotals.total(UPPER);
+        q[ResultRotations::RIGHT_COLLAR] = mTotals.total(RIGHT_COLLAR);
+        q[ResultRotations::LEFT_COLLAR] = mTotals.total(LEFT_COLLAR);
+        if (mUnit.mUseSpineRot) {
+            // Each spine carries the turns of those below it.
+            KxQuaternion c = mTotals.total(SPINE_UP);
+            for (u32 k = 0; k < 5; ++k) {
+                if (mWeights.counts[k]) c = multiply(mTotals.total(SPINE_0 + k), c);
+                q[ResultRotations::SPINE_0 + k] = c;
+            }
+        }
+        for (u32 g = 0; g < ResultRotations::CAPACITY; g += 4) {
+            FbikLanes rows[3][4];
+            quatMatrixLanes(normalisedLanes(transposed(q[g], q[g + 1], q[g + 2], q[g + 3])), rows);
+            for (u32 k = 0; k < 4; ++k) {
+                KxMatrix44& m = out.matrix[g + k];
+                for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(m, r, rows[r][k]);
+                nCnsIK::storeLanes(m, 3, FbikLanes{0.0f, 0.0f, 0.0f, 1.0f});
+            }
+        }
     }
 
     // rot(local) x turn with the translation row at p.
@@ -711,9 +817,9 @@ private:
 
     // The collar's own lean first, then the upper-body turn; the translation
     // row is not part of the result and stays.
-    static void turnCollar(KxMatrix44& out, const KxMatrix44& localMat, const KxQuaternion& lean,
+    static void turnCollar(KxMatrix44& out, const KxMatrix44& localMat, const KxMatrix44& lean,
                            const KxMatrix44& upperTurn) {
-        const KxMatrix44 rows = product(product(rotationPart(localMat), rotationOf(lean)), upperTurn);
+        const KxMatrix44 rows = product(product(rotationPart(localMat), lean), upperTurn);
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 4; ++c) out.m[r][c] = rows.m[r][c];
         }

@@ -134,11 +134,16 @@ inline KxQuaternion combine(const KxQuaternion& a, f32 wa, const KxQuaternion& b
 }
 // A square root that takes 0 for values rounding made negative.
 inline f32 safeSqrt(f32 v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
-// Clamped to [-1, 1]; a quotient that is not a number becomes 1.
+// Clamped to [-1, 1]; a quotient that is not a number becomes 1. Past the
+// NaN test the comparisons give what fmin and fmax give, without the calls.
 inline f32 clampCosine(f32 v) {
     if (std::isnan(v)) return 1.0f;
-    return std::fmax(std::fmin(v, 1.0f), -1.0f);
+    const f32 upper = v < 1.0f ? v : 1.0f;
+    return upper > -1.0f ? upper : -1.0f;
 }
+// fmax(v, 0) for a v that arithmetic produced (so never a signalling NaN):
+// a NaN gives 0 and -0 gives +0, as fmax does.
+inline f32 atLeastZero(f32 v) { return v > 0.0f ? v : 0.0f; }
 // The parent joint's world matrix, or the model's own for a joint under the model root.
 inline KxMatrix44 parentWorldOf(const uModel::Joint* joint, uModel* model) {
     const uModel::Joint* parent = joint->getParent();

@@ -28,8 +28,11 @@ f32 rotationOf(f32 c, f32 s) { return std::atan2(s, c); }
 // KxVector3's operations on lanes, the same operations in the same order, the
 // fourth lane 0 in and out: the chain's frames are built from values still in
 // registers, not from vectors stored in halves and read back whole.
-Lanes withoutW(const Lanes& v) { return __builtin_shufflevector(v, splat(0.0f), 0, 1, 2, 4); }
-Lanes withW1(const Lanes& v) { return __builtin_shufflevector(v, splat(1.0f), 0, 1, 2, 4); }
+// The fourth lane set by bit masks: the other lanes keep their bits, and a
+// logic operation takes none of the shuffle unit the products load.
+using LaneBits = s32 __attribute__((vector_size(16)));
+Lanes withoutW(const Lanes& v) { return Lanes(LaneBits(v) & LaneBits{-1, -1, -1, 0}); }
+Lanes withW1(const Lanes& v) { return Lanes(LaneBits(withoutW(v)) | LaneBits(Lanes{0.0f, 0.0f, 0.0f, 1.0f})); }
 f32 dot3(const Lanes& a, const Lanes& b) {
     const Lanes p = a * b;
     return p[0] + p[1] + p[2];

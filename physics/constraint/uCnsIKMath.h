@@ -43,9 +43,13 @@ inline Lanes lanesOf(const KxMatrix44& m, u32 r) {
 inline void storeLanes(KxMatrix44& m, u32 r, const Lanes& v) { std::memcpy(m.m[r], &v, sizeof v); }
 inline Lanes splat(f32 s) { return Lanes{s, s, s, s}; }
 // Lane k of a row already in a register, in every lane: one shuffle, no reload from memory.
+// Shuffled as integers, which leaves the source in place (no copy of it
+// first) and moves the bits unchanged.
+using LaneWords = s32 __attribute__((vector_size(16)));
 template <int k>
 inline Lanes lane(const Lanes& v) {
-    return __builtin_shufflevector(v, v, k, k, k, k);
+    const LaneWords w = LaneWords(v);
+    return Lanes(__builtin_shufflevector(w, w, k, k, k, k));
 }
 // The row a[r] times b as product sums it.
 inline Lanes rowTimes(const Lanes& e, const Lanes& b0, const Lanes& b1, const Lanes& b2, const Lanes& b3) {

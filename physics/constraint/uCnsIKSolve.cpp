@@ -37,9 +37,14 @@ f32 dot3(const Lanes& a, const Lanes& b) {
     const Lanes p = a * b;
     return p[0] + p[1] + p[2];
 }
+// The rotations of x, y and z shuffled as integers, as lane does.
+template <int i, int j, int k>
+Lanes rotated(const Lanes& v) {
+    const LaneWords w = LaneWords(v);
+    return Lanes(__builtin_shufflevector(w, w, i, j, k, 3));
+}
 Lanes cross3(const Lanes& a, const Lanes& b) {
-    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
-           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+    return rotated<1, 2, 0>(a) * rotated<2, 0, 1>(b) - rotated<2, 0, 1>(a) * rotated<1, 2, 0>(b);
 }
 f32 length3(const Lanes& v) { return std::sqrt(dot3(v, v)); }
 Lanes normalized3(const Lanes& v) {

@@ -61,7 +61,7 @@ inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
 // ((x*x + y*y) + z*z) + w*w, as KxVector4::dot sums it.
 inline f32 lengthOf(const Lanes& v) {
     const Lanes q = v * v;
-    return std::sqrt(q[0] + q[1] + q[2] + q[3]);
+    return std::sqrt(q[0] + lane<1>(q)[0] + lane<2>(q)[0] + lane<3>(q)[0]);
 }
 
 // a * b as operator* sums it (each element a[r][0] b[0][c] + ... + a[r][3] b[3][c]

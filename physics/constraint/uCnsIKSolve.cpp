@@ -35,7 +35,7 @@ Lanes withoutW(const Lanes& v) { return Lanes(LaneBits(v) & LaneBits{-1, -1, -1,
 Lanes withW1(const Lanes& v) { return Lanes(LaneBits(withoutW(v)) | LaneBits(Lanes{0.0f, 0.0f, 0.0f, 1.0f})); }
 f32 dot3(const Lanes& a, const Lanes& b) {
     const Lanes p = a * b;
-    return p[0] + p[1] + p[2];
+    return p[0] + lane<1>(p)[0] + lane<2>(p)[0];
 }
 // The rotations of x, y and z shuffled as integers, as lane does.
 template <int i, int j, int k>

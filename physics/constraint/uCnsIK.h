@@ -245,7 +245,8 @@ private:
     void formEffectorTarget(uModel* model, const KxVector3& effector, bool sharedTarget);
     void applyEffectorControl(uModel* model);
     KxVector3 centerReference(uModel* model) const;
-    void formLimitFrame(uModel* model, const KxMatrix44& base, KxMatrix44& limit);
+    // The frame the limits are read in: base itself, or limit formed from the rest pose.
+    const KxMatrix44& formLimitFrame(uModel* model, const KxMatrix44& base, KxMatrix44& limit);
     KxMatrix44 animatedWorldOf(uModel* model, const uModel::Joint* joint) const;
     // The solve frame from the target vector; false when it has no direction.
     bool formSolveFrame(KxMatrix44& solve, KxVector3& toTarget, const KxMatrix44& base, const KxMatrix44& limit,

@@ -113,19 +113,19 @@ s32 uCnsIK::checkGround(KxVector3& pos, sCollision::TriangleInfo& hit) {
     const bool adapt = mGroundDistAdapt && !mManipulateEffectorPos;
     if (found) {
         if (adapt) {
-            mGroundDistance = std::fmax(pos.y - heelOff - modelY, 0.0f);
+            mGroundDistance = atLeastZero(pos.y - heelOff - modelY);
             pos.y = mGroundDistance + hit.mHitPos.y + heelOff;
             mLastGroundHeight = hit.mHitPos.y;
             mLastGroundValid = true;
         } else {
-            mGroundDistance = std::fmax(pos.y - heelOff - hit.mHitPos.y, 0.0f);
+            mGroundDistance = atLeastZero(pos.y - heelOff - hit.mHitPos.y);
         }
         if (!(mGroundDistance <= heelH)) return 0;
         mGroundNormal = hit.mNormal.normalized();
     } else {
-        mGroundDistance = std::fmax(pos.y - heelOff - mGroundLevel, 0.0f);
+        mGroundDistance = atLeastZero(pos.y - heelOff - mGroundLevel);
         if (adapt && mLastGroundValid) {
-            const f32 e = std::fmax(pos.y - heelOff - modelY, 0.0f);
+            const f32 e = atLeastZero(pos.y - heelOff - modelY);
             const f32 base = mGroundDistance < mCheckGroundLengthLower ? mGroundDistance : mLastGroundHeight;
             pos.y = base + e + heelOff;
         }

@@ -43,9 +43,13 @@ inline Lanes lanesOf(const KxMatrix44& m, u32 r) {
 inline void storeLanes(KxMatrix44& m, u32 r, const Lanes& v) { std::memcpy(m.m[r], &v, sizeof v); }
 inline Lanes splat(f32 s) { return Lanes{s, s, s, s}; }
 // Lane k of a row already in a register, in every lane: one shuffle, no reload from memory.
+// Shuffled as integers, which leaves the source in place (no copy of it
+// first) and moves the bits unchanged.
+using LaneWords = s32 __attribute__((vector_size(16)));
 template <int k>
 inline Lanes lane(const Lanes& v) {
-    return __builtin_shufflevector(v, v, k, k, k, k);
+    const LaneWords w = LaneWords(v);
+    return Lanes(__builtin_shufflevector(w, w, k, k, k, k));
 }
 // The row a[r] times b as product sums it.
 inline Lanes rowTimes(const Lanes& e, const Lanes& b0, const Lanes& b1, const Lanes& b2, const Lanes& b3) {
@@ -57,7 +61,7 @@ inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
 // ((x*x + y*y) + z*z) + w*w, as KxVector4::dot sums it.
 inline f32 lengthOf(const Lanes& v) {
     const Lanes q = v * v;
-    return std::sqrt(q[0] + q[1] + q[2] + q[3]);
+    return std::sqrt(q[0] + lane<1>(q)[0] + lane<2>(q)[0] + lane<3>(q)[0]);
 }
 
 // a * b as operator* sums it (each element a[r][0] b[0][c] + ... + a[r][3] b[3][c]
@@ -134,11 +138,16 @@ inline KxQuaternion combine(const KxQuaternion& a, f32 wa, const KxQuaternion& b
 }
 // A square root that takes 0 for values rounding made negative.
 inline f32 safeSqrt(f32 v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
-// Clamped to [-1, 1]; a quotient that is not a number becomes 1.
+// Clamped to [-1, 1]; a quotient that is not a number becomes 1. Past the
+// NaN test the comparisons give what fmin and fmax give, without the calls.
 inline f32 clampCosine(f32 v) {
     if (std::isnan(v)) return 1.0f;
-    return std::fmax(std::fmin(v, 1.0f), -1.0f);
+    const f32 upper = v < 1.0f ? v : 1.0f;
+    return upper > -1.0f ? upper : -1.0f;
 }
+// fmax(v, 0) for a v that arithmetic produced (so never a signalling NaN):
+// a NaN gives 0 and -0 gives +0, as fmax does.
+inline f32 atLeastZero(f32 v) { return v > 0.0f ? v : 0.0f; }
 // The parent joint's world matrix, or the model's own for a joint under the model root.
 inline KxMatrix44 parentWorldOf(const uModel::Joint* joint, uModel* model) {
     const uModel::Joint* parent = joint->getParent();

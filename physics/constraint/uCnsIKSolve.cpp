@@ -28,15 +28,23 @@ f32 rotationOf(f32 c, f32 s) { return std::atan2(s, c); }
 // KxVector3's operations on lanes, the same operations in the same order, the
 // fourth lane 0 in and out: the chain's frames are built from values still in
 // registers, not from vectors stored in halves and read back whole.
-Lanes withoutW(const Lanes& v) { return __builtin_shufflevector(v, splat(0.0f), 0, 1, 2, 4); }
-Lanes withW1(const Lanes& v) { return __builtin_shufflevector(v, splat(1.0f), 0, 1, 2, 4); }
+// The fourth lane set by bit masks: the other lanes keep their bits, and a
+// logic operation takes none of the shuffle unit the products load.
+using LaneBits = s32 __attribute__((vector_size(16)));
+Lanes withoutW(const Lanes& v) { return Lanes(LaneBits(v) & LaneBits{-1, -1, -1, 0}); }
+Lanes withW1(const Lanes& v) { return Lanes(LaneBits(withoutW(v)) | LaneBits(Lanes{0.0f, 0.0f, 0.0f, 1.0f})); }
 f32 dot3(const Lanes& a, const Lanes& b) {
     const Lanes p = a * b;
-    return p[0] + p[1] + p[2];
+    return p[0] + lane<1>(p)[0] + lane<2>(p)[0];
+}
+// The rotations of x, y and z shuffled as integers, as lane does.
+template <int i, int j, int k>
+Lanes rotated(const Lanes& v) {
+    const LaneWords w = LaneWords(v);
+    return Lanes(__builtin_shufflevector(w, w, i, j, k, 3));
 }
 Lanes cross3(const Lanes& a, const Lanes& b) {
-    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
-           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+    return rotated<1, 2, 0>(a) * rotated<2, 0, 1>(b) - rotated<2, 0, 1>(a) * rotated<1, 2, 0>(b);
 }
 f32 length3(const Lanes& v) { return std::sqrt(dot3(v, v)); }
 Lanes normalized3(const Lanes& v) {
@@ -90,6 +98,21 @@ void sideRange(bool limits, bool reverse, f32 ownMin, f32 ownMax, f32& min, f32&
         min = std::fmax(min, 0.0f);
         max = std::fmin(max, 180.0f);
     }
+}
+
+// Every record's new world matrix is finite: v - v is 0 for every finite v
+// and NaN otherwise, so the sum over all of them is 0 in every lane or NaN
+// in one, which a sum of the lanes keeps.
+bool worldsFinite(const uCnsIK::JointInfo* infos, s32 count) {
+    Lanes sum = splat(0.0f);
+    for (s32 i = 0; i < count; ++i) {
+        for (u32 r = 0; r < 4; ++r) {
+            const Lanes v = lanesOf(infos[i].mWorld, r);
+            sum += v - v;
+        }
+    }
+    const Lanes pairs = sum + __builtin_shufflevector(sum, sum, 2, 3, 0, 1);
+    return (pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2))[0] == 0.0f;
 }
 
 // The model's joints by index, number and parent, read once a chain build
@@ -289,11 +312,8 @@ void uCnsIK::formEffectorTarget(uModel* model, const KxVector3& effector, bool s
     storeVector(mEffectorPos, lanes3(target));
 }
 
-void uCnsIK::formLimitFrame(uModel* model, const KxMatrix44& base, KxMatrix44& limit) {
-    if (mLimitCoord != 1) {
-        limit = base;
-        return;
-    }
+const KxMatrix44& uCnsIK::formLimitFrame(uModel* model, const KxMatrix44& base, KxMatrix44& limit) {
+    if (mLimitCoord != 1) return base;
     KxMatrix44 r;
     r.setRotationEulerXYZ(mLimitCoordOffset, KxVector3{});
     KxMatrix44 p;
@@ -302,6 +322,7 @@ void uCnsIK::formLimitFrame(uModel* model, const KxMatrix44& base, KxMatrix44& l
     setRow(q, 3, row(p, 3), 1.0f);
     limit = q;
     uConstraint::makeAxisMatrixXY(&limit, axisOf(q, mDir), axisOf(q, mUp), position(row(p, 3)));
+    return limit;
 }
 
 bool uCnsIK::formSolveFrame(KxMatrix44& solve, KxVector3& toTarget, const KxMatrix44& base, const KxMatrix44& limit,
@@ -355,8 +376,8 @@ void uCnsIK::updateJoint(uModel::Joint* joint, uModel* model) {
     }
     mUpVectorPos.w = 0.0f;
 
-    KxMatrix44 limit;
-    formLimitFrame(model, base, limit);
+    KxMatrix44 formed;
+    const KxMatrix44& limit = formLimitFrame(model, base, formed);
     if (!mManipulateEffectorRot) mEffectorRot = effector.mpJoint->mWorldMatrix;
     effector.mSolvedFrame = effector.mFrame;
     if (mCollisionEnable && mCollisionMode == 0) {
@@ -373,9 +394,7 @@ void uCnsIK::updateJoint(uModel::Joint* joint, uModel* model) {
         solveThreeBone(mJointInfo[0], mJointInfo[1], mJointInfo[2], mJointInfo[3], toTarget, solve, limit);
     }
     writeJointMatrices(model, mJointInfo, mJointNum);
-    for (s32 i = 0; i < mJointNum; ++i) {
-        if (!isFinite(mJointInfo[i].mWorld)) return;
-    }
+    if (!worldsFinite(mJointInfo, mJointNum)) return;
     mSolved = true;
     root.mCnsJoint.updateJoint(joint, model);
 }
@@ -395,18 +414,22 @@ void uCnsIK::solveTwoBone(JointInfo& j0, JointInfo& j1, JointInfo&, const KxVect
     } else {
         s1 = -s1;
     }
-    j0.mBend = bend(c0, s0, 0.0f);
-    j1.mBend = bend(-c1, s1, l0);
-    j0.mSolvedFrame = product(j0.mBend, s);
+    // The products take the bends as formed, whose known zeros and ones need
+    // no lane of a stored row picked out.
+    const KxMatrix44 bend0 = bend(c0, s0, 0.0f);
+    const KxMatrix44 bend1 = bend(-c1, s1, l0);
+    j0.mBend = bend0;
+    j1.mBend = bend1;
+    j0.mSolvedFrame = product(bend0, s);
     j0.mLimited = false;
     j1.mLimited = false;
     if (!mJointLimitEnable) {
-        j1.mSolvedFrame = product(j1.mBend, j0.mSolvedFrame);
+        j1.mSolvedFrame = product(bend1, j0.mSolvedFrame);
         return;
     }
     KxVector3* state0 = mJointLimitMode == 0 ? &j0.mLimitState : nullptr;
     j0.mLimited = limitAngle(j0.mSolvedFrame, mLimitCoord == 1 ? limit : j0.mFrame, j0.mRotMin, j0.mRotMax, state0);
-    j1.mSolvedFrame = product(j1.mBend, j0.mSolvedFrame);
+    j1.mSolvedFrame = product(bend1, j0.mSolvedFrame);
     f32 min1 = j1.mRotMin, max1 = j1.mRotMax;
     if (!j1.mReverse) {
         max1 = std::fmin(max1, 0.0f);

@@ -51,10 +51,15 @@ constexpr u8 kSegmentCbSecondCornerMax = 2;
 
 KxVector3 segmentCbPoint(const KxVector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 
-// A point's x, y and z in a register, the fourth value 0.
+// A point's x, y and z in a register, the fourth value 0 (cleared by a bit
+// mask for a point already in one: the others keep their bits, and no
+// shuffle is taken).
 using SegmentLanes = f32 __attribute__((vector_size(16)));
+using SegmentLaneBits = s32 __attribute__((vector_size(16)));
+SegmentLanes segmentCbWithoutW(const SegmentLanes& v) {
+    return SegmentLanes(SegmentLaneBits(v) & SegmentLaneBits{-1, -1, -1, 0});
+}
 SegmentLanes segmentCbLanes(const KxVector3& v) { return SegmentLanes{v.x, v.y, v.z, 0.0f}; }
-SegmentLanes segmentCbWithoutW(const SegmentLanes& v) { return SegmentLanes{v[0], v[1], v[2], 0.0f}; }
 template <class Vector>
 void segmentCbStore(Vector& out, const SegmentLanes& v) {
     static_assert(sizeof(Vector) == sizeof(SegmentLanes));

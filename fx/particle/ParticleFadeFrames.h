@@ -36,10 +36,15 @@ inline void cParticleGenerator::leaveFadeHold(cParticleFadeFrames& item) {
 
 [[gnu::always_inline]] inline bool cParticleGenerator::updateFadeFrames(cParticleNodeBase* node,
                                                                     cParticleFadeFrames& item) {
-    const bool hold = (mKindFlags & KIND_HOLD) != 0;
+    return updateFadeFrames(node, item, fadeFramesMode());
+}
+
+[[gnu::always_inline]] inline bool cParticleGenerator::updateFadeFrames(cParticleNodeBase* node,
+                                                                    cParticleFadeFrames& item,
+                                                                    const cFadeFramesMode& mode) {
     if ((node->mFlags & kFadeNodeMotionEnded) != 0) item.mFlags &= ~1u;
-    const bool holding = hold && (item.mFlags & 1u) != 0;
-    const bool outNow = (mState & STATE_FADE_OUT_NOW) != 0;
+    const bool holding = mode.mHold && (item.mFlags & 1u) != 0;
+    const bool outNow = mode.mOutNow;
     switch (item.mPhase) {
         case FADE_DELAY:
             if (item.mCounter-- == 1) enterFadeFrames(item);
@@ -89,9 +94,14 @@ inline void cParticleGenerator::leaveFadeHold(cParticleFadeFrames& item) {
 }
 
 [[gnu::always_inline]] inline bool cParticleGenerator::stepFadeFrames(cParticleNodeBase* node) {
-    auto& item = *reinterpret_cast<cParticleFadeFrames*>(getFadeItem(node->mIndex));
-    if (!updateFadeFrames(node, item)) return false;
-    if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;
+    return stepFadeFrames(node, *reinterpret_cast<cParticleFadeFrames*>(getFadeItem(node->mIndex)), fadeFramesMode());
+}
+
+[[gnu::always_inline]] inline bool cParticleGenerator::stepFadeFrames(cParticleNodeBase* node,
+                                                                  cParticleFadeFrames& item,
+                                                                  const cFadeFramesMode& mode) {
+    if (!updateFadeFrames(node, item, mode)) return false;
+    if (mode.mSquare) item.mValue *= item.mValue;
     return true;
 }
 

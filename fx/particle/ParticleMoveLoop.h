@@ -43,6 +43,8 @@ inline void moveAdvanceFlight(cParticleMotionRecord* record, bool damped) {
 
 // The kinds' virtual step as the loop takes it; none keeps every particle.
 struct cParticleVirtualStep {
+    // The step may reach the owner, which may change the generator's words.
+    static constexpr bool kOwnParticleOnly = false;
     const cParticleGenerator::cKindStep* mpStep;
     bool operator()(cParticleNodeBase* node) const { return mpStep == nullptr || mpStep->step(node); }
     bool countsEnded() const { return mpStep->mCountsEnded; }
@@ -52,6 +54,7 @@ struct cParticleVirtualStep {
 // indirection less for the loop.
 template <class Step>
 struct cParticleInlineStep {
+    static constexpr bool kOwnParticleOnly = true;
     Step mStep;
     bool mCountsEnded;
     bool operator()(cParticleNodeBase* node) const { return mStep(node); }
@@ -62,8 +65,13 @@ struct cParticleInlineStep {
 // flags in one store; the previous point, w cleared, which the current slot
 // starts the frame at, is returned for the caller to store.
 [[gnu::always_inline]] inline KxVector3 cParticleGenerator::beginNodeFrame(cParticleNodeBase* node) {
+    return beginNodeFrame(node, mNodeFlagTemplate);
+}
+
+[[gnu::always_inline]] inline KxVector3 cParticleGenerator::beginNodeFrame(cParticleNodeBase* node,
+                                                                          u32 flagTemplate) {
     constexpr u32 kSlots = cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT;
-    node->mFlags = ((node->mFlags ^ kSlots) & ~0xFFFFu) | mNodeFlagTemplate;
+    node->mFlags = ((node->mFlags ^ kSlots) & ~0xFFFFu) | flagTemplate;
     ++node->mAge;
     return effectLanesPoint(effectLanesOf(node->previous()));
 }
@@ -147,14 +155,35 @@ template <u32 Kind>
 }
 
 template <u32 Kind, cParticleGenerator::MoveLoopFade Fade, class Step>
-bool cParticleGenerator::runMoveLoop(const Step& step) {
+bool cParticleGenerator::runMoveLoop(const Step& callerStep) {
+    // A copy of the loop's own, which no store through a node can reach:
+    // its words are read once rather than again for every particle.
+    const Step step = callerStep;
     // The simple kinds read no other particle, so the ones that end stay
     // linked until a survivor (or the list's end) closes their run, which
     // then goes to the free list at once; the other kinds free each at once.
     constexpr bool kRuns = Kind == 9 || Kind == 10;
+    // The generator's words each particle reads, taken once: the node
+    // stores would make the compiler read them again for every particle.
+    // The layout and the flag template are set before any frame; the fade
+    // words and the count only stay the loop's own when the step cannot
+    // reach the owner.
+    constexpr bool kOwnOnly = kRuns && Step::kOwnParticleOnly;
+    u8* const buffer = static_cast<u8*>(mpBuffer);
+    u8* const motion = buffer != nullptr ? buffer + mMotionOffset : nullptr;
+    const u32 motionBytes = mMotionBytes;
+    u8* const fadeItems = buffer != nullptr ? buffer + mFadeItemOffset : nullptr;
+    const u32 fadeItemBytes = mFadeItemBytes;
+    const u32 flagTemplate = mNodeFlagTemplate;
+    const cFadeFramesMode frameFade = fadeFramesMode();
+    u32 live = 0;
     cParticleNodeBase* run = nullptr;
     bool kept = false;
     const u32 flag13 = nodeFlag13Bit();
+    const auto countLive = [&] {
+        if constexpr (kOwnOnly) ++live;
+        else ++mLiveCount;
+    };
     const auto end = [&](cParticleNodeBase* node) {
         if constexpr (kRuns) {
             particleReleaseSynchroUnit(node);
@@ -165,11 +194,11 @@ bool cParticleGenerator::runMoveLoop(const Step& step) {
     };
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         cParticleNodeBase* next = node->mpNext;
-        cParticleMotionRecord* record = getMotionRecord(node->mIndex);
+        cParticleMotionRecord* record = reinterpret_cast<cParticleMotionRecord*>(motion + node->mIndex * motionBytes);
         u32 moved;
         if constexpr (kRuns) {
             // The simple step stores the current point once, moved or not.
-            moved = moveSimpleFrom<true>(node, record, Kind == 10, beginNodeFrame(node));
+            moved = moveSimpleFrom<true>(node, record, Kind == 10, beginNodeFrame(node, flagTemplate));
         } else {
             beginNodeStep(node);
             moved = moveOfKind<Kind>(node, record);
@@ -180,20 +209,24 @@ bool cParticleGenerator::runMoveLoop(const Step& step) {
             // The emit step's bit while the node is at hand: one pass less.
             stampNodeFlag2(node, flag13);
             bool faded = true;
-            if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
-            else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
+            if constexpr (Fade == MOVE_FADE_FRAMES) {
+                auto& item = *reinterpret_cast<cParticleFadeFrames*>(fadeItems + node->mIndex * fadeItemBytes);
+                faded = stepFadeFrames(node, item, kOwnOnly ? frameFade : fadeFramesMode());
+            } else if constexpr (Fade == MOVE_FADE_BY_MODE) {
+                faded = stepFade(node);
+            }
             if (!faded) {
                 end(node);
             } else {
                 kept = true;
                 if (step(node)) {
-                    ++mLiveCount;
+                    countLive();
                     if (kRuns && run != nullptr) {
                         freeParticleRun(run, node->mpPrev);
                         run = nullptr;
                     }
                 } else {
-                    if (step.countsEnded()) ++mLiveCount;
+                    if (step.countsEnded()) countLive();
                     end(node);
                 }
             }
@@ -201,6 +234,7 @@ bool cParticleGenerator::runMoveLoop(const Step& step) {
         node = next;
     }
     if (run != nullptr) freeParticleRun(run, mpLiveTail);
+    if constexpr (kOwnOnly) mLiveCount = u16(mLiveCount + live);
     mNodeFlag13Stamped = true;
     return kept;
 }

@@ -1005,6 +1005,18 @@ private:
     // stepFade of the frames modes (1, 2, 5, 6), whose step writes its value
     // every time; inline (ParticleFadeFrames.h) for the move loop that takes it.
     inline bool stepFadeFrames(cParticleNodeBase* node);
+    // The generator's words the frames fade step reads, taken once by a
+    // loop in which nothing else writes them.
+    struct cFadeFramesMode {
+        bool mHold;
+        bool mOutNow;
+        bool mSquare;
+    };
+    cFadeFramesMode fadeFramesMode() const {
+        return {(mKindFlags & KIND_HOLD) != 0, (mState & STATE_FADE_OUT_NOW) != 0, (mKindFlags & KIND_SQUARE_FADE) != 0};
+    }
+    inline bool updateFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item, const cFadeFramesMode& mode);
+    inline bool stepFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item, const cFadeFramesMode& mode);
     template <u32 Kind>
     u32 moveOfKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     template <class Run>
@@ -1019,6 +1031,7 @@ private:
     // The loop's first steps: slots swapped, aged, frame flags reset.
     inline void beginNodeStep(cParticleNodeBase* node);
     inline KxVector3 beginNodeFrame(cParticleNodeBase* node);
+    inline KxVector3 beginNodeFrame(cParticleNodeBase* node, u32 flagTemplate);
     // Clears the frame's count; false when nothing moves this frame (not
     // updating, no particle, or a record smaller than the kind reads).
     inline bool readyToMove(u32 kind);

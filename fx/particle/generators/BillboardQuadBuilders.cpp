@@ -248,9 +248,15 @@ struct cBillboardQuadCall {
           mKindWord(u64(billboardPackKindValue(g.mDrawParam.s32At(kQuadBuilderKindValue))) << 32) {}
 
     // The frame's rectangle; false when the pattern image lacks the frame.
-    bool rect(u32 pattern, u32 frame) {
+    // The lookup writes a copy: the call's own address never leaves the
+    // walk, so the quad stores cannot reach its words, which then stay in
+    // registers.
+    [[gnu::always_inline]] bool rect(u32 pattern, u32 frame) {
         if (pattern != mLastPattern || frame != mLastFrame) {
-            mLastFound = billboardPatternRect(*mpGenerator, pattern, frame, mLastRect);
+            u16 found[4];
+            std::memcpy(found, mLastRect, sizeof found);
+            mLastFound = billboardPatternRect(*mpGenerator, pattern, frame, found);
+            std::memcpy(mLastRect, found, sizeof found);
             mLastPattern = pattern, mLastFrame = frame, mLastFlips = ~0u;
             const cBillboardCornerOffsets c =
                 billboardCornerOffsets(mLastRect[2], mLastRect[3], mPivot, mPivotX, mPivotY);
@@ -363,7 +369,10 @@ u32 cParticleGeneratorBillboard::writeParticleQuads(u8* out, s32 viewFactor) con
     u8* at = out;
     for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         const auto& p = *static_cast<const cBillboardRecord*>(node);
-        if (call.write(at, p, billboardDrawPosition(*this, p), viewFactor)) at += kQuadBytes;
+        // billboardDrawPosition at the call's copy of the sub-frame.
+        const KxVector3 position =
+            quadBuilderBlend(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], call.mSubFrame);
+        if (call.write(at, p, position, viewFactor)) at += kQuadBytes;
     }
     return u32((at - out) / kQuadBytes);
 }

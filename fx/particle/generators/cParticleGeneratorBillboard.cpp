@@ -623,7 +623,9 @@ bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, 
 // The update of a Billboard-layout generator through the step of its records.
 bool billboardUpdateRecords(cParticleGenerator& g, bool lite) {
     const cBillboardStepCall call(g, lite);
-    return billboardUpdateWith(g, true, [&g, &call](cParticleNodeBase* n) {
+    // The call by value: the move loop keeps its own copy of the step,
+    // whose words the record stores then cannot overwrite.
+    return billboardUpdateWith(g, true, [&g, call](cParticleNodeBase* n) {
         auto* p = static_cast<cBillboardRecord*>(n);
         if (!billboardStepRecord(g, call, p)) return false;
         billboardAdjustOwnerColor(g, *p);

@@ -3,6 +3,9 @@
 // shares with the general birth, inline: the kinds whose births begin with
 // it take it in their own birth, once for every particle of an emission
 // step, as the general birth takes the two motion steps.
+#include <cstddef>
+#include <cstdint>
+
 #include "fx/effect/EffectLanes.h"
 #include "fx/particle/ParticleFadeFrames.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -129,6 +132,11 @@ inline KxVector3 cParticleGenerator::drawPlainDirection(u32 counter, u32& next, 
     const u32 oldFlags = node->mFlags;
     cParticleMotionRecord* record = getMotionRecord(node->mIndex);
     u8* fadeItem = getFadeItem(node->mIndex);
+    // The birth reads the record's life byte, on a line not yet in cache:
+    // the free list mostly runs in index order (births take its head, frees
+    // join its tail in live order), so the line of a record some births on
+    // is asked for ahead. A hint only: a wrong guess costs a fetch.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&record->mLife) + 8u * mMotionBytes));
     u32 next = counter + 7;
     cParticlePlainMotion m;
     if (t.mPlainFixedMotion) {
@@ -154,14 +162,17 @@ inline KxVector3 cParticleGenerator::drawPlainDirection(u32 counter, u32& next, 
     u32 kept;
     std::memcpy(&kept, kKeptLife, sizeof(kept));
     word = (word & kept) | recordWord;
-    std::memcpy(&record->mLife, &word, sizeof(word));
-    record->mForceScale = m.mForceScale;
-    record->mRadius = record->mRestitution = 0.0f;
+    // The byte word, force scale, radius and restitution, then the speed,
+    // damping, gravity and fall speed: two whole rows in lanes.
+    using Bits = u32 __attribute__((vector_size(16)));
+    u32 forceBits;
+    std::memcpy(&forceBits, &m.mForceScale, sizeof(forceBits));
+    const Bits lifeRow{word, forceBits, 0u, 0u};
+    const EffectLanes speedRow{m.mSpeed, m.mDamping, m.mGravity, 0.0f};
+    u8* bytes = reinterpret_cast<u8*>(record);
+    std::memcpy(bytes + offsetof(cParticleMotionRecord, mLife), &lifeRow, sizeof(lifeRow));
+    std::memcpy(bytes + offsetof(cParticleMotionRecord, mSpeed), &speedRow, sizeof(speedRow));
     record->mMotionFlags = motionFlags;
-    record->mSpeed = m.mSpeed;
-    record->mDamping = m.mDamping;
-    record->mGravity = m.mGravity;
-    record->mFallSpeed = 0.0f;
     record->mVelocity = m.mVelocity;
     if (fourth) record->mFourth = m.mFourth;
     record->mDirection = m.mDirection;

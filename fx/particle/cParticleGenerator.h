@@ -152,6 +152,14 @@ static_assert(sizeof(cParticleMotionRecord) == 160);
 static_assert(offsetof(cParticleMotionRecord, mBounces) == offsetof(cParticleMotionRecord, mLife) + 1 &&
               offsetof(cParticleMotionRecord, mSkipFrames) == offsetof(cParticleMotionRecord, mLife) + 2 &&
               offsetof(cParticleMotionRecord, mForceId) == offsetof(cParticleMotionRecord, mLife) + 3);
+// It writes the word, force scale, radius and restitution as one row, and
+// the speed, damping, gravity and fall speed as another.
+static_assert(offsetof(cParticleMotionRecord, mForceScale) == offsetof(cParticleMotionRecord, mLife) + 4 &&
+              offsetof(cParticleMotionRecord, mRadius) == offsetof(cParticleMotionRecord, mLife) + 8 &&
+              offsetof(cParticleMotionRecord, mRestitution) == offsetof(cParticleMotionRecord, mLife) + 12 &&
+              offsetof(cParticleMotionRecord, mDamping) == offsetof(cParticleMotionRecord, mSpeed) + 4 &&
+              offsetof(cParticleMotionRecord, mGravity) == offsetof(cParticleMotionRecord, mSpeed) + 8 &&
+              offsetof(cParticleMotionRecord, mFallSpeed) == offsetof(cParticleMotionRecord, mSpeed) + 12);
 static_assert(offsetof(cParticleMotionRecord, mSpeed) == cParticleMotionRecord::LOCAL_OFFSET_AT &&
               offsetof(cParticleMotionRecord, mCurveFactors) == cParticleMotionRecord::LOCAL_PLACEMENT_AT &&
               offsetof(cParticleMotionRecord, mFourth) == cParticleMotionRecord::GUIDED_PLACEMENT_AT &&

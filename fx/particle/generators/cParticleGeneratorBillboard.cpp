@@ -507,6 +507,20 @@ cParticleGeneratorBillboard::cBirth cParticleGeneratorBillboard::makeBirth() con
     return b;
 }
 
+// A still pattern: one frame, its flags and the draw flags by the mirror bit.
+[[gnu::always_inline]] inline void cParticleGeneratorBillboard::storeStillPattern(cBillboardRecord* p, const cBirth& b,
+                                                                                u32 mirrored) const {
+    cParticlePatternState state;
+    state.mFlags = b.mPatternFlags[mirrored];
+    state.mFrameCount = 1;
+    p->mPattern = state;
+    p->mShape[0][cBillboardRecord::SHAPE_FRAME] = p->mShape[1][cBillboardRecord::SHAPE_FRAME] = 0.0f;
+    p->mPatternRandom = 0.0f;
+    p->mFlags |= cParticleNodeBase::FLAG_EMITTED;
+    billboardDrawFlags(*p) = b.mDrawFlags[mirrored];
+    billboardGeneratorFlags(*p) = mFrameFlags;
+}
+
 // The first steps of a birth during an emission step: without a pattern
 // resource or flips the pattern is one still frame, stored at the record's
 // own offsets rather than through the request.
@@ -514,21 +528,83 @@ cParticleGeneratorBillboard::cBirth cParticleGeneratorBillboard::makeBirth() con
                                                                                   cParticleSpawnInfo* spawn) {
     if (!mBirthTableHeld || !mBirth.mStillPattern) return beginBirth(*this, p, spawn, kBillboardPatternFields);
     if (!initCommonParticleInline(p, spawn)) return false;
-    const u32 m = (p->mMode & NODE_MIRRORED) != 0 ? 1 : 0;
-    cParticlePatternState state;
-    state.mFlags = mBirth.mPatternFlags[m];
-    state.mFrameCount = 1;
-    p->mPattern = state;
-    p->mShape[0][cBillboardRecord::SHAPE_FRAME] = p->mShape[1][cBillboardRecord::SHAPE_FRAME] = 0.0f;
-    p->mPatternRandom = 0.0f;
-    p->mFlags |= cParticleNodeBase::FLAG_EMITTED;
-    billboardDrawFlags(*p) = mBirth.mDrawFlags[m];
-    billboardGeneratorFlags(*p) = mFrameFlags;
+    storeStillPattern(p, mBirth, (p->mMode & NODE_MIRRORED) != 0 ? 1 : 0);
     initParticleFactor(p);
     return true;
 }
 
-void cParticleGeneratorBillboard::prepareBirths() { mBirth = makeBirth(); }
+// The colour at the birth's fade value, then the shape.
+[[gnu::always_inline]] inline void cParticleGeneratorBillboard::fillBirthDraws(cBillboardRecord* p, const cBirth& b,
+                                                                             f32 fadeValue) {
+    p->mBaseColor = billboardInitColorBy(*this, p, p->mColorBlend, b.mpColorCurve, BILLBOARD_MODE_COLOR_CURVE, false);
+    p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, fadeValue);
+    fillShape(*this, p, billboardShapeOf(p), b.mShape);
+}
+
+void cParticleGeneratorBillboard::settleBirth(cBirth& b) {
+    const cParticleBirthTable& t = mBirthTable;
+    const cBillboardShapeBirth& shape = b.mShape;
+    // The type block's ranges in place of its growth and factor curves.
+    const bool ranges = (mFlags4 & 1u << 27) != 0;
+    // Any draw gives a zero range's base (see buildFixedDraws).
+    const f32 speed = shape.mRotation[2] + shape.mRotation[3] * effectRandomTables.mFloat[0];
+    const bool fixedFade = mBirthTableHeld && t.mPlainBirth && t.mPlainTemplate && t.mPlainFixedFade;
+    const bool fixedColour = b.mpColorCurve == nullptr && (mFlags4 & (COLOUR_BLEND_BITS | COLOUR_PICK_EITHER)) == 0;
+    const bool fixedNode = (t.mpGrowthCurve == nullptr || ranges) && t.mGrowthFixed &&
+                           (t.mpFactorCurve == nullptr || ranges) && t.mFactorFixed && mPatternRange == 0;
+    const bool fixedShape = shape.mpRotationCurve == nullptr && shape.mRotation[1] == 0.0f &&
+                            shape.mRotation[3] == 0.0f && !(shape.mRandomSign && speed != 0.0f) &&
+                            shape.mValue[1] == 0.0f && shape.mValue[3] == 0.0f;
+    b.mSettled = getDTI() == &DTI && fixedFade && b.mStillPattern && fixedColour && fixedNode && fixedShape &&
+                 b.mpFadeParams == nullptr && !billboardOwnerColorHooked(*this);
+    if (!b.mSettled) return;
+    // The birth's own steps on a record of its own, the counter put back.
+    cBillboardRecord& probe = b.mSettledRecord;
+    probe = cBillboardRecord{};
+    probe.mMode = mNodeInitWord;
+    const u32 counter = mRandomCounter2;
+    storeStillPattern(&probe, b, (probe.mMode & NODE_MIRRORED) != 0 ? 1 : 0);
+    initParticleFactor(&probe);
+    fillBirthDraws(&probe, b, t.mPlainFadeValue);
+    b.mSettledDraws = mRandomCounter2 - counter;
+    mRandomCounter2 = counter;
+}
+
+// A birth of a settled step: the common birth, then the fields every birth
+// of the step writes alike, copied from the step's record.
+[[gnu::always_inline]] inline bool cParticleGeneratorBillboard::settledBirth(cBillboardRecord* p,
+                                                                           cParticleSpawnInfo* spawn) {
+    if (!initCommonParticleInline(p, spawn)) return false;
+    const cBillboardRecord& from = mBirth.mSettledRecord;
+    p->mKind1[0] = from.mKind1[0];
+    p->mKind1[1] = from.mKind1[1];
+    p->mGrowth[0] = from.mGrowth[0];
+    p->mGrowth[1] = from.mGrowth[1];
+    p->mGrowthRate = from.mGrowthRate;
+    p->mFactor88[0] = from.mFactor88[0];
+    p->mFactor88[1] = from.mFactor88[1];
+    p->mFactor = from.mFactor;
+    p->mPattern = from.mPattern;
+    std::memcpy(p->mShape, from.mShape, sizeof(p->mShape));
+    p->mColor[0] = from.mColor[0];
+    p->mColor[1] = from.mColor[1];
+    p->mBaseColor = from.mBaseColor;
+    p->mColorBlend = from.mColorBlend;
+    p->mPatternRandom = from.mPatternRandom;
+    p->mRotationSpeed = from.mRotationSpeed;
+    p->mValueRate = from.mValueRate;
+    p->mMode = from.mMode;
+    mRandomCounter2 += mBirth.mSettledDraws;
+    // The pattern pick's number into the flags, as the pick stores it.
+    const u32 flags = ((p->mFlags | cParticleNodeBase::FLAG_EMITTED) & ~0xFF0000u) | (mPatternBase & 0xFFu) << 16;
+    p->mFlags = flags;
+    return (flags & cParticleNodeBase::FLAG_IN_USE) != 0;
+}
+
+void cParticleGeneratorBillboard::prepareBirths() {
+    mBirth = makeBirth();
+    settleBirth(mBirth);
+}
 
 const cParticleGeneratorBillboard::cBirth& cParticleGeneratorBillboard::birth() {
     if (!mBirthTableHeld) mBirth = makeBirth();
@@ -539,11 +615,10 @@ const cParticleGeneratorBillboard::cBirth& cParticleGeneratorBillboard::birth() 
 [[gnu::always_inline]] inline bool cParticleGeneratorBillboard::initBillboard(cParticleNodeBase* node,
                                                                             cParticleSpawnInfo* spawn) {
     auto* p = static_cast<cBillboardRecord*>(node);
+    if (mBirthTableHeld && mBirth.mSettled && spawn->mpGroupCounter == nullptr) return settledBirth(p, spawn);
     if (!beginBillboardBirth(p, spawn)) return false;
     const cBirth& b = birth();
-    p->mBaseColor = billboardInitColorBy(*this, node, p->mColorBlend, b.mpColorCurve, BILLBOARD_MODE_COLOR_CURVE, false);
-    p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
-    fillShape(*this, p, billboardShapeOf(p), b.mShape);
+    fillBirthDraws(p, b, spawn->mFadeValue);
     billboardAdjustOwnerColor(*this, *p);
     // Read before the pattern pick, which leaves the flag as it is: the pick
     // stores the pattern byte of the word alone, and a load of the whole

@@ -181,6 +181,14 @@ public:
         bool mStillPattern = false;
         u16 mPatternFlags[2] = {};
         u32 mDrawFlags[2] = {};
+        // With a still pattern, the plain template birth's fixed fade and
+        // no draw that differs between births (every range zero, no curve,
+        // no picked pattern or colour, no owner hook), every birth of the
+        // step writes the billboard fields `mSettledRecord` holds after its
+        // common birth, and advances the second counter by `mSettledDraws`.
+        bool mSettled = false;
+        u32 mSettledDraws = 0;
+        cBillboardRecord mSettledRecord{};
     };
 
     bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
@@ -237,6 +245,10 @@ private:
     void drawGpuList(cDraw& draw, s32 viewFactor, bool faded);
     bool initBillboard(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     bool beginBillboardBirth(cBillboardRecord* p, cParticleSpawnInfo* spawn);
+    void storeStillPattern(cBillboardRecord* p, const cBirth& b, u32 mirrored) const;
+    void fillBirthDraws(cBillboardRecord* p, const cBirth& b, f32 fadeValue);
+    void settleBirth(cBirth& b);
+    bool settledBirth(cBillboardRecord* p, cParticleSpawnInfo* spawn);
 };
 
 class cParticleGeneratorLiteBillboard : public cParticleGenerator {

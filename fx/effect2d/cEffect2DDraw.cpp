@@ -35,7 +35,9 @@ u32 spriteAngleSteps(f32 radians) {
     const f32 steps = radians * kAngleSteps;
     // Truncated to 16 bits, of which the table reads 12; no value from data
     // reaches the conversion out of its range.
-    return std::fabs(steps) < 2147483520.0f ? u32(s32(steps)) & (KX_SIN_TABLE_SIZE - 1) : 0;
+    if (std::fabs(steps) < 2147483520.0f) [[likely]]
+        return u32(s32(steps)) & (KX_SIN_TABLE_SIZE - 1);
+    return 0;
 }
 
 struct cSpriteVertex {

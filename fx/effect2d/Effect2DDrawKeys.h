@@ -26,13 +26,15 @@ struct cEffect2DKeys {
     }
     s32 at8(const s32* v) const {
         // Most factors hold still: equal keys give themselves.
-        if (v[mPrev] == v[mCur]) return v[mPrev];
+        if (v[mPrev] == v[mCur]) [[likely]]
+            return v[mPrev];
         return s32(v[mPrev] + ((s64(v[mCur]) - v[mPrev]) * mT8 >> 8));
     }
     // Per byte, each result kept to 8 bits.
     u32 color(u32 previous, u32 current) const {
         // Most colours hold still: equal keys blend to themselves.
-        if (previous == current) return previous;
+        if (previous == current) [[likely]]
+            return previous;
         u32 out = 0;
         for (u32 k = 0; k < 32; k += 8) {
             const s32 a = s32(previous >> k & 0xFF), b = s32(current >> k & 0xFF);

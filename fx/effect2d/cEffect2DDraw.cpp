@@ -35,7 +35,9 @@ u32 spriteAngleSteps(f32 radians) {
     const f32 steps = radians * kAngleSteps;
     // Truncated to 16 bits, of which the table reads 12; no value from data
     // reaches the conversion out of its range.
-    return std::fabs(steps) < 2147483520.0f ? u32(s32(steps)) & (KX_SIN_TABLE_SIZE - 1) : 0;
+    if (std::fabs(steps) < 2147483520.0f) [[likely]]
+        return u32(s32(steps)) & (KX_SIN_TABLE_SIZE - 1);
+    return 0;
 }
 
 struct cSpriteVertex {
@@ -82,24 +84,31 @@ public:
     template <u32 Prev, u32 Cur>
     Entry* frame(const cEffect2DSprite& p) {
         // Two word loads: a copy of both at once would go through the stack.
-        const u8* bits = reinterpret_cast<const u8*>(&p.mPatternState);
         u64 key[2];
-        std::memcpy(&key[0], bits, sizeof key[0]);
-        std::memcpy(&key[1], bits + sizeof key[0], sizeof key[1]);
+        keyOf(p, key);
         Entry& e = mEntries[Cur | Prev << 1][(key[0] >> 16) & (kEntries - 1)];
-        if (e.mKey[0] != key[0] || e.mKey[1] != key[1]) fill(e, p, key, Prev, Cur);
+        // A miss reads the key again: nothing of the look-up lives across the fill.
+        if (((e.mKey[0] ^ key[0]) | (e.mKey[1] ^ key[1])) != 0) [[unlikely]]
+            return fill(e, p, Prev, Cur);
         return e.mFound ? &e : nullptr;
     }
 
 private:
-    void fill(Entry& e, const cEffect2DSprite& p, const u64 (&key)[2], u32 prev, u32 cur) {
-        e.mKey[0] = key[0], e.mKey[1] = key[1];
+    static void keyOf(const cEffect2DSprite& p, u64 (&key)[2]) {
+        const u8* bits = reinterpret_cast<const u8*>(&p.mPatternState);
+        std::memcpy(&key[0], bits, sizeof key[0]);
+        std::memcpy(&key[1], bits + sizeof key[0], sizeof key[1]);
+    }
+
+    [[gnu::noinline]] Entry* fill(Entry& e, const cEffect2DSprite& p, u32 prev, u32 cur) {
+        keyOf(p, e.mKey);
         e.mFound = effectAnimFrame(p.mPatternState, p.mFrameLast, mpAnim, p.mPatternTime[prev], p.mPatternTime[cur], mT, e.mFrame);
-        if (!e.mFound) return;
+        if (!e.mFound) return nullptr;
         const f32 w = f32(e.mFrame.mW) - mPivot.x, h = f32(e.mFrame.mH) - mPivot.y;
         e.mX = SpriteFloats{-mPivot.x, w, -mPivot.x, w};
         e.mY = SpriteFloats{-mPivot.y, -mPivot.y, h, h};
         e.mFlips = kNoFlips;
+        return &e;
     }
 
     static constexpr u32 kEntries = 8;
@@ -189,11 +198,13 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
     const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
     const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
     const u32 a = ((blended >> 24) * d.mAlpha >> 8) & 0xFF;
-    if (a == 0) return true;
+    if (a == 0) [[unlikely]]
+        return true;
     const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
     const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
     cSpriteFrameMemo::Entry* e = frames.frame<Prev, Cur>(p);
-    if (e == nullptr) return true;
+    if (e == nullptr) [[unlikely]]
+        return true;
     // Unwrapped, the sprite's vertex memory is taken first: nothing the
     // quad is built from then lives across the refill call.
     u8* out = nullptr;
@@ -216,7 +227,8 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
     const SpriteFloats cornerX = (atX + xs * c) - ys * s, cornerY = (atY + xs * s) + ys * c;
     const u64 passWord = d.mpPassWords[p.mSlot][pass];
     const u32 flips = u32(passWord) >> 26 & 7;
-    if (flips != e->mFlips) spriteTails(*e, flips);
+    if (flips != e->mFlips) [[unlikely]]
+        spriteTails(*e, flips);
     // The second half of a vertex past its texel word: flags and factor,
     // scale and padding, the corner byte.
     const SpriteWords flagsWord{0u, 0x8000u | u32(effect2DFactor16(factor)) << 16, 0u, 0u};

@@ -261,6 +261,16 @@ private:
     u16 stepLiveOf();
     template <u32 Kind, bool Steady>
     bool updateParticleOf(cEffect2DParticle& particle, u32 c, u32 pr);
+    // The steady sprite walk of an emitter without a fade block: what its
+    // particles read of the emitter kept in locals, and the particles with
+    // no curve, scale rate or running pattern stepped inline; the others
+    // take the general step (out of line). C and Pr are the key slots
+    // after advanceKeys.
+    u16 stepSteadySprites();
+    template <u32 C, u32 Pr>
+    bool stepSteadySprite(cEffect2DSprite& particle, u32 motionAt, cEffect2DCurveKeep* keeps, f32 spinDecay);
+    template <u32 C, u32 Pr>
+    bool stepSpriteGenerally(cEffect2DParticle& particle);
     // Whether the owner's custom particle hook runs after each update.
     bool hooked() const { return (mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr; }
     bool moveParticle(cEffect2DParticle& particle);
@@ -268,9 +278,11 @@ private:
     // velocity never changes, nor does the direction its first step
     // normalised, and the particle only moves. False (nothing done) otherwise.
     // `c` is the particle's current key slot.
-    bool moveSteadily(cEffect2DParticle& particle, u32 c) const {
+    bool moveSteadily(cEffect2DParticle& particle, u32 c) const { return moveSteadilyAt(particle, c, mMotionAt); }
+    // The same with the motion block's offset from the caller.
+    static bool moveSteadilyAt(cEffect2DParticle& particle, u32 c, u32 motionAt) {
         using Pair = f32 __attribute__((vector_size(8)));
-        const u8* block = particle.bytes() + mMotionAt;
+        const u8* block = particle.bytes() + motionAt;
         u32 decay, gravity[2];
         std::memcpy(&decay, block + 16, sizeof decay);
         std::memcpy(gravity, block + 32, sizeof gravity);

@@ -434,11 +434,84 @@ u16 cEffect2DEmitter::stepLiveOf() {
     return live;
 }
 
+// The general step of a sprite the steady walk has advanced; out of line,
+// as few particles take it.
+template <u32 C, u32 Pr>
+[[gnu::noinline]] bool cEffect2DEmitter::stepSpriteGenerally(cEffect2DParticle& p) {
+    return updateParticleOf<0, true>(p, C, Pr);
+}
+
+// updateParticleOf<0, true> without a fade block, for a particle whose
+// spawn word asks for no curve nor scale rate and whose pattern does not
+// run: the pattern time, factor and colour keys are the previous ones.
+template <u32 C, u32 Pr>
+[[gnu::always_inline]] inline bool cEffect2DEmitter::stepSteadySprite(cEffect2DSprite& p, u32 motionAt,
+                                                                      cEffect2DCurveKeep* keeps, f32 spinDecay) {
+    constexpr u32 general =
+        SW_PATTERN_CURVE | SW_FACTOR_CURVE | SW_COLOR0_CURVE | SW_SCALE_CURVE | SW_SCALE_RATE | SW_SIZE_CURVE | SW_ROTATION_CURVE;
+    advanceKeys(p, C);
+    // A particle the steady move does not take is left as it was.
+    if (((p.mSpawnWord & general) | (p.mPatternState & 1)) != 0 || !moveSteadilyAt(p, C, motionAt))
+        return stepSpriteGenerally<C, Pr>(p);
+    storeKey(p.mPatternTime[C], p.mPatternTime[Pr]);
+    p.mFactor[C] = p.mFactor[Pr];
+    storeKey(p.mColor[C], p.mColor[Pr]);
+    if ((p.mSpawnWord & SW_SIZE_RATE) != 0) {
+        const cEffect2DCurveKeep& keep = keeps[p.mSlot];
+        p.mWidth += keep.mSizeRate[0], p.mHeight += keep.mSizeRate[1];
+        if (!(p.mWidth > 0.0f) || !(p.mHeight > 0.0f)) return false;
+    }
+    storeKey(p.mScaleX[C], p.mWidth * p.mScale), storeKey(p.mScaleY[C], p.mHeight * p.mScale);
+    if ((p.mSpawnWord & SW_SPIN) != 0) {
+        f32& spin = keeps[p.mSlot].mSpin;
+        storeKey(p.mRotation[C], p.mRotation[Pr] + spin);
+        // Without a decay the spin keeps its bits and its line stays clean.
+        storeKey(spin, spin * spinDecay);
+    } else {
+        storeKey(p.mRotation[C], p.mRotation[Pr]);
+    }
+    return true;
+}
+
+u16 cEffect2DEmitter::stepSteadySprites() {
+    u16 live = 0;
+    const u32 recordSize = mRecordSize, motionAt = mMotionAt;
+    cEffect2DCurveKeep* const keeps = mpCurveKeeps;
+    // Nothing a steady walk calls writes the particle record.
+    const f32 spinDecay = mRecord[nE2D::WORD_PARTICLE].f32At(nE2D::K0_SPIN_DECAY);
+    const u64 aheadBytes = u64(kStepAhead) * recordSize;
+    const bool longRecords = recordSize > 192;
+    for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
+        // As stepLiveOf's walk.
+        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(p) + aheadBytes);
+        __builtin_prefetch(record), __builtin_prefetch(record + 64), __builtin_prefetch(record + 128);
+        if (longRecords)
+            for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
+        auto& sprite = static_cast<cEffect2DSprite&>(*p);
+        bool alive;
+        switch (p->mFlags >> 17 & 3) {
+            case 1: alive = stepSteadySprite<0, 1>(sprite, motionAt, keeps, spinDecay); break;
+            case 2: alive = stepSteadySprite<1, 0>(sprite, motionAt, keeps, spinDecay); break;
+            case 0: alive = stepSteadySprite<1, 1>(sprite, motionAt, keeps, spinDecay); break;
+            default: alive = stepSteadySprite<0, 0>(sprite, motionAt, keeps, spinDecay); break;
+        }
+        if (!alive) {
+            p = freeParticle(p);
+        } else {
+            ++live;
+            p = p->mpNext;
+        }
+    }
+    return live;
+}
+
 u16 cEffect2DEmitter::stepLive() {
     switch (mKind) {
         // Without the owner's hooks nothing the walk calls changes the
         // motion type or block: a walk of type 2 moves tests neither.
-        case 0: return mMotionType == 2 && mMotionAt != 0 && !hooked() ? stepLiveOf<0, true>() : stepLiveOf<0>();
+        case 0:
+            if (mMotionType != 2 || mMotionAt == 0 || hooked()) return stepLiveOf<0>();
+            return mFadeAt == 0 ? stepSteadySprites() : stepLiveOf<0, true>();
         case 1: return stepLiveOf<1>();
         case 2: return stepLiveOf<2>();
         case 3: return stepLiveOf<3>();

@@ -249,7 +249,8 @@ public:
 
     // A write pointer with room for `bytes`, or null; commit(bytes) keeps them.
     u8* alloc(u32 bytes) {
-        if (address(mpWrite) + bytes <= mEnd) return mpWrite;
+        if (address(mpWrite) + bytes <= mEnd) [[likely]]
+            return mpWrite;
         store();
         u8* out = primitiveBufferRefill(mBuffer, bytes);
         mBuffer.mReserved = 0;
@@ -308,7 +309,8 @@ public:
     // add() while plain(mPrim): the same entry and sort item, with no check
     // for the out-of-line copy.
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
-        if (mpEntry == mpEntryEnd) return nPrim::RESULT_LIST_FULL;
+        if (mpEntry == mpEntryEnd) [[unlikely]]
+            return nPrim::RESULT_LIST_FULL;
         const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
         primitiveTagStore(mpEntry, mpItem,
                           {stateWord, sortKey, 0, mPrim.mpBuffer, wantsParams ? mPrim.mpParamCopy : nullptr, vertices,

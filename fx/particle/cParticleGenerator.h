@@ -208,6 +208,8 @@ inline u32 particlePatternFrameForDraw(const cParticlePatternState& state, f32 s
 // held at the nearest end, one that is not a number reads 0.
 inline u32 particleFactorFixed(f32 value) {
     const f32 scaled = value * 256.0f;
+    // Inside the 32 bits (never so for a NaN) the conversion alone decides.
+    if (std::fabs(scaled) < 2147483648.0f) return u32(s32(scaled));
     if (scaled != scaled) return 0;
     if (!(scaled > -2147483648.0f)) return 0x80000000u;
     return scaled < 2147483647.0f ? u32(s32(scaled)) : 0x7FFFFFFFu;

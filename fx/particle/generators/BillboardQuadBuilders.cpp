@@ -322,9 +322,12 @@ struct cBillboardQuadCall {
         }
     }
 
-    [[gnu::always_inline]] bool write(u8* out, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale) {
+    // The position (billboardDrawPosition at the call's copy of the
+    // sub-frame) only once the particle draws: the lookup of a new frame
+    // would otherwise hold it across a call.
+    [[gnu::always_inline]] bool write(u8* out, const cBillboardRecord& p, s32 alphaScale) {
         if (!accept(p, alphaScale)) return false;
-        emit(out, p, position);
+        emit(out, p, quadBuilderBlend(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], mSubFrame));
         return true;
     }
 
@@ -359,8 +362,7 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
 
 bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
     cBillboardQuadCall call(*this);
-    const auto& p = static_cast<const cBillboardRecord&>(node);
-    return call.write(out, p, billboardDrawPosition(*this, p), viewFactor);
+    return call.write(out, static_cast<const cBillboardRecord&>(node), viewFactor);
 }
 
 u32 cParticleGeneratorBillboard::writeParticleQuads(u8* out, s32 viewFactor) const {
@@ -368,11 +370,7 @@ u32 cParticleGeneratorBillboard::writeParticleQuads(u8* out, s32 viewFactor) con
     cBillboardQuadCall call(*this);
     u8* at = out;
     for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
-        const auto& p = *static_cast<const cBillboardRecord*>(node);
-        // billboardDrawPosition at the call's copy of the sub-frame.
-        const KxVector3 position =
-            quadBuilderBlend(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], call.mSubFrame);
-        if (call.write(at, p, position, viewFactor)) at += kQuadBytes;
+        if (call.write(at, *static_cast<const cBillboardRecord*>(node), viewFactor)) at += kQuadBytes;
     }
     return u32((at - out) / kQuadBytes);
 }

@@ -679,7 +679,8 @@ struct cBillboardStepCall {
 };
 
 // One update step of a Billboard-layout record; false ends the particle.
-bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, cBillboardRecord* p) {
+// Inline: the move loop takes it for every particle.
+[[gnu::always_inline]] inline bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, cBillboardRecord* p) {
     cParticleNodeBase* node = p;
     const bool lite = call.mLite;
     const u32 c = billboardCurrentSlot(*node);
@@ -700,12 +701,17 @@ bool billboardUpdateRecords(cParticleGenerator& g, bool lite) {
     const cBillboardStepCall call(g, lite);
     // The call by value: the move loop keeps its own copy of the step,
     // whose words the record stores then cannot overwrite.
-    return billboardUpdateWith(g, true, [&g, call](cParticleNodeBase* n) {
-        auto* p = static_cast<cBillboardRecord*>(n);
-        if (!billboardStepRecord(g, call, p)) return false;
-        billboardAdjustOwnerColor(g, *p);
-        return true;
-    });
+    const auto stepRecord = [&g, call](cParticleNodeBase* n) {
+        return billboardStepRecord(g, call, static_cast<cBillboardRecord*>(n));
+    };
+    return billboardUpdateWith(
+        g, true,
+        [&g, stepRecord](cParticleNodeBase* n) {
+            if (!stepRecord(n)) return false;
+            billboardAdjustOwnerColor(g, *static_cast<cBillboardRecord*>(n));
+            return true;
+        },
+        stepRecord);
 }
 
 }  // namespace

@@ -95,15 +95,22 @@ inline bool billboardOwnerColorHooked(const cParticleGenerator& g) {
 // `ownParticleOnly`: the step reads and writes its own particle alone, so
 // unless the owner's colour hook sees the particles it may run inside the
 // move loop.
-template <class Step>
-bool billboardUpdateWith(cParticleGenerator& g, bool ownParticleOnly, const Step& step) {
+// `inlineStep` stands for `step` where the move loop takes it inline, which
+// it only does while the owner's colour hook is off: a step may leave the
+// hook out there.
+template <class Step, class InlineStep>
+bool billboardUpdateWith(cParticleGenerator& g, bool ownParticleOnly, const Step& step, const InlineStep& inlineStep) {
     struct cStep final : cParticleGenerator::cKindStep {
         const Step* mpStep;
         bool step(cParticleNodeBase* node) const override { return (*mpStep)(node); }
     } kindStep;
     kindStep.mpStep = &step;
     kindStep.mOwnParticleOnly = ownParticleOnly && !billboardOwnerColorHooked(g);
-    return g.updateParticlesWith(kindStep, step);
+    return g.updateParticlesWith(kindStep, inlineStep);
+}
+template <class Step>
+bool billboardUpdateWith(cParticleGenerator& g, bool ownParticleOnly, const Step& step) {
+    return billboardUpdateWith(g, ownParticleOnly, step, step);
 }
 // The owner's colour hook on a particle when the kind flags ask for it:
 // its current colours of `slots` (count 1, or 2 for a strip) and factor,

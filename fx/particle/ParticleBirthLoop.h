@@ -14,7 +14,7 @@ void cParticleGenerator::runBirthLoop(u32 count, const Birth& birth) {
         const u32 serial = (mFlags4 & FLAGS4_SERIAL_BY_STEP) != 0 ? mEmitStepCount : mEmitCount;
         // A full pool emits nothing for this slot and changes no counter;
         // nothing frees a node before the next slot, so none of them emits.
-        cParticleNodeBase* node = takeFreeNode();
+        cParticleNodeBase* node = takeFreeHead();
         if (node == nullptr) break;
         node->mpNext = nullptr;
         node->mFlags = (node->mFlags & ~kEmitNodeClearedAtBirth) | cParticleNodeBase::FLAG_PREVIOUS_SLOT |
@@ -28,4 +28,5 @@ void cParticleGenerator::runBirthLoop(u32 count, const Birth& birth) {
         if (birth(node, &spawn)) ++mEmitCount;
         else freeParticle(node);
     }
+    closeFreeHead();
 }

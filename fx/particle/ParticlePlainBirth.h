@@ -132,11 +132,6 @@ inline KxVector3 cParticleGenerator::drawPlainDirection(u32 counter, u32& next, 
     const u32 oldFlags = node->mFlags;
     cParticleMotionRecord* record = getMotionRecord(node->mIndex);
     u8* fadeItem = getFadeItem(node->mIndex);
-    // The birth reads the record's life byte, on a line not yet in cache:
-    // the free list mostly runs in index order (births take its head, frees
-    // join its tail in live order), so the line of a record some births on
-    // is asked for ahead. A hint only: a wrong guess costs a fetch.
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&record->mLife) + 8u * mMotionBytes));
     u32 next = counter + 7;
     cParticlePlainMotion m;
     if (t.mPlainFixedMotion) {
@@ -156,12 +151,10 @@ inline KxVector3 cParticleGenerator::drawPlainDirection(u32 counter, u32& next, 
     u32 fade[4];
     std::memcpy(fade, t.mPlainFadeItem, sizeof(fade));
     const f32 fadeValue = t.mPlainFadeValue;
-    u32 word;
-    std::memcpy(&word, &record->mLife, sizeof(word));
-    static constexpr u8 kKeptLife[4] = {0x08, 0, 0, 0};
-    u32 kept;
-    std::memcpy(&kept, kKeptLife, sizeof(kept));
-    word = (word & kept) | recordWord;
+    // The life byte's bit 3 is the one bit a birth keeps, and no step ever
+    // sets it on a buffer that starts zeroed: the word is the table's alone,
+    // stored without a load of the record's cold line.
+    const u32 word = recordWord;
     // The byte word, force scale, radius and restitution, then the speed,
     // damping, gravity and fall speed: two whole rows in lanes.
     using Bits = u32 __attribute__((vector_size(16)));

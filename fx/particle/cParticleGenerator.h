@@ -951,6 +951,12 @@ public:
     void runBirthLoop(u32 count, const Birth& birth);
 
 private:
+    // takeFreeNode without the new head's back link, which closeFreeHead
+    // sets: a birth loop sets it once, after its last take, rather than
+    // writing the next node's cold line on every take. Nothing reads the
+    // back link of a free node in between.
+    inline cParticleNodeBase* takeFreeHead();
+    inline void closeFreeHead();
     // The out-of-line births of the inline steps above.
     void initParticleFactorByCurve(cParticleNodeBase* node, const cEffectCurve* curve);
     f32 initParticleGrowthByCurve(cParticleNodeBase* node, f32 floor, const cEffectCurve* curve);
@@ -1294,11 +1300,20 @@ inline void cParticleGenerator::initParticlePattern(cParticleNodeBase* node, cPa
 }
 
 inline cParticleNodeBase* cParticleGenerator::takeFreeNode() {
+    cParticleNodeBase* node = takeFreeHead();
+    closeFreeHead();
+    return node;
+}
+
+inline void cParticleGenerator::closeFreeHead() {
+    if (mpFreeHead != nullptr) mpFreeHead->mpPrev = nullptr;
+}
+
+inline cParticleNodeBase* cParticleGenerator::takeFreeHead() {
     cParticleNodeBase* node = mpFreeHead;
     if (node == nullptr) return nullptr;
     mpFreeHead = node->mpNext;
-    if (mpFreeHead != nullptr) mpFreeHead->mpPrev = nullptr;
-    else mpFreeTail = nullptr;
+    if (mpFreeHead == nullptr) mpFreeTail = nullptr;
     node->mpPrev = mpLiveTail;
     node->mpNext = nullptr;
     if (mpLiveTail != nullptr) mpLiveTail->mpNext = node;

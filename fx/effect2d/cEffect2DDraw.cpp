@@ -186,18 +186,27 @@ template <u32 Prev, u32 Cur>
     }
 }
 
+// The call's opacity on a colour's alpha byte: at full opacity (256, 8.8)
+// the byte is its own product, and the walk skips the multiply.
+struct cSpriteFullOpacity {
+    static u32 alpha(u32 color, u32) { return color >> 24; }
+};
+struct cSpriteScaledOpacity {
+    static u32 alpha(u32 color, u32 opacity) { return ((color >> 24) * opacity >> 8) & 0xFF; }
+};
+
 // One particle drawn as a sprite; false when the vertex memory ran out.
 // Colored: pass 0 (the particles' colours and factors); Wrapped: the
 // emitter wraps at the screen's edges; Plain: no tag needs the parameter
-// copy (cPrimTagRun::plain). Inlined with the key slots as constants where
-// the walk knows them.
-template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
+// copy (cPrimTagRun::plain); Opacity: how the call's opacity scales alpha.
+// Inlined with the key slots as constants where the walk knows them.
+template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 Cur>
 [[gnu::always_inline]] inline bool drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
                                               const cEffect2DSprite& p, cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
                                               cPrimTagRun& tags) {
     const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
     const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
-    const u32 a = ((blended >> 24) * d.mAlpha >> 8) & 0xFF;
+    const u32 a = Opacity::alpha(blended, d.mAlpha);
     if (a == 0) [[unlikely]]
         return true;
     const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
@@ -263,7 +272,7 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
 }
 
 // The live particles drawn as sprites, until the vertex memory runs out.
-template <bool Colored, bool Wrapped, bool Plain>
+template <bool Colored, bool Wrapped, bool Plain, class Opacity>
 void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& state, u32 pass, cPrim& prim,
                     cSpriteFrameMemo& frames) {
     // Locals the walk's vertex stores cannot reach: the runs' cursors and
@@ -285,12 +294,21 @@ void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& sta
         // way round or the other.
         bool drawn;
         switch (p.mFlags >> 17 & 3) {
-            case 1: drawn = drawSprite<Colored, Wrapped, Plain, 0, 1>(emitter, d, pass, p, frames, vertices, tags); break;
-            case 2: drawn = drawSprite<Colored, Wrapped, Plain, 1, 0>(emitter, d, pass, p, frames, vertices, tags); break;
-            case 0: drawn = drawSprite<Colored, Wrapped, Plain, 0, 0>(emitter, d, pass, p, frames, vertices, tags); break;
-            default: drawn = drawSprite<Colored, Wrapped, Plain, 1, 1>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 1: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 0, 1>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 2: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 1, 0>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 0: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 0, 0>(emitter, d, pass, p, frames, vertices, tags); break;
+            default: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 1, 1>(emitter, d, pass, p, frames, vertices, tags); break;
         }
         if (!drawn) return;
+    }
+}
+
+template <bool Colored, bool Wrapped, bool Plain>
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass, cPrim& prim, cSpriteFrameMemo& frames) {
+    if (d.mAlpha == 256) {
+        drawSpriteWalk<Colored, Wrapped, Plain, cSpriteFullOpacity>(emitter, d, pass, prim, frames);
+    } else {
+        drawSpriteWalk<Colored, Wrapped, Plain, cSpriteScaledOpacity>(emitter, d, pass, prim, frames);
     }
 }
 

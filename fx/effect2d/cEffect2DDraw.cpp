@@ -67,7 +67,7 @@ public:
         u64 mKey[2];
         bool mFound = false;
         u32 mFlips = kNoFlips;
-        SpriteFloats mX, mY;  // by corner in strip order
+        SpriteFloats mEdges;  // the left and right x, the top and bottom y
         SpriteWords mTails[4];
         rEffectAnim::Frame mFrame{};
     };
@@ -105,8 +105,7 @@ private:
         e.mFound = effectAnimFrame(p.mPatternState, p.mFrameLast, mpAnim, p.mPatternTime[prev], p.mPatternTime[cur], mT, e.mFrame);
         if (!e.mFound) return nullptr;
         const f32 w = f32(e.mFrame.mW) - mPivot.x, h = f32(e.mFrame.mH) - mPivot.y;
-        e.mX = SpriteFloats{-mPivot.x, w, -mPivot.x, w};
-        e.mY = SpriteFloats{-mPivot.y, -mPivot.y, h, h};
+        e.mEdges = SpriteFloats{-mPivot.x, w, -mPivot.y, h};
         e.mFlips = kNoFlips;
         return &e;
     }
@@ -172,10 +171,10 @@ template <u32 Prev, u32 Cur>
 
 // A quad's four 32-byte vertices laid out as cSpriteVertex, whole, from
 // registers: a vector read back after element stores would wait for them.
-[[gnu::always_inline]] inline void storeSpriteVertices(u8* out, const SpriteFloats& x, const SpriteFloats& y,
+// The corners come as x and y pairs: 0 and 1, then 2 and 3.
+[[gnu::always_inline]] inline void storeSpriteVertices(u8* out, const SpriteFloats& xy01, const SpriteFloats& xy23,
                                                        const SpriteFloats& depthColor, const SpriteWords (&tails)[4],
                                                        const SpriteWords& flagsWord) {
-    const SpriteFloats xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
     const SpriteFloats heads[4] = {
         __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 6, 7),
         __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 6, 7)};
@@ -186,18 +185,27 @@ template <u32 Prev, u32 Cur>
     }
 }
 
+// The call's opacity on a colour's alpha byte: at full opacity (256, 8.8)
+// the byte is its own product, and the walk skips the multiply.
+struct cSpriteFullOpacity {
+    static u32 alpha(u32 color, u32) { return color >> 24; }
+};
+struct cSpriteScaledOpacity {
+    static u32 alpha(u32 color, u32 opacity) { return ((color >> 24) * opacity >> 8) & 0xFF; }
+};
+
 // One particle drawn as a sprite; false when the vertex memory ran out.
 // Colored: pass 0 (the particles' colours and factors); Wrapped: the
 // emitter wraps at the screen's edges; Plain: no tag needs the parameter
-// copy (cPrimTagRun::plain). Inlined with the key slots as constants where
-// the walk knows them.
-template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
+// copy (cPrimTagRun::plain); Opacity: how the call's opacity scales alpha.
+// Inlined with the key slots as constants where the walk knows them.
+template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 Cur>
 [[gnu::always_inline]] inline bool drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
                                               const cEffect2DSprite& p, cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
                                               cPrimTagRun& tags) {
     const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
     const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
-    const u32 a = ((blended >> 24) * d.mAlpha >> 8) & 0xFF;
+    const u32 a = Opacity::alpha(blended, d.mAlpha);
     if (a == 0) [[unlikely]]
         return true;
     const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
@@ -222,9 +230,20 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
     const f32 scaleX = scaled[2], scaleY = scaled[3];
     const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
     const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
-    // Corners in strip order: top left, top right, bottom left, bottom right.
-    const SpriteFloats xs = e->mX * scaleX, ys = e->mY * scaleY;
-    const SpriteFloats cornerX = (atX + xs * c) - ys * s, cornerY = (atY + xs * s) + ys * c;
+    // Corners in strip order: top left, top right, bottom left, bottom right,
+    // as x and y pairs; each is x = (atX + xs * c) - ys * s and
+    // y = (atY + xs * s) + ys * c, the subtraction as the sum of the negated
+    // product. The top and bottom pairs share their x offsets.
+    const SpriteFloats edges = e->mEdges * SpriteFloats{scaleX, scaleX, scaleY, scaleY};
+    const SpriteFloats xs = __builtin_shufflevector(edges, edges, 0, 0, 1, 1);
+    const SpriteFloats cs{c, s, c, s}, sc{s, c, s, c};
+    const SpriteFloats rows = SpriteFloats{atX, atY, atX, atY} + xs * cs;
+    const SpriteWords negX{0x80000000u, 0u, 0x80000000u, 0u};
+    const auto cornerPair = [&](u32 lane) {
+        const SpriteFloats ys = SpriteFloats{edges[lane], edges[lane], edges[lane], edges[lane]} * sc;
+        return rows + std::bit_cast<SpriteFloats>(std::bit_cast<SpriteWords>(ys) ^ negX);
+    };
+    const SpriteFloats xy01 = cornerPair(2), xy23 = cornerPair(3);
     const u64 passWord = d.mpPassWords[p.mSlot][pass];
     const u32 flips = u32(passWord) >> 26 & 7;
     if (flips != e->mFlips) [[unlikely]]
@@ -235,7 +254,8 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
     const u64 word = (passWord & d.mWordKeep) | d.mWordBits;
     const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(SpriteWords{d.mZ, color, d.mZ, color});
     const auto emit = [&](u8* to, const KxVector2& copy) {
-        storeSpriteVertices(to, cornerX + copy.x, cornerY + copy.y, depthColor, e->mTails, flagsWord);
+        const SpriteFloats shift{copy.x, copy.y, copy.x, copy.y};
+        storeSpriteVertices(to, xy01 + shift, xy23 + shift, depthColor, e->mTails, flagsWord);
         vertices.commit(4 * nPrim::VERTEX_BYTES);
         if constexpr (Plain) {
             tags.addPlain(word, d.mSortKey, to, 4, 6);
@@ -247,6 +267,8 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
         emit(out, KxVector2{0.0f, 0.0f});
     } else {
         KxVector2 copies[4] = {{0.0f, 0.0f}};
+        const SpriteFloats cornerX = __builtin_shufflevector(xy01, xy23, 0, 2, 4, 6);
+        const SpriteFloats cornerY = __builtin_shufflevector(xy01, xy23, 1, 3, 5, 7);
         cEffect2DBox box{cornerX[0], cornerY[0], cornerX[0], cornerY[0]};
         for (u32 i = 0; i < 4; ++i) {
             box.mMinX = std::min(box.mMinX, cornerX[i]), box.mMaxX = std::max(box.mMaxX, cornerX[i]);
@@ -263,7 +285,7 @@ template <bool Colored, bool Wrapped, bool Plain, u32 Prev, u32 Cur>
 }
 
 // The live particles drawn as sprites, until the vertex memory runs out.
-template <bool Colored, bool Wrapped, bool Plain>
+template <bool Colored, bool Wrapped, bool Plain, class Opacity>
 void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& state, u32 pass, cPrim& prim,
                     cSpriteFrameMemo& frames) {
     // Locals the walk's vertex stores cannot reach: the runs' cursors and
@@ -285,12 +307,21 @@ void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& sta
         // way round or the other.
         bool drawn;
         switch (p.mFlags >> 17 & 3) {
-            case 1: drawn = drawSprite<Colored, Wrapped, Plain, 0, 1>(emitter, d, pass, p, frames, vertices, tags); break;
-            case 2: drawn = drawSprite<Colored, Wrapped, Plain, 1, 0>(emitter, d, pass, p, frames, vertices, tags); break;
-            case 0: drawn = drawSprite<Colored, Wrapped, Plain, 0, 0>(emitter, d, pass, p, frames, vertices, tags); break;
-            default: drawn = drawSprite<Colored, Wrapped, Plain, 1, 1>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 1: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 0, 1>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 2: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 1, 0>(emitter, d, pass, p, frames, vertices, tags); break;
+            case 0: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 0, 0>(emitter, d, pass, p, frames, vertices, tags); break;
+            default: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 1, 1>(emitter, d, pass, p, frames, vertices, tags); break;
         }
         if (!drawn) return;
+    }
+}
+
+template <bool Colored, bool Wrapped, bool Plain>
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass, cPrim& prim, cSpriteFrameMemo& frames) {
+    if (d.mAlpha == 256) {
+        drawSpriteWalk<Colored, Wrapped, Plain, cSpriteFullOpacity>(emitter, d, pass, prim, frames);
+    } else {
+        drawSpriteWalk<Colored, Wrapped, Plain, cSpriteScaledOpacity>(emitter, d, pass, prim, frames);
     }
 }
 

@@ -24,6 +24,17 @@ using namespace nE2DSpawn;
 // cEffect2DEmitter::prefetchAhead.
 constexpr u32 kStepAhead = 16;
 
+// The record kStepAhead records on, asked for whole. Three lines without a
+// test: for a shorter record they are the next records', asked for early.
+// An address past the pool's end is only asked for, never read.
+[[gnu::always_inline]] inline void prefetchRecordAhead(const cEffect2DParticle* p, u64 aheadBytes, u32 recordSize,
+                                                       bool longRecords) {
+    const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(p) + aheadBytes);
+    __builtin_prefetch(record), __builtin_prefetch(record + 64), __builtin_prefetch(record + 128);
+    if (longRecords)
+        for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
+}
+
 // Stores a key only when its bits change. Most steps copy a key onto the
 // equal one in the other slot, and storing it anyway would dirty the
 // record's line, to be written back on every step for nothing.
@@ -397,13 +408,7 @@ u16 cEffect2DEmitter::stepLiveOf() {
     const u64 aheadBytes = u64(kStepAhead) * recordSize;
     const bool longRecords = recordSize > 192;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        // Three lines without a test: for a shorter record they are the
-        // next records', asked for early. An address past the pool's end
-        // is only asked for, never read.
-        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(p) + aheadBytes);
-        __builtin_prefetch(record), __builtin_prefetch(record + 64), __builtin_prefetch(record + 128);
-        if (longRecords)
-            for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
+        prefetchRecordAhead(p, aheadBytes, recordSize, longRecords);
         const auto stepOne = [this](cEffect2DParticle& q, u32 c, u32 pr) __attribute__((always_inline)) {
             advanceKeys(q, c);
             return updateParticleOf<Kind, Steady>(q, c, pr);
@@ -482,11 +487,7 @@ u16 cEffect2DEmitter::stepSteadySprites() {
     const u64 aheadBytes = u64(kStepAhead) * recordSize;
     const bool longRecords = recordSize > 192;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        // As stepLiveOf's walk.
-        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(p) + aheadBytes);
-        __builtin_prefetch(record), __builtin_prefetch(record + 64), __builtin_prefetch(record + 128);
-        if (longRecords)
-            for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
+        prefetchRecordAhead(p, aheadBytes, recordSize, longRecords);
         auto& sprite = static_cast<cEffect2DSprite&>(*p);
         bool alive;
         switch (p->mFlags >> 17 & 3) {

@@ -77,6 +77,8 @@ public:
     cEffect2DParticle* takeParticle();
     // Moves a live record to the free tail; answers its former live successor.
     cEffect2DParticle* freeParticle(cEffect2DParticle* particle);
+    // A walk's step past a particle it kept alive or not.
+    inline cEffect2DParticle* keepOrFree(cEffect2DParticle* p, bool alive, u16& live);
     void freeAllParticles();
     cEffect2DParticle* record(u32 slot) const {
         return reinterpret_cast<cEffect2DParticle*>(mpStorage + u64(slot) * mRecordSize);

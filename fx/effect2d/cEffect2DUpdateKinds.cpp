@@ -35,6 +35,19 @@ constexpr u32 kStepAhead = 16;
         for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
 }
 
+}  // namespace
+
+// A walk's next particle: past a live one, counted, or the one after a
+// freed one.
+[[gnu::always_inline]] inline cEffect2DParticle* cEffect2DEmitter::keepOrFree(cEffect2DParticle* p, bool alive,
+                                                                           u16& live) {
+    if (!alive) return freeParticle(p);
+    ++live;
+    return p->mpNext;
+}
+
+namespace {
+
 // Stores a key only when its bits change. Most steps copy a key onto the
 // equal one in the other slot, and storing it anyway would dirty the
 // record's line, to be written back on every step for nothing.
@@ -429,12 +442,7 @@ u16 cEffect2DEmitter::stepLiveOf() {
         } else {
             alive = stepOne(*p, (slots & 1) ^ 1, (slots >> 1) ^ 1);
         }
-        if (!alive) {
-            p = freeParticle(p);
-        } else {
-            ++live;
-            p = p->mpNext;
-        }
+        p = keepOrFree(p, alive, live);
     }
     return live;
 }
@@ -496,12 +504,7 @@ u16 cEffect2DEmitter::stepSteadySprites() {
             case 0: alive = stepSteadySprite<1, 1>(sprite, motionAt, keeps, spinDecay); break;
             default: alive = stepSteadySprite<0, 0>(sprite, motionAt, keeps, spinDecay); break;
         }
-        if (!alive) {
-            p = freeParticle(p);
-        } else {
-            ++live;
-            p = p->mpNext;
-        }
+        p = keepOrFree(p, alive, live);
     }
     return live;
 }

@@ -201,6 +201,15 @@ function(kx_test_group target group filter shards)
   endforeach()
 endfunction()
 
+# kx_source_options(DIR OPTIONS ... FILES ...): compile options of some of
+# the sources in DIR; they skip the precompiled headers, which are built
+# without them.
+function(kx_source_options dir)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "OPTIONS;FILES")
+  list(TRANSFORM arg_FILES PREPEND ${PROJECT_SOURCE_DIR}/${dir}/)
+  set_source_files_properties(${arg_FILES} PROPERTIES COMPILE_OPTIONS "${arg_OPTIONS}" SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # kx_test_group_entry(NAME TARGET FILTER SHARDS SHARD): one entry of a group,
 # with the COST and PROCESSORS of the kx_test_group call that makes it.
 function(kx_test_group_entry name target filter shards shard)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -45,7 +46,13 @@ struct BenchRenderSystems {
         mpRender = new (mBlock) sRender(sRender::FLAG_GAME_THREAD_RENDERING, 16u << 20, 0, commandBytes, 1u << 20, 0, 0, 574);
         mpRender->applyDisplayChanges();
         mpManager = kxNew<sResource>();
+        // Each benchmark keeps its systems to the end of the run, so a long
+        // run can fill the system heaps: that benchmark is then skipped.
         void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
+        if (mpManager == nullptr || block == nullptr) {
+            std::fprintf(stderr, "The system heaps are full: run this benchmark with a narrower --benchmark_filter.\n");
+            return false;
+        }
         mpShader = ::new (block) sShader2("custom_shaders\\CustomShaderPackage", true);
         return mpShader->getPackageSlot(0) != nullptr;
     }

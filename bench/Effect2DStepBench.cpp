@@ -13,6 +13,7 @@
 #include <chrono>
 #include <vector>
 
+#include "BenchEffects.h"
 #include "BenchRender.h"
 #include "QuadDrawAgainstCopy.h"
 #include "core/io/KxMemoryStream.h"
@@ -75,7 +76,7 @@ std::vector<uint8_t> effect2DBenchFile() {
 
 bool effect2DBenchOpen(Effect2DStepBench& state) {
     if (!state.mSystems.open(8u << 20)) return false;
-    kxNew<sEffect>();
+    kxBenchEffectSystem();
     state.mpPrimitives = kxNew<sPrimitive>();
     state.mEffectBytes = effect2DBenchFile();
     state.mAnimBytes = nEffectFixture::gridAnim2x2();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchEffects.h"
 #include "BenchHeaps.h"
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
@@ -37,7 +38,7 @@ struct EffectSetupBench {
 EffectSetupBench& effectBench() {
     static EffectSetupBench state = [] {
         kxBenchSetUpHeaps();
-        kxNew<sEffect>();
+        kxBenchEffectSystem();
         EffectSetupBench made;
         nEffectFixture::List fixture;
         for (u32 i = 0; i < kEffectBenchGenerators; ++i) {

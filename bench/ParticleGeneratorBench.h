@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "BenchEffects.h"
 #include "BenchRender.h"
 #include "QuadDrawAgainstCopy.h"
 #include "core/io/KxMemoryStream.h"
@@ -49,7 +50,7 @@ template <class Generator, class Attach>
 bool openParticleGeneratorBench(ParticleGeneratorBench<Generator>& state, const nEffectFixture::Entry& entry,
                                 Attach&& attach) {
     if (!state.mSystems.open(8u << 20)) return false;
-    kxNew<sEffect>();
+    kxBenchEffectSystem();
     state.mpPrimitives = kxNew<sPrimitive>();
     nEffectFixture::List fixture;
     fixture.entries.push_back(entry);

@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "BenchEffects.h"
 #include "BenchHeaps.h"
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
@@ -84,7 +86,11 @@ ParticleBench makeParticleBench(u16 perFrame, u16 lifeFrames) {
     made.mpEffect->setBeFlag(cUnit::BE_ALIVE);
     made.mpEffect->startWithList(made.mpList, -1, -1);
     made.mpGenerator = static_cast<cParticleGeneratorBillboard*>(made.mpEffect->getGeneratorList());
-    if (made.mpGenerator == nullptr || made.mpGenerator->getMotionKind() != 9) abort();
+    if (made.mpGenerator == nullptr || made.mpGenerator->getMotionKind() != 9) {
+        std::fprintf(stderr, "the benchmark effect made no kind-9 generator (effect mode 0x%08x)\n",
+                     unsigned(made.mpEffect->mMode));
+        abort();
+    }
     made.mQuads.assign(size_t(capacity) * kParticleBenchQuadBytes, 0);
     for (u32 frame = 0; frame < lifeFrames; ++frame) made.mpEffect->update();
     return made;
@@ -93,7 +99,7 @@ ParticleBench makeParticleBench(u16 perFrame, u16 lifeFrames) {
 ParticleBench& particleBench() {
     static ParticleBench state = [] {
         kxBenchSetUpHeaps();
-        kxNew<sEffect>();
+        kxBenchEffectSystem();
         return makeParticleBench(kParticleBenchPerFrame, 2);
     }();
     return state;

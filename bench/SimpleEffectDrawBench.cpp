@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchEffects.h"
 #include "BenchRender.h"
 #include "KxBenchPairs.h"
 #include "core/io/KxMemoryStream.h"
@@ -60,7 +61,7 @@ SimpleEffectBench& simpleBench() {
     static SimpleEffectBench state;
     static bool opened = [] {
         if (!state.mSystems.open(8u << 20)) return false;
-        kxNew<sEffect>();
+        kxBenchEffectSystem();
         state.mpPrimitives = kxNew<sPrimitive>();
         nEffectFixture::List fixture;
         nEffectFixture::Entry entry;

@@ -99,10 +99,6 @@ public:
     // Added operations: the groups' shapes filed as passive collision nodes
     // for this frame (end of move), and the collider pass's contacts.
     virtual void registCollisionNodes();
-    // Whether the step reads the world matrix of the model's joint: the top
-    // nodes' parents, the reference joints and the model shapes' joints, or
-    // every joint under mAttr bit 7.
-    bool stepReadsWorld(const uModel::Joint& joint) const;
     // Event 0 only: the node's geometry `index` of its group gets the
     // contact's push (its depth sign inverted by the collision system).
     virtual void onColliderHit(u32 event, nCollision::cCollisionNodeObject* node,
@@ -371,8 +367,7 @@ public:
     // The write-back of node `index` into its joint, with the unit's blend
     // weight; the first of a frame runs the unit's step.
     void updateNode(u32 index, uModel::Joint* joint, uModel* model) override;
-    // A full-weight write of an enabled unit, unless the step it runs first
-    // reads the joint's own matrix.
+    // A full-weight write of an enabled unit that has stepped this frame.
     bool replacesWorld(u32 index, const uModel::Joint* joint, const uModel* model) const override;
     // One sub-step of Verlet integration for the free nodes.
     void integrate();

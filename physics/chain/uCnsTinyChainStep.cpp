@@ -323,39 +323,10 @@ bool uCnsTinyChain::cChainGroup::replacesWorld(u32 index, const uModel::Joint* j
     if (unit == nullptr || joint == nullptr || model == nullptr || index >= mNodeNum) return false;
     // As updateNode writes: the node's matrix over the joint's at full weight.
     if ((unit->mAttr & (ATTR_OFF | ATTR_LATE_UPDATE)) != 0 || !unit->mEnable || unit->mBlendWeight != 1.0f) return false;
-    const bool steps = unit->mStepped == 0 && (unit->mAttr & ATTR_NO_STEP) == 0;
-    return !steps || !unit->stepReadsWorld(*joint);
-}
-
-bool uCnsTinyChain::stepReadsWorld(const uModel::Joint& joint) const {
-    if ((mAttr & ATTR_JOINT_WORLD) != 0) return true;
-    const uModel* model = getModel();
-    if (model == nullptr || model->getJointNum() == 0) return false;
-    // The step finds joints by number through the model's map: the joint's
-    // index stands for it (none when the joint is not the model's).
-    const uModel::Joint* first = model->getJoint(0);
-    if (&joint < first || &joint >= first + model->getJointNum()) return false;
-    const u32 at = u32(&joint - first);
-    const u8* map = model->getJointMap();
-    const auto names = [&](u32 jointNo) { return jointNo < JOINT_MAP_SIZE && map[jointNo] == at; };
-    for (u32 g = 0; g < mGroupNum; ++g) {
-        const cChainGroup& group = *getChainGroup(g);
-        if (group.getNodeNum() == 0) continue;
-        const uModel::Joint* top = findModelJoint(group.getChainNode(0)->mJointNo);
-        if (top != nullptr && top->getParent() == &joint) return true;
-        for (u32 i = 0; i < group.getNodeNum(); ++i) {
-            const cChainNode& node = *group.getChainNode(i);
-            if (node.mAttach == 3 && names(node.mRefJntNo)) return true;
-        }
-    }
-    if (mpModelColRes == nullptr) return false;
-    for (u32 s = 0; s < mpModelColRes->getShapeNum(); ++s) {
-        const rChainCollision::Shape& shape = mpModelColRes->getShapes()[s];
-        // Every kind places itself by its first joint, a capsule's far end by its second.
-        if (names(shape.mJointNo & 0xFF)) return true;
-        if (shape.mKind == rChainCollision::KIND_CAPSULE && names(shape.mJointNo2 & 0xFF)) return true;
-    }
-    return false;
+    // A step due in this write may read the joint's evaluated matrix (a
+    // shape's or a reference joint, the base under mAttr bit 7): the first
+    // node joint of a frame keeps its evaluation.
+    return unit->mStepped != 0 || (unit->mAttr & ATTR_NO_STEP) != 0;
 }
 
 void uCnsTinyChain::cChainGroup::blendNode(const cChainNode& node, u32 index, uModel::Joint& joint,

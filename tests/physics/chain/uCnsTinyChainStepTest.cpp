@@ -473,37 +473,32 @@ TEST_F(TinyChainStepTest, TheWriteBackBlendsNodesIntoJoints) {
     EXPECT_TRUE(finiteMatrix(model->findJoint(2)->mWorldMatrix));
 }
 
-TEST_F(TinyChainStepTest, TheWriteBackReplacesTheJointsTheStepDoesNotRead) {
+TEST_F(TinyChainStepTest, TheWriteBackReplacesTheJointsOnceTheFrameHasStepped) {
     uModel* model = makeLimb(STEP_LIMB);
     uCnsTinyChain* unit = chainOn(model, 3);
     ASSERT_NE(unit, nullptr);
-    nModelFixture::ChainShapeSpec shape;
-    shape.jointNo = 2;
-    shape.radius = 1.0f;
-    unit->setModelColRes(requestShapes({shape}));
-    // Whether the model may skip evaluating the joint: its first constraint decides.
+    // Whether the model may skip evaluating the joint: its first constraint
+    // decides (on joint 1 the unit's hook, its own node next).
     const auto replaced = [&](u32 jointNo) {
         const uModel::Joint* joint = model->findJoint(jointNo);
         return joint->mpConstraint != nullptr && joint->mpConstraint->replacesWorld(joint, model);
     };
-    // Before the frame's step the shape's joint and the top joint's parent are
-    // read; the top joint holds the unit's hook with its own node next.
+    // The step, due in the frame's first write, may read evaluated matrices.
     unit->move();
-    EXPECT_TRUE(replaced(1));
-    EXPECT_FALSE(replaced(2));
-    EXPECT_TRUE(replaced(3));
-    model->updateWorldMatrix();
-    EXPECT_TRUE(replaced(2));
-    unit->move();
-    unit->mBlendWeight = 0.5f;
     EXPECT_FALSE(replaced(1));
-    unit->mBlendWeight = 1.0f;
-    unit->mAttr |= uCnsTinyChain::ATTR_JOINT_WORLD;
     EXPECT_FALSE(replaced(3));
-    unit->mAttr |= uCnsTinyChain::ATTR_NO_STEP;
+    model->updateWorldMatrix();
+    EXPECT_TRUE(replaced(1));
     EXPECT_TRUE(replaced(3));
+    unit->mBlendWeight = 0.5f;
+    EXPECT_FALSE(replaced(2));
+    unit->mBlendWeight = 1.0f;
     unit->mEnable = false;
-    EXPECT_FALSE(replaced(3));
+    EXPECT_FALSE(replaced(2));
+    unit->mEnable = true;
+    unit->move();
+    unit->mAttr |= uCnsTinyChain::ATTR_NO_STEP;
+    EXPECT_TRUE(replaced(2));
 }
 
 TEST_F(TinyChainStepTest, AFrameWithoutAStepMovesTheChainWithItsAttachment) {

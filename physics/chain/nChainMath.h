@@ -88,12 +88,13 @@ inline void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
     std::memcpy(&v, &q, sizeof v);
     rotateRowsLanes(m, v, rows);
 }
-// rotateRows with the quaternion x, y, z, w in lanes.
-inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows) {
-    using LaneBits = s32 __attribute__((vector_size(16)));
-    constexpr LaneBits KEEP_XYZ{-1, -1, -1, 0};
-    // kxRotationRows' rows in lanes: each entry takes the same products, sum
-    // or difference, doubling and 1 - t as the scalar form (fourth lanes unused).
+// The rotation rows of the quaternion x, y, z, w in lanes, as kxRotationRows
+// makes them: each entry takes the same products, sum or difference, doubling
+// and 1 - t as the scalar form (fourth lanes unused).
+struct RotationLanes {
+    Lanes r0, r1, r2;
+};
+inline RotationLanes rotationLanes(const Lanes& v) {
     const Lanes squares = v * v;                                            // xx yy zz
     const Lanes pairs = v * __builtin_shufflevector(v, v, 1, 2, 0, 3);      // xy yz zx
     const Lanes turns = __builtin_shufflevector(v, v, 3, 3, 3, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3);  // wz wx wy
@@ -101,17 +102,28 @@ inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows) {
                                    __builtin_shufflevector(squares, squares, 2, 2, 1, 3)) * 2.0f;
     const Lanes sums = (pairs + turns) * 2.0f;         // r01 r12 r20
     const Lanes differences = (pairs - turns) * 2.0f;  // r10 r21 r02
-    const Lanes r0 = __builtin_shufflevector(__builtin_shufflevector(diagonal, sums, 0, 0, 4, 4), differences, 0, 2, 6, 6);
-    const Lanes r1 = __builtin_shufflevector(__builtin_shufflevector(differences, diagonal, 0, 0, 5, 5), sums, 0, 2, 5, 5);
-    const Lanes r2 = __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6);
+    return {__builtin_shufflevector(__builtin_shufflevector(diagonal, sums, 0, 0, 4, 4), differences, 0, 2, 6, 6),
+            __builtin_shufflevector(__builtin_shufflevector(differences, diagonal, 0, 0, 5, 5), sums, 0, 2, 5, 5),
+            __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6)};
+}
+// One row turned by the rotation, its fourth lane kept.
+inline Lanes rotatedRow(const RotationLanes& r, const Lanes& row) {
+    using LaneBits = s32 __attribute__((vector_size(16)));
+    constexpr LaneBits KEEP_XYZ{-1, -1, -1, 0};
+    // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
+    const Lanes out = r.r0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) +
+                      r.r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
+                      r.r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
+    // w kept by masks: two logic operations, not a lane's shuffles in and out.
+    return Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
+}
+// rotateRows with the quaternion x, y, z, w in lanes.
+inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows) {
+    const RotationLanes r = rotationLanes(v);
     for (int i = 0; i < rows; ++i) {
         Lanes row;
         std::memcpy(&row, m.m[i], sizeof row);
-        // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
-        Lanes out = r0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) + r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
-                    r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
-        // w kept by masks: two logic operations, not a lane's shuffles in and out.
-        out = Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
+        const Lanes out = rotatedRow(r, row);
         std::memcpy(m.m[i], &out, sizeof out);
     }
 }

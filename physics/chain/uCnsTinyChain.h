@@ -367,6 +367,8 @@ public:
     // The write-back of node `index` into its joint, with the unit's blend
     // weight; the first of a frame runs the unit's step.
     void updateNode(u32 index, uModel::Joint* joint, uModel* model) override;
+    // A full-weight write of an enabled unit that has stepped this frame.
+    bool replacesWorld(u32 index, const uModel::Joint* joint, const uModel* model) const override;
     // One sub-step of Verlet integration for the free nodes.
     void integrate();
     // The attachment base of a frame without a step; mBaseOffset valid.
@@ -463,8 +465,6 @@ private:
     KxVector3 addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale, KxVector3 force) const;
     // The spring of free node `index` (after node 0), the pose frame walked on.
     KxVector3 springForce(const cChainNode& node, u32 index, const KxVector3& p, f32 spring, KxMatrix44& frame) const;
-    // The segment a-b back inside a's cone; false for a segment too short to test.
-    bool limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep);
     void orientUniform(KxMatrix44& frame);
     void orientNonUniform(KxMatrix44& frame);
     // The shares of a capsule's ends in a push at the record's point; false when neither moves.

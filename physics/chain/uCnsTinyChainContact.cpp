@@ -4,6 +4,7 @@
 // collider and scroll passes.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "geometry/pair/KxOBBContacts.h"
@@ -108,9 +109,17 @@ void uCnsTinyChain::getModelColSphere(const rChainCollision::Shape& shape, KxSph
 
 void uCnsTinyChain::placeModelColSphere(const rChainCollision::Shape& shape, const uModel& model, f32 s,
                                         KxSphere& out) {
-    const KxVector3 offset{shape.mPoint0[0] * s, shape.mPoint0[1] * s, shape.mPoint0[2] * s, 0.0f};
     const KxMatrix44& joint = tinyContactJointMatrix(model, shape.mJointNo & 0xFF, JOINT_MAP_SIZE);
-    out = tinyContactSphere(nChain::transformPoint(offset, joint), shape.mRadius * s);
+    // transformPoint of the scaled offset in lanes: the same products and
+    // sums lane by lane, the radius in the fourth.
+    TinyLanes rows[4];
+    std::memcpy(rows, joint.m, sizeof rows);
+    const f32 x = shape.mPoint0[0] * s, y = shape.mPoint0[1] * s, z = shape.mPoint0[2] * s;
+    TinyLanes centre = rows[0] * TinyLanes{x, x, x, x} + rows[1] * TinyLanes{y, y, y, y} +
+                       rows[2] * TinyLanes{z, z, z, z} + rows[3];
+    centre[3] = shape.mRadius * s;
+    static_assert(sizeof(KxSphere) == sizeof(TinyLanes));
+    std::memcpy(static_cast<void*>(&out), &centre, sizeof out);
 }
 
 void uCnsTinyChain::getModelColCapsule(const rChainCollision::Shape& shape, KxCapsule& out) const {
@@ -308,7 +317,8 @@ struct uCnsTinyChain::PlacedShapes {
     // The placed spheres' bits, and those of the other placed shapes (always tested).
     u32 mSpheres = 0;
     u32 mOthers = 0;
-    TinyLanes mX[BLOCKS] = {}, mY[BLOCKS] = {}, mZ[BLOCKS] = {}, mR[BLOCKS] = {};
+    // Only the blocks the placed shapes reach are filled (tinyContactPlace).
+    TinyLanes mX[BLOCKS], mY[BLOCKS], mZ[BLOCKS], mR[BLOCKS];
 };
 
 namespace {
@@ -326,6 +336,7 @@ bool tinyContactPlace(const uCnsTinyChain& unit, uCnsTinyChain::ModelColShape* r
     const uModel* collisionModel = unit.getModelCol();
     const f32 scale = collisionModel != nullptr ? unit.mModelColScale : unit.mModelScale;
     if (collisionModel == nullptr) collisionModel = unit.getModel();
+    for (u32 b = 0; b * 4 < out.mPlaced; ++b) out.mX[b] = out.mY[b] = out.mZ[b] = out.mR[b] = TinyLanes{};
     for (u32 s = 0; s < out.mPlaced; ++s) {
         const rChainCollision::Shape& shape = shapes->getShapes()[s];
         if (shape.mKind == rChainCollision::KIND_SPHERE) {

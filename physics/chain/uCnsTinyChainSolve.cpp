@@ -402,54 +402,103 @@ void tinyChainMoveByAngle(uCnsTinyChain::cChainNode& node, const Lanes& v, f32 k
 }  // namespace
 
 // One group's angle pass a segment at a time: two walks stepped in turn
-// overlap the square roots and divisions each segment waits on.
+// overlap the square roots and divisions each segment waits on. The frame's
+// rows stay in lanes from segment to segment, never stored and read back.
 struct uCnsTinyChain::cChainGroup::AngleWalk {
     cChainGroup& mGroup;
-    KxMatrix44 mFrame;
+    Lanes mFrame[4];
     f32 mKeep = 0.0f;
     u32 mNext = 1;
     bool mNormalize = false;
 
-    explicit AngleWalk(cChainGroup& group) : mGroup(group), mFrame(group.mBaseMat) {
+    explicit AngleWalk(cChainGroup& group) : mGroup(group) {
+        KxMatrix44 frame = group.mBaseMat;
         if (group.mNodeNum < 2 || group.mpUnit == nullptr) {
             mNext = group.mNodeNum;
-            return;
+        } else {
+            const uCnsTinyChain& unit = *group.mpUnit;
+            mNormalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
+            if (mNormalize) {
+                nChain::normalizeRows3(frame);
+            } else if (unit.mNonUniformScale != 0 && unit.getModel() != nullptr) {
+                const KxVector3 scale = unit.getModel()->mScale;
+                const f32 axes[3] = {scale.x, scale.y, scale.z};
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 4; ++c) frame.m[r][c] *= 1.0f / (axes[r] + EPSILON);
+            } else if (unit.mScaled != 0) {
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 4; ++c) frame.m[r][c] /= unit.mModelScale;
+            }
+            mKeep = 1.0f - unit.mReflectScaling * group.mReflectCoef;
         }
-        const uCnsTinyChain& unit = *group.mpUnit;
-        mNormalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
-        if (mNormalize) {
-            nChain::normalizeRows3(mFrame);
-        } else if (unit.mNonUniformScale != 0 && unit.getModel() != nullptr) {
-            const KxVector3 scale = unit.getModel()->mScale;
-            const f32 axes[3] = {scale.x, scale.y, scale.z};
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 4; ++c) mFrame.m[r][c] *= 1.0f / (axes[r] + EPSILON);
-        } else if (unit.mScaled != 0) {
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 4; ++c) mFrame.m[r][c] /= unit.mModelScale;
-        }
-        mKeep = 1.0f - unit.mReflectScaling * group.mReflectCoef;
+        for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
     }
     bool done() const { return mNext >= mGroup.mNodeNum; }
     // The segment ending at node mNext; the frame turned on along it.
-    void step() {
+    [[gnu::always_inline]] void step() {
         const u32 i = mNext++;
         cChainNode& a = mGroup.nodeAt(i - 1);
         cChainNode& b = mGroup.nodeAt(i);
-        if (mNormalize) nChain::normalizeRows3(mFrame);
-        if (a.mAngleMode != 0 && !mGroup.limitAngle(a, b, mFrame, mKeep)) return;
+        if (mNormalize) normalizeFrame();
+        if (a.mAngleMode != 0 && !limit(a, b)) return;
         if (i + 1 == mGroup.mNodeNum) return;
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 squared = tinyChainSum3(d * d);
+        Lanes turn;
         if (squared > EPSILON) {
-            const Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
-                               nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
-                               nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
+            const Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
+                               mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
-            nChain::rotateRowsLanes(mFrame, nChain::shortestArcLanes(rest, along), 4);
+            turn = nChain::shortestArcLanes(rest, along);
         } else {
-            nChain::rotateRows(mFrame, TINY_CHAIN_IDENTITY, 4);
+            std::memcpy(&turn, &TINY_CHAIN_IDENTITY, sizeof turn);
         }
+        const nChain::RotationLanes rotation = nChain::rotationLanes(turn);
+        for (Lanes& row : mFrame) row = nChain::rotatedRow(rotation, row);
+    }
+    void normalizeFrame() {
+        KxMatrix44 frame;
+        for (u32 r = 0; r < 4; ++r) nCnsIK::storeLanes(frame, r, mFrame[r]);
+        nChain::normalizeRows3(frame);
+        for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
+    }
+    // The segment a-b back inside a's cone; false for a segment too short to test.
+    [[gnu::always_inline]] bool limit(cChainNode& a, cChainNode& b) {
+        // Rows 0-2 of the limit frame, as product makes them (row 3 is not read).
+        const Lanes l0 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 0), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
+        const Lanes l1 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 1), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
+        const Lanes l2 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 2), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
+        const Lanes d = tinyChainPos(b) - tinyChainPos(a);
+        KxVector3 o{tinyChainSum3(d * l0), tinyChainSum3(d * l1), tinyChainSum3(d * l2), 0.0f};
+        if (a.mAngleMode == 2) o.z = 0.0f;
+        const f32 length = o.length();
+        if (length <= EPSILON) return false;
+        KxVector3 target = o;
+        const u32 attr = mGroup.mGroupAttr;
+        if (a.mAngleCos > o.x / length) {
+            const f32 y = o.y / length;
+            const f32 z = o.z / length;
+            const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
+            const f32 r = (attr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
+            target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
+        } else if (a.mAngleMode != 2) {
+            return true;
+        }
+        const Lanes delta =
+            l0 * nCnsIK::splat(target.x) + l1 * nCnsIK::splat(target.y) + l2 * nCnsIK::splat(target.z) - d;
+        if ((attr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
+            if (b.mAttach == 0) tinyChainMoveByAngle(b, delta, mKeep);
+        } else if (b.mAttach != 0) {
+            tinyChainMoveByAngle(a, -delta, mKeep);
+        } else {
+            f32 wa = 0.0f;
+            f32 wb = 0.0f;
+            tinyChainMassShares(a, b, 1.0f, wa, wb);
+            tinyChainMoveByAngle(a, delta * nCnsIK::splat(-wa), mKeep);
+            tinyChainMoveByAngle(b, delta * nCnsIK::splat(wb), mKeep);
+        }
+        a.mHitFlags |= 0x8;
+        return true;
     }
 };
 
@@ -457,45 +506,6 @@ void uCnsTinyChain::cChainGroup::solveAngle() { tinyChainWalk<AngleWalk>(*this);
 
 void uCnsTinyChain::cChainGroup::solveAnglePair(cChainGroup& first, cChainGroup& second) {
     tinyChainPairWalk<AngleWalk>(first, second);
-}
-
-bool uCnsTinyChain::cChainGroup::limitAngle(cChainNode& a, cChainNode& b, const KxMatrix44& frame, f32 keep) {
-    // Rows 0-2 of the limit frame, as product makes them (row 3 is not read).
-    const Lanes f0 = nCnsIK::lanesOf(frame, 0), f1 = nCnsIK::lanesOf(frame, 1), f2 = nCnsIK::lanesOf(frame, 2),
-                f3 = nCnsIK::lanesOf(frame, 3);
-    const Lanes l0 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 0), f0, f1, f2, f3);
-    const Lanes l1 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 1), f0, f1, f2, f3);
-    const Lanes l2 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 2), f0, f1, f2, f3);
-    const Lanes d = tinyChainPos(b) - tinyChainPos(a);
-    KxVector3 o{tinyChainSum3(d * l0), tinyChainSum3(d * l1), tinyChainSum3(d * l2), 0.0f};
-    if (a.mAngleMode == 2) o.z = 0.0f;
-    const f32 length = o.length();
-    if (length <= EPSILON) return false;
-    KxVector3 target = o;
-    if (a.mAngleCos > o.x / length) {
-        const f32 y = o.y / length;
-        const f32 z = o.z / length;
-        const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
-        const f32 r = (mGroupAttr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
-        target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
-    } else if (a.mAngleMode != 2) {
-        return true;
-    }
-    const Lanes delta =
-        l0 * nCnsIK::splat(target.x) + l1 * nCnsIK::splat(target.y) + l2 * nCnsIK::splat(target.z) - d;
-    if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
-        if (b.mAttach == 0) tinyChainMoveByAngle(b, delta, keep);
-    } else if (b.mAttach != 0) {
-        tinyChainMoveByAngle(a, -delta, keep);
-    } else {
-        f32 wa = 0.0f;
-        f32 wb = 0.0f;
-        tinyChainMassShares(a, b, 1.0f, wa, wb);
-        tinyChainMoveByAngle(a, delta * nCnsIK::splat(-wa), keep);
-        tinyChainMoveByAngle(b, delta * nCnsIK::splat(wb), keep);
-    }
-    a.mHitFlags |= 0x8;
-    return true;
 }
 
 // ---- Orientation ----

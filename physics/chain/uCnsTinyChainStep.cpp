@@ -318,6 +318,17 @@ void uCnsTinyChain::cChainGroup::updateNode(u32 index, uModel::Joint* joint, uMo
     }
 }
 
+bool uCnsTinyChain::cChainGroup::replacesWorld(u32 index, const uModel::Joint* joint, const uModel* model) const {
+    const uCnsTinyChain* unit = mpUnit;
+    if (unit == nullptr || joint == nullptr || model == nullptr || index >= mNodeNum) return false;
+    // As updateNode writes: the node's matrix over the joint's at full weight.
+    if ((unit->mAttr & (ATTR_OFF | ATTR_LATE_UPDATE)) != 0 || !unit->mEnable || unit->mBlendWeight != 1.0f) return false;
+    // A step due in this write may read the joint's evaluated matrix (a
+    // shape's or a reference joint, the base under mAttr bit 7): the first
+    // node joint of a frame keeps its evaluation.
+    return unit->mStepped != 0 || (unit->mAttr & ATTR_NO_STEP) != 0;
+}
+
 void uCnsTinyChain::cChainGroup::blendNode(const cChainNode& node, u32 index, uModel::Joint& joint,
                                            uModel& model) const {
     const f32 weight = mpUnit->mBlendWeight;

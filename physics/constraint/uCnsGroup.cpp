@@ -76,6 +76,13 @@ void uCnsGroup::move() {
     if (mGroupNum != 0 && getModel() != nullptr) relink();
 }
 
+bool uCnsGroup::replacesWorld(const uModel::Joint* joint, const uModel* model) const {
+    // Another unit between the hook and the child may read the evaluated matrix.
+    const auto* child = kxCast<cCnsChild>(getNextConstraint());
+    return child != nullptr && child->getGroup() != nullptr && child->getGroup()->getOwner() == this &&
+           child->replacesWorld(joint, model);
+}
+
 void uCnsGroup::setPriority(u32 priority) {
     uConstraint::setPriority(priority);
     for (u32 g = 0; g < mGroupNum; ++g) mpGroups[g]->setPriority(priority + 1);
@@ -188,6 +195,10 @@ uModel::Joint* uCnsGroup::cCnsChild::getDependJoint(u32 index) {
 
 void uCnsGroup::cCnsChild::updateJoint(uModel::Joint* joint, uModel* model) {
     if (mpGroup != nullptr) mpGroup->updateNode(mNodeIndex, joint, model);
+}
+
+bool uCnsGroup::cCnsChild::replacesWorld(const uModel::Joint* joint, const uModel* model) const {
+    return mpGroup != nullptr && mpGroup->replacesWorld(mNodeIndex, joint, model);
 }
 
 // ---- Nodes ----

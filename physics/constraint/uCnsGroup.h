@@ -33,6 +33,8 @@ public:
     // The unit takes p, every child p + 1.
     void setPriority(u32 priority) override;
     void updateJoint(uModel::Joint*, uModel*) override {}
+    // The unit's hook writes nothing: its own child next on the joint decides.
+    bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override;
     // Unlinks, then links every group and hooks the unit on node 0 of each
     // linked group in turn; stops without model, groups or canRelink.
     void relink() override;
@@ -89,6 +91,8 @@ public:
     u32 getDependJointNum() override;
     uModel::Joint* getDependJoint(u32 index) override;
     void updateJoint(uModel::Joint* joint, uModel* model) override;
+    // The group's answer for the node.
+    bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override;
     cResource* getResource() override { return nullptr; }
 
     cGroup* getGroup() const { return mpGroup; }
@@ -127,6 +131,9 @@ public:
     virtual bool relink(bool notify);
     virtual void unlink(bool notify);
     virtual void updateNode(u32, uModel::Joint*, uModel*) {}
+    // True when updateNode will set the joint's world matrix without reading
+    // the one the model evaluated for it (the model then skips evaluating it).
+    virtual bool replacesWorld(u32, const uModel::Joint*, const uModel*) const { return false; }
     // Every child reports the whole unit's dependencies.
     virtual u32 getDependJointNum(u32 nodeIndex);
     virtual uModel::Joint* getDependJoint(u32 nodeIndex, u32 index);

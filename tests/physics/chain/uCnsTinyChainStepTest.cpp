@@ -473,6 +473,34 @@ TEST_F(TinyChainStepTest, TheWriteBackBlendsNodesIntoJoints) {
     EXPECT_TRUE(finiteMatrix(model->findJoint(2)->mWorldMatrix));
 }
 
+TEST_F(TinyChainStepTest, TheWriteBackReplacesTheJointsOnceTheFrameHasStepped) {
+    uModel* model = makeLimb(STEP_LIMB);
+    uCnsTinyChain* unit = chainOn(model, 3);
+    ASSERT_NE(unit, nullptr);
+    // Whether the model may skip evaluating the joint: its first constraint
+    // decides (on joint 1 the unit's hook, its own node next).
+    const auto replaced = [&](u32 jointNo) {
+        const uModel::Joint* joint = model->findJoint(jointNo);
+        return joint->mpConstraint != nullptr && joint->mpConstraint->replacesWorld(joint, model);
+    };
+    // The step, due in the frame's first write, may read evaluated matrices.
+    unit->move();
+    EXPECT_FALSE(replaced(1));
+    EXPECT_FALSE(replaced(3));
+    model->updateWorldMatrix();
+    EXPECT_TRUE(replaced(1));
+    EXPECT_TRUE(replaced(3));
+    unit->mBlendWeight = 0.5f;
+    EXPECT_FALSE(replaced(2));
+    unit->mBlendWeight = 1.0f;
+    unit->mEnable = false;
+    EXPECT_FALSE(replaced(2));
+    unit->mEnable = true;
+    unit->move();
+    unit->mAttr |= uCnsTinyChain::ATTR_NO_STEP;
+    EXPECT_TRUE(replaced(2));
+}
+
 TEST_F(TinyChainStepTest, AFrameWithoutAStepMovesTheChainWithItsAttachment) {
     setFps(120.0f);
     for (u32 attr : {0u, u32(uCnsTinyChain::ATTR_KEEP_BASE)}) {

@@ -1,6 +1,7 @@
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
@@ -570,6 +571,25 @@ void cParticleGeneratorBillboard::settleBirth(cBirth& b) {
     mRandomCounter2 = counter;
 }
 
+namespace {
+
+// `bytes` bytes of fields of `from`, from `first` on, copied to `to` in
+// whole stores.
+template <size_t bytes, class Record, class Field, class Base>
+[[gnu::always_inline]] inline void copyFieldRow(Record& to, const Record& from, Field Base::*first) {
+    std::memcpy(static_cast<void*>(&(to.*first)), &(from.*first), bytes);
+}
+
+// The rows a settled birth copies: the growth and its rate, the factor's
+// 8.8 pair and value, and the record's own fields from the pattern through
+// the value rate (the 4 bytes after it are the record's padding).
+static_assert(offsetof(cParticleNodeBase, mGrowthRate) == offsetof(cParticleNodeBase, mGrowth) + 8);
+static_assert(offsetof(cParticleNodeBase, mFactor) == offsetof(cParticleNodeBase, mFactor88) + 8);
+constexpr size_t kBillboardSettledTailBytes = 76;
+static_assert(sizeof(cParticleNodeBase) + kBillboardSettledTailBytes + 4 == sizeof(cBillboardRecord));
+
+}  // namespace
+
 // A birth of a settled step: the common birth, then the fields every birth
 // of the step writes alike, copied from the step's record.
 [[gnu::always_inline]] inline bool cParticleGeneratorBillboard::settledBirth(cBillboardRecord* p,
@@ -578,21 +598,11 @@ void cParticleGeneratorBillboard::settleBirth(cBirth& b) {
     const cBillboardRecord& from = mBirth.mSettledRecord;
     p->mKind1[0] = from.mKind1[0];
     p->mKind1[1] = from.mKind1[1];
-    p->mGrowth[0] = from.mGrowth[0];
-    p->mGrowth[1] = from.mGrowth[1];
-    p->mGrowthRate = from.mGrowthRate;
-    p->mFactor88[0] = from.mFactor88[0];
-    p->mFactor88[1] = from.mFactor88[1];
-    p->mFactor = from.mFactor;
-    p->mPattern = from.mPattern;
-    std::memcpy(p->mShape, from.mShape, sizeof(p->mShape));
-    p->mColor[0] = from.mColor[0];
-    p->mColor[1] = from.mColor[1];
-    p->mBaseColor = from.mBaseColor;
-    p->mColorBlend = from.mColorBlend;
-    p->mPatternRandom = from.mPatternRandom;
-    p->mRotationSpeed = from.mRotationSpeed;
-    p->mValueRate = from.mValueRate;
+    copyFieldRow<sizeof(p->mGrowth) + sizeof(f32)>(*p, from, &cParticleNodeBase::mGrowth);
+    copyFieldRow<sizeof(p->mFactor88) + sizeof(f32)>(*p, from, &cParticleNodeBase::mFactor88);
+    // The pattern through the value rate in whole rows, with the pad among
+    // them, which nothing reads.
+    copyFieldRow<kBillboardSettledTailBytes>(*p, from, &cBillboardRecord::mPattern);
     p->mMode = from.mMode;
     mRandomCounter2 += mBirth.mSettledDraws;
     // The pattern pick's number into the flags, as the pick stores it.

@@ -590,11 +590,13 @@ static_assert(sizeof(cParticleNodeBase) + kBillboardSettledTailBytes + 4 == size
 
 }  // namespace
 
-// A birth of a settled step: the common birth, then the fields every birth
-// of the step writes alike, copied from the step's record.
+// A birth of a settled step, whose spawn holds no group counter: the common
+// birth, which a settled step's fixed fade makes the template birth, then
+// the fields every birth of the step writes alike, copied from the step's
+// record.
 [[gnu::always_inline]] inline bool cParticleGeneratorBillboard::settledBirth(cBillboardRecord* p,
                                                                            cParticleSpawnInfo* spawn) {
-    if (!initCommonParticleInline(p, spawn)) return false;
+    templateBirth(p, spawn);
     const cBillboardRecord& from = mBirth.mSettledRecord;
     p->mKind1[0] = from.mKind1[0];
     p->mKind1[1] = from.mKind1[1];
@@ -646,6 +648,14 @@ void cParticleGeneratorBillboard::emitBirths(u32 count) {
     // A class over this one may have a birth of its own.
     if (getDTI() != &DTI) {
         cParticleGenerator::emitBirths(count);
+        return;
+    }
+    // A settled step's loop takes its births alone: the spawn then stays in
+    // the loop, whose dead stores to it go.
+    if (mBirthTableHeld && mBirth.mSettled) {
+        runBirthLoop(count, [this](cParticleNodeBase* node, cParticleSpawnInfo* spawn) __attribute__((always_inline)) {
+            return settledBirth(static_cast<cBillboardRecord*>(node), spawn);
+        });
         return;
     }
     runBirthLoop(count,

@@ -126,12 +126,13 @@ template <bool Store>
         if constexpr (Store) node->current() = from;
         return life == kMoveLifeParked ? 1 : 0;
     }
-    // moveDisplacement and the sum in lanes, each lane as its scalar sum.
-    EffectLanes d = effectLanesOf(record->mVelocity);
-    d[1] -= record->mFallSpeed;
-    d = effectLanesClearW(d);
+    // moveDisplacement and the sum in lanes, each lane as its scalar sum
+    // (x and z less +0 stay as they are); the squares too, summed in order.
+    const EffectLanes fall{0.0f, record->mFallSpeed, 0.0f, 0.0f};
+    const EffectLanes d = effectLanesClearW(effectLanesOf(record->mVelocity) - fall);
     const KxVector3 next = effectLanesPoint(effectLanesOf(from) + d);
-    if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kMoveEpsilon) record->mDirection = effectLanesPoint(d);
+    const EffectLanes squares = d * d;
+    if (squares[0] + squares[1] + squares[2] > kMoveEpsilon) record->mDirection = effectLanesPoint(d);
     moveAdvanceFlight(record, damped);
     return endFreeStep(node, record, next, kMoveMoved, false);
 }

@@ -687,15 +687,45 @@ struct cBillboardStepCall {
           mDamping(billboardRotationDamping(g)),
           mLite(lite),
           mFades(g.getFadeMode() >= 1 && g.getFadeMode() <= 8),
-          mFadesAlpha((g.getFadeMode() & 1u) != 0) {}
+          mFadesAlpha((g.getFadeMode() & 1u) != 0),
+          mLastFaded(cParticleGenerator::fadedColorOfMode(0, 0.0f, mFadesAlpha)) {}
 
-    // billboardFadedColor with the lookups above.
+    // billboardFadedColor with the lookups above; the last particle's
+    // colour again when its base colour and fade held the same bits, as the
+    // particles of one birth step mostly do.
     u32 fadedColor(const cParticleNodeBase* node, u32 base) const {
         if ((node->mFlags & 1u << 6) == 0 || !mFades) return base;
-        f32 fade;
-        std::memcpy(&fade, mpFadeItems + u32(node->mIndex) * mFadeItemBytes, sizeof fade);
-        return cParticleGenerator::fadedColorOfMode(base, fade, mFadesAlpha);
+        u32 fadeBits;
+        std::memcpy(&fadeBits, mpFadeItems + u32(node->mIndex) * mFadeItemBytes, sizeof fadeBits);
+        const u64 key = u64(base) | u64(fadeBits) << 32;
+        if (key != mLastFadeKey) {
+            f32 fade;
+            std::memcpy(&fade, &fadeBits, sizeof fade);
+            mLastFadeKey = key;
+            mLastFaded = cParticleGenerator::fadedColorOfMode(base, fade, mFadesAlpha);
+        }
+        return mLastFaded;
     }
+
+    // particleFactorFixed, the last particle's again for a factor of the
+    // same bits.
+    u32 factorFixed(f32 factor) const {
+        u32 bits;
+        std::memcpy(&bits, &factor, sizeof bits);
+        if (bits != mLastFactorBits) {
+            mLastFactorBits = bits;
+            mLastFactorFixed = particleFactorFixed(factor);
+        }
+        return mLastFactorFixed;
+    }
+
+    // The base colour and fade bits of the last faded colour, and that
+    // colour: base 0 at fade +0 to begin with; the last factor's bits and
+    // 8.8 form, +0 to begin with.
+    mutable u64 mLastFadeKey = 0;
+    mutable u32 mLastFaded;
+    mutable u32 mLastFactorBits = 0;
+    mutable u32 mLastFactorFixed = particleFactorFixed(0.0f);
 };
 
 // One update step of a Billboard-layout record; false ends the particle.
@@ -706,7 +736,7 @@ struct cBillboardStepCall {
     const u32 c = billboardCurrentSlot(*node);
     if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom, call.mpPatternCurve)) return false;
     p->mShape[c][cBillboardRecord::SHAPE_FRAME] = p->mPattern.mFrame;
-    g.updateParticleFactor(node, call.mpFactorCurve);
+    g.updateParticleFactor(node, call.mpFactorCurve, [&call](f32 factor) { return call.factorFixed(factor); });
     if (!lite && (node->mMode & BILLBOARD_MODE_COLOR_CURVE) != 0) {
         if (const cEffectCurve* curve = call.mpColorCurve) {
             p->mBaseColor = billboardCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend);

@@ -1077,6 +1077,9 @@ private:
     u32 moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped);
     template <bool Store>
     u32 moveSimpleFrom(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, const KxVector3& from);
+    template <bool Store>
+    u32 moveSimpleFrom(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, const KxVector3& from,
+                       u8 life);
     u32 moveOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveSimpleOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveGuided(u32 kind, cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);

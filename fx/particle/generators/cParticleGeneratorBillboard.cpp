@@ -423,11 +423,11 @@ f32 billboardRotationDamping(const cParticleGenerator& g) { return g.mDrawParam.
 
 namespace {
 
-// The shape step, inlined into the billboard record step that every live
-// billboard particle takes a frame.
+// The shape step of the node's current and previous slots `c` and `q`,
+// inlined into the billboard record step that every live billboard
+// particle takes a frame.
 [[gnu::always_inline]] inline bool stepShape(cParticleGenerator& g, cParticleNodeBase* node,
-                                             const cBillboardShapeRefs& shape, bool lite, f32 damping) {
-    const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
+                                             const cBillboardShapeRefs& shape, bool lite, f32 damping, u32 c, u32 q) {
     f32 (&slots)[2][4] = *shape.mpShape;
     if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
         !g.updateParticleGrowth(node, 0.0f)) {
@@ -449,7 +449,7 @@ namespace {
 
 bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
                         f32 damping) {
-    return stepShape(g, node, shape, lite, damping);
+    return stepShape(g, node, shape, lite, damping, billboardCurrentSlot(*node), billboardPreviousSlot(*node));
 }
 
 namespace {
@@ -733,7 +733,7 @@ struct cBillboardStepCall {
 [[gnu::always_inline]] inline bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, cBillboardRecord* p) {
     cParticleNodeBase* node = p;
     const bool lite = call.mLite;
-    const u32 c = billboardCurrentSlot(*node);
+    const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
     if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom, call.mpPatternCurve)) return false;
     p->mShape[c][cBillboardRecord::SHAPE_FRAME] = p->mPattern.mFrame;
     g.updateParticleFactor(node, call.mpFactorCurve, [&call](f32 factor) { return call.factorFixed(factor); });
@@ -743,7 +743,7 @@ struct cBillboardStepCall {
         }
     }
     p->mColor[c] = call.fadedColor(node, p->mBaseColor);
-    return stepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
+    return stepShape(g, node, billboardShapeOf(p), lite, call.mDamping, c, q);
 }
 
 // The update of a Billboard-layout generator through the step of its records.

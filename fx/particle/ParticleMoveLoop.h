@@ -206,10 +206,11 @@ bool cParticleGenerator::runMoveLoop(const Step& callerStep) {
             freeParticle(node);
         }
     };
-    // The frames fade of the simple kinds reads nothing their step writes
-    // and writes nothing it reads, so it goes before the step: a particle
-    // whose fade ends then moves its point alone, its flight words, flags
-    // and direction being for the next birth of its node to write.
+    // The frames fade of the simple kinds and their step keep to words of
+    // their own (the fade item and flag bit 6; the record, the points and
+    // the moved bits), so the fade goes first: a particle whose fade ends
+    // then moves its point alone, its flight words, moved bits and
+    // direction being for the next birth of its node to write.
     constexpr bool kFadeFirst = kRuns && Fade == MOVE_FADE_FRAMES;
     const auto stepFrameFade = [&](cParticleNodeBase* node) {
         auto& item = *reinterpret_cast<cParticleFadeFrames*>(fadeItems + node->mIndex * fadeItemBytes);

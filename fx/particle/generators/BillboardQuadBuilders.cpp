@@ -280,9 +280,9 @@ struct cBillboardQuadCall {
     }
 
     // Whether the particle draws: its blended colour (into mColour) has
-    // alpha and its frame lies inside the pattern image.
-    [[gnu::always_inline]] bool accept(const cBillboardRecord& p, s32 alphaScale) {
-        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    // alpha and its frame lies inside the pattern image. `c` and `q` are
+    // its current and previous slots, which the walk reads once.
+    [[gnu::always_inline]] bool accept(const cBillboardRecord& p, s32 alphaScale, u32 c, u32 q) {
         // At a whole frame the blend is the previous slot's colour as it stands.
         mColour = mSubFrame256 == 0 && alphaScale == 256
                       ? p.mColor[q]
@@ -297,13 +297,13 @@ struct cBillboardQuadCall {
     // as billboardBuildQuad lays it. Each vertex goes out as two 16-byte
     // halves made in registers: the point and colour, which the four
     // share, and its corner's pair with the particle's bits.
-    [[gnu::always_inline]] void emit(u8* out, const cBillboardRecord& p, const KxVector3& position) {
+    [[gnu::always_inline]] void emit(u8* out, const cBillboardRecord& p, const KxVector3& position, u32 c, u32 q) {
         texels(billboardDrawFlags(p));
         cQuadBits head;
         std::memcpy(&head, static_cast<const void*>(&position), sizeof head);  // x, y, z, then the colour
         head[3] = mColour;
         const cQuadWords particle =
-            shapeWords(p) | cQuadWords{0, u64(u8(billboardPackPattern(billboardPatternNumber(p)))) << 56};
+            shapeWords(p, c, q) | cQuadWords{0, u64(u8(billboardPackPattern(billboardPatternNumber(p)))) << 56};
         for (u32 i = 0; i < 4; ++i) {
             u8* vertex = out + i * sizeof(cBillboardVertex);
             const cQuadWords words = mCornerPairs[i] | particle;
@@ -316,8 +316,7 @@ struct cBillboardQuadCall {
     // byte 0) of the particle's shape rows and factors: the last particle's
     // words again when its rows and factors held the same bits, as the
     // particles of one birth step mostly do.
-    [[gnu::always_inline]] cQuadWords shapeWords(const cBillboardRecord& p) {
-        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    [[gnu::always_inline]] cQuadWords shapeWords(const cBillboardRecord& p, u32 c, u32 q) {
         cQuadBits from, to;
         std::memcpy(&from, p.mShape[q], sizeof from);
         std::memcpy(&to, p.mShape[c], sizeof to);
@@ -349,8 +348,9 @@ struct cBillboardQuadCall {
     // sub-frame) only once the particle draws: the lookup of a new frame
     // would otherwise hold it across a call.
     [[gnu::always_inline]] bool write(u8* out, const cBillboardRecord& p, s32 alphaScale) {
-        if (!accept(p, alphaScale)) return false;
-        emit(out, p, quadBuilderBlend(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], mSubFrame));
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        if (!accept(p, alphaScale, c, q)) return false;
+        emit(out, p, quadBuilderBlend(p.mPos[q], p.mPos[c], mSubFrame), c, q);
         return true;
     }
 
@@ -377,12 +377,13 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
         const auto& p = *static_cast<const cBillboardRecord*>(node);
         const KxVector3 position = billboardDrawPosition(g, p);
         const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
-        if (alphaScale == 0 || !call.accept(p, alphaScale)) continue;
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        if (alphaScale == 0 || !call.accept(p, alphaScale, c, q)) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         s32 depth = 0;
         u8* out = target.reserve(position, depth);
         if (out == nullptr) continue;
-        call.emit(out, p, position);
+        call.emit(out, p, position, c, q);
         target.commit(out, billboardQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), prim->mRecordIndex, true),
                       depth, 6);
     }

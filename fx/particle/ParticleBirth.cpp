@@ -213,7 +213,14 @@ void cParticleGenerator::buildPlainTemplate(cParticleBirthTable& t) {
     t.mPlainFixedMotion = t.mPlainFixedDirection && t.mForceScale[1] == 0.0f && t.mSpeed[1] == 0.0f &&
                           t.mDamping[1] == 0.0f && t.mGravity[1] == 0.0f;
     // Any counter: every draw of a zero range gives its base.
-    if (t.mPlainFixedMotion) t.mPlainMotion = drawPlainMotion(0, t.mPlainDirection);
+    if (t.mPlainFixedMotion) {
+        t.mPlainMotion = drawPlainMotion(0, t.mPlainDirection);
+        cParticleRowBits lifeRow;
+        EffectLanes speedRow;
+        plainRecordRows(t.mPlainRecordWord, t.mPlainMotion, lifeRow, speedRow);
+        std::memcpy(t.mPlainLifeRow, &lifeRow, sizeof(lifeRow));
+        std::memcpy(t.mPlainSpeedRow, &speedRow, sizeof(speedRow));
+    }
     const u32 mode = getFadeMode();
     t.mPlainFixedFade = (mode == 1 || mode == 2) && t.mFadeIn[1] == 0 && t.mHold[1] == 0 && t.mFadeOut[1] == 0 &&
                         t.mpHoldCurve == nullptr;

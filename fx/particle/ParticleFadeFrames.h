@@ -43,6 +43,21 @@ inline void cParticleGenerator::leaveFadeHold(cParticleFadeFrames& item) {
                                                                     cParticleFadeFrames& item,
                                                                     const cFadeFramesMode& mode) {
     if ((node->mFlags & kFadeNodeMotionEnded) != 0) item.mFlags &= ~1u;
+    // The fade-out first, asked alone: most steps of most particles are in it.
+    if (item.mPhase == FADE_OUT) {
+        // A counter at 0 or 1 ends the fade now; one above counts down.
+        const u16 counter = item.mCounter;
+        if (counter <= 1) {
+            item.mCounter = 0;
+            item.mPhase = FADE_ENDED;
+            item.mValue = 0.0f;
+            return false;
+        }
+        item.mCounter = u16(counter - 1);
+        item.mValue = f32(counter - 1) / f32(item.mFadeOut);
+        node->mFlags |= kFadeNodeChanged;
+        return true;
+    }
     const bool holding = mode.mHold && (item.mFlags & 1u) != 0;
     const bool outNow = mode.mOutNow;
     switch (item.mPhase) {
@@ -77,16 +92,6 @@ inline void cParticleGenerator::leaveFadeHold(cParticleFadeFrames& item) {
                 --item.mCounter;
             }
             if (item.mCounter == 0 || outNow) leaveFadeHold(item);
-            return true;
-        case FADE_OUT:
-            if (item.mCounter != 0) --item.mCounter;
-            if (item.mCounter == 0) {
-                item.mPhase = FADE_ENDED;
-                item.mValue = 0.0f;
-                return false;
-            }
-            item.mValue = f32(item.mCounter) / f32(item.mFadeOut);
-            node->mFlags |= kFadeNodeChanged;
             return true;
         default:
             return false;

@@ -121,17 +121,31 @@ template <bool Store>
 [[gnu::always_inline]] inline u32 cParticleGenerator::moveSimpleFrom(cParticleNodeBase* node,
                                                                      cParticleMotionRecord* record, bool damped,
                                                                      const KxVector3& from) {
-    const u8 life = record->mLife & kMoveLifeMask;
+    return moveSimpleFrom<Store>(node, record, damped, from, record->mLife & kMoveLifeMask);
+}
+
+// moveDisplacement in lanes, each lane as its scalar difference (x and z
+// less +0 stay as they are).
+[[gnu::always_inline]] inline EffectLanes moveSimpleDisplacement(const cParticleMotionRecord* record) {
+    const EffectLanes fall{0.0f, record->mFallSpeed, 0.0f, 0.0f};
+    return effectLanesClearW(effectLanesOf(record->mVelocity) - fall);
+}
+
+// The same with the record's life bits `life` read.
+template <bool Store>
+[[gnu::always_inline]] inline u32 cParticleGenerator::moveSimpleFrom(cParticleNodeBase* node,
+                                                                     cParticleMotionRecord* record, bool damped,
+                                                                     const KxVector3& from, u8 life) {
     if (life == kMoveLifeParked || life == kMoveLifeEnded) {
         if constexpr (Store) node->current() = from;
         return life == kMoveLifeParked ? 1 : 0;
     }
-    // moveDisplacement and the sum in lanes, each lane as its scalar sum.
-    EffectLanes d = effectLanesOf(record->mVelocity);
-    d[1] -= record->mFallSpeed;
-    d = effectLanesClearW(d);
+    // The sum in lanes, each lane as its scalar sum; the squares too,
+    // summed in order.
+    const EffectLanes d = moveSimpleDisplacement(record);
     const KxVector3 next = effectLanesPoint(effectLanesOf(from) + d);
-    if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kMoveEpsilon) record->mDirection = effectLanesPoint(d);
+    const EffectLanes squares = d * d;
+    if (squares[0] + squares[1] + squares[2] > kMoveEpsilon) record->mDirection = effectLanesPoint(d);
     moveAdvanceFlight(record, damped);
     return endFreeStep(node, record, next, kMoveMoved, false);
 }
@@ -192,12 +206,37 @@ bool cParticleGenerator::runMoveLoop(const Step& callerStep) {
             freeParticle(node);
         }
     };
+    // The frames fade of the simple kinds and their step keep to words of
+    // their own (the fade item and flag bit 6; the record, the points and
+    // the moved bits), so the fade goes first: a particle whose fade ends
+    // then moves its point alone, its flight words, moved bits and
+    // direction being for the next birth of its node to write.
+    constexpr bool kFadeFirst = kRuns && Fade == MOVE_FADE_FRAMES;
+    const auto stepFrameFade = [&](cParticleNodeBase* node) {
+        auto& item = *reinterpret_cast<cParticleFadeFrames*>(fadeItems + node->mIndex * fadeItemBytes);
+        return stepFadeFrames(node, item, kOwnOnly ? frameFade : fadeFramesMode());
+    };
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         cParticleNodeBase* next = node->mpNext;
         cParticleMotionRecord* record = reinterpret_cast<cParticleMotionRecord*>(motion + node->mIndex * motionBytes);
         u32 moved;
-        if constexpr (kRuns) {
-            // The simple step stores the current point once, moved or not.
+        bool faded = true;
+        if constexpr (kFadeFirst) {
+            // The simple step stores the current point once, moved or not;
+            // the emit step's bit while the node is at hand: one pass less.
+            const KxVector3 from = beginNodeFrame(node, flagTemplate);
+            const u8 life = record->mLife & kMoveLifeMask;
+            if (life != kMoveLifeEnded) {
+                stampNodeFlag2(node, flag13);
+                faded = stepFrameFade(node);
+            }
+            if (faded || life == kMoveLifeParked || life == kMoveLifeEnded) {
+                moved = moveSimpleFrom<true>(node, record, Kind == 10, from, life);
+            } else {
+                node->current() = effectLanesPoint(effectLanesOf(from) + moveSimpleDisplacement(record));
+                moved = 1;
+            }
+        } else if constexpr (kRuns) {
             moved = moveSimpleFrom<true>(node, record, Kind == 10, beginNodeFrame(node, flagTemplate));
         } else {
             beginNodeStep(node);
@@ -206,14 +245,13 @@ bool cParticleGenerator::runMoveLoop(const Step& callerStep) {
         if ((moved & 0xFFu) == 0) {
             end(node);
         } else {
-            // The emit step's bit while the node is at hand: one pass less.
-            stampNodeFlag2(node, flag13);
-            bool faded = true;
-            if constexpr (Fade == MOVE_FADE_FRAMES) {
-                auto& item = *reinterpret_cast<cParticleFadeFrames*>(fadeItems + node->mIndex * fadeItemBytes);
-                faded = stepFadeFrames(node, item, kOwnOnly ? frameFade : fadeFramesMode());
-            } else if constexpr (Fade == MOVE_FADE_BY_MODE) {
-                faded = stepFade(node);
+            if constexpr (!kFadeFirst) {
+                stampNodeFlag2(node, flag13);
+                if constexpr (Fade == MOVE_FADE_FRAMES) {
+                    faded = stepFrameFade(node);
+                } else if constexpr (Fade == MOVE_FADE_BY_MODE) {
+                    faded = stepFade(node);
+                }
             }
             if (!faded) {
                 end(node);

@@ -106,6 +106,17 @@ inline f32 cParticleGenerator::scaleBirthGravity(const cParticleMotionRecord* re
     return m;
 }
 
+// The record's rows of a plain birth of `motion`: the byte word `word`
+// with the force scale, then the speed, damping, gravity and fall speed 0.
+using cParticleRowBits = u32 __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline void plainRecordRows(u32 word, const cParticlePlainMotion& motion,
+                                                 cParticleRowBits& lifeRow, EffectLanes& speedRow) {
+    u32 forceBits;
+    std::memcpy(&forceBits, &motion.mForceScale, sizeof(forceBits));
+    lifeRow = cParticleRowBits{word, forceBits, 0u, 0u};
+    speedRow = EffectLanes{motion.mSpeed, motion.mDamping, motion.mGravity, 0.0f};
+}
+
 // The direction of a plain birth whose angles are drawn; a blended turn
 // draws from the counter itself, which `next` is on entry and after.
 inline KxVector3 cParticleGenerator::drawPlainDirection(u32 counter, u32& next, u32 flags) {
@@ -134,34 +145,32 @@ inline KxVector3 cParticleGenerator::drawPlainDirection(u32 counter, u32& next, 
     u8* fadeItem = getFadeItem(node->mIndex);
     u32 next = counter + 7;
     cParticlePlainMotion m;
+    // The byte word, force scale, radius and restitution, then the speed,
+    // damping, gravity and fall speed: two whole rows in lanes. The life
+    // byte's bit 3 is the one bit a birth keeps, and no step ever sets it on
+    // a buffer that starts zeroed: the word is the table's alone, stored
+    // without a load of the record's cold line.
+    cParticleRowBits lifeRow;
+    EffectLanes speedRow;
     if (t.mPlainFixedMotion) {
         m = t.mPlainMotion;
+        std::memcpy(&lifeRow, t.mPlainLifeRow, sizeof(lifeRow));
+        std::memcpy(&speedRow, t.mPlainSpeedRow, sizeof(speedRow));
     } else {
         const KxVector3 direction = t.mPlainFixedDirection
                                         ? t.mPlainDirection
                                         : drawPlainDirection(counter, next, (oldFlags & ~0xFFFFu) | mNodeFlagTemplate);
         m = drawPlainMotion(counter, direction);
+        plainRecordRows(t.mPlainRecordWord, m, lifeRow, speedRow);
     }
     const bool fourth = t.mPlainFourth;
     const bool fixedFade = t.mPlainFixedFade;
-    const u32 recordWord = t.mPlainRecordWord;
     const u16 motionFlags = t.mPlainMotionFlags;
     const u32 nodeFlags = (oldFlags & ~0xFFFFu) | t.mPlainNodeFlags;
     const KxVector3 jointPos = t.mJointPos;
     u32 fade[4];
     std::memcpy(fade, t.mPlainFadeItem, sizeof(fade));
     const f32 fadeValue = t.mPlainFadeValue;
-    // The life byte's bit 3 is the one bit a birth keeps, and no step ever
-    // sets it on a buffer that starts zeroed: the word is the table's alone,
-    // stored without a load of the record's cold line.
-    const u32 word = recordWord;
-    // The byte word, force scale, radius and restitution, then the speed,
-    // damping, gravity and fall speed: two whole rows in lanes.
-    using Bits = u32 __attribute__((vector_size(16)));
-    u32 forceBits;
-    std::memcpy(&forceBits, &m.mForceScale, sizeof(forceBits));
-    const Bits lifeRow{word, forceBits, 0u, 0u};
-    const EffectLanes speedRow{m.mSpeed, m.mDamping, m.mGravity, 0.0f};
     u8* bytes = reinterpret_cast<u8*>(record);
     std::memcpy(bytes + offsetof(cParticleMotionRecord, mLife), &lifeRow, sizeof(lifeRow));
     std::memcpy(bytes + offsetof(cParticleMotionRecord, mSpeed), &speedRow, sizeof(speedRow));

@@ -107,5 +107,9 @@ struct cParticleBirthTable {
     f32 mPlainFadeValue = 1.0f;
     KxVector3 mPlainDirection{};
     cParticlePlainMotion mPlainMotion;
+    // The record's two rows of the fixed motion as a birth stores them: the
+    // byte word and force scale; the speed, damping, gravity and fall speed.
+    alignas(16) u32 mPlainLifeRow[4] = {};
+    alignas(16) f32 mPlainSpeedRow[4] = {};
     u32 mPlainFadeItem[4] = {};
 };

@@ -554,9 +554,14 @@ public:
                              const cEffectCurve* curve);
     // Inline: every update of every particle takes it.
     void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve) {
+        updateParticleFactor(node, curve, particleFactorFixed);
+    }
+    // The same with the 8.8 form taken from `fixed` (particleFactorFixed or
+    // a memo of it).
+    template <class Fixed>
+    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve, const Fixed& fixed) {
         if ((node->mMode & NODE_FACTOR_CURVE) != 0 && curve != nullptr) followFactorCurve(node, *curve);
-        node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] =
-            particleFactorFixed(node->mFactor);
+        node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] = fixed(node->mFactor);
     }
     // The factor from the curve of a particle that follows it.
     void followFactorCurve(cParticleNodeBase* node, const cEffectCurve& curve);
@@ -1072,6 +1077,9 @@ private:
     u32 moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped);
     template <bool Store>
     u32 moveSimpleFrom(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, const KxVector3& from);
+    template <bool Store>
+    u32 moveSimpleFrom(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, const KxVector3& from,
+                       u8 life);
     u32 moveOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveSimpleOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveGuided(u32 kind, cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);

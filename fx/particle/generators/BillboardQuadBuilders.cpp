@@ -219,6 +219,8 @@ inline bool billboardBlendRecord(const cParticleGenerator& g, const cBillboardRe
 
 // Two 64-bit words of a vertex, stored as one.
 using cQuadWords = u64 __attribute__((vector_size(16)));
+// Four 32-bit words, moved and compared as bits.
+using cQuadBits = u32 __attribute__((vector_size(16)));
 
 // What a quad walk looks up once per call (the pivot, the packed kind
 // value, the sub-frame) and the words of the last frame it drew: particles
@@ -278,9 +280,9 @@ struct cBillboardQuadCall {
     }
 
     // Whether the particle draws: its blended colour (into mColour) has
-    // alpha and its frame lies inside the pattern image.
-    [[gnu::always_inline]] bool accept(const cBillboardRecord& p, s32 alphaScale) {
-        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    // alpha and its frame lies inside the pattern image. `c` and `q` are
+    // its current and previous slots, which the walk reads once.
+    [[gnu::always_inline]] bool accept(const cBillboardRecord& p, s32 alphaScale, u32 c, u32 q) {
         // At a whole frame the blend is the previous slot's colour as it stands.
         mColour = mSubFrame256 == 0 && alphaScale == 256
                       ? p.mColor[q]
@@ -295,25 +297,13 @@ struct cBillboardQuadCall {
     // as billboardBuildQuad lays it. Each vertex goes out as two 16-byte
     // halves made in registers: the point and colour, which the four
     // share, and its corner's pair with the particle's bits.
-    [[gnu::always_inline]] void emit(u8* out, const cBillboardRecord& p, const KxVector3& position) {
-        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
-        const f32 f = mSubFrame;
+    [[gnu::always_inline]] void emit(u8* out, const cBillboardRecord& p, const KxVector3& position, u32 c, u32 q) {
         texels(billboardDrawFlags(p));
-        // Size, rotation and value blended in lanes, each as its scalar blend.
-        EffectLanes from, to;
-        std::memcpy(&from, p.mShape[q], sizeof from);
-        std::memcpy(&to, p.mShape[c], sizeof to);
-        const EffectLanes shape = from + (to - from) * effectLanesSplat(f);
-        const f32 size = shape[0], rotation = shape[1], value = shape[2];
-        const u16 factor = u16(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), mSubFrame256));
-        using Bits = u32 __attribute__((vector_size(16)));
-        Bits head;
+        cQuadBits head;
         std::memcpy(&head, static_cast<const void*>(&position), sizeof head);  // x, y, z, then the colour
         head[3] = mColour;
-        const u64 tail = u64(billboardPackSize(size)) | u64(billboardPackRotation12(rotation)) << 16 |
-                         u64(billboardPackVertexValue(value)) << 48 |
-                         u64(u8(billboardPackPattern(billboardPatternNumber(p)))) << 56;
-        const cQuadWords particle = {u64(factor) << 48, tail};
+        const cQuadWords particle =
+            shapeWords(p, c, q) | cQuadWords{0, u64(u8(billboardPackPattern(billboardPatternNumber(p)))) << 56};
         for (u32 i = 0; i < 4; ++i) {
             u8* vertex = out + i * sizeof(cBillboardVertex);
             const cQuadWords words = mCornerPairs[i] | particle;
@@ -322,16 +312,54 @@ struct cBillboardQuadCall {
         }
     }
 
+    // The factor word and the size, rotation and value word (its pattern
+    // byte 0) of the particle's shape rows and factors: the last particle's
+    // words again when its rows and factors held the same bits, as the
+    // particles of one birth step mostly do.
+    [[gnu::always_inline]] cQuadWords shapeWords(const cBillboardRecord& p, u32 c, u32 q) {
+        cQuadBits from, to;
+        std::memcpy(&from, p.mShape[q], sizeof from);
+        std::memcpy(&to, p.mShape[c], sizeof to);
+        const u64 factors = u64(p.mFactor88[q]) | u64(p.mFactor88[c]) << 32;
+        const cQuadBits same = (from == mLastFrom) & (to == mLastTo);
+        u64 lanes[2];
+        std::memcpy(lanes, &same, sizeof lanes);
+        if ((lanes[0] & lanes[1]) == ~0ull && factors == mLastFactors) return mLastShapeWords;
+        mLastFrom = from, mLastTo = to, mLastFactors = factors;
+        mLastShapeWords = packShape(from, to, factors);
+        return mLastShapeWords;
+    }
+
+    // Size, rotation and value blended in lanes, each as its scalar blend,
+    // and the factors (previous slot's in the low half) at the sub-frame.
+    cQuadWords packShape(const cQuadBits& fromBits, const cQuadBits& toBits, u64 factors) const {
+        EffectLanes from, to;
+        std::memcpy(&from, &fromBits, sizeof from);
+        std::memcpy(&to, &toBits, sizeof to);
+        const EffectLanes shape = from + (to - from) * effectLanesSplat(mSubFrame);
+        const f32 size = shape[0], rotation = shape[1], value = shape[2];
+        const u16 factor = u16(billboardBlendFixed(s32(u32(factors)), s32(u32(factors >> 32)), mSubFrame256));
+        const u64 tail = u64(billboardPackSize(size)) | u64(billboardPackRotation12(rotation)) << 16 |
+                         u64(billboardPackVertexValue(value)) << 48;
+        return cQuadWords{u64(factor) << 48, tail};
+    }
+
     // The position (billboardDrawPosition at the call's copy of the
     // sub-frame) only once the particle draws: the lookup of a new frame
     // would otherwise hold it across a call.
     [[gnu::always_inline]] bool write(u8* out, const cBillboardRecord& p, s32 alphaScale) {
-        if (!accept(p, alphaScale)) return false;
-        emit(out, p, quadBuilderBlend(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], mSubFrame));
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        if (!accept(p, alphaScale, c, q)) return false;
+        emit(out, p, quadBuilderBlend(p.mPos[q], p.mPos[c], mSubFrame), c, q);
         return true;
     }
 
     u32 mColour = 0;
+    // The last shape rows and factors packed, and their words: zero rows
+    // and factors to begin with, packed by the constructor.
+    cQuadBits mLastFrom{}, mLastTo{};
+    u64 mLastFactors = 0;
+    cQuadWords mLastShapeWords = packShape(mLastFrom, mLastTo, mLastFactors);
 };
 
 }  // namespace
@@ -349,12 +377,13 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
         const auto& p = *static_cast<const cBillboardRecord*>(node);
         const KxVector3 position = billboardDrawPosition(g, p);
         const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
-        if (alphaScale == 0 || !call.accept(p, alphaScale)) continue;
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        if (alphaScale == 0 || !call.accept(p, alphaScale, c, q)) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         s32 depth = 0;
         u8* out = target.reserve(position, depth);
         if (out == nullptr) continue;
-        call.emit(out, p, position);
+        call.emit(out, p, position, c, q);
         target.commit(out, billboardQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), prim->mRecordIndex, true),
                       depth, 6);
     }

@@ -1,6 +1,7 @@
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
@@ -422,11 +423,11 @@ f32 billboardRotationDamping(const cParticleGenerator& g) { return g.mDrawParam.
 
 namespace {
 
-// The shape step, inlined into the billboard record step that every live
-// billboard particle takes a frame.
+// The shape step of the node's current and previous slots `c` and `q`,
+// inlined into the billboard record step that every live billboard
+// particle takes a frame.
 [[gnu::always_inline]] inline bool stepShape(cParticleGenerator& g, cParticleNodeBase* node,
-                                             const cBillboardShapeRefs& shape, bool lite, f32 damping) {
-    const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
+                                             const cBillboardShapeRefs& shape, bool lite, f32 damping, u32 c, u32 q) {
     f32 (&slots)[2][4] = *shape.mpShape;
     if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
         !g.updateParticleGrowth(node, 0.0f)) {
@@ -448,7 +449,7 @@ namespace {
 
 bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
                         f32 damping) {
-    return stepShape(g, node, shape, lite, damping);
+    return stepShape(g, node, shape, lite, damping, billboardCurrentSlot(*node), billboardPreviousSlot(*node));
 }
 
 namespace {
@@ -570,29 +571,40 @@ void cParticleGeneratorBillboard::settleBirth(cBirth& b) {
     mRandomCounter2 = counter;
 }
 
-// A birth of a settled step: the common birth, then the fields every birth
-// of the step writes alike, copied from the step's record.
+namespace {
+
+// `bytes` bytes of fields of `from`, from `first` on, copied to `to` in
+// whole stores.
+template <size_t bytes, class Record, class Field, class Base>
+[[gnu::always_inline]] inline void copyFieldRow(Record& to, const Record& from, Field Base::*first) {
+    std::memcpy(static_cast<void*>(&(to.*first)), &(from.*first), bytes);
+}
+
+// The rows a settled birth copies: the growth and its rate, the factor's
+// 8.8 pair and value, and the record's own fields from the pattern through
+// the value rate (the 4 bytes after it are the record's padding).
+static_assert(offsetof(cParticleNodeBase, mGrowthRate) == offsetof(cParticleNodeBase, mGrowth) + 8);
+static_assert(offsetof(cParticleNodeBase, mFactor) == offsetof(cParticleNodeBase, mFactor88) + 8);
+constexpr size_t kBillboardSettledTailBytes = 76;
+static_assert(sizeof(cParticleNodeBase) + kBillboardSettledTailBytes + 4 == sizeof(cBillboardRecord));
+
+}  // namespace
+
+// A birth of a settled step, whose spawn holds no group counter: the common
+// birth, which a settled step's fixed fade makes the template birth, then
+// the fields every birth of the step writes alike, copied from the step's
+// record.
 [[gnu::always_inline]] inline bool cParticleGeneratorBillboard::settledBirth(cBillboardRecord* p,
                                                                            cParticleSpawnInfo* spawn) {
-    if (!initCommonParticleInline(p, spawn)) return false;
+    templateBirth(p, spawn);
     const cBillboardRecord& from = mBirth.mSettledRecord;
     p->mKind1[0] = from.mKind1[0];
     p->mKind1[1] = from.mKind1[1];
-    p->mGrowth[0] = from.mGrowth[0];
-    p->mGrowth[1] = from.mGrowth[1];
-    p->mGrowthRate = from.mGrowthRate;
-    p->mFactor88[0] = from.mFactor88[0];
-    p->mFactor88[1] = from.mFactor88[1];
-    p->mFactor = from.mFactor;
-    p->mPattern = from.mPattern;
-    std::memcpy(p->mShape, from.mShape, sizeof(p->mShape));
-    p->mColor[0] = from.mColor[0];
-    p->mColor[1] = from.mColor[1];
-    p->mBaseColor = from.mBaseColor;
-    p->mColorBlend = from.mColorBlend;
-    p->mPatternRandom = from.mPatternRandom;
-    p->mRotationSpeed = from.mRotationSpeed;
-    p->mValueRate = from.mValueRate;
+    copyFieldRow<sizeof(p->mGrowth) + sizeof(f32)>(*p, from, &cParticleNodeBase::mGrowth);
+    copyFieldRow<sizeof(p->mFactor88) + sizeof(f32)>(*p, from, &cParticleNodeBase::mFactor88);
+    // The pattern through the value rate in whole rows, with the pad among
+    // them, which nothing reads.
+    copyFieldRow<kBillboardSettledTailBytes>(*p, from, &cBillboardRecord::mPattern);
     p->mMode = from.mMode;
     mRandomCounter2 += mBirth.mSettledDraws;
     // The pattern pick's number into the flags, as the pick stores it.
@@ -638,6 +650,14 @@ void cParticleGeneratorBillboard::emitBirths(u32 count) {
         cParticleGenerator::emitBirths(count);
         return;
     }
+    // A settled step's loop takes its births alone: the spawn then stays in
+    // the loop, whose dead stores to it go.
+    if (mBirthTableHeld && mBirth.mSettled) {
+        runBirthLoop(count, [this](cParticleNodeBase* node, cParticleSpawnInfo* spawn) __attribute__((always_inline)) {
+            return settledBirth(static_cast<cBillboardRecord*>(node), spawn);
+        });
+        return;
+    }
     runBirthLoop(count,
                  [this](cParticleNodeBase* node, cParticleSpawnInfo* spawn) { return initBillboard(node, spawn); });
 }
@@ -667,15 +687,45 @@ struct cBillboardStepCall {
           mDamping(billboardRotationDamping(g)),
           mLite(lite),
           mFades(g.getFadeMode() >= 1 && g.getFadeMode() <= 8),
-          mFadesAlpha((g.getFadeMode() & 1u) != 0) {}
+          mFadesAlpha((g.getFadeMode() & 1u) != 0),
+          mLastFaded(cParticleGenerator::fadedColorOfMode(0, 0.0f, mFadesAlpha)) {}
 
-    // billboardFadedColor with the lookups above.
+    // billboardFadedColor with the lookups above; the last particle's
+    // colour again when its base colour and fade held the same bits, as the
+    // particles of one birth step mostly do.
     u32 fadedColor(const cParticleNodeBase* node, u32 base) const {
         if ((node->mFlags & 1u << 6) == 0 || !mFades) return base;
-        f32 fade;
-        std::memcpy(&fade, mpFadeItems + u32(node->mIndex) * mFadeItemBytes, sizeof fade);
-        return cParticleGenerator::fadedColorOfMode(base, fade, mFadesAlpha);
+        u32 fadeBits;
+        std::memcpy(&fadeBits, mpFadeItems + u32(node->mIndex) * mFadeItemBytes, sizeof fadeBits);
+        const u64 key = u64(base) | u64(fadeBits) << 32;
+        if (key != mLastFadeKey) {
+            f32 fade;
+            std::memcpy(&fade, &fadeBits, sizeof fade);
+            mLastFadeKey = key;
+            mLastFaded = cParticleGenerator::fadedColorOfMode(base, fade, mFadesAlpha);
+        }
+        return mLastFaded;
     }
+
+    // particleFactorFixed, the last particle's again for a factor of the
+    // same bits.
+    u32 factorFixed(f32 factor) const {
+        u32 bits;
+        std::memcpy(&bits, &factor, sizeof bits);
+        if (bits != mLastFactorBits) {
+            mLastFactorBits = bits;
+            mLastFactorFixed = particleFactorFixed(factor);
+        }
+        return mLastFactorFixed;
+    }
+
+    // The base colour and fade bits of the last faded colour, and that
+    // colour: base 0 at fade +0 to begin with; the last factor's bits and
+    // 8.8 form, +0 to begin with.
+    mutable u64 mLastFadeKey = 0;
+    mutable u32 mLastFaded;
+    mutable u32 mLastFactorBits = 0;
+    mutable u32 mLastFactorFixed = particleFactorFixed(0.0f);
 };
 
 // One update step of a Billboard-layout record; false ends the particle.
@@ -683,17 +733,17 @@ struct cBillboardStepCall {
 [[gnu::always_inline]] inline bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, cBillboardRecord* p) {
     cParticleNodeBase* node = p;
     const bool lite = call.mLite;
-    const u32 c = billboardCurrentSlot(*node);
+    const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
     if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom, call.mpPatternCurve)) return false;
     p->mShape[c][cBillboardRecord::SHAPE_FRAME] = p->mPattern.mFrame;
-    g.updateParticleFactor(node, call.mpFactorCurve);
+    g.updateParticleFactor(node, call.mpFactorCurve, [&call](f32 factor) { return call.factorFixed(factor); });
     if (!lite && (node->mMode & BILLBOARD_MODE_COLOR_CURVE) != 0) {
         if (const cEffectCurve* curve = call.mpColorCurve) {
             p->mBaseColor = billboardCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend);
         }
     }
     p->mColor[c] = call.fadedColor(node, p->mBaseColor);
-    return stepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
+    return stepShape(g, node, billboardShapeOf(p), lite, call.mDamping, c, q);
 }
 
 // The update of a Billboard-layout generator through the step of its records.

@@ -120,11 +120,19 @@ struct BvhNode4Kinds {
     u32 mInner = 0;
     u32 mLeaf = 0;
     BvhNode4Kinds(const cBVHCollision::Node4& node, bool byLane) {
-        for (u32 j = 0; j < 4; ++j) {
-            const u8 mask = node.mFlags[byLane ? j : 0];
-            mInner |= u32(mask >> j & 1) << j;
-            mLeaf |= u32(mask >> (4 + j) & 1) << j;
+        if (!byLane) {
+            mInner = node.mFlags[0] & 0xFu;
+            mLeaf = u32(node.mFlags[0]) >> 4;
+            return;
         }
+        // Bit j (inner) and bit 4 + j (leaf) of byte j sit at bits 9j and 9j + 4
+        // of the word; one product gathers the four into bits 24-27, no two
+        // partial products meeting in a bit.
+        const u32 word = u32(node.mFlags[0]) | u32(node.mFlags[1]) << 8 | u32(node.mFlags[2]) << 16 |
+                         u32(node.mFlags[3]) << 24;
+        const auto gather = [](u32 bits) { return u32((u64(bits & 0x08040201u) * 0x01010101u) >> 24) & 0xFu; };
+        mInner = gather(word);
+        mLeaf = gather(word >> 4);
     }
     u32 children() const { return mInner | mLeaf; }
     // The walk's word: bits 0-3 the children passed, 8-11 inner, 12-15 leaf.
@@ -349,7 +357,12 @@ u32 cBVHCollision::traverseAny(const KxGeometry* shape, void* context, TraverseC
 }
 
 u32 cBVHCollision::traverseShape(const KxGeometry* shape, const WalkArgs& args) const {
-    if (shape == nullptr || args.mCallback == nullptr || mNodeNum == 0 || !shape->isHitAABB(mBound)) return 0;
+    if (shape == nullptr || args.mCallback == nullptr || mNodeNum == 0) return 0;
+    // A box, the static walk's usual search, meets the bound inline (the same comparisons).
+    const bool meets = shape->mType == KX_GEOM_AABB
+                           ? nBVHCollisionOverlap::boxesOverlap(static_cast<const KxGeomAABB&>(*shape).mAABB, mBound)
+                           : shape->isHitAABB(mBound);
+    if (!meets) return 0;
     if (mpNode4 != nullptr && args.mThreadSlot >= THREAD_SLOTS) {
         const BvhQueryShape query = bvhQueryShapeOf(*shape);
         if (query.mType != KX_GEOM_LINESEGMENT && query.mType != KX_GEOM_RAY && query.mType != KX_GEOM_AABB &&

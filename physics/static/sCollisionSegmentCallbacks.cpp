@@ -14,6 +14,7 @@
 #include "geometry/shape/KxCollision.h"
 #include "geometry/shape/KxGeomLineSegment.h"
 #include "geometry/shape/KxMatrixOps.h"
+#include "physics/collision/cBVHCollisionOverlap.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/nCollisionThreadSlot.h"
 #include "physics/collision/rCollisionHeightField.h"
@@ -658,7 +659,8 @@ LeanWalk leanBody(const LeanPass& pass, const sCollision::Sbc& body) {
     const rCollision& resource = *body.mpResource;
     if (!resource.isLoaded()) return LeanWalk::MISSED;
     if (resource.getPartNum() == 1) {
-        return pass.mBox.isHitAABB(resource.getPart(0)->getAABB()) ? leanPart(pass, body, 0) : LeanWalk::MISSED;
+        const bool meets = nBVHCollisionOverlap::boxesOverlap(pass.mBox.mAABB, resource.getPart(0)->getAABB());
+        return meets ? leanPart(pass, body, 0) : LeanWalk::MISSED;
     }
     if (resource.getTopTree() == nullptr) return resource.getTopGrid() != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
     LeanGather parts;

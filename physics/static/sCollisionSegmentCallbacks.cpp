@@ -446,13 +446,16 @@ bool segmentCbEarlierHits(sCollision& collision, SegmentQueryRecord& record, sCo
 }
 
 u32 segmentCbPieceNum(const SegmentQueryRecord& record) {
+    // Not past one piece's length: one piece (the quotient's ceiling is at most 1), without the rounding.
+    if (!(record.mWorldLength > kSegmentCbPieceLength)) return 1u;
     const f32 pieces = std::ceil(record.mWorldLength / kSegmentCbPieceLength);
     return pieces > 1.0f ? u32(std::fmin(pieces, f32(kSegmentCbPieceMax))) : 1u;
 }
 
 // Piece k of pieces: its share of the segment, the record in world space.
 void segmentCbEnterPiece(SegmentQueryRecord& record, u32 k, u32 pieces) {
-    record.mPieceFrom = f32(k) / f32(pieces);
+    // The first piece starts at 0, the quotient it would give, without waiting on a division.
+    record.mPieceFrom = k == 0 ? 0.0f : f32(k) / f32(pieces);
     record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
     record.activateWorld();
 }

@@ -533,9 +533,18 @@ s32 leanGatherIndex(void* gather, void*, u32 index, const cGridCollision::QueryS
     return leanGatherAdd<u32>(g, g.mIndex, index);
 }
 
-bool leanTreesEmpty(const sCollision::cSbcArrayBP& array, u32 set, u32 groups) {
+// The trees of the four sets other than the bodies without a move matrix,
+// in the selected groups, hold nothing (a group at a time: the mask usually
+// names one).
+bool leanOtherSetsEmpty(const sCollision::cSbcArrayBP& array, u32 groups) {
     for (; groups != 0; groups &= groups - 1) {
-        if (array.getTree(set, u32(std::countr_zero(groups))).hasRoot()) return false;
+        const u32 group = u32(std::countr_zero(groups));
+        if (array.getTree(sCollision::Sbc::SET_MOVED_STILL, group).hasRoot() ||
+            array.getTree(sCollision::Sbc::SET_MOVING, group).hasRoot() ||
+            array.getTree(sCollision::Sbc::SET_PART_STILL, group).hasRoot() ||
+            array.getTree(sCollision::Sbc::SET_PART_MOVING, group).hasRoot()) {
+            return false;
+        }
     }
     return true;
 }
@@ -549,11 +558,7 @@ bool leanWalkable(sCollision& collision, const sCollision::Param& param) {
     if (param.mpFilterObject != nullptr && param.mpFilterFunc != nullptr) return false;
     if ((param.mTargetFlags & nSbcWalk::TARGET_BODIES) == 0) return false;
     const u32 groups = param.mGroupMask;
-    const sCollision::cSbcArrayBP& array = collision.getSbcArray();
-    for (u32 set : {u32(sCollision::Sbc::SET_MOVED_STILL), u32(sCollision::Sbc::SET_MOVING),
-                    u32(sCollision::Sbc::SET_PART_STILL), u32(sCollision::Sbc::SET_PART_MOVING)}) {
-        if (!leanTreesEmpty(array, set, groups)) return false;
-    }
+    if (!leanOtherSetsEmpty(collision.getSbcArray(), groups)) return false;
     sCollision::SbcObject& units = collision.getSbcObjectTable();
     if (param.mOptionFlags[nSbcWalk::OPTION_GEOMETRY] != 0 && (param.mTargetFlags & nSbcWalk::TARGET_GEOMETRY) != 0 &&
         units.mEnable != 0) {

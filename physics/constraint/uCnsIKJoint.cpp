@@ -148,9 +148,9 @@ void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
     }
     KxMatrix44 base = world;
     if (unit.mUseScale) normalizeRows(base);
-    const KxQuaternion qb = uModel::Joint::quaternionOf(setRotation ? unit.mEffectorRot : base);
+    // Formed only where it is read: an effector on the ground takes the ground frame's rotation alone.
+    const auto baseRotation = [&] { return uModel::Joint::quaternionOf(setRotation ? unit.mEffectorRot : base); };
     // A pair that names one row twice (or a code outside 0-5) builds no frame: the base rotation stays.
-    KxQuaternion q = qb;
     if (isAxisCode(unit.mFitDir) && isAxisCode(unit.mFitUp)) {
         const u32 first = u32(unit.mFitDir % 3), second = u32(unit.mFitUp % 3);
         if (first != second) {
@@ -162,16 +162,20 @@ void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
             KxQuaternion qf = uModel::Joint::quaternionOf(frame);
             const f32 h = unit.mHeelHeight * unit.mJointInfo[0].mDirLength;
             if (h > 0.1f) {
+                const KxQuaternion qb = baseRotation();
                 const f32 t = (h - std::fmin(unit.mGroundDistance, h)) / h;
                 if (dot(qf, qb) < 0.0f) qf = combine(qf, -1.0f, qf, 0.0f);
-                q = normalized(combine(qb, 1.0f - t, qf, t));
+                writeRotation(world, normalized(combine(qb, 1.0f - t, qf, t)));
                 unit.mStatus |= STATUS_HEEL_BLENDED;
-            } else if ((unit.mStatus & STATUS_ON_GROUND) != 0) {
-                q = qf;
+                return;
+            }
+            if ((unit.mStatus & STATUS_ON_GROUND) != 0) {
+                writeRotation(world, qf);
+                return;
             }
         }
     }
-    writeRotation(world, q);
+    writeRotation(world, baseRotation());
 }
 
 void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model) {

@@ -267,9 +267,9 @@ struct BvhOnlineForm {
 
 // The stack walk shared by the forms: pop a node, report its passing leaves
 // in child order, push its passing inner children over its place.
-template <class Form>
+template <class Form, class Report>
 static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision::QueryEntry* stack,
-                       void* context, cBVHCollision::TraverseCallback callback, void* queryInfo, bool any) {
+                       const Report& report, bool any) {
     u32 depth = 0;
     stack[depth].mNode = 0;
     stack[depth++].mWord = form.word(0);
@@ -296,7 +296,7 @@ static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision
                 stack[depth].mNode = child;
                 stack[depth++].mWord = form.word(child);
             } else if ((word >> (12 + j) & 1) != 0 && child < leafNum && form.leafPasses(node, j)) {
-                result |= u32(callback(context, queryInfo, child, nullptr));
+                result |= u32(report(child));
                 if (any && result != 0) return result;
             }
         }
@@ -374,45 +374,82 @@ u32 cBVHCollision::traverseShape(const KxGeometry* shape, const WalkArgs& args) 
                                args.mCallback, args.mpQueryInfo, args.mAny,     mNodeNum};
         return recursion.visit(0, 0);
     }
+    return walkOnSlotStack(args.mThreadSlot, [&](QueryEntry* stack) { return walkShape(shape, args, stack); });
+}
+
+template <class Walk>
+u32 cBVHCollision::walkOnSlotStack(u32 slot, const Walk& walk) {
     QueryEntry* stack = nullptr;
-    if (!enterQuery(args.mThreadSlot, stack)) return 0;
+    if (!enterQuery(slot, stack)) return 0;
     u32 result;
     if (stack != nullptr) {
-        result = walkShape(shape, args, stack);
+        result = walk(stack);
     } else {
         // No shared stacks (no collision manager): plain storage of the walk's own.
         alignas(QueryEntry) unsigned char storage[sizeof(QueryEntry) * STACK_ENTRIES];
-        result = walkShape(shape, args, reinterpret_cast<QueryEntry*>(storage));
+        result = walk(reinterpret_cast<QueryEntry*>(storage));
     }
-    leaveQuery(args.mThreadSlot);
+    leaveQuery(slot);
     return result;
 }
 
+namespace {
+
+// The leaves a walk reports, in its order, into a caller's array; the count
+// goes on past the array's end.
+struct BvhLeafKeeper {
+    u32* mpOut;
+    u32 mCapacity;
+    u32* mpCount;
+    s32 operator()(u32 leaf) const {
+        if (*mpCount < mCapacity) mpOut[*mpCount] = leaf;
+        ++*mpCount;
+        return 0;
+    }
+    static s32 keep(void* keeper, void*, u32 leaf, const cGridCollision::QueryStamp*) {
+        return (*static_cast<const BvhLeafKeeper*>(keeper))(leaf);
+    }
+};
+
+}  // namespace
+
+u32 cBVHCollision::gatherBoxLeaves(const KxGeomAABB& box, u32 threadSlot, u32* out, u32 capacity) const {
+    u32 count = 0;
+    BvhLeafKeeper keeper{out, capacity, &count};
+    // Other node forms, and slots without a stack (walked by recursion), as traverse walks them.
+    if (mpNode4 == nullptr || threadSlot >= THREAD_SLOTS) {
+        traverse(&box, &keeper, BvhLeafKeeper::keep, nullptr, threadSlot);
+        return count;
+    }
+    if (mNodeNum == 0 || !nBVHCollisionOverlap::boxesOverlap(box.mAABB, mBound)) return 0;
+    walkOnSlotStack(threadSlot, [&](QueryEntry* stack) {
+        return bvhWalkForm(BvhBox4Form{mpNode4, bvhBox4Of(box.mAABB)}, mNodeNum, mPrimitiveNum, stack, keeper, false);
+    });
+    return count;
+}
+
 u32 cBVHCollision::walkShape(const KxGeometry* shape, const WalkArgs& args, QueryEntry* stack) const {
+    const auto report = [&args](u32 leaf) { return args.mCallback(args.mpContext, args.mpQueryInfo, leaf, nullptr); };
     // Boxes down four-wide trees, the static walk's usual search, read only their box.
     if (mpNode4 != nullptr && shape->mType == KX_GEOM_AABB) {
         const BvhBox4Form form{mpNode4, bvhBox4Of(static_cast<const KxGeomAABB&>(*shape).mAABB)};
-        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, args.mpContext, args.mCallback, args.mpQueryInfo,
-                           args.mAny);
+        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, report, args.mAny);
     }
     const BvhQueryShape query = bvhQueryShapeOf(*shape);
     const u32 type = query.mType;
     const bool linearOrBox = type == KX_GEOM_LINESEGMENT || type == KX_GEOM_AABB;
     if (mpNode4 != nullptr) {
         if (!linearOrBox && type != KX_GEOM_RAY && type != KX_GEOM_RAY_Y) return 0;
-        return bvhWalkForm(BvhNode4Form{mpNode4, query}, mNodeNum, mPrimitiveNum, stack, args.mpContext,
-                           args.mCallback, args.mpQueryInfo, args.mAny);
+        return bvhWalkForm(BvhNode4Form{mpNode4, query}, mNodeNum, mPrimitiveNum, stack, report, args.mAny);
     }
     if (mpNode2 != nullptr) {
         if (!linearOrBox) return 0;
-        return bvhWalkForm(BvhNode2Form{mpNode2, query, *shape}, mNodeNum, mPrimitiveNum, stack, args.mpContext,
-                           args.mCallback, args.mpQueryInfo, args.mAny);
+        return bvhWalkForm(BvhNode2Form{mpNode2, query, *shape}, mNodeNum, mPrimitiveNum, stack, report, args.mAny);
     }
     if (mpNodeOnline != nullptr && mpWork != nullptr) {
         if (!linearOrBox && type != KX_GEOM_RAY_Y) return 0;
         const BvhOnlineForm form{mpNodeOnline, mNodeNum, mpWork->mpPrimitiveAABB, mPrimitiveNum, query, *shape};
-        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, args.mpContext, args.mCallback, args.mpQueryInfo,
-                           args.mAny);
+        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, report, args.mAny);
     }
     return 0;
 }

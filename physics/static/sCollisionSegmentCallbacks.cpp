@@ -501,37 +501,36 @@ enum class LeanWalk { MISSED, FOUND, GAVE_UP };
 
 constexpr u32 kLeanWalkGather = 32;
 
-// What a traversal reported, in its order; full when one more came.
+// The bodies a traversal reported, in its order; full when one more came.
 struct LeanGather {
     u32 mCount = 0;
     bool mOverflow = false;
-    union {
-        const void* mpPayload[kLeanWalkGather];
-        u32 mIndex[kLeanWalkGather];
-    };
     // Only the first mCount entries are ever read.
-    LeanGather() {}
+    const void* mpPayload[kLeanWalkGather];
 };
 
-template <class Entry>
-s32 leanGatherAdd(LeanGather& gather, Entry* entries, Entry entry) {
-    if (gather.mCount == kLeanWalkGather) {
-        gather.mOverflow = true;
+s32 leanGatherPayload(void* gather, const KxGeometry*, void* payload, void*) {
+    auto& g = *static_cast<LeanGather*>(gather);
+    if (g.mCount == kLeanWalkGather) {
+        g.mOverflow = true;
     } else {
-        entries[gather.mCount++] = entry;
+        g.mpPayload[g.mCount++] = payload;
     }
     return 0;
 }
 
-s32 leanGatherPayload(void* gather, const KxGeometry*, void* payload, void*) {
-    auto& g = *static_cast<LeanGather*>(gather);
-    return leanGatherAdd<const void*>(g, g.mpPayload, payload);
-}
+struct LeanPass;
 
-s32 leanGatherIndex(void* gather, void*, u32 index, const cGridCollision::QueryStamp*) {
-    auto& g = *static_cast<LeanGather*>(gather);
-    return leanGatherAdd<u32>(g, g.mIndex, index);
-}
+// The leaves (parts, or a part's triangles) of a tree the piece's box meets,
+// as its traversal reports them.
+struct LeanLeaves {
+    u32 mCount = 0;
+    // Only the first mCount entries are ever read.
+    u32 mIndex[kLeanWalkGather];
+
+    // False when more met than the gathering holds.
+    bool gather(const cBVHCollision& tree, const LeanPass& pass);
+};
 
 // The trees of the four sets other than the bodies without a move matrix,
 // in the selected groups, hold nothing (a group at a time: the mask usually
@@ -591,6 +590,11 @@ struct LeanPass {
     bool mEdges;
 };
 
+bool LeanLeaves::gather(const cBVHCollision& tree, const LeanPass& pass) {
+    mCount = tree.gatherBoxLeaves(pass.mBox, pass.mSlot, mIndex, kLeanWalkGather);
+    return mCount <= kLeanWalkGather;
+}
+
 // A body triangle's corners and normal read as the hit record reads them
 // (the walked manager is the current one, whose body resource it asks).
 u32 leanTriangle(const LeanPass& pass, const rCollision& resource, sCollision::SbcInfo& hit) {
@@ -645,9 +649,8 @@ LeanWalk leanPart(const LeanPass& pass, const sCollision::Sbc& body, u32 partInd
     }
     if (pass.mParam.mExcludeKind == nSbcWalk::EXCLUDE_BODY && pass.mParam.mpExcludeParts == parts) return LeanWalk::MISSED;
     if (part->mpTree == nullptr) return part->mpGrid != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
-    LeanGather leaves;
-    part->mpTree->traverse(&pass.mBox, &leaves, leanGatherIndex, nullptr, pass.mSlot);
-    if (leaves.mOverflow) return LeanWalk::GAVE_UP;
+    LeanLeaves leaves;
+    if (!leaves.gather(*part->mpTree, pass)) return LeanWalk::GAVE_UP;
     sCollision::SbcInfo hit;
     hit.setSbcPartsHit(body, partIndex, pass.mCollision.mThreadToSlot[pass.mSlot],
                        pass.mCollision.mThreadFromSlot[pass.mSlot]);
@@ -671,9 +674,8 @@ LeanWalk leanBody(const LeanPass& pass, const sCollision::Sbc& body) {
         return meets ? leanPart(pass, body, 0) : LeanWalk::MISSED;
     }
     if (resource.getTopTree() == nullptr) return resource.getTopGrid() != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
-    LeanGather parts;
-    resource.getTopTree()->traverse(&pass.mBox, &parts, leanGatherIndex, nullptr, pass.mSlot);
-    if (parts.mOverflow) return LeanWalk::GAVE_UP;
+    LeanLeaves parts;
+    if (!parts.gather(*resource.getTopTree(), pass)) return LeanWalk::GAVE_UP;
     LeanWalk answer = LeanWalk::MISSED;
     for (u32 i = 0; i < parts.mCount && answer != LeanWalk::GAVE_UP; ++i) {
         answer = leanJoin(answer, leanPart(pass, body, parts.mIndex[i]));

@@ -11,6 +11,7 @@
 
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxClosestPoints.h"
+#include "geometry/pair/KxTriangleHits.h"
 #include "geometry/shape/KxCollision.h"
 #include "geometry/shape/KxGeomLineSegment.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -192,13 +193,9 @@ SegmentQueryRecord& segmentCbRecord(sCollision::ScrCollisionInfoBase* result) {
     return *static_cast<SegmentQueryRecord*>(result);
 }
 
+// Each edge's value ((a - p) x (b - a)) . n at least the slack, the three edges side by side in lanes.
 bool segmentCbInside(const KxVector3 (&v)[3], const KxVector3& p, const KxVector3& n) {
-    for (u32 i = 0; i < 3; ++i) {
-        const KxVector3& a = v[i];
-        const KxVector3& b = v[(i + 1) % 3];
-        if (!((a - p).cross(b - a).dot(n) >= kSegmentCbInsideSlack)) return false;
-    }
-    return true;
+    return KxCollision::isInsideTriangleByLanes({v[0], v[1], v[2]}, n, p, kSegmentCbInsideSlack);
 }
 
 // A segment along the triangle's plane: the rate of its point nearest the

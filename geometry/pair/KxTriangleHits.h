@@ -57,9 +57,10 @@ inline bool isInsideTriangle(const KxTriangle& triangle, const KxVector3& n, con
 }
 // The same test with the three edges side by side in four lanes: each edge
 // value comes from the scalar test's operations in its order, so the answer
-// is the same; only the early exits are gone. Inline: the cached segment
-// queries run it for every crossing they find.
-inline bool isInsideTriangleByLanes(const KxTriangle& triangle, const KxVector3& n, const KxVector3& x) {
+// is the same; only the early exits are gone. Inline: the segment queries
+// run it for every crossing they find. The slack is the lowest edge value
+// that still counts as inside.
+inline bool isInsideTriangleByLanes(const KxTriangle& triangle, const KxVector3& n, const KxVector3& x, f32 slack) {
     using Lanes = f32 __attribute__((vector_size(16)));
     const auto splat = [](f32 s) { return Lanes{s, s, s, s}; };
     const auto next = [](const Lanes& v) { return __builtin_shufflevector(v, v, 1, 2, 0, 3); };
@@ -71,8 +72,10 @@ inline bool isInsideTriangleByLanes(const KxTriangle& triangle, const KxVector3&
     const Lanes ax = px - splat(x.x), ay = py - splat(x.y), az = pz - splat(x.z);
     const Lanes cx = ay * ez - az * ey, cy = az * ex - ax * ez, cz = ax * ey - ay * ex;
     const Lanes value = splat(n.x) * cx + splat(n.y) * cy + splat(n.z) * cz;
-    constexpr f32 slack = -0.01f;
     return value[0] >= slack && value[1] >= slack && value[2] >= slack;
+}
+inline bool isInsideTriangleByLanes(const KxTriangle& triangle, const KxVector3& n, const KxVector3& x) {
+    return isInsideTriangleByLanes(triangle, n, x, -0.01f);
 }
 // The segment along the plane (intersectSegmentPlane gave false): its edge
 // touch or inside end point. u and length are the segment's.

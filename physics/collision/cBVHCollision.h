@@ -16,6 +16,7 @@
 
 class KxBoundedReader;
 class KxGeometry;
+class KxGeomAABB;
 
 class cBVHCollision : public KxObject {
     KX_DECLARE_CLASS(cBVHCollision)
@@ -138,6 +139,11 @@ public:
                  u32 threadSlot) const;
     u32 traverseAny(const KxGeometry* shape, void* context, TraverseCallback callback, void* queryInfo,
                     u32 threadSlot) const;
+    // The leaves traverse would report for the box, in its order, into out
+    // (at most capacity of them); how many it reported, which past capacity
+    // means some did not fit. Four-wide trees on a slot with a stack walk
+    // without the callback.
+    u32 gatherBoxLeaves(const KxGeomAABB& box, u32 threadSlot, u32* out, u32 capacity) const;
     // Walks ended by the stack or node bound since start-up.
     static u32 getLimitExitNum();
 
@@ -165,6 +171,10 @@ private:
     // block is absent is the caller's); false for a slot outside or a third level.
     static bool enterQuery(u32 slot, QueryEntry*& stack);
     static void leaveQuery(u32 slot);
+    // walk(stack) on the slot's stack for a new nesting level, or on plain
+    // storage of its own without the shared block; 0 when enterQuery refuses.
+    template <class Walk>
+    static u32 walkOnSlotStack(u32 slot, const Walk& walk);
 
     bool referencesFit() const;
     void clearHeader();

@@ -120,11 +120,19 @@ struct BvhNode4Kinds {
     u32 mInner = 0;
     u32 mLeaf = 0;
     BvhNode4Kinds(const cBVHCollision::Node4& node, bool byLane) {
-        for (u32 j = 0; j < 4; ++j) {
-            const u8 mask = node.mFlags[byLane ? j : 0];
-            mInner |= u32(mask >> j & 1) << j;
-            mLeaf |= u32(mask >> (4 + j) & 1) << j;
+        if (!byLane) {
+            mInner = node.mFlags[0] & 0xFu;
+            mLeaf = u32(node.mFlags[0]) >> 4;
+            return;
         }
+        // Bit j (inner) and bit 4 + j (leaf) of byte j sit at bits 9j and 9j + 4
+        // of the word; one product gathers the four into bits 24-27, no two
+        // partial products meeting in a bit.
+        const u32 word = u32(node.mFlags[0]) | u32(node.mFlags[1]) << 8 | u32(node.mFlags[2]) << 16 |
+                         u32(node.mFlags[3]) << 24;
+        const auto gather = [](u32 bits) { return u32((u64(bits & 0x08040201u) * 0x01010101u) >> 24) & 0xFu; };
+        mInner = gather(word);
+        mLeaf = gather(word >> 4);
     }
     u32 children() const { return mInner | mLeaf; }
     // The walk's word: bits 0-3 the children passed, 8-11 inner, 12-15 leaf.
@@ -259,9 +267,9 @@ struct BvhOnlineForm {
 
 // The stack walk shared by the forms: pop a node, report its passing leaves
 // in child order, push its passing inner children over its place.
-template <class Form>
+template <class Form, class Report>
 static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision::QueryEntry* stack,
-                       void* context, cBVHCollision::TraverseCallback callback, void* queryInfo, bool any) {
+                       const Report& report, bool any) {
     u32 depth = 0;
     stack[depth].mNode = 0;
     stack[depth++].mWord = form.word(0);
@@ -288,7 +296,7 @@ static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision
                 stack[depth].mNode = child;
                 stack[depth++].mWord = form.word(child);
             } else if ((word >> (12 + j) & 1) != 0 && child < leafNum && form.leafPasses(node, j)) {
-                result |= u32(callback(context, queryInfo, child, nullptr));
+                result |= u32(report(child));
                 if (any && result != 0) return result;
             }
         }
@@ -349,7 +357,12 @@ u32 cBVHCollision::traverseAny(const KxGeometry* shape, void* context, TraverseC
 }
 
 u32 cBVHCollision::traverseShape(const KxGeometry* shape, const WalkArgs& args) const {
-    if (shape == nullptr || args.mCallback == nullptr || mNodeNum == 0 || !shape->isHitAABB(mBound)) return 0;
+    if (shape == nullptr || args.mCallback == nullptr || mNodeNum == 0) return 0;
+    // A box, the static walk's usual search, meets the bound inline (the same comparisons).
+    const bool meets = shape->mType == KX_GEOM_AABB
+                           ? nBVHCollisionOverlap::boxesOverlap(static_cast<const KxGeomAABB&>(*shape).mAABB, mBound)
+                           : shape->isHitAABB(mBound);
+    if (!meets) return 0;
     if (mpNode4 != nullptr && args.mThreadSlot >= THREAD_SLOTS) {
         const BvhQueryShape query = bvhQueryShapeOf(*shape);
         if (query.mType != KX_GEOM_LINESEGMENT && query.mType != KX_GEOM_RAY && query.mType != KX_GEOM_AABB &&
@@ -361,45 +374,82 @@ u32 cBVHCollision::traverseShape(const KxGeometry* shape, const WalkArgs& args) 
                                args.mCallback, args.mpQueryInfo, args.mAny,     mNodeNum};
         return recursion.visit(0, 0);
     }
+    return walkOnSlotStack(args.mThreadSlot, [&](QueryEntry* stack) { return walkShape(shape, args, stack); });
+}
+
+template <class Walk>
+u32 cBVHCollision::walkOnSlotStack(u32 slot, const Walk& walk) {
     QueryEntry* stack = nullptr;
-    if (!enterQuery(args.mThreadSlot, stack)) return 0;
+    if (!enterQuery(slot, stack)) return 0;
     u32 result;
     if (stack != nullptr) {
-        result = walkShape(shape, args, stack);
+        result = walk(stack);
     } else {
         // No shared stacks (no collision manager): plain storage of the walk's own.
         alignas(QueryEntry) unsigned char storage[sizeof(QueryEntry) * STACK_ENTRIES];
-        result = walkShape(shape, args, reinterpret_cast<QueryEntry*>(storage));
+        result = walk(reinterpret_cast<QueryEntry*>(storage));
     }
-    leaveQuery(args.mThreadSlot);
+    leaveQuery(slot);
     return result;
 }
 
+namespace {
+
+// The leaves a walk reports, in its order, into a caller's array; the count
+// goes on past the array's end.
+struct BvhLeafKeeper {
+    u32* mpOut;
+    u32 mCapacity;
+    u32* mpCount;
+    s32 operator()(u32 leaf) const {
+        if (*mpCount < mCapacity) mpOut[*mpCount] = leaf;
+        ++*mpCount;
+        return 0;
+    }
+    static s32 keep(void* keeper, void*, u32 leaf, const cGridCollision::QueryStamp*) {
+        return (*static_cast<const BvhLeafKeeper*>(keeper))(leaf);
+    }
+};
+
+}  // namespace
+
+u32 cBVHCollision::gatherBoxLeaves(const KxGeomAABB& box, u32 threadSlot, u32* out, u32 capacity) const {
+    u32 count = 0;
+    BvhLeafKeeper keeper{out, capacity, &count};
+    // Other node forms, and slots without a stack (walked by recursion), as traverse walks them.
+    if (mpNode4 == nullptr || threadSlot >= THREAD_SLOTS) {
+        traverse(&box, &keeper, BvhLeafKeeper::keep, nullptr, threadSlot);
+        return count;
+    }
+    if (mNodeNum == 0 || !nBVHCollisionOverlap::boxesOverlap(box.mAABB, mBound)) return 0;
+    walkOnSlotStack(threadSlot, [&](QueryEntry* stack) {
+        return bvhWalkForm(BvhBox4Form{mpNode4, bvhBox4Of(box.mAABB)}, mNodeNum, mPrimitiveNum, stack, keeper, false);
+    });
+    return count;
+}
+
 u32 cBVHCollision::walkShape(const KxGeometry* shape, const WalkArgs& args, QueryEntry* stack) const {
+    const auto report = [&args](u32 leaf) { return args.mCallback(args.mpContext, args.mpQueryInfo, leaf, nullptr); };
     // Boxes down four-wide trees, the static walk's usual search, read only their box.
     if (mpNode4 != nullptr && shape->mType == KX_GEOM_AABB) {
         const BvhBox4Form form{mpNode4, bvhBox4Of(static_cast<const KxGeomAABB&>(*shape).mAABB)};
-        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, args.mpContext, args.mCallback, args.mpQueryInfo,
-                           args.mAny);
+        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, report, args.mAny);
     }
     const BvhQueryShape query = bvhQueryShapeOf(*shape);
     const u32 type = query.mType;
     const bool linearOrBox = type == KX_GEOM_LINESEGMENT || type == KX_GEOM_AABB;
     if (mpNode4 != nullptr) {
         if (!linearOrBox && type != KX_GEOM_RAY && type != KX_GEOM_RAY_Y) return 0;
-        return bvhWalkForm(BvhNode4Form{mpNode4, query}, mNodeNum, mPrimitiveNum, stack, args.mpContext,
-                           args.mCallback, args.mpQueryInfo, args.mAny);
+        return bvhWalkForm(BvhNode4Form{mpNode4, query}, mNodeNum, mPrimitiveNum, stack, report, args.mAny);
     }
     if (mpNode2 != nullptr) {
         if (!linearOrBox) return 0;
-        return bvhWalkForm(BvhNode2Form{mpNode2, query, *shape}, mNodeNum, mPrimitiveNum, stack, args.mpContext,
-                           args.mCallback, args.mpQueryInfo, args.mAny);
+        return bvhWalkForm(BvhNode2Form{mpNode2, query, *shape}, mNodeNum, mPrimitiveNum, stack, report, args.mAny);
     }
     if (mpNodeOnline != nullptr && mpWork != nullptr) {
         if (!linearOrBox && type != KX_GEOM_RAY_Y) return 0;
         const BvhOnlineForm form{mpNodeOnline, mNodeNum, mpWork->mpPrimitiveAABB, mPrimitiveNum, query, *shape};
-        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, args.mpContext, args.mCallback, args.mpQueryInfo,
-                           args.mAny);
+        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, report, args.mAny);
     }
     return 0;
 }

@@ -146,32 +146,45 @@ void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
         }
         return;
     }
-    KxMatrix44 base = world;
-    if (unit.mUseScale) normalizeRows(base);
-    const KxQuaternion qb = uModel::Joint::quaternionOf(setRotation ? unit.mEffectorRot : base);
+    // The evaluated matrix with its rows normalised, and its rotation, formed
+    // only where they are read: an effector on the ground takes the ground
+    // frame's rotation alone, and a frame that builds its rows needs none of them.
+    const auto base = [&] {
+        KxMatrix44 m = world;
+        if (unit.mUseScale) normalizeRows(m);
+        return m;
+    };
+    const auto baseRotation = [&] { return uModel::Joint::quaternionOf(setRotation ? unit.mEffectorRot : base()); };
     // A pair that names one row twice (or a code outside 0-5) builds no frame: the base rotation stays.
-    KxQuaternion q = qb;
     if (isAxisCode(unit.mFitDir) && isAxisCode(unit.mFitUp)) {
         const u32 first = u32(unit.mFitDir % 3), second = u32(unit.mFitUp % 3);
         if (first != second) {
             const KxVector3 normal = unit.mFitDir >= 3 ? -unit.mGroundNormal : unit.mGroundNormal;
-            KxMatrix44 frame = base;
-            // Rows first and second as positive axis codes: the frame of that pair, built inline.
-            uConstraint::makeAxisMatrix(&frame, first + 1, second + 1, normal, axisOf(world, unit.mFitUp),
-                                        position(row(world, 3)));
+            KxMatrix44 frame;
+            // Rows first and second as positive axis codes: the frame of that pair, built inline; without
+            // one the base's rows stay under the position.
+            if (!uConstraint::makeAxisMatrix(&frame, first + 1, second + 1, normal, axisOf(world, unit.mFitUp),
+                                             position(row(world, 3)))) {
+                const KxMatrix44 rows = base();
+                for (u32 r = 0; r < 3; ++r) storeLanes(frame, r, lanesOf(rows, r));
+            }
             KxQuaternion qf = uModel::Joint::quaternionOf(frame);
             const f32 h = unit.mHeelHeight * unit.mJointInfo[0].mDirLength;
             if (h > 0.1f) {
+                const KxQuaternion qb = baseRotation();
                 const f32 t = (h - std::fmin(unit.mGroundDistance, h)) / h;
                 if (dot(qf, qb) < 0.0f) qf = combine(qf, -1.0f, qf, 0.0f);
-                q = normalized(combine(qb, 1.0f - t, qf, t));
+                writeRotation(world, normalized(combine(qb, 1.0f - t, qf, t)));
                 unit.mStatus |= STATUS_HEEL_BLENDED;
-            } else if ((unit.mStatus & STATUS_ON_GROUND) != 0) {
-                q = qf;
+                return;
+            }
+            if ((unit.mStatus & STATUS_ON_GROUND) != 0) {
+                writeRotation(world, qf);
+                return;
             }
         }
     }
-    writeRotation(world, q);
+    writeRotation(world, baseRotation());
 }
 
 void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model) {

@@ -108,9 +108,10 @@ s32 uCnsIK::checkGround(KxVector3& pos, sCollision::TriangleInfo& hit) {
     const bool found = collision != nullptr && collision->querySegment(segment, false, &hit, mCollisionParam) != 0;
     const f32 heelOff = s * mHeelOffset;
     const f32 heelH = s * mHeelHeight;
-    const uModel* model = getModel();
-    const f32 modelY = model != nullptr ? model->mPos.y : 0.0f;
     const bool adapt = mGroundDistAdapt && !mManipulateEffectorPos;
+    // The model's height is read only by the adapting fits.
+    const uModel* model = adapt ? getModel() : nullptr;
+    const f32 modelY = model != nullptr ? model->mPos.y : 0.0f;
     if (found) {
         if (adapt) {
             mGroundDistance = atLeastZero(pos.y - heelOff - modelY);

@@ -118,19 +118,36 @@ inline KxMatrix44 rigidInverse(const KxMatrix44& m) {
     storeLanes(out, 3, translation);
     return out;
 }
-// Rows 0-2 of the rotation of q (fourth values 0), as the joint's local matrix builds them.
-inline void writeRotation(KxMatrix44& m, const KxQuaternion& q) {
-    const f32 x = q.x, y = q.y, z = q.z, w = q.w;
-    setRow(m, 0, vec(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y)));
-    setRow(m, 1, vec(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x)));
-    setRow(m, 2, vec(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y)));
+// One row of the rotation of the quaternion q (lanes x, y, z, w): lane k is
+// a1[k] * a2[k] + sign[k] * b1[k] * b2[k], doubled, and taken from 1 in the
+// diagonal lane; the fourth value 0. The operands keep the scalar form's
+// order, and a + b * -1 is a - b to the bit (a NaN passes unchanged either
+// way), so every element is the one the scalar form computes.
+template <int a0, int a1, int a2, int b0, int b1, int b2, int c0, int c1, int c2, int d0, int d1, int d2, int diagonal>
+inline Lanes rotationRow(const LaneWords& q, const Lanes& sign) {
+    const Lanes a = Lanes(__builtin_shufflevector(q, q, a0, a1, a2, 3)) * Lanes(__builtin_shufflevector(q, q, b0, b1, b2, 3));
+    const Lanes b = Lanes(__builtin_shufflevector(q, q, c0, c1, c2, 3)) * Lanes(__builtin_shufflevector(q, q, d0, d1, d2, 3));
+    const Lanes doubled = splat(2.0f) * (a + b * sign);
+    const LaneWords fromOne = LaneWords(splat(1.0f) - doubled);
+    const LaneWords onDiagonal{diagonal == 0 ? -1 : 0, diagonal == 1 ? -1 : 0, diagonal == 2 ? -1 : 0, 0};
+    const LaneWords offDiagonal{diagonal == 0 ? 0 : -1, diagonal == 1 ? 0 : -1, diagonal == 2 ? 0 : -1, 0};
+    return Lanes((fromOne & onDiagonal) | (LaneWords(doubled) & offDiagonal));
 }
-// The same rows (fourth values 0) as lanes, as the joint's local matrix builds them.
+// Rows 0-2 of the rotation of q (fourth values 0) as lanes, as the joint's
+// local matrix builds them: row 0 is 1 - 2(yy + zz), 2(xy + wz), 2(xz - wy),
+// row 1 2(xy - wz), 1 - 2(xx + zz), 2(yz + wx), row 2 2(xz + wy), 2(yz - wx), 1 - 2(xx + yy).
 inline void localRotation(const KxQuaternion& q, Lanes (&rows)[3]) {
-    const f32 x = q.x, y = q.y, z = q.z, w = q.w;
-    rows[0] = Lanes{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f};
-    rows[1] = Lanes{2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f};
-    rows[2] = Lanes{2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f};
+    LaneWords v;
+    std::memcpy(&v, &q, sizeof v);
+    rows[0] = rotationRow<1, 0, 0, 1, 1, 2, 2, 3, 3, 2, 2, 1, 0>(v, Lanes{1.0f, 1.0f, -1.0f, 1.0f});
+    rows[1] = rotationRow<0, 0, 1, 1, 0, 2, 3, 2, 3, 2, 2, 0, 1>(v, Lanes{-1.0f, 1.0f, 1.0f, 1.0f});
+    rows[2] = rotationRow<0, 1, 0, 2, 2, 0, 3, 3, 1, 1, 0, 1, 2>(v, Lanes{1.0f, -1.0f, 1.0f, 1.0f});
+}
+// The same rows written into m (row 3 stays).
+inline void writeRotation(KxMatrix44& m, const KxQuaternion& q) {
+    Lanes rows[3];
+    localRotation(q, rows);
+    for (u32 r = 0; r < 3; ++r) storeLanes(m, r, rows[r]);
 }
 inline f32 dot(const KxQuaternion& a, const KxQuaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 inline KxQuaternion combine(const KxQuaternion& a, f32 wa, const KxQuaternion& b, f32 wb) {

@@ -58,9 +58,10 @@ Lanes axisLanes(const KxMatrix44& m, s32 code) {
     return code >= 3 ? withoutW(-r) : r;
 }
 // X along a and row `normalRow` along c; the third row completes the
-// right-handed frame. Only the position when c vanishes.
-void axisFrameAlong(KxMatrix44& out, const Lanes& a, const Lanes& c, u32 normalRow, const Lanes& position) {
-    if (dot3(c, c) >= uConstraint::DEGENERATE) {
+// right-handed frame. Only the position when c vanishes. c . c comes back.
+f32 axisFrameAlong(KxMatrix44& out, const Lanes& a, const Lanes& c, u32 normalRow, const Lanes& position) {
+    const f32 normalSquared = dot3(c, c);
+    if (normalSquared >= uConstraint::DEGENERATE) {
         const Lanes x = normalized3(a);
         const Lanes n = normalized3(c);
         storeLanes(out, 0, x);
@@ -68,14 +69,16 @@ void axisFrameAlong(KxMatrix44& out, const Lanes& a, const Lanes& c, u32 normalR
         storeLanes(out, 3 - normalRow, normalRow == 2 ? cross3(n, x) : cross3(x, n));
     }
     storeLanes(out, 3, position);
+    return normalSquared;
 }
 // As uConstraint::makeAxisMatrixXY: X along a, Z along a x b, Y = Z x X.
 void axisFrameXY(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& position) {
     axisFrameAlong(out, a, cross3(a, b), 2, position);
 }
-// As uConstraint::makeAxisMatrixXZ: X along a, Y along b x a, Z = X x Y.
-void axisFrameXZ(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& position) {
-    axisFrameAlong(out, a, cross3(b, a), 1, position);
+// As uConstraint::makeAxisMatrixXZ: X along a, Y along b x a, Z = X x Y;
+// (b x a) . (b x a) comes back.
+f32 axisFrameXZ(KxMatrix44& out, const Lanes& a, const Lanes& b, const Lanes& position) {
+    return axisFrameAlong(out, a, cross3(b, a), 1, position);
 }
 Lanes lanes3(const KxVector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
 void storeVector(KxVector3& v, const Lanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
@@ -332,17 +335,21 @@ bool uCnsIK::formSolveFrame(KxMatrix44& solve, KxVector3& toTarget, const KxMatr
     storeIdentity(solve);
     const KxVector3 up = row(base, 2);
     KxVector3 target = mEffectorPos;
+    // (up x toTarget) . (up x toTarget): the frame without limits has worked it out already.
+    f32 sideSquared = 0.0f;
     if (mEffectorLimitEnable) {
         const f32 s = mJointInfo[0].mDirLength;
         mEffectorLimited = limitEffector(solve, toTarget, target, up, mEffLimitMode == 0 ? &mEffLimitState : nullptr,
                                          limit, mEffPitchMin, mEffPitchMax, mEffRotMin, mEffRotMax, mEffDistMin * s,
                                          mEffDistMax * s);
+        const KxVector3 side = up.cross(toTarget);
+        sideSquared = side.dot(side);
     } else {
-        axisFrameXZ(solve, lanes3(toTarget), withoutW(lanesOf(base, 2)), withW1(lanes3(root)));
+        sideSquared = axisFrameXZ(solve, lanes3(toTarget), withoutW(lanesOf(base, 2)), withW1(lanes3(root)));
     }
     if (!mManipulateEffectorPos) mEffectorPos = vec(target.x, target.y, target.z);
     // A target at the root, or one along the bend axis, gives the chain no plane to bend in.
-    return toTarget.dot(toTarget) >= EPSILON && up.cross(toTarget).dot(up.cross(toTarget)) >= EPSILON;
+    return toTarget.dot(toTarget) >= EPSILON && sideSquared >= EPSILON;
 }
 
 // ---- The joint update ----

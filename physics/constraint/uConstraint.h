@@ -124,8 +124,9 @@ public:
 
     // An axis frame from two axis codes: the primary axis along a, the second
     // hint b fixing the plane. Equal axes or an axis code 0 leave out
-    // unchanged; parallel vectors write only the position row.
-    static void makeAxisMatrix(KxMatrix44* out, u32 codeA, u32 codeB, const KxVector3& a, const KxVector3& b,
+    // unchanged; parallel vectors write only the position row. True when the
+    // three axis rows were written.
+    static bool makeAxisMatrix(KxMatrix44* out, u32 codeA, u32 codeB, const KxVector3& a, const KxVector3& b,
                                const KxVector4& position);
     static void makeAxisMatrixXY(KxMatrix44* out, const KxVector3& a, const KxVector3& b, const KxVector4& position);
     static void makeAxisMatrixXZ(KxMatrix44* out, const KxVector3& a, const KxVector3& b, const KxVector4& position);
@@ -198,34 +199,36 @@ inline void writeRow(KxMatrix44* out, u32 row, const KxVector3& v) {
 
 // Row `primary` = a, row `second` = c (a x b, or b x a with `bFirst`), the
 // remaining row the right-handed cross product of the other two; nothing
-// but the position when c is degenerate.
-inline void build(KxMatrix44* out, u32 primary, u32 second, bool bFirst, const KxVector3& a, const KxVector3& b,
+// but the position when c is degenerate (false).
+inline bool build(KxMatrix44* out, u32 primary, u32 second, bool bFirst, const KxVector3& a, const KxVector3& b,
                   const KxVector4& position) {
     const KxVector3 c = bFirst ? b.cross(a) : a.cross(b);
-    if (c.dot(c) >= uConstraint::DEGENERATE) {
+    const bool rows = c.dot(c) >= uConstraint::DEGENERATE;
+    if (rows) {
         writeRow(out, primary, a.normalized());
         writeRow(out, second, c.normalized());
         const u32 third = 3 - primary - second;
         writeRow(out, third, rowOf(*out, (third + 1) % 3).cross(rowOf(*out, (third + 2) % 3)));
     }
     std::memcpy(out->m[3], &position, sizeof position);
+    return rows;
 }
 
 }  // namespace nConstraintAxes
 
-inline void uConstraint::makeAxisMatrix(KxMatrix44* out, u32 codeA, u32 codeB, const KxVector3& a,
+inline bool uConstraint::makeAxisMatrix(KxMatrix44* out, u32 codeA, u32 codeB, const KxVector3& a,
                                         const KxVector3& b, const KxVector4& position) {
     const u32 axisA = codeA & 3;
     const u32 axisB = codeB & 3;
-    if (axisA == 0 || axisB == 0 || axisA == axisB) return;
+    if (axisA == 0 || axisB == 0 || axisA == axisB) return false;
     const KxVector3 va = (codeA & AXIS_NEGATIVE) != 0 ? -a : a;
     const KxVector3 vb = (codeB & AXIS_NEGATIVE) != 0 ? -b : b;
     // The row of c and its cross order by [primary][second], axes 1-3, as
     // makeAxisMatrixXY ... makeAxisMatrixZY build them.
     static constexpr u32 secondRow[3][3] = {{0, 2, 1}, {2, 0, 0}, {1, 0, 0}};
     static constexpr bool bFirst[3][3] = {{false, false, true}, {true, false, false}, {false, true, false}};
-    nConstraintAxes::build(out, axisA - 1, secondRow[axisA - 1][axisB - 1], bFirst[axisA - 1][axisB - 1], va, vb,
-                           position);
+    return nConstraintAxes::build(out, axisA - 1, secondRow[axisA - 1][axisB - 1], bFirst[axisA - 1][axisB - 1], va,
+                                  vb, position);
 }
 inline void uConstraint::makeAxisMatrixXY(KxMatrix44* out, const KxVector3& a, const KxVector3& b,
                                           const KxVector4& p) {

@@ -122,11 +122,6 @@ void sCollision::SbcInfo::reset() {
     takeNoMatrix();
 }
 
-sCollision::SbcInfo& sCollision::SbcInfo::assign(const SbcInfo& src) {
-    *this = src;
-    return *this;
-}
-
 void sCollision::SbcInfo::takeNoMatrix() {
     mFlgMatrix = 0;
     mFlgStop = 1;

@@ -93,7 +93,11 @@ public:
     // Back to no body with every field, the resolved ones too, at its default.
     void clearHit() { *this = SbcInfo(); }
     void copy(const SbcInfo& src) { assign(src); }
-    SbcInfo& assign(const SbcInfo& src);
+    // Inline: the queries copy a hit record for every hit they keep and answer.
+    SbcInfo& assign(const SbcInfo& src) {
+        *this = src;
+        return *this;
+    }
 
     // Fills; each starts with reset(). Slots: 0 current, 1 midpoint, 2 previous.
     void setSbcHit(u32 handle, u32 nowSlot, u32 prevSlot);

@@ -11,9 +11,11 @@
 
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxClosestPoints.h"
+#include "geometry/pair/KxTriangleHits.h"
 #include "geometry/shape/KxCollision.h"
 #include "geometry/shape/KxGeomLineSegment.h"
 #include "geometry/shape/KxMatrixOps.h"
+#include "physics/collision/cBVHCollisionOverlap.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/nCollisionThreadSlot.h"
 #include "physics/collision/rCollisionHeightField.h"
@@ -191,13 +193,9 @@ SegmentQueryRecord& segmentCbRecord(sCollision::ScrCollisionInfoBase* result) {
     return *static_cast<SegmentQueryRecord*>(result);
 }
 
+// Each edge's value ((a - p) x (b - a)) . n at least the slack, the three edges side by side in lanes.
 bool segmentCbInside(const KxVector3 (&v)[3], const KxVector3& p, const KxVector3& n) {
-    for (u32 i = 0; i < 3; ++i) {
-        const KxVector3& a = v[i];
-        const KxVector3& b = v[(i + 1) % 3];
-        if (!((a - p).cross(b - a).dot(n) >= kSegmentCbInsideSlack)) return false;
-    }
-    return true;
+    return KxCollision::isInsideTriangleByLanes({v[0], v[1], v[2]}, n, p, kSegmentCbInsideSlack);
 }
 
 // A segment along the triangle's plane: the rate of its point nearest the
@@ -445,13 +443,16 @@ bool segmentCbEarlierHits(sCollision& collision, SegmentQueryRecord& record, sCo
 }
 
 u32 segmentCbPieceNum(const SegmentQueryRecord& record) {
+    // Not past one piece's length: one piece (the quotient's ceiling is at most 1), without the rounding.
+    if (!(record.mWorldLength > kSegmentCbPieceLength)) return 1u;
     const f32 pieces = std::ceil(record.mWorldLength / kSegmentCbPieceLength);
     return pieces > 1.0f ? u32(std::fmin(pieces, f32(kSegmentCbPieceMax))) : 1u;
 }
 
 // Piece k of pieces: its share of the segment, the record in world space.
 void segmentCbEnterPiece(SegmentQueryRecord& record, u32 k, u32 pieces) {
-    record.mPieceFrom = f32(k) / f32(pieces);
+    // The first piece starts at 0, the quotient it would give, without waiting on a division.
+    record.mPieceFrom = k == 0 ? 0.0f : f32(k) / f32(pieces);
     record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
     record.activateWorld();
 }
@@ -497,41 +498,49 @@ enum class LeanWalk { MISSED, FOUND, GAVE_UP };
 
 constexpr u32 kLeanWalkGather = 32;
 
-// What a traversal reported, in its order; full when one more came.
+// The bodies a traversal reported, in its order; full when one more came.
 struct LeanGather {
     u32 mCount = 0;
     bool mOverflow = false;
-    union {
-        const void* mpPayload[kLeanWalkGather];
-        u32 mIndex[kLeanWalkGather];
-    };
     // Only the first mCount entries are ever read.
-    LeanGather() {}
+    const void* mpPayload[kLeanWalkGather];
 };
 
-template <class Entry>
-s32 leanGatherAdd(LeanGather& gather, Entry* entries, Entry entry) {
-    if (gather.mCount == kLeanWalkGather) {
-        gather.mOverflow = true;
+s32 leanGatherPayload(void* gather, const KxGeometry*, void* payload, void*) {
+    auto& g = *static_cast<LeanGather*>(gather);
+    if (g.mCount == kLeanWalkGather) {
+        g.mOverflow = true;
     } else {
-        entries[gather.mCount++] = entry;
+        g.mpPayload[g.mCount++] = payload;
     }
     return 0;
 }
 
-s32 leanGatherPayload(void* gather, const KxGeometry*, void* payload, void*) {
-    auto& g = *static_cast<LeanGather*>(gather);
-    return leanGatherAdd<const void*>(g, g.mpPayload, payload);
-}
+struct LeanPass;
 
-s32 leanGatherIndex(void* gather, void*, u32 index, const cGridCollision::QueryStamp*) {
-    auto& g = *static_cast<LeanGather*>(gather);
-    return leanGatherAdd<u32>(g, g.mIndex, index);
-}
+// The leaves (parts, or a part's triangles) of a tree the piece's box meets,
+// as its traversal reports them.
+struct LeanLeaves {
+    u32 mCount = 0;
+    // Only the first mCount entries are ever read.
+    u32 mIndex[kLeanWalkGather];
 
-bool leanTreesEmpty(const sCollision::cSbcArrayBP& array, u32 set, u32 groups) {
+    // False when more met than the gathering holds.
+    bool gather(const cBVHCollision& tree, const LeanPass& pass);
+};
+
+// The trees of the four sets other than the bodies without a move matrix,
+// in the selected groups, hold nothing (a group at a time: the mask usually
+// names one).
+bool leanOtherSetsEmpty(const sCollision::cSbcArrayBP& array, u32 groups) {
     for (; groups != 0; groups &= groups - 1) {
-        if (array.getTree(set, u32(std::countr_zero(groups))).hasRoot()) return false;
+        const u32 group = u32(std::countr_zero(groups));
+        if (array.getTree(sCollision::Sbc::SET_MOVED_STILL, group).hasRoot() ||
+            array.getTree(sCollision::Sbc::SET_MOVING, group).hasRoot() ||
+            array.getTree(sCollision::Sbc::SET_PART_STILL, group).hasRoot() ||
+            array.getTree(sCollision::Sbc::SET_PART_MOVING, group).hasRoot()) {
+            return false;
+        }
     }
     return true;
 }
@@ -545,11 +554,7 @@ bool leanWalkable(sCollision& collision, const sCollision::Param& param) {
     if (param.mpFilterObject != nullptr && param.mpFilterFunc != nullptr) return false;
     if ((param.mTargetFlags & nSbcWalk::TARGET_BODIES) == 0) return false;
     const u32 groups = param.mGroupMask;
-    const sCollision::cSbcArrayBP& array = collision.getSbcArray();
-    for (u32 set : {u32(sCollision::Sbc::SET_MOVED_STILL), u32(sCollision::Sbc::SET_MOVING),
-                    u32(sCollision::Sbc::SET_PART_STILL), u32(sCollision::Sbc::SET_PART_MOVING)}) {
-        if (!leanTreesEmpty(array, set, groups)) return false;
-    }
+    if (!leanOtherSetsEmpty(collision.getSbcArray(), groups)) return false;
     sCollision::SbcObject& units = collision.getSbcObjectTable();
     if (param.mOptionFlags[nSbcWalk::OPTION_GEOMETRY] != 0 && (param.mTargetFlags & nSbcWalk::TARGET_GEOMETRY) != 0 &&
         units.mEnable != 0) {
@@ -581,6 +586,11 @@ struct LeanPass {
     bool mTwoSided;
     bool mEdges;
 };
+
+bool LeanLeaves::gather(const cBVHCollision& tree, const LeanPass& pass) {
+    mCount = tree.gatherBoxLeaves(pass.mBox, pass.mSlot, mIndex, kLeanWalkGather);
+    return mCount <= kLeanWalkGather;
+}
 
 // A body triangle's corners and normal read as the hit record reads them
 // (the walked manager is the current one, whose body resource it asks).
@@ -636,9 +646,8 @@ LeanWalk leanPart(const LeanPass& pass, const sCollision::Sbc& body, u32 partInd
     }
     if (pass.mParam.mExcludeKind == nSbcWalk::EXCLUDE_BODY && pass.mParam.mpExcludeParts == parts) return LeanWalk::MISSED;
     if (part->mpTree == nullptr) return part->mpGrid != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
-    LeanGather leaves;
-    part->mpTree->traverse(&pass.mBox, &leaves, leanGatherIndex, nullptr, pass.mSlot);
-    if (leaves.mOverflow) return LeanWalk::GAVE_UP;
+    LeanLeaves leaves;
+    if (!leaves.gather(*part->mpTree, pass)) return LeanWalk::GAVE_UP;
     sCollision::SbcInfo hit;
     hit.setSbcPartsHit(body, partIndex, pass.mCollision.mThreadToSlot[pass.mSlot],
                        pass.mCollision.mThreadFromSlot[pass.mSlot]);
@@ -658,12 +667,12 @@ LeanWalk leanBody(const LeanPass& pass, const sCollision::Sbc& body) {
     const rCollision& resource = *body.mpResource;
     if (!resource.isLoaded()) return LeanWalk::MISSED;
     if (resource.getPartNum() == 1) {
-        return pass.mBox.isHitAABB(resource.getPart(0)->getAABB()) ? leanPart(pass, body, 0) : LeanWalk::MISSED;
+        const bool meets = nBVHCollisionOverlap::boxesOverlap(pass.mBox.mAABB, resource.getPart(0)->getAABB());
+        return meets ? leanPart(pass, body, 0) : LeanWalk::MISSED;
     }
     if (resource.getTopTree() == nullptr) return resource.getTopGrid() != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
-    LeanGather parts;
-    resource.getTopTree()->traverse(&pass.mBox, &parts, leanGatherIndex, nullptr, pass.mSlot);
-    if (parts.mOverflow) return LeanWalk::GAVE_UP;
+    LeanLeaves parts;
+    if (!parts.gather(*resource.getTopTree(), pass)) return LeanWalk::GAVE_UP;
     LeanWalk answer = LeanWalk::MISSED;
     for (u32 i = 0; i < parts.mCount && answer != LeanWalk::GAVE_UP; ++i) {
         answer = leanJoin(answer, leanPart(pass, body, parts.mIndex[i]));

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "geometry/shape/KxGeomAABB.h"
 #include "model_fixture/CollisionBlockWriter.h"
 #include "physics/collision/CollisionBlockTestSupport.h"
 
@@ -218,6 +219,52 @@ TEST(BVHCollision, RandomQueriesMatchABruteForceScanInEveryForm) {
             EXPECT_EQ(query(*online.bvh, probe), expected) << count;
             EXPECT_EQ(query(*four.bvh, probe), expected) << count;
             EXPECT_EQ(query(*two.bvh, probe), expected) << count;
+        }
+    }
+    cBVHCollision::destroyQueryWork();
+}
+
+// A box's leaf gathering lists the leaves the callback walk reports, in its
+// order, and counts on past a full list; on the stack slots and on slot 41
+// (the recursive walk of four-wide trees), in every node form.
+TEST(BVHCollision, BoxLeafGatheringsListWhatTheWalkReports) {
+    cBVHCollision::createQueryWork();
+    std::mt19937 random(77);
+    std::uniform_real_distribution<f32> coordinate(0.0f, 20.0f), size(0.1f, 3.0f);
+    std::vector<KxAABB> boxes;
+    std::vector<nModelFixture::FixtureBox> stored;
+    for (u32 i = 0; i < 90; ++i) {
+        const f32 x = coordinate(random), z = coordinate(random);
+        const KxAABB b = box(x, 0, z, x + size(random), 1, z + size(random));
+        boxes.push_back(b);
+        stored.push_back({b.minpos.x, b.minpos.y, b.minpos.z, b.maxpos.x, b.maxpos.y, b.maxpos.z});
+    }
+    Hierarchy online, four, two;
+    online.bvh->setPrimitiveNum(u32(boxes.size()), true, true);
+    online.bvh->buildOnlineFast(boundsOf(boxes), boxes.data(), false);
+    for (auto [h, format] : {std::pair{&four, 1}, std::pair{&two, 2}}) {
+        const std::vector<uint8_t> bytes = nModelFixture::bvhBlock(nModelFixture::bvhOverBoxes(format, stored));
+        Input input(bytes);
+        ASSERT_TRUE(h->bvh->load(input.bounded));
+    }
+    const auto collect = [](void* leaves, void*, u32 leaf, const cGridCollision::QueryStamp*) -> s32 {
+        static_cast<std::vector<u32>*>(leaves)->push_back(leaf);
+        return 0;
+    };
+    constexpr u32 CAPACITY = 6;
+    for (int q = 0; q < 60; ++q) {
+        const f32 x = coordinate(random), z = coordinate(random), r = size(random) * 1.5f;
+        KxGeomAABB probe;
+        probe.mAABB = box(x - r, -1, z - r, x + r, 2, z + r);
+        for (const Hierarchy* h : {&online, &four, &two}) {
+            for (u32 slot : {0u, 41u}) {
+                std::vector<u32> walked;
+                h->bvh->traverse(&probe, &walked, collect, nullptr, slot);
+                u32 listed[CAPACITY];
+                const u32 count = h->bvh->gatherBoxLeaves(probe, slot, listed, CAPACITY);
+                ASSERT_EQ(count, walked.size()) << q << " " << slot;
+                for (u32 i = 0; i < std::min(count, CAPACITY); ++i) EXPECT_EQ(listed[i], walked[i]) << q << " " << i;
+            }
         }
     }
     cBVHCollision::destroyQueryWork();

@@ -49,6 +49,10 @@ void uCnsMatrix::applyResource(cResource* resource) {
     setJointNo(matrix->mJoint);
 }
 
+bool uCnsMatrix::replacesWorld(const uModel::Joint* joint, const uModel* model) const {
+    return mEnable && joint != nullptr && model != nullptr && mBlendWeight >= 1.0f && mUseTrans && mUseRot;
+}
+
 void uCnsMatrix::updateJoint(uModel::Joint* joint, uModel* model) {
     if (!mEnable || joint == nullptr || model == nullptr) return;
     KxMatrix44& world = joint->mWorldMatrix;

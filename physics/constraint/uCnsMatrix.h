@@ -41,6 +41,9 @@ public:
     // Moves the translation row of mMat.
     void addPosition(const KxVector3& offset, const KxVector3& second) override;
     void updateJoint(uModel::Joint* joint, uModel* model) override;
+    // At full weight with both the axes and the translation taken, mMat goes
+    // in as it is: the model need not evaluate the joint first.
+    bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override;
     void relink() override { attachJointNo(getModel(), mJointNo); }
     // Store first: hooked when the unit has a model.
     bool setJointNo(u32 jointNo) override { return setJointNoStoreFirst(jointNo, false); }

@@ -105,6 +105,26 @@ TEST_F(MatrixTest, TheSwitchesKeepTheJointsOwnTranslationOrAxes) {
     EXPECT_TRUE(sameRows(constrained(mpModelUnit, 1), anim));
 }
 
+// The model skips evaluating a joint only when the unit will overwrite all of it.
+TEST_F(MatrixTest, OnlyAnEnabledFullWeightWholeMatrixReplacesTheEvaluatedOne) {
+    uCnsMatrix* unit = matrixOnJoint1();
+    const uModel::Joint* joint = mpModelUnit->findJoint(1);
+    const auto replaces = [&] { return joint->mpConstraint->replacesWorld(joint, mpModelUnit); };
+    unit->mBlendWeight = 1.0f;
+    EXPECT_TRUE(replaces());
+    unit->mBlendWeight = 0.5f;
+    EXPECT_FALSE(replaces());
+    unit->mBlendWeight = 1.0f;
+    unit->mUseTrans = false;
+    EXPECT_FALSE(replaces());
+    unit->mUseTrans = true;
+    unit->mUseRot = false;
+    EXPECT_FALSE(replaces());
+    unit->mUseRot = true;
+    unit->mEnable = false;
+    EXPECT_FALSE(replaces());
+}
+
 TEST_F(MatrixTest, StoreFirstJointNumbersAndSetupWithoutAModel) {
     uCnsMatrix embedded;
     embedded.setup(nullptr, 4, 300);

@@ -554,14 +554,15 @@ public:
                              const cEffectCurve* curve);
     // Inline: every update of every particle takes it.
     void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve) {
-        updateParticleFactor(node, curve, particleFactorFixed);
+        updateParticleFactor(node, curve, (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0,
+                             particleFactorFixed);
     }
-    // The same with the 8.8 form taken from `fixed` (particleFactorFixed or
-    // a memo of it).
+    // The same into the node's current slot `current`, the 8.8 form taken
+    // from `fixed` (particleFactorFixed or a memo of it).
     template <class Fixed>
-    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve, const Fixed& fixed) {
+    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve, u32 current, const Fixed& fixed) {
         if ((node->mMode & NODE_FACTOR_CURVE) != 0 && curve != nullptr) followFactorCurve(node, *curve);
-        node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] = fixed(node->mFactor);
+        node->mFactor88[current] = fixed(node->mFactor);
     }
     // The factor from the curve of a particle that follows it.
     void followFactorCurve(cParticleNodeBase* node, const cEffectCurve& curve);

@@ -736,7 +736,7 @@ struct cBillboardStepCall {
     const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
     if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom, call.mpPatternCurve)) return false;
     p->mShape[c][cBillboardRecord::SHAPE_FRAME] = p->mPattern.mFrame;
-    g.updateParticleFactor(node, call.mpFactorCurve, [&call](f32 factor) { return call.factorFixed(factor); });
+    g.updateParticleFactor(node, call.mpFactorCurve, c, [&call](f32 factor) { return call.factorFixed(factor); });
     if (!lite && (node->mMode & BILLBOARD_MODE_COLOR_CURVE) != 0) {
         if (const cEffectCurve* curve = call.mpColorCurve) {
             p->mBaseColor = billboardCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend);

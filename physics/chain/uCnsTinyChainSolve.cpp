@@ -46,8 +46,9 @@ void tinyChainMassShares(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain
         wa = wb = scale * 0.5f;
         return;
     }
-    wa = scale * b.mMass / sum;
-    wb = scale * a.mMass / sum;
+    const f32 share = scale / sum;
+    wa = b.mMass * share;
+    wb = a.mMass * share;
 }
 
 using nCnsIK::Lanes;
@@ -448,8 +449,7 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (squared > EPSILON) {
             const Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
                                mFrame[2] * nCnsIK::splat(a.mRestDir.z);
-            const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
-            turn = nChain::shortestArcLanes(rest, along);
+            turn = nChain::shortestArcAlongLanes(rest, d, 1.0f / std::sqrt(squared));
         } else {
             std::memcpy(&turn, &TINY_CHAIN_IDENTITY, sizeof turn);
         }
@@ -475,12 +475,15 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (length <= EPSILON) return false;
         KxVector3 target = o;
         const u32 attr = mGroup.mGroupAttr;
-        if (a.mAngleCos > o.x / length) {
-            const f32 y = o.y / length;
-            const f32 z = o.z / length;
-            const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
+        // The cone test and the sides of the unit offset with the length
+        // multiplied through: the side's root runs beside the length's, and
+        // a single division remains, (y, z) / (|(y, z)| + EPSILON) on the unit
+        // offset being (o.y, o.z) / (|(o.y, o.z)| + EPSILON * length).
+        if (a.mAngleCos * length > o.x) {
+            const f32 side = std::sqrt(o.y * o.y + o.z * o.z);
             const f32 r = (attr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
-            target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
+            const f32 m = a.mAngleSin * r / (side + EPSILON * length);
+            target = {a.mAngleCos * r, m * o.y, m * o.z, 0.0f};
         } else if (a.mAngleMode != 2) {
             return true;
         }
@@ -520,17 +523,19 @@ Lanes tinyChainNormalized(const Lanes& v) {
 
 }  // namespace
 
-// The node rotations of a uniform scale a segment at a time, as the angle walk.
+// The node rotations of a uniform scale a segment at a time, as the angle
+// walk; the frame's rotation rows stay in lanes, written only to the nodes.
 struct uCnsTinyChain::cChainGroup::OrientWalk {
     cChainGroup& mGroup;
-    KxMatrix44& mFrame;
+    Lanes mFrame[3];
     u32 mNext = 1;
     bool mRescale = false;
     bool mNormalize = false;
 
-    OrientWalk(cChainGroup& group, KxMatrix44& frame) : mGroup(group), mFrame(frame) {
+    OrientWalk(cChainGroup& group, const KxMatrix44& frame) : mGroup(group) {
         mNormalize = (group.mpUnit->mAttr & ATTR_JOINT_DISTANCE) != 0;
         mRescale = group.mpUnit->mScaled != 0 || mNormalize;
+        for (u32 r = 0; r < 3; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
     }
     bool done() const { return mNext >= mGroup.mNodeNum; }
     void step() {
@@ -542,21 +547,26 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
         b.mLength = length;
         Lanes bend{0.0f, 0.0f, 0.0f, 1.0f};
         if (length > EPSILON) {
-            Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
-                         nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
-                         nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
+            Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
+                         mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             if (mRescale) rest = tinyChainNormalized(rest);
-            Lanes n = d * nCnsIK::splat(1.0f / length);
-            if (mNormalize) n = tinyChainNormalized(n);
-            bend = nChain::shortestArcLanes(rest, n);
+            const f32 inverse = 1.0f / length;
+            if (mNormalize) {
+                bend = nChain::shortestArcLanes(rest, tinyChainNormalized(d * nCnsIK::splat(inverse)));
+            } else {
+                bend = nChain::shortestArcAlongLanes(rest, d, inverse);
+            }
         }
         std::memcpy(static_cast<void*>(&a.mBendQuat), &bend, sizeof bend);
-        nChain::rotateRowsLanes(mFrame, bend, 3);
-        for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(mFrame, r));
+        const nChain::RotationLanes rotation = nChain::rotationLanes(bend);
+        for (u32 r = 0; r < 3; ++r) {
+            mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
+            nCnsIK::storeLanes(a.mMat, r, mFrame[r]);
+        }
     }
 };
 
-void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
+void uCnsTinyChain::cChainGroup::orientUniform(const KxMatrix44& frame) {
     OrientWalk walk(*this, frame);
     while (!walk.done()) walk.step();
 }
@@ -590,10 +600,10 @@ bool uCnsTinyChain::cChainGroup::orientsUniform() const {
 
 void uCnsTinyChain::cChainGroup::updateOrientation() {
     if (!mLinked || mpUnit == nullptr || mpUnit->getModel() == nullptr) return;
-    KxMatrix44 frame = mBaseMat;
     if (orientsUniform()) {
-        orientUniform(frame);
+        orientUniform(mBaseMat);
     } else {
+        KxMatrix44 frame = mBaseMat;
         orientNonUniform(frame);
     }
     keepLastRotation();
@@ -605,10 +615,8 @@ void uCnsTinyChain::cChainGroup::updateOrientationPair(cChainGroup& first, cChai
         second.updateOrientation();
         return;
     }
-    KxMatrix44 frameA = first.mBaseMat;
-    KxMatrix44 frameB = second.mBaseMat;
-    OrientWalk a(first, frameA);
-    OrientWalk b(second, frameB);
+    OrientWalk a(first, first.mBaseMat);
+    OrientWalk b(second, second.mBaseMat);
     tinyChainSideBySide(a, b);
     first.keepLastRotation();
     second.keepLastRotation();

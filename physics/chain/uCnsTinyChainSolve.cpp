@@ -411,6 +411,9 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
     f32 mKeep = 0.0f;
     u32 mNext = 1;
     bool mNormalize = false;
+    // Whether a cone axis row has a fourth entry, so reads the frame's
+    // position row: a zero one adds nothing, and the row need not turn.
+    bool mReadsPosition = false;
 
     explicit AngleWalk(cChainGroup& group) : mGroup(group) {
         KxMatrix44 frame = group.mBaseMat;
@@ -431,6 +434,12 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
                     for (int c = 0; c < 4; ++c) frame.m[r][c] /= unit.mModelScale;
             }
             mKeep = 1.0f - unit.mReflectScaling * group.mReflectCoef;
+            for (u32 i = 0; i + 1 < group.mNodeNum; ++i) {
+                const cChainNode& node = group.nodeAt(i);
+                const KxMatrix44& axis = node.mAngleAxis;
+                if (node.mAngleMode != 0 && (axis.m[0][3] != 0.0f || axis.m[1][3] != 0.0f || axis.m[2][3] != 0.0f))
+                    mReadsPosition = true;
+            }
         }
         for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
     }
@@ -449,12 +458,13 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (squared > EPSILON) {
             const Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
                                mFrame[2] * nCnsIK::splat(a.mRestDir.z);
-            turn = nChain::shortestArcAlongLanes(rest, d, 1.0f / std::sqrt(squared));
+            turn = nChain::shortestArcAlongLanes(rest, d, std::sqrt(squared));
         } else {
             std::memcpy(&turn, &TINY_CHAIN_IDENTITY, sizeof turn);
         }
         const nChain::RotationLanes rotation = nChain::rotationLanes(turn);
-        for (Lanes& row : mFrame) row = nChain::rotatedRow(rotation, row);
+        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
+        if (mReadsPosition) mFrame[3] = nChain::rotatedRow(rotation, mFrame[3]);
     }
     void normalizeFrame() {
         KxMatrix44 frame;
@@ -462,12 +472,19 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         nChain::normalizeRows3(frame);
         for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
     }
+    // A cone axis row times the frame, summed in pairs.
+    [[gnu::always_inline]] Lanes axisRow(const Lanes& e) const {
+        using nCnsIK::lane;
+        const Lanes front = lane<0>(e) * mFrame[0] + lane<1>(e) * mFrame[1];
+        if (!mReadsPosition) return front + lane<2>(e) * mFrame[2];
+        return front + (lane<2>(e) * mFrame[2] + lane<3>(e) * mFrame[3]);
+    }
     // The segment a-b back inside a's cone; false for a segment too short to test.
     [[gnu::always_inline]] bool limit(cChainNode& a, cChainNode& b) {
-        // Rows 0-2 of the limit frame, as product makes them (row 3 is not read).
-        const Lanes l0 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 0), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
-        const Lanes l1 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 1), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
-        const Lanes l2 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 2), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
+        // Rows 0-2 of the limit frame, the axis rows times the frame (row 3 is not read).
+        const Lanes l0 = axisRow(nCnsIK::lanesOf(a.mAngleAxis, 0));
+        const Lanes l1 = axisRow(nCnsIK::lanesOf(a.mAngleAxis, 1));
+        const Lanes l2 = axisRow(nCnsIK::lanesOf(a.mAngleAxis, 2));
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         KxVector3 o{tinyChainSum3(d * l0), tinyChainSum3(d * l1), tinyChainSum3(d * l2), 0.0f};
         if (a.mAngleMode == 2) o.z = 0.0f;
@@ -550,11 +567,10 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
             Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
                          mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             if (mRescale) rest = tinyChainNormalized(rest);
-            const f32 inverse = 1.0f / length;
             if (mNormalize) {
-                bend = nChain::shortestArcLanes(rest, tinyChainNormalized(d * nCnsIK::splat(inverse)));
+                bend = nChain::shortestArcLanes(rest, tinyChainNormalized(d * nCnsIK::splat(1.0f / length)));
             } else {
-                bend = nChain::shortestArcAlongLanes(rest, d, inverse);
+                bend = nChain::shortestArcAlongLanes(rest, d, length);
             }
         }
         std::memcpy(static_cast<void*>(&a.mBendQuat), &bend, sizeof bend);

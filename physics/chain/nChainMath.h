@@ -58,24 +58,30 @@ inline KxQuaternion shortestArc(const KxVector3& a, const KxVector3& b) {
 // x, y, z, w in lanes: the same products, sums and root lane by lane, with
 // no trip through scalars between the kernels' lane passes.
 using Lanes = f32 __attribute__((vector_size(16)));
-inline Lanes shortestArcLanes(const Lanes& a, const Lanes& b) {
-    const Lanes products = a * b;
-    const f32 c = products[0] + products[1] + products[2];
+// shortestArcLanes from unit a to the direction of the segment d of the
+// given length, d not made unit first: with c = a.d / length the root
+// s = sqrt(2c + 2) times length is t = sqrt(2 length (length + a.d)), so the
+// axis is a x d / t and w is t / (2 length), one root and one division (beside
+// it) after the length's root where the unit form waits on two of each.
+inline Lanes shortestArcAlongLanes(const Lanes& a, const Lanes& d, f32 length) {
+    const Lanes products = a * d;
+    const f32 along = products[0] + products[1] + products[2];
     Lanes q;
-    if (!(c >= -0.999f)) {
+    if (!(along >= -0.999f * length)) {
         const KxQuaternion opposite = shortestArcOpposite(KxVector3{a[0], a[1], a[2], 0.0f});
         std::memcpy(&q, &opposite, sizeof q);
         return q;
     }
-    const f32 s = std::sqrt(2.0f * c + 2.0f);
+    const f32 t = std::sqrt(2.0f * (length + along) * length);
     // As KxVector3::cross: y * z' - z * y', z * x' - x * z', x * y' - y * x'.
-    const Lanes cross = __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
-                        __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
-    const f32 inverse = 1.0f / s;
-    const f32 half = s * 0.5f;
-    return __builtin_shufflevector(cross * Lanes{inverse, inverse, inverse, inverse}, Lanes{half, half, half, half}, 0,
-                                   1, 2, 4);
+    const Lanes cross = __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(d, d, 2, 0, 1, 3) -
+                        __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(d, d, 1, 2, 0, 3);
+    const f32 scale = 1.0f / t;
+    const f32 half = t * (0.5f / length);
+    return __builtin_shufflevector(cross * Lanes{scale, scale, scale, scale}, Lanes{half, half, half, half}, 0, 1, 2,
+                                   4);
 }
+inline Lanes shortestArcLanes(const Lanes& a, const Lanes& b) { return shortestArcAlongLanes(a, b, 1.0f); }
 // From a toward b by t; b's sign follows a, linear weights when nearly equal.
 KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t);
 // The quaternion of m's rotation rows by the trace method, rows as they are;

@@ -465,7 +465,7 @@ private:
     KxVector3 addSceneWind(const cChainNode& node, const KxVector3& p, f32 scale, KxVector3 force) const;
     // The spring of free node `index` (after node 0), the pose frame walked on.
     KxVector3 springForce(const cChainNode& node, u32 index, const KxVector3& p, f32 spring, KxMatrix44& frame) const;
-    void orientUniform(KxMatrix44& frame);
+    void orientUniform(const KxMatrix44& frame);
     void orientNonUniform(KxMatrix44& frame);
     // The shares of a capsule's ends in a push at the record's point; false when neither moves.
     static bool capsuleShares(const cChainNode& a, const cChainNode& b, f32 squaredRadius, const KxContact* record,

@@ -46,8 +46,9 @@ void tinyChainMassShares(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain
         wa = wb = scale * 0.5f;
         return;
     }
-    wa = scale * b.mMass / sum;
-    wb = scale * a.mMass / sum;
+    const f32 share = scale / sum;
+    wa = b.mMass * share;
+    wb = a.mMass * share;
 }
 
 using nCnsIK::Lanes;
@@ -410,6 +411,9 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
     f32 mKeep = 0.0f;
     u32 mNext = 1;
     bool mNormalize = false;
+    // Whether a cone axis row has a fourth entry, so reads the frame's
+    // position row: a zero one adds nothing, and the row need not turn.
+    bool mReadsPosition = false;
 
     explicit AngleWalk(cChainGroup& group) : mGroup(group) {
         KxMatrix44 frame = group.mBaseMat;
@@ -430,6 +434,12 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
                     for (int c = 0; c < 4; ++c) frame.m[r][c] /= unit.mModelScale;
             }
             mKeep = 1.0f - unit.mReflectScaling * group.mReflectCoef;
+            for (u32 i = 0; i + 1 < group.mNodeNum; ++i) {
+                const cChainNode& node = group.nodeAt(i);
+                const KxMatrix44& axis = node.mAngleAxis;
+                if (node.mAngleMode != 0 && (axis.m[0][3] != 0.0f || axis.m[1][3] != 0.0f || axis.m[2][3] != 0.0f))
+                    mReadsPosition = true;
+            }
         }
         for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
     }
@@ -448,13 +458,13 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (squared > EPSILON) {
             const Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
                                mFrame[2] * nCnsIK::splat(a.mRestDir.z);
-            const Lanes along = d * nCnsIK::splat(1.0f / std::sqrt(squared));
-            turn = nChain::shortestArcLanes(rest, along);
+            turn = nChain::shortestArcAlongLanes(rest, d, std::sqrt(squared));
         } else {
             std::memcpy(&turn, &TINY_CHAIN_IDENTITY, sizeof turn);
         }
         const nChain::RotationLanes rotation = nChain::rotationLanes(turn);
-        for (Lanes& row : mFrame) row = nChain::rotatedRow(rotation, row);
+        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
+        if (mReadsPosition) mFrame[3] = nChain::rotatedRow(rotation, mFrame[3]);
     }
     void normalizeFrame() {
         KxMatrix44 frame;
@@ -462,12 +472,19 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         nChain::normalizeRows3(frame);
         for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
     }
+    // A cone axis row times the frame, summed in pairs.
+    [[gnu::always_inline]] Lanes axisRow(const Lanes& e) const {
+        using nCnsIK::lane;
+        const Lanes front = lane<0>(e) * mFrame[0] + lane<1>(e) * mFrame[1];
+        if (!mReadsPosition) return front + lane<2>(e) * mFrame[2];
+        return front + (lane<2>(e) * mFrame[2] + lane<3>(e) * mFrame[3]);
+    }
     // The segment a-b back inside a's cone; false for a segment too short to test.
     [[gnu::always_inline]] bool limit(cChainNode& a, cChainNode& b) {
-        // Rows 0-2 of the limit frame, as product makes them (row 3 is not read).
-        const Lanes l0 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 0), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
-        const Lanes l1 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 1), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
-        const Lanes l2 = nCnsIK::rowTimes(nCnsIK::lanesOf(a.mAngleAxis, 2), mFrame[0], mFrame[1], mFrame[2], mFrame[3]);
+        // Rows 0-2 of the limit frame, the axis rows times the frame (row 3 is not read).
+        const Lanes l0 = axisRow(nCnsIK::lanesOf(a.mAngleAxis, 0));
+        const Lanes l1 = axisRow(nCnsIK::lanesOf(a.mAngleAxis, 1));
+        const Lanes l2 = axisRow(nCnsIK::lanesOf(a.mAngleAxis, 2));
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         KxVector3 o{tinyChainSum3(d * l0), tinyChainSum3(d * l1), tinyChainSum3(d * l2), 0.0f};
         if (a.mAngleMode == 2) o.z = 0.0f;
@@ -475,12 +492,15 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (length <= EPSILON) return false;
         KxVector3 target = o;
         const u32 attr = mGroup.mGroupAttr;
-        if (a.mAngleCos > o.x / length) {
-            const f32 y = o.y / length;
-            const f32 z = o.z / length;
-            const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
+        // The cone test and the sides of the unit offset with the length
+        // multiplied through: the side's root runs beside the length's, and
+        // a single division remains, (y, z) / (|(y, z)| + EPSILON) on the unit
+        // offset being (o.y, o.z) / (|(o.y, o.z)| + EPSILON * length).
+        if (a.mAngleCos * length > o.x) {
+            const f32 side = std::sqrt(o.y * o.y + o.z * o.z);
             const f32 r = (attr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
-            target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
+            const f32 m = a.mAngleSin * r / (side + EPSILON * length);
+            target = {a.mAngleCos * r, m * o.y, m * o.z, 0.0f};
         } else if (a.mAngleMode != 2) {
             return true;
         }
@@ -520,17 +540,19 @@ Lanes tinyChainNormalized(const Lanes& v) {
 
 }  // namespace
 
-// The node rotations of a uniform scale a segment at a time, as the angle walk.
+// The node rotations of a uniform scale a segment at a time, as the angle
+// walk; the frame's rotation rows stay in lanes, written only to the nodes.
 struct uCnsTinyChain::cChainGroup::OrientWalk {
     cChainGroup& mGroup;
-    KxMatrix44& mFrame;
+    Lanes mFrame[3];
     u32 mNext = 1;
     bool mRescale = false;
     bool mNormalize = false;
 
-    OrientWalk(cChainGroup& group, KxMatrix44& frame) : mGroup(group), mFrame(frame) {
+    OrientWalk(cChainGroup& group, const KxMatrix44& frame) : mGroup(group) {
         mNormalize = (group.mpUnit->mAttr & ATTR_JOINT_DISTANCE) != 0;
         mRescale = group.mpUnit->mScaled != 0 || mNormalize;
+        for (u32 r = 0; r < 3; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
     }
     bool done() const { return mNext >= mGroup.mNodeNum; }
     void step() {
@@ -542,21 +564,25 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
         b.mLength = length;
         Lanes bend{0.0f, 0.0f, 0.0f, 1.0f};
         if (length > EPSILON) {
-            Lanes rest = nCnsIK::lanesOf(mFrame, 0) * nCnsIK::splat(a.mRestDir.x) +
-                         nCnsIK::lanesOf(mFrame, 1) * nCnsIK::splat(a.mRestDir.y) +
-                         nCnsIK::lanesOf(mFrame, 2) * nCnsIK::splat(a.mRestDir.z);
+            Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
+                         mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             if (mRescale) rest = tinyChainNormalized(rest);
-            Lanes n = d * nCnsIK::splat(1.0f / length);
-            if (mNormalize) n = tinyChainNormalized(n);
-            bend = nChain::shortestArcLanes(rest, n);
+            if (mNormalize) {
+                bend = nChain::shortestArcLanes(rest, tinyChainNormalized(d * nCnsIK::splat(1.0f / length)));
+            } else {
+                bend = nChain::shortestArcAlongLanes(rest, d, length);
+            }
         }
         std::memcpy(static_cast<void*>(&a.mBendQuat), &bend, sizeof bend);
-        nChain::rotateRowsLanes(mFrame, bend, 3);
-        for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(a.mMat, r, nCnsIK::lanesOf(mFrame, r));
+        const nChain::RotationLanes rotation = nChain::rotationLanes(bend);
+        for (u32 r = 0; r < 3; ++r) {
+            mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
+            nCnsIK::storeLanes(a.mMat, r, mFrame[r]);
+        }
     }
 };
 
-void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
+void uCnsTinyChain::cChainGroup::orientUniform(const KxMatrix44& frame) {
     OrientWalk walk(*this, frame);
     while (!walk.done()) walk.step();
 }
@@ -590,10 +616,10 @@ bool uCnsTinyChain::cChainGroup::orientsUniform() const {
 
 void uCnsTinyChain::cChainGroup::updateOrientation() {
     if (!mLinked || mpUnit == nullptr || mpUnit->getModel() == nullptr) return;
-    KxMatrix44 frame = mBaseMat;
     if (orientsUniform()) {
-        orientUniform(frame);
+        orientUniform(mBaseMat);
     } else {
+        KxMatrix44 frame = mBaseMat;
         orientNonUniform(frame);
     }
     keepLastRotation();
@@ -605,10 +631,8 @@ void uCnsTinyChain::cChainGroup::updateOrientationPair(cChainGroup& first, cChai
         second.updateOrientation();
         return;
     }
-    KxMatrix44 frameA = first.mBaseMat;
-    KxMatrix44 frameB = second.mBaseMat;
-    OrientWalk a(first, frameA);
-    OrientWalk b(second, frameB);
+    OrientWalk a(first, first.mBaseMat);
+    OrientWalk b(second, second.mBaseMat);
     tinyChainSideBySide(a, b);
     first.keepLastRotation();
     second.keepLastRotation();

@@ -64,23 +64,24 @@ inline void fbikQuatsOf(const FbikQuatLanes& q, FbikLanes out[4]) { fbikTranspos
 
 // The cubic coefficients of the slerp weights for the cosine x; the weight
 // of a fraction u is u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x),
-// approximating sin(u theta) / sin(theta).
+// approximating sin(u theta) / sin(theta). The division is one reciprocal
+// taken beside the coefficients, so that no weight waits on a divide.
 // T is one cosine (f32) or one in each lane.
 template <class T>
 struct FbikSlerpPolynomial {
-    T e, f, g, h, denominator;
+    T e, f, g, h, inverse;
 };
 template <class T>
 inline FbikSlerpPolynomial<T> fbikSlerpPolynomial(T x) {
     return {((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f,
             ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f,
             ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f,
-            ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f + x};
+            ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f / (1.0f + x)};
 }
 // The weights of four fractions at once, u2 being u * u.
 template <class T>
 inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u, const FbikLanes& u2) {
-    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
+    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) * p.inverse;
 }
 template <class T>
 inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u) {
@@ -132,14 +133,17 @@ struct FbikArcLanes {
 // solver step: the lanes then stay in registers on both sides.
 [[gnu::always_inline]] inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
     const FbikPointLanes &f = in.from, &t = in.to;
-    const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
-    const FbikLanes ax = f.x / fromLength, ay = f.y / fromLength, az = f.z / fromLength;
-    const FbikLanes toLength = fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
-    const FbikLanes bx = t.x / toLength, by = t.y / toLength, bz = t.z / toLength;
+    // One reciprocal per length: a zero or infinite length still gives NaN
+    // directions, which the usable test below turns away.
+    const FbikLanes fromScale = 1.0f / fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    const FbikLanes ax = f.x * fromScale, ay = f.y * fromScale, az = f.z * fromScale;
+    const FbikLanes toScale = 1.0f / fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+    const FbikLanes bx = t.x * toScale, by = t.y * toScale, bz = t.z * toScale;
     const FbikLanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
     const FbikLanes d = ax * bx + ay * by + az * bz;
-    const FbikLanes s = fbikSqrt(2.0f * d + 2.0f);
-    FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
+    const FbikLanes s = fbikSqrt(2.0f * d + 2.0f), sInverse = 1.0f / s;
+    FbikQuatLanes arc{(ay * bz - az * by) * sInverse, (az * bx - ax * bz) * sInverse, (ax * by - ay * bx) * sInverse,
+                      s * 0.5f};
     // The comparisons are taken in lanes with the scalar tests' outcomes (a
     // NaN fails each); only a half turn goes lane by lane.
     const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
@@ -164,26 +168,27 @@ struct FbikArcLanes {
     }
 }
 
-// The rotations of fbikTurnLanes normalised, as it normalises them.
-inline FbikQuatLanes fbikTurnRotations(const FbikQuatLanes& q) {
-    const FbikLanes length = fbikSqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return {q.x / length, q.y / length, q.z / length, q.w / length};
+// 2 / |q|^2 in each lane: the scale that stands for normalising q in
+// fbikTurnScaledLanes. A zero or non-finite q gives NaN points, as
+// normalising it would.
+inline FbikLanes fbikTurnScales(const FbikQuatLanes& q) {
+    return 2.0f / (((q.x * q.x + q.y * q.y) + q.z * q.z) + q.w * q.w);
 }
-// fbikTurnLanes with the rotations already normalised by fbikTurnRotations.
-inline FbikPointLanes fbikTurnNormalisedLanes(const FbikQuatLanes& n, const FbikPointLanes& v,
-                                              const FbikPointLanes& pivot) {
-    const FbikQuatLanes a = fbikHamilton(n, {v.x, v.y, v.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}});
-    // a times n's conjugate with the negations taken into the sums: a
-    // product by -b is minus the product, and adding a negated term is
-    // subtracting it, so each part is the same number.
-    return {pivot.x + (((a.x * n.w - a.w * n.x) - a.y * n.z) + a.z * n.y),
-            pivot.y + (((a.y * n.w - a.w * n.y) - a.z * n.x) + a.x * n.z),
-            pivot.z + (((a.z * n.w - a.w * n.z) - a.x * n.y) + a.y * n.x)};
+// v turned by q normalised, plus the pivot, with scale = fbikTurnScales(q):
+// q v q* / |q|^2 = v + (2 / |q|^2) (w (u x v) + u x (u x v)) for q = (u, w).
+// No root and no division waits on q: the scale is taken beside the products.
+inline FbikPointLanes fbikTurnScaledLanes(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& v,
+                                          const FbikPointLanes& pivot) {
+    const FbikLanes cx = q.y * v.z - q.z * v.y, cy = q.z * v.x - q.x * v.z, cz = q.x * v.y - q.y * v.x;
+    const FbikLanes tx = q.w * cx + (q.y * cz - q.z * cy), ty = q.w * cy + (q.z * cx - q.x * cz),
+                    tz = q.w * cz + (q.x * cy - q.y * cx);
+    return {pivot.x + (v.x + tx * scale), pivot.y + (v.y + ty * scale), pivot.z + (v.z + tz * scale)};
 }
-// Four points each turned about its own pivot by its own rotation, lane by
-// lane, as fbikRotateAboutPivot turns one: v is the point less the pivot.
+// Four points each turned about its own pivot by its own rotation (normalised
+// first), lane by lane, as fbikRotateAboutPivot turns one: v is the point
+// less the pivot.
 inline FbikPointLanes fbikTurnLanes(const FbikQuatLanes& q, const FbikPointLanes& v, const FbikPointLanes& pivot) {
-    return fbikTurnNormalisedLanes(fbikTurnRotations(q), v, pivot);
+    return fbikTurnScaledLanes(q, fbikTurnScales(q), v, pivot);
 }
 
 // Points each turned about its own pivot by its own rotation, gathered and

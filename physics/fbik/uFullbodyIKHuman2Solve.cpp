@@ -453,7 +453,7 @@ private:
     // sync x rot (syncRot, taken once), and pulls the pivot by trans.
     struct LimbLanes {
         FbikPointLanes target;
-        FbikLanes reach, blend, rot, syncRot, trans;
+        FbikLanes reach, reachInverse, blend, rot, syncRot, trans;
         FbikLaneMask active, handsOff;
     };
 
@@ -469,6 +469,8 @@ private:
             l.blend[k] = node(nodes[limb]).mBlend;
             l.active[k] = mActive[nodes[limb]] ? -1 : 0;
         }
+        // A zero reach gives an infinite ratio, clamped to 1, as dividing by it would.
+        l.reachInverse = 1.0f / l.reach;
         l.rot = FbikLanes{upperRot, lowerRot, upperRot, lowerRot};
         l.syncRot = FbikLanes{upperSync, lowerSync, upperSync, lowerSync};
         l.trans = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate, mUnit.mUpperBodyTransRate,
@@ -488,7 +490,7 @@ private:
         const FbikLanes d = fbikSqrt(x.x * x.x + x.y * x.y + x.z * x.z), e = d - l.reach;
         const FbikLaneMask pulling = (first ? l.handsOff : l.active) & (e > 0.0f);
         if ((pulling[0] | pulling[1] | pulling[2] | pulling[3]) == 0) return;
-        const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e / l.reach;
+        const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e * l.reachInverse;
         const FbikLanes f = fbikSelect(one < ratio, one, ratio);
         const FbikArcLanes& idle = pulls.arcs;
         pulls.arcs = {fbikSelect(pulling, w, idle.from), fbikSelect(pulling, x, idle.to),
@@ -656,14 +658,16 @@ private:
         const FbikPointLanes turned0 =
             turnedLanes(transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
                         pointLanes(p0, p0, mTrunk.base, before[0]));
-        // The base's turn, normalised once in the last lane, turns the upper points too.
-        const FbikQuatLanes turns1 = fbikTurnRotations(transposed(cum[2], cum[3], cum[4], qBase));
-        const FbikPointLanes turned1 = turnedNormalisedLanes(turns1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
-                                                             pointLanes(before[1], before[2], before[3], before[4]));
+        // The base's turn and its scale, in the last lane, turn the upper points too.
+        const FbikQuatLanes turns1 = transposed(cum[2], cum[3], cum[4], qBase);
+        const FbikLanes scales1 = fbikTurnScales(turns1);
+        const FbikPointLanes turned1 =
+            turnedScaledLanes(turns1, scales1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                              pointLanes(before[1], before[2], before[3], before[4]));
         const auto last = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); };
         const FbikPointLanes turned2 =
-            turnedNormalisedLanes({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)},
-                                  pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
+            turnedScaledLanes({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)}, last(scales1),
+                              pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
         const u32 spine = 2, upper = 7;
         // The sums in whole points: every point's w is 0, so each lane is the
         // KxVector3 operators' to the bit.
@@ -692,9 +696,9 @@ private:
     static FbikPointLanes turnedLanes(const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
         return fbikTurnLanes(q, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
     }
-    static FbikPointLanes turnedNormalisedLanes(const FbikQuatLanes& n, const FbikPointLanes& point,
-                                                const FbikPointLanes& pivot) {
-        return fbikTurnNormalisedLanes(n, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
+    static FbikPointLanes turnedScaledLanes(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& point,
+                                            const FbikPointLanes& pivot) {
+        return fbikTurnScaledLanes(q, scale, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
     }
 
     template <class T>

@@ -64,28 +64,31 @@ inline void fbikQuatsOf(const FbikQuatLanes& q, FbikLanes out[4]) { fbikTranspos
 
 // The cubic coefficients of the slerp weights for the cosine x; the weight
 // of a fraction u is u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x),
-// approximating sin(u theta) / sin(theta). The division is one reciprocal
-// taken beside the coefficients, so that no weight waits on a divide.
+// approximating sin(u theta) / sin(theta). The polynomials are taken in
+// halves beside each other (a0 + a1 x) + x^2 (a2 + a3 x), and the division
+// is one reciprocal taken beside them: the weights wait on few steps.
 // T is one cosine (f32) or one in each lane.
 template <class T>
 struct FbikSlerpPolynomial {
     T e, f, g, h, inverse;
 };
 template <class T>
+inline T fbikCubic(const T& x, const T& x2, f32 a0, f32 a1, f32 a2, f32 a3) {
+    return (a0 + a1 * x) + x2 * (a2 + a3 * x);
+}
+template <class T>
 inline FbikSlerpPolynomial<T> fbikSlerpPolynomial(T x) {
-    return {((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f,
-            ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f,
-            ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f,
-            ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f / (1.0f + x)};
+    const T x2 = x * x;
+    return {fbikCubic(x, x2, -0.004354103f, 0.014189627f, -0.015671898f, 0.0058487062f),
+            fbikCubic(x, x2, 0.07949824f, -0.1730437f, 0.10792796f, -0.014393978f),
+            fbikCubic(x, x2, -0.6461396f, 0.5945658f, 0.08610324f, -0.03465123f),
+            fbikCubic(x, x2, 1.5709944f, 0.56429297f, -0.17836577f, 0.043199494f), 1.0f / (1.0f + x)};
 }
-// The weights of four fractions at once, u2 being u * u.
+// The weights of four fractions at once, less their factor u / (1 + x):
+// u2 is u^2 and u4 u^4.
 template <class T>
-inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u, const FbikLanes& u2) {
-    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) * p.inverse;
-}
-template <class T>
-inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u) {
-    return fbikSlerpWeights(p, u, u * u);
+inline FbikLanes fbikSlerpSums(const FbikSlerpPolynomial<T>& p, const FbikLanes& u2, const FbikLanes& u4) {
+    return (p.e * u2 + p.f) * u4 + (p.g * u2 + p.h);
 }
 
 // A fraction t of the way from the identity to q on the shorter arc, by a
@@ -93,9 +96,9 @@ inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLan
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
 // Four fractions for fbikSlerpsFromIdentity, one to a lane, put there once
 // for fractions that many quaternions take in turn: t and 1 - t and their
-// squares. A lane whose `use` is clear gives the identity.
+// squares and fourth powers. A lane whose `use` is clear gives the identity.
 struct FbikSlerpLanes {
-    FbikLanes t, t2, rest, rest2;
+    FbikLanes t, t2, t4, rest, rest2, rest4;
     FbikLaneMask use;
 };
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
@@ -110,7 +113,9 @@ FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
     const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
     const FbikQuatLanes identity{zero, zero, zero, one};
     for (u32 g = 0; g < groups; ++g) {
-        const FbikLanes wq = sign * fbikSlerpWeights(p, t[g].t, t[g].t2), wi = fbikSlerpWeights(p, t[g].rest, t[g].rest2);
+        // The sign is exact in any factor.
+        const FbikLanes wq = fbikSlerpSums(p, t[g].t2, t[g].t4) * (t[g].t * (p.inverse * sign));
+        const FbikLanes wi = fbikSlerpSums(p, t[g].rest2, t[g].rest4) * (t[g].rest * p.inverse);
         out[g] = fbikSelect(t[g].use, FbikQuatLanes{wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi}, identity);
     }
 }
@@ -163,7 +168,10 @@ struct FbikArcLanes {
     const FbikSlerpPolynomial<FbikLanes> p = fbikSlerpPolynomial(cosine);
     const FbikLanes* fractions[2] = {&in.t0, &in.t1};
     for (u32 r = 0; r < 2; ++r) {
-        const FbikLanes wq = sign * fbikSlerpWeights(p, *fractions[r]), wi = fbikSlerpWeights(p, 1.0f - *fractions[r]);
+        // The sign is exact in any factor.
+        const FbikLanes u = *fractions[r], u2 = u * u, rest = 1.0f - u, rest2 = rest * rest;
+        const FbikLanes wq = fbikSlerpSums(p, u2, u2 * u2) * (u * (p.inverse * sign));
+        const FbikLanes wi = fbikSlerpSums(p, rest2, rest2 * rest2) * (rest * p.inverse);
         out[r] = fbikSelect(usable, FbikQuatLanes{wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi}, identity);
     }
 }

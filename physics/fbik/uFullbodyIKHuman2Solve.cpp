@@ -380,8 +380,9 @@ private:
             const FbikLaneMask taken =
                 side == 0 ? __builtin_shufflevector(p, p, 0, 0, 1, 1) : __builtin_shufflevector(p, p, 2, 2, 3, 3);
             if ((taken[0] | taken[2]) == 0) continue;
+            // The first side's turns over the identity are the turns themselves.
             const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.turns) : sideTurns<1>(pulls.turns);
-            sides = fbikSelect(taken, fbikHamilton(turns, sides), sides);
+            sides = fbikSelect(taken, side == 0 ? turns : fbikHamilton(turns, sides), sides);
         }
         // The gaze's turns over bq and h where those stand, zero quaternions
         // (plain numbers) beside them; the two products then moved over u and a.
@@ -449,11 +450,12 @@ private:
     }
 
     // What the limbs' pulls read that stays the same every step, each limb
-    // in its LIMB_LANE. A limb turns the body on its side by rot and the other side by
-    // sync x rot (syncRot, taken once), and pulls the pivot by trans.
+    // in its LIMB_LANE. A limb turns the body on its side by its rot rate and
+    // the other side by sync x rot, and pulls the pivot by its trans rate,
+    // each rate with the limb's blend in it.
     struct LimbLanes {
         FbikPointLanes target;
-        FbikLanes reach, reachInverse, blend, rot, syncRot, trans;
+        FbikLanes reach, reachInverse, rotBlend, syncRotBlend, transBlend;
         FbikLaneMask active, handsOff;
     };
 
@@ -462,19 +464,22 @@ private:
         const f32 upperRot = mUnit.mUpperBodyRotRate, lowerRot = mUnit.mLowerBodyRotRate;
         const f32 upperSync = mUnit.mLowerBodySyncRate * upperRot, lowerSync = mUnit.mUpperBodySyncRate * lowerRot;
         LimbLanes& l = mLimbs;
+        FbikLanes blend;
         l.target = pointLanes(mTarget[0], mTarget[2], mTarget[1], mTarget[3]);
         for (u32 limb = 0; limb < 4; ++limb) {
             const u32 k = LIMB_LANE[limb];
             l.reach[k] = mReach[limb];
-            l.blend[k] = node(nodes[limb]).mBlend;
+            blend[k] = node(nodes[limb]).mBlend;
             l.active[k] = mActive[nodes[limb]] ? -1 : 0;
         }
         // A zero reach gives an infinite ratio, clamped to 1, as dividing by it would.
         l.reachInverse = 1.0f / l.reach;
-        l.rot = FbikLanes{upperRot, lowerRot, upperRot, lowerRot};
-        l.syncRot = FbikLanes{upperSync, lowerSync, upperSync, lowerSync};
-        l.trans = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate, mUnit.mUpperBodyTransRate,
-                            mUnit.mLowerBodyTransRate};
+        // Taken once, so that a step's fractions and pulls are one product each.
+        l.rotBlend = FbikLanes{upperRot, lowerRot, upperRot, lowerRot} * blend;
+        l.syncRotBlend = FbikLanes{upperSync, lowerSync, upperSync, lowerSync} * blend;
+        l.transBlend = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate, mUnit.mUpperBodyTransRate,
+                                 mUnit.mLowerBodyTransRate} *
+                       blend;
         l.handsOff = l.active & FbikLaneMask{0, -1, 0, -1};
     }
 
@@ -494,13 +499,10 @@ private:
         const FbikLanes f = fbikSelect(one < ratio, one, ratio);
         const FbikArcLanes& idle = pulls.arcs;
         pulls.arcs = {fbikSelect(pulling, w, idle.from), fbikSelect(pulling, x, idle.to),
-                      fbikSelect(pulling, (f * l.rot) * l.blend, idle.t0),
-                      fbikSelect(pulling, (l.syncRot * f) * l.blend, idle.t1)};
-        const FbikLanes k = e / d;
+                      fbikSelect(pulling, f * l.rotBlend, idle.t0), fbikSelect(pulling, f * l.syncRotBlend, idle.t1)};
+        const FbikLanes k = (e / d) * l.transBlend;
         FbikLanes pull[4];
-        fbikPointsOf({((x.x * k) * l.trans) * l.blend, ((x.y * k) * l.trans) * l.blend,
-                      ((x.z * k) * l.trans) * l.blend},
-                     pull);
+        fbikPointsOf({x.x * k, x.y * k, x.z * k}, pull);
         FbikLanes p = lanesOf(mTrunk.pivot);
         u32 pulled = 0;
         for (u32 limb = 0; limb < 4; ++limb) {

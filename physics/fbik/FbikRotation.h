@@ -182,15 +182,20 @@ struct FbikArcLanes {
 inline FbikLanes fbikTurnScales(const FbikQuatLanes& q) {
     return 2.0f / (((q.x * q.x + q.y * q.y) + q.z * q.z) + q.w * q.w);
 }
-// v turned by q normalised, plus the pivot, with scale = fbikTurnScales(q):
-// q v q* / |q|^2 = v + (2 / |q|^2) (w (u x v) + u x (u x v)) for q = (u, w).
+// How far v moves when turned by q normalised, with scale = fbikTurnScales(q):
+// q v q* / |q|^2 - v = (2 / |q|^2) (w (u x v) + u x (u x v)) for q = (u, w).
 // No root and no division waits on q: the scale is taken beside the products.
-inline FbikPointLanes fbikTurnScaledLanes(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& v,
-                                          const FbikPointLanes& pivot) {
+inline FbikPointLanes fbikTurnShifts(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& v) {
     const FbikLanes cx = q.y * v.z - q.z * v.y, cy = q.z * v.x - q.x * v.z, cz = q.x * v.y - q.y * v.x;
     const FbikLanes tx = q.w * cx + (q.y * cz - q.z * cy), ty = q.w * cy + (q.z * cx - q.x * cz),
                     tz = q.w * cz + (q.x * cy - q.y * cx);
-    return {pivot.x + (v.x + tx * scale), pivot.y + (v.y + ty * scale), pivot.z + (v.z + tz * scale)};
+    return {tx * scale, ty * scale, tz * scale};
+}
+// v turned by q normalised, plus the pivot, with scale = fbikTurnScales(q).
+inline FbikPointLanes fbikTurnScaledLanes(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& v,
+                                          const FbikPointLanes& pivot) {
+    const FbikPointLanes shift = fbikTurnShifts(q, scale, v);
+    return {pivot.x + (v.x + shift.x), pivot.y + (v.y + shift.y), pivot.z + (v.z + shift.z)};
 }
 // Four points each turned about its own pivot by its own rotation (normalised
 // first), lane by lane, as fbikRotateAboutPivot turns one: v is the point

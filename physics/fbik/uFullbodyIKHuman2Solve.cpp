@@ -640,7 +640,9 @@ private:
 
     // The step's twelve turns in three groups of lanes: the hips by qL about
     // p0 (0 and 1), each spine point about the one below it (2 to 6), the
-    // upper points about the top of the spine (7 to 11). Every point is left moved by d.
+    // upper points about the top of the spine (7 to 11). A spine point moves
+    // by its own turn's shift and those of the points below it, the upper
+    // points by theirs and the whole spine's; every point is left moved by d.
     [[gnu::always_inline]] KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
         fbikSlerpsFromIdentity(qU, mSpineFractions, 2, mSpineTurns);
         // The upper turn and the five spines' (q), the base's (qBase), each whole.
@@ -651,56 +653,59 @@ private:
 
         KxVector3 before[5];
         for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
+        // cum[k]: the spines' turns below k over the upper turn, paired so
+        // that the last waits on three products, not four. A spine that does
+        // not count turns by the identity.
+        const FbikLanes* spines = &q[SPINE_TURN_0];
         FbikLanes cum[5];
         cum[0] = q[SPINE_TURN_UP];
-        for (u32 k = 1; k < 5; ++k) {
-            cum[k] = mWeights.counts[k - 1] ? turnProduct(q[SPINE_TURN_0 + k - 1], cum[k - 1]) : cum[k - 1];
-        }
+        cum[1] = turnProduct(spines[0], cum[0]);
+        cum[2] = turnProduct(turnProduct(spines[1], spines[0]), cum[0]);
+        cum[3] = turnProduct(turnProduct(spines[2], spines[1]), cum[1]);
+        cum[4] = turnProduct(turnProduct(spines[3], spines[2]), cum[2]);
         const FbikLanes lower = lanesOf(qL);
-        const FbikPointLanes turned0 =
-            turnedLanes(transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
-                        pointLanes(p0, p0, mTrunk.base, before[0]));
+        const FbikQuatLanes turns0 = transposed(lower, lower, cum[0], cum[1]);
+        const FbikPointLanes shift0 =
+            shiftsOf(turns0, fbikTurnScales(turns0), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
+                     pointLanes(p0, p0, mTrunk.base, before[0]));
         // The base's turn and its scale, in the last lane, turn the upper points too.
         const FbikQuatLanes turns1 = transposed(cum[2], cum[3], cum[4], qBase);
         const FbikLanes scales1 = fbikTurnScales(turns1);
-        const FbikPointLanes turned1 =
-            turnedScaledLanes(turns1, scales1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
-                              pointLanes(before[1], before[2], before[3], before[4]));
+        const FbikPointLanes shift1 = shiftsOf(turns1, scales1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                                               pointLanes(before[1], before[2], before[3], before[4]));
         const auto last = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); };
-        const FbikPointLanes turned2 =
-            turnedScaledLanes({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)}, last(scales1),
-                              pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
-        const u32 spine = 2, upper = 7;
-        // The sums in whole points: every point's w is 0, so each lane is the
-        // KxVector3 operators' to the bit.
+        const FbikPointLanes shift2 =
+            shiftsOf({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)}, last(scales1),
+                     pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
+        // The sums in whole points, w 0.
         FbikLanes r[12];
-        fbikPointsOf(turned0, &r[0]);
-        fbikPointsOf(turned1, &r[4]);
-        fbikPointsOf(turned2, &r[8]);
+        fbikPointsOf(shift0, &r[0]);
+        fbikPointsOf(shift1, &r[4]);
+        fbikPointsOf(shift2, &r[8]);
         const FbikLanes dl = lanesOf(d);
-        setPoint(mTrunk.hr, r[0] + dl);
-        setPoint(mTrunk.hl, r[1] + dl);
+        setPoint(mTrunk.hr, (lanesOf(mTrunk.hr) + dl) + r[0]);
+        setPoint(mTrunk.hl, (lanesOf(mTrunk.hl) + dl) + r[1]);
         setPoint(mTrunk.base, lanesOf(mTrunk.base) + dl);
-        FbikLanes turned = r[spine];
-        setPoint(mTrunk.spine[0], turned + dl);
-        for (u32 k = 1; k < 5; ++k) {
-            turned = r[spine + k] + (turned - lanesOf(before[k - 1]));
-            setPoint(mTrunk.spine[k], turned + dl);
-        }
-        const FbikLanes carried = turned - lanesOf(before[4]);
-        u32 job = upper;
-        for (KxVector3* p : upperPoints()) setPoint(*p, (r[job++] + carried) + dl);
+        // The spine's running shifts, summed in pairs.
+        const FbikLanes* spineShift = &r[2];
+        FbikLanes moved[5];
+        moved[0] = spineShift[0];
+        moved[1] = spineShift[0] + spineShift[1];
+        const FbikLanes middle = spineShift[2] + spineShift[3];
+        moved[2] = moved[1] + spineShift[2];
+        moved[3] = moved[1] + middle;
+        moved[4] = moved[1] + (middle + spineShift[4]);
+        for (u32 k = 0; k < 5; ++k) setPoint(mTrunk.spine[k], (lanesOf(before[k]) + dl) + moved[k]);
+        u32 job = 7;
+        for (KxVector3* p : upperPoints()) setPoint(*p, (lanesOf(*p) + dl) + (r[job++] + moved[4]));
         KxQuaternion base;
         std::memcpy(static_cast<void*>(&base), &qBase, sizeof base);
         return base;
     }
 
-    static FbikPointLanes turnedLanes(const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
-        return fbikTurnLanes(q, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
-    }
-    static FbikPointLanes turnedScaledLanes(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& point,
-                                            const FbikPointLanes& pivot) {
-        return fbikTurnScaledLanes(q, scale, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
+    static FbikPointLanes shiftsOf(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& point,
+                                   const FbikPointLanes& pivot) {
+        return fbikTurnShifts(q, scale, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z});
     }
 
     template <class T>

@@ -26,6 +26,12 @@ using FbikLaneMask = s32 __attribute__((vector_size(16)));
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
+// a b in each lane with each part's four products summed in pairs, so that
+// a chain of products waits on two sums each, not three.
+[[gnu::always_inline]] inline FbikQuatLanes fbikHamiltonPaired(const FbikQuatLanes& a, const FbikQuatLanes& b) {
+    return {(a.w * b.x + a.x * b.w) + (a.y * b.z - a.z * b.y), (a.w * b.y + a.y * b.w) + (a.z * b.x - a.x * b.z),
+            (a.w * b.z + a.z * b.w) + (a.x * b.y - a.y * b.x), (a.w * b.w - a.x * b.x) - (a.y * b.y + a.z * b.z)};
+}
 // a where the mask is set, b elsewhere, bit for bit.
 inline FbikLanes fbikSelect(const FbikLaneMask& mask, const FbikLanes& a, const FbikLanes& b) {
     return (FbikLanes)(((FbikLaneMask)a & mask) | ((FbikLaneMask)b & ~mask));
@@ -145,10 +151,13 @@ struct FbikArcLanes {
     const FbikLanes toScale = 1.0f / fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
     const FbikLanes bx = t.x * toScale, by = t.y * toScale, bz = t.z * toScale;
     const FbikLanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
-    const FbikLanes d = ax * bx + ay * by + az * bz;
-    const FbikLanes s = fbikSqrt(2.0f * d + 2.0f), sInverse = 1.0f / s;
-    FbikQuatLanes arc{(ay * bz - az * by) * sInverse, (az * bx - ax * bz) * sInverse, (ax * by - ay * bx) * sInverse,
-                      s * 0.5f};
+    // The cosine and the sine-scaled axis from the directions as given, each
+    // scaled once by both lengths: the root waits on fewer steps.
+    const FbikLanes scales = fromScale * toScale, dot = f.x * t.x + f.y * t.y + f.z * t.z;
+    const FbikLanes d = dot * scales;
+    const FbikLanes s = fbikSqrt(dot * (2.0f * scales) + 2.0f), axisScale = scales * (1.0f / s);
+    FbikQuatLanes arc{(f.y * t.z - f.z * t.y) * axisScale, (f.z * t.x - f.x * t.z) * axisScale,
+                      (f.x * t.y - f.y * t.x) * axisScale, s * 0.5f};
     // The comparisons are taken in lanes with the scalar tests' outcomes (a
     // NaN fails each); only a half turn goes lane by lane.
     const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
@@ -180,7 +189,7 @@ struct FbikArcLanes {
 // fbikTurnScaledLanes. A zero or non-finite q gives NaN points, as
 // normalising it would.
 inline FbikLanes fbikTurnScales(const FbikQuatLanes& q) {
-    return 2.0f / (((q.x * q.x + q.y * q.y) + q.z * q.z) + q.w * q.w);
+    return 2.0f / ((q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w));
 }
 // How far v moves when turned by q normalised, with scale = fbikTurnScales(q):
 // q v q* / |q|^2 - v = (2 / |q|^2) (w (u x v) + u x (u x v)) for q = (u, w).

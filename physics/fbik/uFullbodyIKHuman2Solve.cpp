@@ -370,7 +370,7 @@ private:
     // The sides' turns u, h, a, bq in four lanes, each the product of its
     // limbs' turns in the order they pulled (the right limb's first, the
     // hands' into u and h, the feet's into a and bq); then qU = (lu bq) u
-    // in lane 0 and qL = (ll h) a in lane 2. Every lane is the scalar products' to the bit.
+    // in lane 0 and qL = (ll h) a in lane 2.
     FbikQuatLanes bodyTurns(const Pulls& pulls, const StepRotations& s) const {
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
         FbikQuatLanes sides{zero, zero, zero, one};
@@ -382,15 +382,15 @@ private:
             if ((taken[0] | taken[2]) == 0) continue;
             // The first side's turns over the identity are the turns themselves.
             const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.turns) : sideTurns<1>(pulls.turns);
-            sides = fbikSelect(taken, side == 0 ? turns : fbikHamilton(turns, sides), sides);
+            sides = fbikSelect(taken, side == 0 ? turns : fbikHamiltonPaired(turns, sides), sides);
         }
         // The gaze's turns over bq and h where those stand, zero quaternions
         // (plain numbers) beside them; the two products then moved over u and a.
         const FbikQuatLanes looks{FbikLanes{0.0f, s.ll.x, 0.0f, s.lu.x}, FbikLanes{0.0f, s.ll.y, 0.0f, s.lu.y},
                                   FbikLanes{0.0f, s.ll.z, 0.0f, s.lu.z}, FbikLanes{0.0f, s.ll.w, 0.0f, s.lu.w}};
-        const FbikQuatLanes over = fbikHamilton(looks, sides);
+        const FbikQuatLanes over = fbikHamiltonPaired(looks, sides);
         const auto moved = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 1, 1); };
-        return fbikHamilton({moved(over.x), moved(over.y), moved(over.z), moved(over.w)}, sides);
+        return fbikHamiltonPaired({moved(over.x), moved(over.y), moved(over.z), moved(over.w)}, sides);
     }
 
     // A side's hand turns (t0, t1) and foot turns (t0, t1), one to a lane.
@@ -485,8 +485,7 @@ private:
 
     // Every limb at once, each in its LIMB_LANE and as that job: a target beyond
     // reach turns the body and pulls the pivot toward it; the hands pull
-    // from step 1 on. Each lane is the scalar steps' to the bit, and the
-    // pivot takes the pulls in limb order.
+    // from step 1 on.
     void pullLimbs(bool first, const KxVector3& p0, Pulls& pulls) {
         const LimbLanes& l = mLimbs;
         const FbikPointLanes root = pointLanes(mTrunk.ar, mTrunk.hr, mTrunk.al, mTrunk.hl), pivot = everyLane(p0);
@@ -503,16 +502,19 @@ private:
         const FbikLanes k = (e / d) * l.transBlend;
         FbikLanes pull[4];
         fbikPointsOf({x.x * k, x.y * k, x.z * k}, pull);
-        FbikLanes p = lanesOf(mTrunk.pivot);
+        // The pulls summed in pairs, a limb that did not pull adding nothing.
+        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
         u32 pulled = 0;
         for (u32 limb = 0; limb < 4; ++limb) {
             const u32 k = LIMB_LANE[limb];
-            if (pulling[k] == 0) continue;
-            p = p + pull[k];
+            if (pulling[k] == 0) {
+                pull[k] = zero;
+                continue;
+            }
             pulled |= 1u << limb;
         }
         mUnit.mState |= pulled;
-        setPoint(mTrunk.pivot, p);
+        setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + ((pull[0] + pull[1]) + (pull[2] + pull[3])));
         pulls.pulling = pulling;
     }
 
@@ -614,9 +616,9 @@ private:
         return {nCnsIK::lane<0>(p), nCnsIK::lane<1>(p), nCnsIK::lane<2>(p)};
     }
 
-    // multiply(a, b) with each quaternion's parts in four lanes, every part
-    // summed in multiply's order; w's differences are sums of negated
-    // products, the same numbers.
+    // multiply(a, b) with each quaternion's parts in four lanes, the four
+    // products of each part summed in pairs; w's differences are sums of
+    // negated products, the same numbers.
     static FbikLanes turnProduct(const FbikLanes& a, const FbikLanes& b) {
         const FbikLaneMask negateW{0, 0, 0, s32(0x80000000u)};
         const FbikLanes a1 = __builtin_shufflevector(a, a, 3, 3, 3, 3);
@@ -626,7 +628,7 @@ private:
         const FbikLanes b2 = __builtin_shufflevector(b, b, 3, 3, 3, 0);
         const FbikLanes b3 = __builtin_shufflevector(b, b, 2, 0, 1, 1);
         const FbikLanes b4 = __builtin_shufflevector(b, b, 1, 2, 0, 2);
-        return ((a1 * b + a2 * b2) + a3 * b3) - a4 * b4;
+        return (a1 * b + a2 * b2) + (a3 * b3 - a4 * b4);
     }
 
     static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,

@@ -655,16 +655,12 @@ private:
 
         KxVector3 before[5];
         for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
-        // cum[k]: the spines' turns below k over the upper turn, paired so
-        // that the last waits on three products, not four. A spine that does
-        // not count turns by the identity.
-        const FbikLanes* spines = &q[SPINE_TURN_0];
+        // cum[k]: the counted spines' turns below k over the upper turn.
         FbikLanes cum[5];
         cum[0] = q[SPINE_TURN_UP];
-        cum[1] = turnProduct(spines[0], cum[0]);
-        cum[2] = turnProduct(turnProduct(spines[1], spines[0]), cum[0]);
-        cum[3] = turnProduct(turnProduct(spines[2], spines[1]), cum[1]);
-        cum[4] = turnProduct(turnProduct(spines[3], spines[2]), cum[2]);
+        for (u32 k = 1; k < 5; ++k) {
+            cum[k] = mWeights.counts[k - 1] ? turnProduct(q[SPINE_TURN_0 + k - 1], cum[k - 1]) : cum[k - 1];
+        }
         const FbikLanes lower = lanesOf(qL);
         const FbikQuatLanes turns0 = transposed(lower, lower, cum[0], cum[1]);
         const FbikPointLanes shift0 =

@@ -359,12 +359,11 @@ private:
             translateTrunk(d);
         }
         // The slots in order: the four body turns, the upper spine turn and
-        // the five spines'; the last two totals turn by the identity, the
-        // base's lane of the spine turns too.
-        const FbikQuatLanes identity = everyLane(kIdentity);
+        // the five spines'. Nothing reads the last two totals, so they take
+        // the spine turns' last lanes as they stand.
         mTotals.multiplyIn(0, quatLanes(upperStep, qL, s.cr, s.cl));
         mTotals.multiplyIn(1, mSpineTurns[0]);
-        mTotals.multiplyIn(2, fbikSelect(FbikLaneMask{-1, -1, 0, 0}, mSpineTurns[1], identity));
+        mTotals.multiplyIn(2, mSpineTurns[1]);
     }
 
     // The sides' turns u, h, a, bq in four lanes, each the product of its
@@ -499,19 +498,15 @@ private:
         const FbikArcLanes& idle = pulls.arcs;
         pulls.arcs = {fbikSelect(pulling, w, idle.from), fbikSelect(pulling, x, idle.to),
                       fbikSelect(pulling, f * l.rotBlend, idle.t0), fbikSelect(pulling, f * l.syncRotBlend, idle.t1)};
+        // The pulls summed in pairs, a limb that did not pull adding nothing
+        // (its lanes cleared).
         const FbikLanes k = (e / d) * l.transBlend;
+        const auto taken = [&pulling](const FbikLanes& v) { return (FbikLanes)((FbikLaneMask)v & pulling); };
         FbikLanes pull[4];
-        fbikPointsOf({x.x * k, x.y * k, x.z * k}, pull);
-        // The pulls summed in pairs, a limb that did not pull adding nothing.
-        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
+        fbikPointsOf({taken(x.x * k), taken(x.y * k), taken(x.z * k)}, pull);
         u32 pulled = 0;
         for (u32 limb = 0; limb < 4; ++limb) {
-            const u32 k = LIMB_LANE[limb];
-            if (pulling[k] == 0) {
-                pull[k] = zero;
-                continue;
-            }
-            pulled |= 1u << limb;
+            if (pulling[LIMB_LANE[limb]] != 0) pulled |= 1u << limb;
         }
         mUnit.mState |= pulled;
         setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + ((pull[0] + pull[1]) + (pull[2] + pull[3])));

@@ -77,7 +77,8 @@ FbikQuatLanes normalisedLanes(const FbikQuatLanes& b) {
     const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
     const FbikLanes length = fbikSqrt(b.x * b.x + b.y * b.y + b.z * b.z + b.w * b.w);
     const FbikLaneMask usable = (length > 0.0f) & (length <= std::numeric_limits<f32>::max());
-    return fbikSelect(usable, FbikQuatLanes{b.x / length, b.y / length, b.z / length, b.w / length},
+    const FbikLanes scale = 1.0f / length;
+    return fbikSelect(usable, FbikQuatLanes{b.x * scale, b.y * scale, b.z * scale, b.w * scale},
                       FbikQuatLanes{zero, zero, zero, one});
 }
 
@@ -149,13 +150,15 @@ private:
 
     // The nodes whose matrix moves toward their effector, gathered so that
     // the blends and matrices are taken four at a time: each node is read
-    // and written only by its own blend, so the order does not matter.
+    // and written only by its own blend, so the order does not matter. The
+    // quaternions and points are kept as plain lanes, which start
+    // uninitialised: only the gathered entries are written and read.
     struct EffectorBlends {
         static constexpr u32 CAPACITY = (FBIK_NODE_COUNT + 3) / 4 * 4;
         u32 node[CAPACITY];
-        KxQuaternion from[CAPACITY], to[CAPACITY];
+        FbikLanes from[CAPACITY], to[CAPACITY];
         f32 weight[CAPACITY];
-        KxVector3 position[CAPACITY];
+        FbikLanes position[CAPACITY];
         u32 count = 0;
     };
 
@@ -180,17 +183,17 @@ private:
         if (sameRotationRows(nd.mEff, nd.mWMat) && pE.x == pW.x && pE.y == pW.y && pE.z == pW.z) return true;
         const u32 k = blends.count++;
         blends.node[k] = n;
-        blends.from[k] = uCoord::quaternionOf(nd.mWMat);
-        blends.to[k] = uCoord::quaternionOf(nd.mEff);
+        blends.from[k] = lanesOf(uCoord::quaternionOf(nd.mWMat));
+        blends.to[k] = lanesOf(uCoord::quaternionOf(nd.mEff));
         blends.weight[k] = nd.mBlend;
-        blends.position[k] = pW + (pE - pW) * nd.mBlend;
+        blends.position[k] = lanesOf(pW + (pE - pW) * nd.mBlend);
         return true;
     }
 
     // Each gathered node's matrix: chainQuatMatrix of
     // nMotionMath::blendShorter(from, to, weight), row 3 at its position.
     void writeBlends(EffectorBlends& b) {
-        for (u32 k = b.count; k % 4 != 0; ++k) b.from[k] = b.to[k] = kIdentity, b.weight[k] = 0.0f;
+        for (u32 k = b.count; k % 4 != 0; ++k) b.from[k] = b.to[k] = lanesOf(kIdentity), b.weight[k] = 0.0f;
         for (u32 g = 0; g < b.count; g += 4) {
             const FbikQuatLanes from = transposed(b.from[g], b.from[g + 1], b.from[g + 2], b.from[g + 3]);
             const FbikQuatLanes to = transposed(b.to[g], b.to[g + 1], b.to[g + 2], b.to[g + 3]);
@@ -200,7 +203,8 @@ private:
             for (u32 k = g; k < std::min(g + 4, b.count); ++k) {
                 KxMatrix44& out = node(b.node[k]).mWMat;
                 for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(out, r, rows[r][k - g]);
-                setRow3(out, b.position[k]);
+                const FbikLanes& p = b.position[k];
+                setRow3(out, {p[0], p[1], p[2], 0.0f});
             }
         }
     }

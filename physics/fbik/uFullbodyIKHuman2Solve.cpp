@@ -442,14 +442,26 @@ private:
                                  mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
         const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
                                 mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
-        if (mActive[RIGHT_HAND]) leanCollar(0, mTrunk.ar, right, s.cr);
-        if (mActive[LEFT_HAND]) leanCollar(1, mTrunk.al, left, s.cl);
-    }
-    // limb 0 right, 1 left.
-    void leanCollar(u32 limb, const KxVector3& armRoot, const CollarBlends& blends, KxQuaternion& collar) const {
-        const f32 b = mUnit.mNode[limb == 0 ? RIGHT_HAND : LEFT_HAND].mBlend;
-        const KxVector3 x = mTarget[limb] - armRoot;
-        if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
+        const CollarBlends* blends[2] = {&right, &left};
+        const KxVector3* armRoots[2] = {&mTrunk.ar, &mTrunk.al};
+        KxQuaternion* collars[2] = {&s.cr, &s.cl};
+        const bool leans[2] = {mActive[RIGHT_HAND] && right.rot != 0.0f, mActive[LEFT_HAND] && left.rot != 0.0f};
+        if (!leans[0] && !leans[1]) return;
+        // Both collars' arcs in lanes 0 (right) and 1 (left) of one batch,
+        // each lane as fbikQuaternionBetween takes it.
+        FbikArcLanes arcs = Pulls::idleArcs();
+        for (u32 k = 0; k < 2; ++k) {
+            if (!leans[k]) continue;
+            const KxVector3 from = mHandOrg[k] - *armRoots[k], to = mTarget[k] - *armRoots[k];
+            arcs.from.x[k] = from.x, arcs.from.y[k] = from.y, arcs.from.z[k] = from.z;
+            arcs.to.x[k] = to.x, arcs.to.y[k] = to.y, arcs.to.z[k] = to.z;
+            arcs.t0[k] = arcs.t1[k] = mUnit.mNode[k == 0 ? RIGHT_HAND : LEFT_HAND].mBlend * blends[k]->rot;
+        }
+        FbikQuatLanes turns[2];
+        fbikArcLanes(arcs, turns);
+        for (u32 k = 0; k < 2; ++k) {
+            if (leans[k]) *collars[k] = collarLean(fbikLaneOf(turns[0], k), *blends[k]);
+        }
     }
 
     // What the limbs' pulls read that stays the same every step, each limb
@@ -517,8 +529,8 @@ private:
         pulls.pulling = pulling;
     }
 
-    static KxQuaternion collarLean(const KxVector3& from, const KxVector3& to, f32 rate, const CollarBlends& bl) {
-        const KxQuaternion q = fbikQuaternionBetween(from, to, rate);
+    // The collar's turn from its arc q, by the blends of q's direction.
+    static KxQuaternion collarLean(const KxQuaternion& q, const CollarBlends& bl) {
         const f32 y = q.y, z = q.z;
         const f32 fb = y > 0.0f ? bl.yPositive : (y < 0.0f ? bl.yNegative : 0.0f);
         const f32 ud = z > 0.0f ? bl.zPositive : (z < 0.0f ? bl.zNegative : 0.0f);

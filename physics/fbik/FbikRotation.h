@@ -26,8 +26,8 @@ using FbikLaneMask = s32 __attribute__((vector_size(16)));
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
-// a b in each lane with each part's four products summed in pairs, so that
-// a chain of products waits on two sums each, not three.
+// a b in each lane with each component's four products summed in pairs, so
+// that a chain of products waits on two sums each, not three.
 [[gnu::always_inline]] inline FbikQuatLanes fbikHamiltonPaired(const FbikQuatLanes& a, const FbikQuatLanes& b) {
     return {(a.w * b.x + a.x * b.w) + (a.y * b.z - a.z * b.y), (a.w * b.y + a.y * b.w) + (a.z * b.x - a.x * b.z),
             (a.w * b.z + a.z * b.w) + (a.x * b.y - a.y * b.x), (a.w * b.w - a.x * b.x) - (a.y * b.y + a.z * b.z)};

@@ -628,7 +628,7 @@ private:
     }
 
     // multiply(a, b) with each quaternion's parts in four lanes, the four
-    // products of each part summed in pairs; w's differences are sums of
+    // products of each component summed in pairs; w's differences are sums of
     // negated products, the same numbers.
     static FbikLanes turnProduct(const FbikLanes& a, const FbikLanes& b) {
         const FbikLaneMask negateW{0, 0, 0, s32(0x80000000u)};

@@ -5,7 +5,8 @@
 // timed in the same run. The figures play a motion holding every joint at
 // its bind pose. Figure to reach: ratio <= 5. The counter joint_hash is a
 // hash of every figure joint's world matrix after the first three frames
-// with the units: a change meant to be faster keeps it.
+// with the units: it shows that two runs of one build agree, and it changes
+// only with a change of results.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

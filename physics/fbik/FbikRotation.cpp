@@ -21,7 +21,9 @@ FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
         out.use[k] = use[k] ? -1 : 0;
     }
     out.t2 = out.t * out.t;
+    out.t4 = out.t2 * out.t2;
     out.rest2 = out.rest * out.rest;
+    out.rest4 = out.rest2 * out.rest2;
     return out;
 }
 

@@ -26,6 +26,12 @@ using FbikLaneMask = s32 __attribute__((vector_size(16)));
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
+// a b in each lane with each component's four products summed in pairs, so
+// that a chain of products waits on two sums each, not three.
+[[gnu::always_inline]] inline FbikQuatLanes fbikHamiltonPaired(const FbikQuatLanes& a, const FbikQuatLanes& b) {
+    return {(a.w * b.x + a.x * b.w) + (a.y * b.z - a.z * b.y), (a.w * b.y + a.y * b.w) + (a.z * b.x - a.x * b.z),
+            (a.w * b.z + a.z * b.w) + (a.x * b.y - a.y * b.x), (a.w * b.w - a.x * b.x) - (a.y * b.y + a.z * b.z)};
+}
 // a where the mask is set, b elsewhere, bit for bit.
 inline FbikLanes fbikSelect(const FbikLaneMask& mask, const FbikLanes& a, const FbikLanes& b) {
     return (FbikLanes)(((FbikLaneMask)a & mask) | ((FbikLaneMask)b & ~mask));
@@ -64,27 +70,31 @@ inline void fbikQuatsOf(const FbikQuatLanes& q, FbikLanes out[4]) { fbikTranspos
 
 // The cubic coefficients of the slerp weights for the cosine x; the weight
 // of a fraction u is u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x),
-// approximating sin(u theta) / sin(theta).
+// approximating sin(u theta) / sin(theta). The polynomials are taken in
+// halves beside each other (a0 + a1 x) + x^2 (a2 + a3 x), and the division
+// is one reciprocal taken beside them: the weights wait on few steps.
 // T is one cosine (f32) or one in each lane.
 template <class T>
 struct FbikSlerpPolynomial {
-    T e, f, g, h, denominator;
+    T e, f, g, h, inverse;
 };
 template <class T>
+inline T fbikCubic(const T& x, const T& x2, f32 a0, f32 a1, f32 a2, f32 a3) {
+    return (a0 + a1 * x) + x2 * (a2 + a3 * x);
+}
+template <class T>
 inline FbikSlerpPolynomial<T> fbikSlerpPolynomial(T x) {
-    return {((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f,
-            ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f,
-            ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f,
-            ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f + x};
+    const T x2 = x * x;
+    return {fbikCubic(x, x2, -0.004354103f, 0.014189627f, -0.015671898f, 0.0058487062f),
+            fbikCubic(x, x2, 0.07949824f, -0.1730437f, 0.10792796f, -0.014393978f),
+            fbikCubic(x, x2, -0.6461396f, 0.5945658f, 0.08610324f, -0.03465123f),
+            fbikCubic(x, x2, 1.5709944f, 0.56429297f, -0.17836577f, 0.043199494f), 1.0f / (1.0f + x)};
 }
-// The weights of four fractions at once, u2 being u * u.
+// The weights of four fractions at once, less their factor u / (1 + x):
+// u2 is u^2 and u4 u^4.
 template <class T>
-inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u, const FbikLanes& u2) {
-    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
-}
-template <class T>
-inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLanes& u) {
-    return fbikSlerpWeights(p, u, u * u);
+inline FbikLanes fbikSlerpSums(const FbikSlerpPolynomial<T>& p, const FbikLanes& u2, const FbikLanes& u4) {
+    return (p.e * u2 + p.f) * u4 + (p.g * u2 + p.h);
 }
 
 // A fraction t of the way from the identity to q on the shorter arc, by a
@@ -92,9 +102,9 @@ inline FbikLanes fbikSlerpWeights(const FbikSlerpPolynomial<T>& p, const FbikLan
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
 // Four fractions for fbikSlerpsFromIdentity, one to a lane, put there once
 // for fractions that many quaternions take in turn: t and 1 - t and their
-// squares. A lane whose `use` is clear gives the identity.
+// squares and fourth powers. A lane whose `use` is clear gives the identity.
 struct FbikSlerpLanes {
-    FbikLanes t, t2, rest, rest2;
+    FbikLanes t, t2, t4, rest, rest2, rest4;
     FbikLaneMask use;
 };
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
@@ -109,7 +119,9 @@ FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
     const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
     const FbikQuatLanes identity{zero, zero, zero, one};
     for (u32 g = 0; g < groups; ++g) {
-        const FbikLanes wq = sign * fbikSlerpWeights(p, t[g].t, t[g].t2), wi = fbikSlerpWeights(p, t[g].rest, t[g].rest2);
+        // The sign is exact in any factor.
+        const FbikLanes wq = fbikSlerpSums(p, t[g].t2, t[g].t4) * (t[g].t * (p.inverse * sign));
+        const FbikLanes wi = fbikSlerpSums(p, t[g].rest2, t[g].rest4) * (t[g].rest * p.inverse);
         out[g] = fbikSelect(t[g].use, FbikQuatLanes{wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi}, identity);
     }
 }
@@ -132,14 +144,20 @@ struct FbikArcLanes {
 // solver step: the lanes then stay in registers on both sides.
 [[gnu::always_inline]] inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
     const FbikPointLanes &f = in.from, &t = in.to;
-    const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
-    const FbikLanes ax = f.x / fromLength, ay = f.y / fromLength, az = f.z / fromLength;
-    const FbikLanes toLength = fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
-    const FbikLanes bx = t.x / toLength, by = t.y / toLength, bz = t.z / toLength;
+    // One reciprocal per length: a zero or infinite length still gives NaN
+    // directions, which the usable test below turns away.
+    const FbikLanes fromScale = 1.0f / fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    const FbikLanes ax = f.x * fromScale, ay = f.y * fromScale, az = f.z * fromScale;
+    const FbikLanes toScale = 1.0f / fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+    const FbikLanes bx = t.x * toScale, by = t.y * toScale, bz = t.z * toScale;
     const FbikLanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
-    const FbikLanes d = ax * bx + ay * by + az * bz;
-    const FbikLanes s = fbikSqrt(2.0f * d + 2.0f);
-    FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
+    // The cosine and the sine-scaled axis from the directions as given, each
+    // scaled once by both lengths: the root waits on fewer steps.
+    const FbikLanes scales = fromScale * toScale, dot = f.x * t.x + f.y * t.y + f.z * t.z;
+    const FbikLanes d = dot * scales;
+    const FbikLanes s = fbikSqrt(dot * (2.0f * scales) + 2.0f), axisScale = scales * (1.0f / s);
+    FbikQuatLanes arc{(f.y * t.z - f.z * t.y) * axisScale, (f.z * t.x - f.x * t.z) * axisScale,
+                      (f.x * t.y - f.y * t.x) * axisScale, s * 0.5f};
     // The comparisons are taken in lanes with the scalar tests' outcomes (a
     // NaN fails each); only a half turn goes lane by lane.
     const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
@@ -159,31 +177,40 @@ struct FbikArcLanes {
     const FbikSlerpPolynomial<FbikLanes> p = fbikSlerpPolynomial(cosine);
     const FbikLanes* fractions[2] = {&in.t0, &in.t1};
     for (u32 r = 0; r < 2; ++r) {
-        const FbikLanes wq = sign * fbikSlerpWeights(p, *fractions[r]), wi = fbikSlerpWeights(p, 1.0f - *fractions[r]);
+        // The sign is exact in any factor.
+        const FbikLanes u = *fractions[r], u2 = u * u, rest = 1.0f - u, rest2 = rest * rest;
+        const FbikLanes wq = fbikSlerpSums(p, u2, u2 * u2) * (u * (p.inverse * sign));
+        const FbikLanes wi = fbikSlerpSums(p, rest2, rest2 * rest2) * (rest * p.inverse);
         out[r] = fbikSelect(usable, FbikQuatLanes{wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi}, identity);
     }
 }
 
-// The rotations of fbikTurnLanes normalised, as it normalises them.
-inline FbikQuatLanes fbikTurnRotations(const FbikQuatLanes& q) {
-    const FbikLanes length = fbikSqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return {q.x / length, q.y / length, q.z / length, q.w / length};
+// 2 / |q|^2 in each lane: the scale that stands for normalising q in
+// fbikTurnScaledLanes. A zero or non-finite q gives NaN points, as
+// normalising it would.
+inline FbikLanes fbikTurnScales(const FbikQuatLanes& q) {
+    return 2.0f / ((q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w));
 }
-// fbikTurnLanes with the rotations already normalised by fbikTurnRotations.
-inline FbikPointLanes fbikTurnNormalisedLanes(const FbikQuatLanes& n, const FbikPointLanes& v,
-                                              const FbikPointLanes& pivot) {
-    const FbikQuatLanes a = fbikHamilton(n, {v.x, v.y, v.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}});
-    // a times n's conjugate with the negations taken into the sums: a
-    // product by -b is minus the product, and adding a negated term is
-    // subtracting it, so each part is the same number.
-    return {pivot.x + (((a.x * n.w - a.w * n.x) - a.y * n.z) + a.z * n.y),
-            pivot.y + (((a.y * n.w - a.w * n.y) - a.z * n.x) + a.x * n.z),
-            pivot.z + (((a.z * n.w - a.w * n.z) - a.x * n.y) + a.y * n.x)};
+// How far v moves when turned by q normalised, with scale = fbikTurnScales(q):
+// q v q* / |q|^2 - v = (2 / |q|^2) (w (u x v) + u x (u x v)) for q = (u, w).
+// No root and no division waits on q: the scale is taken beside the products.
+inline FbikPointLanes fbikTurnShifts(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& v) {
+    const FbikLanes cx = q.y * v.z - q.z * v.y, cy = q.z * v.x - q.x * v.z, cz = q.x * v.y - q.y * v.x;
+    const FbikLanes tx = q.w * cx + (q.y * cz - q.z * cy), ty = q.w * cy + (q.z * cx - q.x * cz),
+                    tz = q.w * cz + (q.x * cy - q.y * cx);
+    return {tx * scale, ty * scale, tz * scale};
 }
-// Four points each turned about its own pivot by its own rotation, lane by
-// lane, as fbikRotateAboutPivot turns one: v is the point less the pivot.
+// v turned by q normalised, plus the pivot, with scale = fbikTurnScales(q).
+inline FbikPointLanes fbikTurnScaledLanes(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& v,
+                                          const FbikPointLanes& pivot) {
+    const FbikPointLanes shift = fbikTurnShifts(q, scale, v);
+    return {pivot.x + (v.x + shift.x), pivot.y + (v.y + shift.y), pivot.z + (v.z + shift.z)};
+}
+// Four points each turned about its own pivot by its own rotation (normalised
+// first), lane by lane, as fbikRotateAboutPivot turns one: v is the point
+// less the pivot.
 inline FbikPointLanes fbikTurnLanes(const FbikQuatLanes& q, const FbikPointLanes& v, const FbikPointLanes& pivot) {
-    return fbikTurnNormalisedLanes(fbikTurnRotations(q), v, pivot);
+    return fbikTurnScaledLanes(q, fbikTurnScales(q), v, pivot);
 }
 
 // Points each turned about its own pivot by its own rotation, gathered and

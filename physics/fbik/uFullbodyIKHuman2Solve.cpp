@@ -77,7 +77,8 @@ FbikQuatLanes normalisedLanes(const FbikQuatLanes& b) {
     const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
     const FbikLanes length = fbikSqrt(b.x * b.x + b.y * b.y + b.z * b.z + b.w * b.w);
     const FbikLaneMask usable = (length > 0.0f) & (length <= std::numeric_limits<f32>::max());
-    return fbikSelect(usable, FbikQuatLanes{b.x / length, b.y / length, b.z / length, b.w / length},
+    const FbikLanes scale = 1.0f / length;
+    return fbikSelect(usable, FbikQuatLanes{b.x * scale, b.y * scale, b.z * scale, b.w * scale},
                       FbikQuatLanes{zero, zero, zero, one});
 }
 
@@ -149,13 +150,15 @@ private:
 
     // The nodes whose matrix moves toward their effector, gathered so that
     // the blends and matrices are taken four at a time: each node is read
-    // and written only by its own blend, so the order does not matter.
+    // and written only by its own blend, so the order does not matter. The
+    // quaternions and points are kept as plain lanes, which start
+    // uninitialised: only the gathered entries are written and read.
     struct EffectorBlends {
         static constexpr u32 CAPACITY = (FBIK_NODE_COUNT + 3) / 4 * 4;
         u32 node[CAPACITY];
-        KxQuaternion from[CAPACITY], to[CAPACITY];
+        FbikLanes from[CAPACITY], to[CAPACITY];
         f32 weight[CAPACITY];
-        KxVector3 position[CAPACITY];
+        FbikLanes position[CAPACITY];
         u32 count = 0;
     };
 
@@ -180,17 +183,17 @@ private:
         if (sameRotationRows(nd.mEff, nd.mWMat) && pE.x == pW.x && pE.y == pW.y && pE.z == pW.z) return true;
         const u32 k = blends.count++;
         blends.node[k] = n;
-        blends.from[k] = uCoord::quaternionOf(nd.mWMat);
-        blends.to[k] = uCoord::quaternionOf(nd.mEff);
+        blends.from[k] = lanesOf(uCoord::quaternionOf(nd.mWMat));
+        blends.to[k] = lanesOf(uCoord::quaternionOf(nd.mEff));
         blends.weight[k] = nd.mBlend;
-        blends.position[k] = pW + (pE - pW) * nd.mBlend;
+        blends.position[k] = lanesOf(pW + (pE - pW) * nd.mBlend);
         return true;
     }
 
     // Each gathered node's matrix: chainQuatMatrix of
     // nMotionMath::blendShorter(from, to, weight), row 3 at its position.
     void writeBlends(EffectorBlends& b) {
-        for (u32 k = b.count; k % 4 != 0; ++k) b.from[k] = b.to[k] = kIdentity, b.weight[k] = 0.0f;
+        for (u32 k = b.count; k % 4 != 0; ++k) b.from[k] = b.to[k] = lanesOf(kIdentity), b.weight[k] = 0.0f;
         for (u32 g = 0; g < b.count; g += 4) {
             const FbikQuatLanes from = transposed(b.from[g], b.from[g + 1], b.from[g + 2], b.from[g + 3]);
             const FbikQuatLanes to = transposed(b.to[g], b.to[g + 1], b.to[g + 2], b.to[g + 3]);
@@ -200,7 +203,8 @@ private:
             for (u32 k = g; k < std::min(g + 4, b.count); ++k) {
                 KxMatrix44& out = node(b.node[k]).mWMat;
                 for (u32 r = 0; r < 3; ++r) nCnsIK::storeLanes(out, r, rows[r][k - g]);
-                setRow3(out, b.position[k]);
+                const FbikLanes& p = b.position[k];
+                setRow3(out, {p[0], p[1], p[2], 0.0f});
             }
         }
     }
@@ -359,18 +363,17 @@ private:
             translateTrunk(d);
         }
         // The slots in order: the four body turns, the upper spine turn and
-        // the five spines'; the last two totals turn by the identity, the
-        // base's lane of the spine turns too.
-        const FbikQuatLanes identity = everyLane(kIdentity);
+        // the five spines'. Nothing reads the last two totals, so they take
+        // the spine turns' last lanes as they stand.
         mTotals.multiplyIn(0, quatLanes(upperStep, qL, s.cr, s.cl));
         mTotals.multiplyIn(1, mSpineTurns[0]);
-        mTotals.multiplyIn(2, fbikSelect(FbikLaneMask{-1, -1, 0, 0}, mSpineTurns[1], identity));
+        mTotals.multiplyIn(2, mSpineTurns[1]);
     }
 
     // The sides' turns u, h, a, bq in four lanes, each the product of its
     // limbs' turns in the order they pulled (the right limb's first, the
     // hands' into u and h, the feet's into a and bq); then qU = (lu bq) u
-    // in lane 0 and qL = (ll h) a in lane 2. Every lane is the scalar products' to the bit.
+    // in lane 0 and qL = (ll h) a in lane 2.
     FbikQuatLanes bodyTurns(const Pulls& pulls, const StepRotations& s) const {
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
         FbikQuatLanes sides{zero, zero, zero, one};
@@ -380,16 +383,17 @@ private:
             const FbikLaneMask taken =
                 side == 0 ? __builtin_shufflevector(p, p, 0, 0, 1, 1) : __builtin_shufflevector(p, p, 2, 2, 3, 3);
             if ((taken[0] | taken[2]) == 0) continue;
+            // The first side's turns over the identity are the turns themselves.
             const FbikQuatLanes turns = side == 0 ? sideTurns<0>(pulls.turns) : sideTurns<1>(pulls.turns);
-            sides = fbikSelect(taken, fbikHamilton(turns, sides), sides);
+            sides = fbikSelect(taken, side == 0 ? turns : fbikHamiltonPaired(turns, sides), sides);
         }
         // The gaze's turns over bq and h where those stand, zero quaternions
         // (plain numbers) beside them; the two products then moved over u and a.
         const FbikQuatLanes looks{FbikLanes{0.0f, s.ll.x, 0.0f, s.lu.x}, FbikLanes{0.0f, s.ll.y, 0.0f, s.lu.y},
                                   FbikLanes{0.0f, s.ll.z, 0.0f, s.lu.z}, FbikLanes{0.0f, s.ll.w, 0.0f, s.lu.w}};
-        const FbikQuatLanes over = fbikHamilton(looks, sides);
+        const FbikQuatLanes over = fbikHamiltonPaired(looks, sides);
         const auto moved = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 1, 1); };
-        return fbikHamilton({moved(over.x), moved(over.y), moved(over.z), moved(over.w)}, sides);
+        return fbikHamiltonPaired({moved(over.x), moved(over.y), moved(over.z), moved(over.w)}, sides);
     }
 
     // A side's hand turns (t0, t1) and foot turns (t0, t1), one to a lane.
@@ -438,22 +442,35 @@ private:
                                  mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
         const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
                                 mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
-        if (mActive[RIGHT_HAND]) leanCollar(0, mTrunk.ar, right, s.cr);
-        if (mActive[LEFT_HAND]) leanCollar(1, mTrunk.al, left, s.cl);
-    }
-    // limb 0 right, 1 left.
-    void leanCollar(u32 limb, const KxVector3& armRoot, const CollarBlends& blends, KxQuaternion& collar) const {
-        const f32 b = mUnit.mNode[limb == 0 ? RIGHT_HAND : LEFT_HAND].mBlend;
-        const KxVector3 x = mTarget[limb] - armRoot;
-        if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
+        const CollarBlends* blends[2] = {&right, &left};
+        const KxVector3* armRoots[2] = {&mTrunk.ar, &mTrunk.al};
+        KxQuaternion* collars[2] = {&s.cr, &s.cl};
+        const bool leans[2] = {mActive[RIGHT_HAND] && right.rot != 0.0f, mActive[LEFT_HAND] && left.rot != 0.0f};
+        if (!leans[0] && !leans[1]) return;
+        // Both collars' arcs in lanes 0 (right) and 1 (left) of one batch,
+        // each lane as fbikQuaternionBetween takes it.
+        FbikArcLanes arcs = Pulls::idleArcs();
+        for (u32 k = 0; k < 2; ++k) {
+            if (!leans[k]) continue;
+            const KxVector3 from = mHandOrg[k] - *armRoots[k], to = mTarget[k] - *armRoots[k];
+            arcs.from.x[k] = from.x, arcs.from.y[k] = from.y, arcs.from.z[k] = from.z;
+            arcs.to.x[k] = to.x, arcs.to.y[k] = to.y, arcs.to.z[k] = to.z;
+            arcs.t0[k] = arcs.t1[k] = mUnit.mNode[k == 0 ? RIGHT_HAND : LEFT_HAND].mBlend * blends[k]->rot;
+        }
+        FbikQuatLanes turns[2];
+        fbikArcLanes(arcs, turns);
+        for (u32 k = 0; k < 2; ++k) {
+            if (leans[k]) *collars[k] = collarLean(fbikLaneOf(turns[0], k), *blends[k]);
+        }
     }
 
     // What the limbs' pulls read that stays the same every step, each limb
-    // in its LIMB_LANE. A limb turns the body on its side by rot and the other side by
-    // sync x rot (syncRot, taken once), and pulls the pivot by trans.
+    // in its LIMB_LANE. A limb turns the body on its side by its rot rate and
+    // the other side by sync x rot, and pulls the pivot by its trans rate,
+    // each rate with the limb's blend in it.
     struct LimbLanes {
         FbikPointLanes target;
-        FbikLanes reach, blend, rot, syncRot, trans;
+        FbikLanes reach, reachInverse, rotBlend, syncRotBlend, transBlend;
         FbikLaneMask active, handsOff;
     };
 
@@ -462,24 +479,28 @@ private:
         const f32 upperRot = mUnit.mUpperBodyRotRate, lowerRot = mUnit.mLowerBodyRotRate;
         const f32 upperSync = mUnit.mLowerBodySyncRate * upperRot, lowerSync = mUnit.mUpperBodySyncRate * lowerRot;
         LimbLanes& l = mLimbs;
+        FbikLanes blend;
         l.target = pointLanes(mTarget[0], mTarget[2], mTarget[1], mTarget[3]);
         for (u32 limb = 0; limb < 4; ++limb) {
             const u32 k = LIMB_LANE[limb];
             l.reach[k] = mReach[limb];
-            l.blend[k] = node(nodes[limb]).mBlend;
+            blend[k] = node(nodes[limb]).mBlend;
             l.active[k] = mActive[nodes[limb]] ? -1 : 0;
         }
-        l.rot = FbikLanes{upperRot, lowerRot, upperRot, lowerRot};
-        l.syncRot = FbikLanes{upperSync, lowerSync, upperSync, lowerSync};
-        l.trans = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate, mUnit.mUpperBodyTransRate,
-                            mUnit.mLowerBodyTransRate};
+        // A zero reach gives an infinite ratio, clamped to 1, as dividing by it would.
+        l.reachInverse = 1.0f / l.reach;
+        // Taken once, so that a step's fractions and pulls are one product each.
+        l.rotBlend = FbikLanes{upperRot, lowerRot, upperRot, lowerRot} * blend;
+        l.syncRotBlend = FbikLanes{upperSync, lowerSync, upperSync, lowerSync} * blend;
+        l.transBlend = FbikLanes{mUnit.mUpperBodyTransRate, mUnit.mLowerBodyTransRate, mUnit.mUpperBodyTransRate,
+                                 mUnit.mLowerBodyTransRate} *
+                       blend;
         l.handsOff = l.active & FbikLaneMask{0, -1, 0, -1};
     }
 
     // Every limb at once, each in its LIMB_LANE and as that job: a target beyond
     // reach turns the body and pulls the pivot toward it; the hands pull
-    // from step 1 on. Each lane is the scalar steps' to the bit, and the
-    // pivot takes the pulls in limb order.
+    // from step 1 on.
     void pullLimbs(bool first, const KxVector3& p0, Pulls& pulls) {
         const LimbLanes& l = mLimbs;
         const FbikPointLanes root = pointLanes(mTrunk.ar, mTrunk.hr, mTrunk.al, mTrunk.hl), pivot = everyLane(p0);
@@ -488,32 +509,28 @@ private:
         const FbikLanes d = fbikSqrt(x.x * x.x + x.y * x.y + x.z * x.z), e = d - l.reach;
         const FbikLaneMask pulling = (first ? l.handsOff : l.active) & (e > 0.0f);
         if ((pulling[0] | pulling[1] | pulling[2] | pulling[3]) == 0) return;
-        const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e / l.reach;
+        const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e * l.reachInverse;
         const FbikLanes f = fbikSelect(one < ratio, one, ratio);
         const FbikArcLanes& idle = pulls.arcs;
         pulls.arcs = {fbikSelect(pulling, w, idle.from), fbikSelect(pulling, x, idle.to),
-                      fbikSelect(pulling, (f * l.rot) * l.blend, idle.t0),
-                      fbikSelect(pulling, (l.syncRot * f) * l.blend, idle.t1)};
-        const FbikLanes k = e / d;
+                      fbikSelect(pulling, f * l.rotBlend, idle.t0), fbikSelect(pulling, f * l.syncRotBlend, idle.t1)};
+        // The pulls summed in pairs, a limb that did not pull adding nothing
+        // (its lanes cleared).
+        const FbikLanes k = (e / d) * l.transBlend;
+        const auto taken = [&pulling](const FbikLanes& v) { return (FbikLanes)((FbikLaneMask)v & pulling); };
         FbikLanes pull[4];
-        fbikPointsOf({((x.x * k) * l.trans) * l.blend, ((x.y * k) * l.trans) * l.blend,
-                      ((x.z * k) * l.trans) * l.blend},
-                     pull);
-        FbikLanes p = lanesOf(mTrunk.pivot);
+        fbikPointsOf({taken(x.x * k), taken(x.y * k), taken(x.z * k)}, pull);
         u32 pulled = 0;
         for (u32 limb = 0; limb < 4; ++limb) {
-            const u32 k = LIMB_LANE[limb];
-            if (pulling[k] == 0) continue;
-            p = p + pull[k];
-            pulled |= 1u << limb;
+            if (pulling[LIMB_LANE[limb]] != 0) pulled |= 1u << limb;
         }
         mUnit.mState |= pulled;
-        setPoint(mTrunk.pivot, p);
+        setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + ((pull[0] + pull[1]) + (pull[2] + pull[3])));
         pulls.pulling = pulling;
     }
 
-    static KxQuaternion collarLean(const KxVector3& from, const KxVector3& to, f32 rate, const CollarBlends& bl) {
-        const KxQuaternion q = fbikQuaternionBetween(from, to, rate);
+    // The collar's turn from its arc q, by the blends of q's direction.
+    static KxQuaternion collarLean(const KxQuaternion& q, const CollarBlends& bl) {
         const f32 y = q.y, z = q.z;
         const f32 fb = y > 0.0f ? bl.yPositive : (y < 0.0f ? bl.yNegative : 0.0f);
         const f32 ud = z > 0.0f ? bl.zPositive : (z < 0.0f ? bl.zNegative : 0.0f);
@@ -610,9 +627,9 @@ private:
         return {nCnsIK::lane<0>(p), nCnsIK::lane<1>(p), nCnsIK::lane<2>(p)};
     }
 
-    // multiply(a, b) with each quaternion's parts in four lanes, every part
-    // summed in multiply's order; w's differences are sums of negated
-    // products, the same numbers.
+    // multiply(a, b) with each quaternion's parts in four lanes, the four
+    // products of each component summed in pairs; w's differences are sums of
+    // negated products, the same numbers.
     static FbikLanes turnProduct(const FbikLanes& a, const FbikLanes& b) {
         const FbikLaneMask negateW{0, 0, 0, s32(0x80000000u)};
         const FbikLanes a1 = __builtin_shufflevector(a, a, 3, 3, 3, 3);
@@ -622,7 +639,7 @@ private:
         const FbikLanes b2 = __builtin_shufflevector(b, b, 3, 3, 3, 0);
         const FbikLanes b3 = __builtin_shufflevector(b, b, 2, 0, 1, 1);
         const FbikLanes b4 = __builtin_shufflevector(b, b, 1, 2, 0, 2);
-        return ((a1 * b + a2 * b2) + a3 * b3) - a4 * b4;
+        return (a1 * b + a2 * b2) + (a3 * b3 - a4 * b4);
     }
 
     static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
@@ -636,7 +653,9 @@ private:
 
     // The step's twelve turns in three groups of lanes: the hips by qL about
     // p0 (0 and 1), each spine point about the one below it (2 to 6), the
-    // upper points about the top of the spine (7 to 11). Every point is left moved by d.
+    // upper points about the top of the spine (7 to 11). A spine point moves
+    // by its own turn's shift and those of the points below it, the upper
+    // points by theirs and the whole spine's; every point is left moved by d.
     [[gnu::always_inline]] KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
         fbikSlerpsFromIdentity(qU, mSpineFractions, 2, mSpineTurns);
         // The upper turn and the five spines' (q), the base's (qBase), each whole.
@@ -647,54 +666,55 @@ private:
 
         KxVector3 before[5];
         for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
+        // cum[k]: the counted spines' turns below k over the upper turn.
         FbikLanes cum[5];
         cum[0] = q[SPINE_TURN_UP];
         for (u32 k = 1; k < 5; ++k) {
             cum[k] = mWeights.counts[k - 1] ? turnProduct(q[SPINE_TURN_0 + k - 1], cum[k - 1]) : cum[k - 1];
         }
         const FbikLanes lower = lanesOf(qL);
-        const FbikPointLanes turned0 =
-            turnedLanes(transposed(lower, lower, cum[0], cum[1]), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
-                        pointLanes(p0, p0, mTrunk.base, before[0]));
-        // The base's turn, normalised once in the last lane, turns the upper points too.
-        const FbikQuatLanes turns1 = fbikTurnRotations(transposed(cum[2], cum[3], cum[4], qBase));
-        const FbikPointLanes turned1 = turnedNormalisedLanes(turns1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
-                                                             pointLanes(before[1], before[2], before[3], before[4]));
+        const FbikQuatLanes turns0 = transposed(lower, lower, cum[0], cum[1]);
+        const FbikPointLanes shift0 =
+            shiftsOf(turns0, fbikTurnScales(turns0), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
+                     pointLanes(p0, p0, mTrunk.base, before[0]));
+        // The base's turn and its scale, in the last lane, turn the upper points too.
+        const FbikQuatLanes turns1 = transposed(cum[2], cum[3], cum[4], qBase);
+        const FbikLanes scales1 = fbikTurnScales(turns1);
+        const FbikPointLanes shift1 = shiftsOf(turns1, scales1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
+                                               pointLanes(before[1], before[2], before[3], before[4]));
         const auto last = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); };
-        const FbikPointLanes turned2 =
-            turnedNormalisedLanes({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)},
-                                  pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
-        const u32 spine = 2, upper = 7;
-        // The sums in whole points: every point's w is 0, so each lane is the
-        // KxVector3 operators' to the bit.
+        const FbikPointLanes shift2 =
+            shiftsOf({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)}, last(scales1),
+                     pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
+        // The sums in whole points, w 0.
         FbikLanes r[12];
-        fbikPointsOf(turned0, &r[0]);
-        fbikPointsOf(turned1, &r[4]);
-        fbikPointsOf(turned2, &r[8]);
+        fbikPointsOf(shift0, &r[0]);
+        fbikPointsOf(shift1, &r[4]);
+        fbikPointsOf(shift2, &r[8]);
         const FbikLanes dl = lanesOf(d);
-        setPoint(mTrunk.hr, r[0] + dl);
-        setPoint(mTrunk.hl, r[1] + dl);
+        setPoint(mTrunk.hr, (lanesOf(mTrunk.hr) + dl) + r[0]);
+        setPoint(mTrunk.hl, (lanesOf(mTrunk.hl) + dl) + r[1]);
         setPoint(mTrunk.base, lanesOf(mTrunk.base) + dl);
-        FbikLanes turned = r[spine];
-        setPoint(mTrunk.spine[0], turned + dl);
-        for (u32 k = 1; k < 5; ++k) {
-            turned = r[spine + k] + (turned - lanesOf(before[k - 1]));
-            setPoint(mTrunk.spine[k], turned + dl);
-        }
-        const FbikLanes carried = turned - lanesOf(before[4]);
-        u32 job = upper;
-        for (KxVector3* p : upperPoints()) setPoint(*p, (r[job++] + carried) + dl);
+        // The spine's running shifts, summed in pairs.
+        const FbikLanes* spineShift = &r[2];
+        FbikLanes moved[5];
+        moved[0] = spineShift[0];
+        moved[1] = spineShift[0] + spineShift[1];
+        const FbikLanes middle = spineShift[2] + spineShift[3];
+        moved[2] = moved[1] + spineShift[2];
+        moved[3] = moved[1] + middle;
+        moved[4] = moved[1] + (middle + spineShift[4]);
+        for (u32 k = 0; k < 5; ++k) setPoint(mTrunk.spine[k], (lanesOf(before[k]) + dl) + moved[k]);
+        u32 job = 7;
+        for (KxVector3* p : upperPoints()) setPoint(*p, (lanesOf(*p) + dl) + (r[job++] + moved[4]));
         KxQuaternion base;
         std::memcpy(static_cast<void*>(&base), &qBase, sizeof base);
         return base;
     }
 
-    static FbikPointLanes turnedLanes(const FbikQuatLanes& q, const FbikPointLanes& point, const FbikPointLanes& pivot) {
-        return fbikTurnLanes(q, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
-    }
-    static FbikPointLanes turnedNormalisedLanes(const FbikQuatLanes& n, const FbikPointLanes& point,
-                                                const FbikPointLanes& pivot) {
-        return fbikTurnNormalisedLanes(n, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z}, pivot);
+    static FbikPointLanes shiftsOf(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& point,
+                                   const FbikPointLanes& pivot) {
+        return fbikTurnShifts(q, scale, {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z});
     }
 
     template <class T>

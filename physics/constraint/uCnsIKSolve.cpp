@@ -232,7 +232,12 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
         }
         points[i] = p;
         axisFrameXY(info.mFrame, dir, up, withW1(p));
-        info.mFrameOffset = product(world, rigidInverse(info.mFrame));
+        if (i + 1 < count) {
+            info.mFrameOffset = product(world, rigidInverse(info.mFrame));
+        } else {
+            // The effector's solved frame is its own frame, so its offset times that frame is this matrix.
+            info.mWorld = world;
+        }
     }
     for (s32 i = 0; i + 1 < count; ++i) {
         JointInfo& info = infos[i];
@@ -244,8 +249,9 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
 }
 
 void uCnsIK::writeJointMatrices(uModel*, JointInfo* infos, s32 count) {
-    // Only the world matrices are read (the children copy or blend them in).
-    for (s32 i = 0; i < count; ++i) infos[i].mWorld = product(infos[i].mFrameOffset, infos[i].mSolvedFrame);
+    // Only the world matrices are read (the children copy or blend them in);
+    // the effector's stays as buildChain left it.
+    for (s32 i = 0; i + 1 < count; ++i) infos[i].mWorld = product(infos[i].mFrameOffset, infos[i].mSolvedFrame);
 }
 
 // ---- The effector target ----

@@ -217,7 +217,9 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
             info.mDirLength = world.m[dirRow][3] == 0.0f ? lengths[dirRow] : length3(dir);
             info.mScale = vec(lengths[0], lengths[1], lengths[2]);
             normalizeRows(world, lengths);
-            previousKnown = !std::isnan(lengths[0]) && !std::isnan(lengths[1]) && !std::isnan(lengths[2]);
+            // The last joint has no child in the chain to hand its matrix to.
+            previousKnown = i + 1 < count && !std::isnan(lengths[0]) && !std::isnan(lengths[1]) &&
+                            !std::isnan(lengths[2]);
             if (previousKnown) {
                 previous.mMatrix = world;
                 for (u32 k = 0; k < 3; ++k) previous.mLengths[k] = lengths[k];

@@ -29,9 +29,9 @@ inline KxVector3 axisOf(const KxMatrix44& m, s32 code) {
     return code >= 3 ? -r : r;
 }
 
-// A matrix row in four lanes. Every lane takes the scalar form's operations
-// (products summed in pairs where that shortens a chain); whole rows are
-// loaded and stored at once, which keeps the chain's matrices
+// A matrix row in four lanes. Every lane takes the same operations in the
+// same order as the scalar forms, so the results are the same to the bit;
+// whole rows are loaded and stored at once, which keeps the chain's matrices
 // out of partial stores that a following row load would wait for.
 using Lanes = f32 __attribute__((vector_size(16)));
 
@@ -51,22 +51,21 @@ inline Lanes lane(const Lanes& v) {
     const LaneWords w = LaneWords(v);
     return Lanes(__builtin_shufflevector(w, w, k, k, k, k));
 }
-// The row a[r] times b, summed in pairs: the chain's products follow one
-// another, so two adds after the multiplies instead of three shorten every step.
+// The row a[r] times b as product sums it.
 inline Lanes rowTimes(const Lanes& e, const Lanes& b0, const Lanes& b1, const Lanes& b2, const Lanes& b3) {
-    return (lane<0>(e) * b0 + lane<1>(e) * b1) + (lane<2>(e) * b2 + lane<3>(e) * b3);
+    return lane<0>(e) * b0 + lane<1>(e) * b1 + lane<2>(e) * b2 + lane<3>(e) * b3;
 }
 inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
     storeLanes(m, r, Lanes{v.x, v.y, v.z, w});
 }
-// The four-component length, the squares summed in pairs (two adds deep, not three).
+// ((x*x + y*y) + z*z) + w*w, as KxVector4::dot sums it.
 inline f32 lengthOf(const Lanes& v) {
     const Lanes q = v * v;
-    return std::sqrt((q[0] + lane<1>(q)[0]) + (lane<2>(q)[0] + lane<3>(q)[0]));
+    return std::sqrt(q[0] + lane<1>(q)[0] + lane<2>(q)[0] + lane<3>(q)[0]);
 }
 
-// a * b (each element (a[r][0] b[0][c] + a[r][1] b[1][c]) + (a[r][2] b[2][c] + a[r][3] b[3][c])),
-// a row at a time and inline: the chain takes some fifteen a leg.
+// a * b as operator* sums it (each element a[r][0] b[0][c] + ... + a[r][3] b[3][c]
+// from the left), a row at a time and inline: the chain takes some fifteen a leg.
 inline KxMatrix44 product(const KxMatrix44& a, const KxMatrix44& b) {
     const Lanes b0 = lanesOf(b, 0), b1 = lanesOf(b, 1), b2 = lanesOf(b, 2), b3 = lanesOf(b, 3);
     KxMatrix44 out;

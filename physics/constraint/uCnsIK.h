@@ -87,6 +87,8 @@ public:
         KxMatrix44 mSolvedFrame = KxMatrix44::identity();
         KxMatrix44 mWorld = KxMatrix44::identity();
         KxMatrix44 mBend = KxMatrix44::identity();
+        // Not formed for the effector, whose world is its evaluated matrix as buildChain
+        // reads it (rows normalised under scale).
         KxMatrix44 mFrameOffset = KxMatrix44::identity();
         KxVector3 mScale;
         f32 mDirLength = 1.0f;

@@ -217,7 +217,9 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
             info.mDirLength = world.m[dirRow][3] == 0.0f ? lengths[dirRow] : length3(dir);
             info.mScale = vec(lengths[0], lengths[1], lengths[2]);
             normalizeRows(world, lengths);
-            previousKnown = !std::isnan(lengths[0]) && !std::isnan(lengths[1]) && !std::isnan(lengths[2]);
+            // The last joint has no child in the chain to hand its matrix to.
+            previousKnown = i + 1 < count && !std::isnan(lengths[0]) && !std::isnan(lengths[1]) &&
+                            !std::isnan(lengths[2]);
             if (previousKnown) {
                 previous.mMatrix = world;
                 for (u32 k = 0; k < 3; ++k) previous.mLengths[k] = lengths[k];
@@ -232,7 +234,12 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
         }
         points[i] = p;
         axisFrameXY(info.mFrame, dir, up, withW1(p));
-        info.mFrameOffset = product(world, rigidInverse(info.mFrame));
+        if (i + 1 < count) {
+            info.mFrameOffset = product(world, rigidInverse(info.mFrame));
+        } else {
+            // The effector's solved frame is its own frame, so its offset times that frame is this matrix.
+            info.mWorld = world;
+        }
     }
     for (s32 i = 0; i + 1 < count; ++i) {
         JointInfo& info = infos[i];
@@ -244,8 +251,9 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
 }
 
 void uCnsIK::writeJointMatrices(uModel*, JointInfo* infos, s32 count) {
-    // Only the world matrices are read (the children copy or blend them in).
-    for (s32 i = 0; i < count; ++i) infos[i].mWorld = product(infos[i].mFrameOffset, infos[i].mSolvedFrame);
+    // Only the world matrices are read (the children copy or blend them in);
+    // the effector's stays as buildChain left it.
+    for (s32 i = 0; i + 1 < count; ++i) infos[i].mWorld = product(infos[i].mFrameOffset, infos[i].mSolvedFrame);
 }
 
 // ---- The effector target ----

@@ -454,13 +454,11 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (i + 1 == mGroup.mNodeNum) return;
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 squared = tinyChainSum3(d * d);
-        Lanes turn;
+        nChain::ArcLanes turn{{0.0f, 0.0f, 0.0f, 1.0f}, 2.0f};
         if (squared > EPSILON) {
             const Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
                                mFrame[2] * nCnsIK::splat(a.mRestDir.z);
-            turn = nChain::shortestArcAlongLanes(rest, d, std::sqrt(squared));
-        } else {
-            std::memcpy(&turn, &TINY_CHAIN_IDENTITY, sizeof turn);
+            turn = nChain::arcAlongLanes(rest, d, std::sqrt(squared));
         }
         const nChain::RotationLanes rotation = nChain::rotationLanes(turn);
         for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
@@ -562,19 +560,21 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;
-        Lanes bend{0.0f, 0.0f, 0.0f, 1.0f};
+        // The frame turns by the unnormalised arc; the unit bend is stored beside it.
+        nChain::ArcLanes arc{{0.0f, 0.0f, 0.0f, 1.0f}, 2.0f};
         if (length > EPSILON) {
             Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
                          mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             if (mRescale) rest = tinyChainNormalized(rest);
             if (mNormalize) {
-                bend = nChain::shortestArcLanes(rest, tinyChainNormalized(d * nCnsIK::splat(1.0f / length)));
+                arc = nChain::arcAlongLanes(rest, tinyChainNormalized(d * nCnsIK::splat(1.0f / length)), 1.0f);
             } else {
-                bend = nChain::shortestArcAlongLanes(rest, d, length);
+                arc = nChain::arcAlongLanes(rest, d, length);
             }
         }
+        const Lanes bend = nChain::unitArcLanes(arc);
         std::memcpy(static_cast<void*>(&a.mBendQuat), &bend, sizeof bend);
-        const nChain::RotationLanes rotation = nChain::rotationLanes(bend);
+        const nChain::RotationLanes rotation = nChain::rotationLanes(arc);
         for (u32 r = 0; r < 3; ++r) {
             mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
             nCnsIK::storeLanes(a.mMat, r, mFrame[r]);

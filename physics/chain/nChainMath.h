@@ -110,23 +110,40 @@ inline void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
 struct RotationLanes {
     Lanes r0, r1, r2;
 };
-// A quaternion of any norm takes the doubled products times 2 / |v|^2, given
-// as twiceOverNorm (2 for a unit one).
-inline RotationLanes rotationLanesScaled(const Lanes& v, f32 twiceOverNorm) {
-    const Lanes twice{twiceOverNorm, twiceOverNorm, twiceOverNorm, twiceOverNorm};
+inline RotationLanes rotationLanes(const Lanes& v) {
     const Lanes squares = v * v;                                            // xx yy zz
     const Lanes pairs = v * __builtin_shufflevector(v, v, 1, 2, 0, 3);      // xy yz zx
     const Lanes turns = __builtin_shufflevector(v, v, 3, 3, 3, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3);  // wz wx wy
     const Lanes diagonal = 1.0f - (__builtin_shufflevector(squares, squares, 1, 0, 0, 3) +
-                                   __builtin_shufflevector(squares, squares, 2, 2, 1, 3)) * twice;
-    const Lanes sums = (pairs + turns) * twice;         // r01 r12 r20
-    const Lanes differences = (pairs - turns) * twice;  // r10 r21 r02
+                                   __builtin_shufflevector(squares, squares, 2, 2, 1, 3)) * 2.0f;
+    const Lanes sums = (pairs + turns) * 2.0f;         // r01 r12 r20
+    const Lanes differences = (pairs - turns) * 2.0f;  // r10 r21 r02
     return {__builtin_shufflevector(__builtin_shufflevector(diagonal, sums, 0, 0, 4, 4), differences, 0, 2, 6, 6),
             __builtin_shufflevector(__builtin_shufflevector(differences, diagonal, 0, 0, 5, 5), sums, 0, 2, 5, 5),
             __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6)};
 }
-inline RotationLanes rotationLanes(const Lanes& v) { return rotationLanesScaled(v, 2.0f); }
-inline RotationLanes rotationLanes(const ArcLanes& arc) { return rotationLanesScaled(arc.mQuat, arc.mTwiceOverNorm); }
+// The rotation of an arc as the identity plus mTwice times the rows p: the
+// products of its quaternion do not wait on the division of its factor, and a
+// row turned by it takes the factor once, at the end (fourth lanes unused).
+struct ArcTurnLanes {
+    Lanes p0, p1, p2;
+    Lanes mTwice;
+};
+inline ArcTurnLanes arcTurnLanes(const ArcLanes& arc) {
+    const Lanes v = arc.mQuat;
+    const Lanes squares = v * v;                                            // xx yy zz
+    const Lanes pairs = v * __builtin_shufflevector(v, v, 1, 2, 0, 3);      // xy yz zx
+    const Lanes turns = __builtin_shufflevector(v, v, 3, 3, 3, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3);  // wz wx wy
+    const Lanes diagonal = -(__builtin_shufflevector(squares, squares, 1, 0, 0, 3) +
+                             __builtin_shufflevector(squares, squares, 2, 2, 1, 3));
+    const Lanes sums = pairs + turns;         // p01 p12 p20
+    const Lanes differences = pairs - turns;  // p10 p21 p02
+    const f32 t = arc.mTwiceOverNorm;
+    return {__builtin_shufflevector(__builtin_shufflevector(diagonal, sums, 0, 0, 4, 4), differences, 0, 2, 6, 6),
+            __builtin_shufflevector(__builtin_shufflevector(differences, diagonal, 0, 0, 5, 5), sums, 0, 2, 5, 5),
+            __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6),
+            Lanes{t, t, t, t}};
+}
 // One row turned by the rotation, its fourth lane kept.
 inline Lanes rotatedRow(const RotationLanes& r, const Lanes& row) {
     using LaneBits = s32 __attribute__((vector_size(16)));
@@ -136,6 +153,16 @@ inline Lanes rotatedRow(const RotationLanes& r, const Lanes& row) {
                       r.r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
                       r.r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
     // w kept by masks: two logic operations, not a lane's shuffles in and out.
+    return Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
+}
+// One row turned by the arc's rotation, its fourth lane kept.
+inline Lanes turnedRow(const ArcTurnLanes& r, const Lanes& row) {
+    using LaneBits = s32 __attribute__((vector_size(16)));
+    constexpr LaneBits KEEP_XYZ{-1, -1, -1, 0};
+    const Lanes turn = r.p0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) +
+                       r.p1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
+                       r.p2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
+    const Lanes out = row + turn * r.mTwice;
     return Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
 }
 // rotateRows with the quaternion x, y, z, w in lanes.

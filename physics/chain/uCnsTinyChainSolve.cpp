@@ -460,9 +460,9 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
                                mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             turn = nChain::arcAlongLanes(rest, d, std::sqrt(squared));
         }
-        const nChain::RotationLanes rotation = nChain::rotationLanes(turn);
-        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
-        if (mReadsPosition) mFrame[3] = nChain::rotatedRow(rotation, mFrame[3]);
+        const nChain::ArcTurnLanes rotation = nChain::arcTurnLanes(turn);
+        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::turnedRow(rotation, mFrame[r]);
+        if (mReadsPosition) mFrame[3] = nChain::turnedRow(rotation, mFrame[3]);
     }
     void normalizeFrame() {
         KxMatrix44 frame;
@@ -574,9 +574,9 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
         }
         const Lanes bend = nChain::unitArcLanes(arc);
         std::memcpy(static_cast<void*>(&a.mBendQuat), &bend, sizeof bend);
-        const nChain::RotationLanes rotation = nChain::rotationLanes(arc);
+        const nChain::ArcTurnLanes rotation = nChain::arcTurnLanes(arc);
         for (u32 r = 0; r < 3; ++r) {
-            mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
+            mFrame[r] = nChain::turnedRow(rotation, mFrame[r]);
             nCnsIK::storeLanes(a.mMat, r, mFrame[r]);
         }
     }

@@ -488,7 +488,9 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (a.mAngleMode == 2) o.z = 0.0f;
         const f32 length = o.length();
         if (length <= EPSILON) return false;
-        KxVector3 target = o;
+        // The target offset is (along, m o.y, m o.z): o itself, or on the cone.
+        f32 along = o.x;
+        f32 m = 1.0f;
         const u32 attr = mGroup.mGroupAttr;
         // The cone test and the sides of the unit offset with the length
         // multiplied through: the side's root runs beside the length's, and
@@ -497,13 +499,14 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (a.mAngleCos * length > o.x) {
             const f32 side = std::sqrt(o.y * o.y + o.z * o.z);
             const f32 r = (attr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
-            const f32 m = a.mAngleSin * r / (side + EPSILON * length);
-            target = {a.mAngleCos * r, m * o.y, m * o.z, 0.0f};
+            m = a.mAngleSin * r / (side + EPSILON * length);
+            along = a.mAngleCos * r;
         } else if (a.mAngleMode != 2) {
             return true;
         }
-        const Lanes delta =
-            l0 * nCnsIK::splat(target.x) + l1 * nCnsIK::splat(target.y) + l2 * nCnsIK::splat(target.z) - d;
+        // The sides' rows summed before the division lands, scaled by m once.
+        const Lanes sides = l1 * nCnsIK::splat(o.y) + l2 * nCnsIK::splat(o.z);
+        const Lanes delta = l0 * nCnsIK::splat(along) + sides * nCnsIK::splat(m) - d;
         if ((attr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
             if (b.mAttach == 0) tinyChainMoveByAngle(b, delta, mKeep);
         } else if (b.mAttach != 0) {

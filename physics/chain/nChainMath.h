@@ -54,34 +54,44 @@ inline KxQuaternion shortestArc(const KxVector3& a, const KxVector3& b) {
     const KxVector3 axis = a.cross(b) * (1.0f / s);
     return {axis.x, axis.y, axis.z, s * 0.5f};
 }
-// shortestArc on rows in lanes (their fourth lanes not read), the quaternion
-// x, y, z, w in lanes: the same products, sums and root lane by lane, with
-// no trip through scalars between the kernels' lane passes.
+// Rows and quaternions (x, y, z, w) in lanes; the rows' fourth lanes are not read.
 using Lanes = f32 __attribute__((vector_size(16)));
-// shortestArcLanes from unit a to the direction of the segment d of the
-// given length, d not made unit first: with c = a.d / length the root
-// s = sqrt(2c + 2) times length is t = sqrt(2 length (length + a.d)), so the
-// axis is a x d / t and w is t / (2 length), one root and one division (beside
-// it) after the length's root where the unit form waits on two of each.
-inline Lanes shortestArcAlongLanes(const Lanes& a, const Lanes& d, f32 length) {
+// As KxVector3::cross: y * z' - z * y', z * x' - x * z', x * y' - y * x'.
+inline Lanes crossLanes(const Lanes& a, const Lanes& d) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(d, d, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(d, d, 1, 2, 0, 3);
+}
+// The shortest arc from unit a to the direction of the segment d of the
+// given length, d not made unit first, as the unnormalised quaternion
+// (a x d, length + a.d) and the factor its rotation rows take for the doubled
+// products: 2 over its squared norm 2 length (length + a.d). A frame turned
+// by it waits on the length's root and one division, not on a unit
+// quaternion's second root. Near-opposite directions give shortestArcOpposite
+// (unit, factor 2).
+struct ArcLanes {
+    Lanes mQuat;
+    f32 mTwiceOverNorm;
+};
+inline ArcLanes arcAlongLanes(const Lanes& a, const Lanes& d, f32 length) {
     const Lanes products = a * d;
     const f32 along = products[0] + products[1] + products[2];
-    Lanes q;
+    ArcLanes arc{{}, 2.0f};
     if (!(along >= -0.999f * length)) {
         const KxQuaternion opposite = shortestArcOpposite(KxVector3{a[0], a[1], a[2], 0.0f});
-        std::memcpy(&q, &opposite, sizeof q);
-        return q;
+        std::memcpy(&arc.mQuat, &opposite, sizeof arc.mQuat);
+        return arc;
     }
-    const f32 t = std::sqrt(2.0f * (length + along) * length);
-    // As KxVector3::cross: y * z' - z * y', z * x' - x * z', x * y' - y * x'.
-    const Lanes cross = __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(d, d, 2, 0, 1, 3) -
-                        __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(d, d, 1, 2, 0, 3);
-    const f32 scale = 1.0f / t;
-    const f32 half = t * (0.5f / length);
-    return __builtin_shufflevector(cross * Lanes{scale, scale, scale, scale}, Lanes{half, half, half, half}, 0, 1, 2,
-                                   4);
+    const f32 w = length + along;
+    arc.mQuat = crossLanes(a, d);
+    arc.mQuat[3] = w;
+    arc.mTwiceOverNorm = 1.0f / (length * w);
+    return arc;
 }
-inline Lanes shortestArcLanes(const Lanes& a, const Lanes& b) { return shortestArcAlongLanes(a, b, 1.0f); }
+// The arc's unit quaternion.
+inline Lanes unitArcLanes(const ArcLanes& arc) {
+    const f32 scale = std::sqrt(0.5f * arc.mTwiceOverNorm);
+    return arc.mQuat * Lanes{scale, scale, scale, scale};
+}
 // From a toward b by t; b's sign follows a, linear weights when nearly equal.
 KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t);
 // The quaternion of m's rotation rows by the trace method, rows as they are;
@@ -112,6 +122,28 @@ inline RotationLanes rotationLanes(const Lanes& v) {
             __builtin_shufflevector(__builtin_shufflevector(differences, diagonal, 0, 0, 5, 5), sums, 0, 2, 5, 5),
             __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6)};
 }
+// The rotation of an arc as the identity plus mTwice times the rows p: the
+// products of its quaternion do not wait on the division of its factor, and a
+// row turned by it takes the factor once, at the end (fourth lanes unused).
+struct ArcTurnLanes {
+    Lanes p0, p1, p2;
+    Lanes mTwice;
+};
+inline ArcTurnLanes arcTurnLanes(const ArcLanes& arc) {
+    const Lanes v = arc.mQuat;
+    const Lanes squares = v * v;                                            // xx yy zz
+    const Lanes pairs = v * __builtin_shufflevector(v, v, 1, 2, 0, 3);      // xy yz zx
+    const Lanes turns = __builtin_shufflevector(v, v, 3, 3, 3, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3);  // wz wx wy
+    const Lanes diagonal = -(__builtin_shufflevector(squares, squares, 1, 0, 0, 3) +
+                             __builtin_shufflevector(squares, squares, 2, 2, 1, 3));
+    const Lanes sums = pairs + turns;         // p01 p12 p20
+    const Lanes differences = pairs - turns;  // p10 p21 p02
+    const f32 t = arc.mTwiceOverNorm;
+    return {__builtin_shufflevector(__builtin_shufflevector(diagonal, sums, 0, 0, 4, 4), differences, 0, 2, 6, 6),
+            __builtin_shufflevector(__builtin_shufflevector(differences, diagonal, 0, 0, 5, 5), sums, 0, 2, 5, 5),
+            __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6),
+            Lanes{t, t, t, t}};
+}
 // One row turned by the rotation, its fourth lane kept.
 inline Lanes rotatedRow(const RotationLanes& r, const Lanes& row) {
     using LaneBits = s32 __attribute__((vector_size(16)));
@@ -121,6 +153,16 @@ inline Lanes rotatedRow(const RotationLanes& r, const Lanes& row) {
                       r.r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
                       r.r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
     // w kept by masks: two logic operations, not a lane's shuffles in and out.
+    return Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
+}
+// One row turned by the arc's rotation, its fourth lane kept.
+inline Lanes turnedRow(const ArcTurnLanes& r, const Lanes& row) {
+    using LaneBits = s32 __attribute__((vector_size(16)));
+    constexpr LaneBits KEEP_XYZ{-1, -1, -1, 0};
+    const Lanes turn = r.p0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) +
+                       r.p1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
+                       r.p2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
+    const Lanes out = row + turn * r.mTwice;
     return Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
 }
 // rotateRows with the quaternion x, y, z, w in lanes.

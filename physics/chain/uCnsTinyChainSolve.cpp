@@ -454,17 +454,15 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (i + 1 == mGroup.mNodeNum) return;
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 squared = tinyChainSum3(d * d);
-        Lanes turn;
+        nChain::ArcLanes turn{{0.0f, 0.0f, 0.0f, 1.0f}, 2.0f};
         if (squared > EPSILON) {
             const Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
                                mFrame[2] * nCnsIK::splat(a.mRestDir.z);
-            turn = nChain::shortestArcAlongLanes(rest, d, std::sqrt(squared));
-        } else {
-            std::memcpy(&turn, &TINY_CHAIN_IDENTITY, sizeof turn);
+            turn = nChain::arcAlongLanes(rest, d, std::sqrt(squared));
         }
-        const nChain::RotationLanes rotation = nChain::rotationLanes(turn);
-        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
-        if (mReadsPosition) mFrame[3] = nChain::rotatedRow(rotation, mFrame[3]);
+        const nChain::ArcTurnLanes rotation = nChain::arcTurnLanes(turn);
+        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::turnedRow(rotation, mFrame[r]);
+        if (mReadsPosition) mFrame[3] = nChain::turnedRow(rotation, mFrame[3]);
     }
     void normalizeFrame() {
         KxMatrix44 frame;
@@ -490,7 +488,9 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (a.mAngleMode == 2) o.z = 0.0f;
         const f32 length = o.length();
         if (length <= EPSILON) return false;
-        KxVector3 target = o;
+        // The target offset is (along, m o.y, m o.z): o itself, or on the cone.
+        f32 along = o.x;
+        f32 m = 1.0f;
         const u32 attr = mGroup.mGroupAttr;
         // The cone test and the sides of the unit offset with the length
         // multiplied through: the side's root runs beside the length's, and
@@ -499,13 +499,14 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         if (a.mAngleCos * length > o.x) {
             const f32 side = std::sqrt(o.y * o.y + o.z * o.z);
             const f32 r = (attr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
-            const f32 m = a.mAngleSin * r / (side + EPSILON * length);
-            target = {a.mAngleCos * r, m * o.y, m * o.z, 0.0f};
+            m = a.mAngleSin * r / (side + EPSILON * length);
+            along = a.mAngleCos * r;
         } else if (a.mAngleMode != 2) {
             return true;
         }
-        const Lanes delta =
-            l0 * nCnsIK::splat(target.x) + l1 * nCnsIK::splat(target.y) + l2 * nCnsIK::splat(target.z) - d;
+        // The sides' rows summed before the division lands, scaled by m once.
+        const Lanes sides = l1 * nCnsIK::splat(o.y) + l2 * nCnsIK::splat(o.z);
+        const Lanes delta = l0 * nCnsIK::splat(along) + sides * nCnsIK::splat(m) - d;
         if ((attr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
             if (b.mAttach == 0) tinyChainMoveByAngle(b, delta, mKeep);
         } else if (b.mAttach != 0) {
@@ -562,21 +563,23 @@ struct uCnsTinyChain::cChainGroup::OrientWalk {
         const Lanes d = tinyChainPos(b) - tinyChainPos(a);
         const f32 length = std::sqrt(tinyChainSum3(d * d));
         b.mLength = length;
-        Lanes bend{0.0f, 0.0f, 0.0f, 1.0f};
+        // The frame turns by the unnormalised arc; the unit bend is stored beside it.
+        nChain::ArcLanes arc{{0.0f, 0.0f, 0.0f, 1.0f}, 2.0f};
         if (length > EPSILON) {
             Lanes rest = mFrame[0] * nCnsIK::splat(a.mRestDir.x) + mFrame[1] * nCnsIK::splat(a.mRestDir.y) +
                          mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             if (mRescale) rest = tinyChainNormalized(rest);
             if (mNormalize) {
-                bend = nChain::shortestArcLanes(rest, tinyChainNormalized(d * nCnsIK::splat(1.0f / length)));
+                arc = nChain::arcAlongLanes(rest, tinyChainNormalized(d * nCnsIK::splat(1.0f / length)), 1.0f);
             } else {
-                bend = nChain::shortestArcAlongLanes(rest, d, length);
+                arc = nChain::arcAlongLanes(rest, d, length);
             }
         }
+        const Lanes bend = nChain::unitArcLanes(arc);
         std::memcpy(static_cast<void*>(&a.mBendQuat), &bend, sizeof bend);
-        const nChain::RotationLanes rotation = nChain::rotationLanes(bend);
+        const nChain::ArcTurnLanes rotation = nChain::arcTurnLanes(arc);
         for (u32 r = 0; r < 3; ++r) {
-            mFrame[r] = nChain::rotatedRow(rotation, mFrame[r]);
+            mFrame[r] = nChain::turnedRow(rotation, mFrame[r]);
             nCnsIK::storeLanes(a.mMat, r, mFrame[r]);
         }
     }

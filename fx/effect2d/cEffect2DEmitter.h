@@ -78,7 +78,7 @@ public:
     // Moves a live record to the free tail; answers its former live successor.
     cEffect2DParticle* freeParticle(cEffect2DParticle* particle);
     // A walk's step past a particle it kept alive or not.
-    inline cEffect2DParticle* keepOrFree(cEffect2DParticle* p, bool alive, u16& live);
+    inline cEffect2DParticle* keepOrFree(cEffect2DParticle* p, bool alive, u16& live, u32 recordSize);
     void freeAllParticles();
     cEffect2DParticle* record(u32 slot) const {
         return reinterpret_cast<cEffect2DParticle*>(mpStorage + u64(slot) * mRecordSize);

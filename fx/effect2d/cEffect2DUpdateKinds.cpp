@@ -21,8 +21,10 @@ namespace {
 using namespace nE2DSpawn;
 
 // Records a step's walk asks for ahead of the one it advances, as
-// cEffect2DEmitter::prefetchAhead.
+// cEffect2DEmitter::prefetchAhead; the steady sprite walk spends few
+// instructions a record and asks further ahead to cover the memory's wait.
 constexpr u32 kStepAhead = 16;
+constexpr u32 kSteadyAhead = 64;
 
 // The record kStepAhead records on, asked for whole. Three lines without a
 // test: for a shorter record they are the next records', asked for early.
@@ -35,15 +37,31 @@ constexpr u32 kStepAhead = 16;
         for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
 }
 
+// The live successor of `p`, taken as the record after it in the pool when
+// the link names that one, as it mostly does: the walk then goes on
+// without waiting for the link's load, which only confirms the guess.
+[[gnu::always_inline]] inline cEffect2DParticle* followLink(const cEffect2DParticle* p, u32 recordSize) {
+    const uintptr_t guess = reinterpret_cast<uintptr_t>(p) + recordSize;
+    uintptr_t hidden = guess;
+    // The compiler must not learn the two are equal, or it answers the
+    // loaded link and the walk waits on it again; the empty statement on
+    // the other path keeps a branch, which a conditional move would not.
+    asm("" : "+r"(hidden));
+    uintptr_t next = reinterpret_cast<uintptr_t>(p->mpNext);
+    if (__builtin_expect(next == hidden, 1)) return reinterpret_cast<cEffect2DParticle*>(guess);
+    asm volatile("" : "+r"(next));
+    return reinterpret_cast<cEffect2DParticle*>(next);
+}
+
 }  // namespace
 
 // A walk's next particle: past a live one, counted, or the one after a
 // freed one.
 [[gnu::always_inline]] inline cEffect2DParticle* cEffect2DEmitter::keepOrFree(cEffect2DParticle* p, bool alive,
-                                                                           u16& live) {
-    if (!alive) return freeParticle(p);
+                                                                           u16& live, u32 recordSize) {
+    if (__builtin_expect(!alive, 0)) return freeParticle(p);
     ++live;
-    return p->mpNext;
+    return followLink(p, recordSize);
 }
 
 namespace {
@@ -55,6 +73,12 @@ template <class T>
 [[gnu::always_inline]] inline void storeKey(T& key, T value) {
     static_assert(sizeof(T) == sizeof(u32));
     if (std::bit_cast<u32>(key) != std::bit_cast<u32>(value)) key = value;
+}
+
+// Both slots of each of the sprite's body keys hold the same bits.
+bool bodyKeysEqual(const cEffect2DSprite& p) {
+    const auto same = [](const auto& keys) { return std::bit_cast<u32>(keys[0]) == std::bit_cast<u32>(keys[1]); };
+    return same(p.mPatternTime) && same(p.mColor) && same(p.mScaleX) && same(p.mScaleY) && same(p.mRotation);
 }
 
 // Model frame flags.
@@ -442,7 +466,7 @@ u16 cEffect2DEmitter::stepLiveOf() {
         } else {
             alive = stepOne(*p, (slots & 1) ^ 1, (slots >> 1) ^ 1);
         }
-        p = keepOrFree(p, alive, live);
+        p = keepOrFree(p, alive, live, recordSize);
     }
     return live;
 }
@@ -462,7 +486,15 @@ template <u32 C, u32 Pr>
                                                                       cEffect2DCurveKeep* keeps, f32 spinDecay) {
     constexpr u32 general =
         SW_PATTERN_CURVE | SW_FACTOR_CURVE | SW_COLOR0_CURVE | SW_SCALE_CURVE | SW_SCALE_RATE | SW_SIZE_CURVE | SW_ROTATION_CURVE;
+    const bool still = (p.mFlags & cEffect2DParticle::BODY_STILL) != 0;
     advanceKeys(p, C);
+    if (still) {
+        // Every key copy and size product below would store nothing.
+        if (!moveSteadilyAt(p, C, motionAt)) return stepSpriteGenerally<C, Pr>(p);
+        p.mFactor[C] = p.mFactor[Pr];
+        p.mFlags |= cEffect2DParticle::BODY_STILL;
+        return true;
+    }
     // A particle the steady move does not take is left as it was.
     if (((p.mSpawnWord & general) | (p.mPatternState & 1)) != 0 || !moveSteadilyAt(p, C, motionAt))
         return stepSpriteGenerally<C, Pr>(p);
@@ -483,6 +515,7 @@ template <u32 C, u32 Pr>
     } else {
         storeKey(p.mRotation[C], p.mRotation[Pr]);
     }
+    if ((p.mSpawnWord & (SW_SIZE_RATE | SW_SPIN)) == 0 && bodyKeysEqual(p)) p.mFlags |= cEffect2DParticle::BODY_STILL;
     return true;
 }
 
@@ -492,7 +525,7 @@ u16 cEffect2DEmitter::stepSteadySprites() {
     cEffect2DCurveKeep* const keeps = mpCurveKeeps;
     // Nothing a steady walk calls writes the particle record.
     const f32 spinDecay = mRecord[nE2D::WORD_PARTICLE].f32At(nE2D::K0_SPIN_DECAY);
-    const u64 aheadBytes = u64(kStepAhead) * recordSize;
+    const u64 aheadBytes = u64(kSteadyAhead) * recordSize;
     const bool longRecords = recordSize > 192;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
         prefetchRecordAhead(p, aheadBytes, recordSize, longRecords);
@@ -504,7 +537,7 @@ u16 cEffect2DEmitter::stepSteadySprites() {
             case 0: alive = stepSteadySprite<1, 1>(sprite, motionAt, keeps, spinDecay); break;
             default: alive = stepSteadySprite<0, 0>(sprite, motionAt, keeps, spinDecay); break;
         }
-        p = keepOrFree(p, alive, live);
+        p = keepOrFree(p, alive, live, recordSize);
     }
     return live;
 }

@@ -26,6 +26,10 @@ using namespace nE2DSpawn;
 constexpr u32 kStepAhead = 16;
 constexpr u32 kSteadyAhead = 64;
 
+// The records of the steady sprite walk: a sprite and the motion block of
+// type 2 after it, without a kind or fade block.
+constexpr u32 kSteadyMotionAt = sizeof(cEffect2DSprite), kSteadyRecordBytes = kSteadyMotionAt + 64;
+
 // The record kStepAhead records on, asked for whole. Three lines without a
 // test: for a shorter record they are the next records', asked for early.
 // An address past the pool's end is only asked for, never read.
@@ -48,7 +52,12 @@ constexpr u32 kSteadyAhead = 64;
     // the other path keeps a branch, which a conditional move would not.
     asm("" : "+r"(hidden));
     uintptr_t next = reinterpret_cast<uintptr_t>(p->mpNext);
-    if (__builtin_expect(next == hidden, 1)) return reinterpret_cast<cEffect2DParticle*>(guess);
+    if (__builtin_expect(next == hidden, 1)) {
+        // A record's successor is never null: the walk's end test is then
+        // only on the other path.
+        if (guess == 0) __builtin_unreachable();
+        return reinterpret_cast<cEffect2DParticle*>(guess);
+    }
     asm volatile("" : "+r"(next));
     return reinterpret_cast<cEffect2DParticle*>(next);
 }
@@ -75,11 +84,14 @@ template <class T>
     if (std::bit_cast<u32>(key) != std::bit_cast<u32>(value)) key = value;
 }
 
-// Both slots of each of the sprite's body keys hold the same bits.
+// Both slots of each of the sprite's keys but its position hold the same
+// bits.
 bool bodyKeysEqual(const cEffect2DSprite& p) {
     const auto same = [](const auto& keys) { return std::bit_cast<u32>(keys[0]) == std::bit_cast<u32>(keys[1]); };
-    return same(p.mPatternTime) && same(p.mColor) && same(p.mScaleX) && same(p.mScaleY) && same(p.mRotation);
+    return same(p.mFactor) && same(p.mPatternTime) && same(p.mColor) && same(p.mScaleX) && same(p.mScaleY) &&
+           same(p.mRotation);
 }
+
 
 // Model frame flags.
 constexpr u16 FRAME_LOOP = 0x2, FRAME_BACKWARDS = 0x4, FRAME_DIE = 0x8;
@@ -482,21 +494,13 @@ template <u32 C, u32 Pr>
 // spawn word asks for no curve nor scale rate and whose pattern does not
 // run: the pattern time, factor and colour keys are the previous ones.
 template <u32 C, u32 Pr>
-[[gnu::always_inline]] inline bool cEffect2DEmitter::stepSteadySprite(cEffect2DSprite& p, u32 motionAt,
-                                                                      cEffect2DCurveKeep* keeps, f32 spinDecay) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::stepSteadySprite(cEffect2DSprite& p, cEffect2DCurveKeep* keeps,
+                                                                      f32 spinDecay) {
     constexpr u32 general =
         SW_PATTERN_CURVE | SW_FACTOR_CURVE | SW_COLOR0_CURVE | SW_SCALE_CURVE | SW_SCALE_RATE | SW_SIZE_CURVE | SW_ROTATION_CURVE;
-    const bool still = (p.mFlags & cEffect2DParticle::BODY_STILL) != 0;
     advanceKeys(p, C);
-    if (still) {
-        // Every key copy and size product below would store nothing.
-        if (!moveSteadilyAt(p, C, motionAt)) return stepSpriteGenerally<C, Pr>(p);
-        p.mFactor[C] = p.mFactor[Pr];
-        p.mFlags |= cEffect2DParticle::BODY_STILL;
-        return true;
-    }
     // A particle the steady move does not take is left as it was.
-    if (((p.mSpawnWord & general) | (p.mPatternState & 1)) != 0 || !moveSteadilyAt(p, C, motionAt))
+    if (((p.mSpawnWord & general) | (p.mPatternState & 1)) != 0 || !moveSteadilyAt(p, C, kSteadyMotionAt))
         return stepSpriteGenerally<C, Pr>(p);
     storeKey(p.mPatternTime[C], p.mPatternTime[Pr]);
     p.mFactor[C] = p.mFactor[Pr];
@@ -519,25 +523,42 @@ template <u32 C, u32 Pr>
     return true;
 }
 
+// What advanceKeys and the steady move do to a still sprite of flags
+// `flags`, without reading its body, where every other store of the step
+// would store nothing (its motion block's decay and gravity stay as the
+// step that found it still tested them). False, with nothing done, when
+// its age starts over and its first steps are due again.
+[[gnu::always_inline]] inline bool cEffect2DEmitter::moveStillSprite(cEffect2DParticle& p, u32 flags) {
+    const u32 age = p.mAge + 1;
+    if (age <= 1) return false;
+    const u32 from = flags >> 17 & 1;
+    placeSteadily(p, from, from ^ 1, p.bytes() + kSteadyMotionAt);
+    p.mAge = age;
+    p.mFlags = ((flags ^ (cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT)) & ~0xFFFFu) |
+               cEffect2DParticle::HAS_DIRECTION | cEffect2DParticle::BODY_STILL;
+    return true;
+}
+
 u16 cEffect2DEmitter::stepSteadySprites() {
     u16 live = 0;
-    const u32 recordSize = mRecordSize, motionAt = mMotionAt;
     cEffect2DCurveKeep* const keeps = mpCurveKeeps;
     // Nothing a steady walk calls writes the particle record.
     const f32 spinDecay = mRecord[nE2D::WORD_PARTICLE].f32At(nE2D::K0_SPIN_DECAY);
-    const u64 aheadBytes = u64(kSteadyAhead) * recordSize;
-    const bool longRecords = recordSize > 192;
+    constexpr u64 aheadBytes = u64(kSteadyAhead) * kSteadyRecordBytes;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        prefetchRecordAhead(p, aheadBytes, recordSize, longRecords);
-        auto& sprite = static_cast<cEffect2DSprite&>(*p);
-        bool alive;
-        switch (p->mFlags >> 17 & 3) {
-            case 1: alive = stepSteadySprite<0, 1>(sprite, motionAt, keeps, spinDecay); break;
-            case 2: alive = stepSteadySprite<1, 0>(sprite, motionAt, keeps, spinDecay); break;
-            case 0: alive = stepSteadySprite<1, 1>(sprite, motionAt, keeps, spinDecay); break;
-            default: alive = stepSteadySprite<0, 0>(sprite, motionAt, keeps, spinDecay); break;
+        prefetchRecordAhead(p, aheadBytes, kSteadyRecordBytes, false);
+        const u32 flags = p->mFlags;
+        bool alive = true;
+        if ((flags & cEffect2DParticle::BODY_STILL) == 0 || !moveStillSprite(*p, flags)) {
+            auto& sprite = static_cast<cEffect2DSprite&>(*p);
+            switch (flags >> 17 & 3) {
+                case 1: alive = stepSteadySprite<0, 1>(sprite, keeps, spinDecay); break;
+                case 2: alive = stepSteadySprite<1, 0>(sprite, keeps, spinDecay); break;
+                case 0: alive = stepSteadySprite<1, 1>(sprite, keeps, spinDecay); break;
+                default: alive = stepSteadySprite<0, 0>(sprite, keeps, spinDecay); break;
+            }
         }
-        p = keepOrFree(p, alive, live, recordSize);
+        p = keepOrFree(p, alive, live, kSteadyRecordBytes);
     }
     return live;
 }
@@ -548,7 +569,11 @@ u16 cEffect2DEmitter::stepLive() {
         // motion type or block: a walk of type 2 moves tests neither.
         case 0:
             if (mMotionType != 2 || mMotionAt == 0 || hooked()) return stepLiveOf<0>();
-            return mFadeAt == 0 ? stepSteadySprites() : stepLiveOf<0, true>();
+            // Without a fade block the records are laid out as the steady
+            // sprite walk takes them.
+            return mFadeAt == 0 && mMotionAt == kSteadyMotionAt && mRecordSize == kSteadyRecordBytes
+                       ? stepSteadySprites()
+                       : stepLiveOf<0, true>();
         case 1: return stepLiveOf<1>();
         case 2: return stepLiveOf<2>();
         case 3: return stepLiveOf<3>();

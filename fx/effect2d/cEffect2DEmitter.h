@@ -78,7 +78,7 @@ public:
     // Moves a live record to the free tail; answers its former live successor.
     cEffect2DParticle* freeParticle(cEffect2DParticle* particle);
     // A walk's step past a particle it kept alive or not.
-    inline cEffect2DParticle* keepOrFree(cEffect2DParticle* p, bool alive, u16& live);
+    inline cEffect2DParticle* keepOrFree(cEffect2DParticle* p, bool alive, u16& live, u32 recordSize);
     void freeAllParticles();
     cEffect2DParticle* record(u32 slot) const {
         return reinterpret_cast<cEffect2DParticle*>(mpStorage + u64(slot) * mRecordSize);
@@ -270,9 +270,11 @@ private:
     // after advanceKeys.
     u16 stepSteadySprites();
     template <u32 C, u32 Pr>
-    bool stepSteadySprite(cEffect2DSprite& particle, u32 motionAt, cEffect2DCurveKeep* keeps, f32 spinDecay);
+    bool stepSteadySprite(cEffect2DSprite& particle, cEffect2DCurveKeep* keeps, f32 spinDecay);
     template <u32 C, u32 Pr>
     bool stepSpriteGenerally(cEffect2DParticle& particle);
+    // The steady walk's step of a sprite flagged BODY_STILL.
+    static bool moveStillSprite(cEffect2DParticle& particle, u32 flags);
     // Whether the owner's custom particle hook runs after each update.
     bool hooked() const { return (mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr; }
     bool moveParticle(cEffect2DParticle& particle);
@@ -283,7 +285,6 @@ private:
     bool moveSteadily(cEffect2DParticle& particle, u32 c) const { return moveSteadilyAt(particle, c, mMotionAt); }
     // The same with the motion block's offset from the caller.
     static bool moveSteadilyAt(cEffect2DParticle& particle, u32 c, u32 motionAt) {
-        using Pair = f32 __attribute__((vector_size(8)));
         const u8* block = particle.bytes() + motionAt;
         u32 decay, gravity[2];
         std::memcpy(&decay, block + 16, sizeof decay);
@@ -291,15 +292,21 @@ private:
         // Tested as bits: 1.0f has one form, and only the two zeros have
         // nothing below the sign bit (a NaN is no zero, nor 1).
         if (particle.mAge <= 1 || decay != 0x3F800000u || ((gravity[0] | gravity[1]) << 1) != 0) return false;
+        placeSteadily(particle, c, c, block);
+        particle.mFlags |= cEffect2DParticle::HAS_DIRECTION;
+        return true;
+    }
+    // The steady move's position in slot `to`: the one in slot `from` plus
+    // the velocity and the gathered velocity of the motion block at `block`.
+    static void placeSteadily(cEffect2DParticle& particle, u32 from, u32 to, const u8* block) {
+        using Pair = f32 __attribute__((vector_size(8)));
         // Both axes at once, each lane rounded as its own sum.
         Pair pos, velocity, gathered;
-        std::memcpy(&pos, particle.mPos[c], sizeof pos);
+        std::memcpy(&pos, particle.mPos[from], sizeof pos);
         std::memcpy(&velocity, block + 8, sizeof velocity);
         std::memcpy(&gathered, block + 24, sizeof gathered);
         pos += velocity + gathered;
-        std::memcpy(particle.mPos[c], &pos, sizeof pos);
-        particle.mFlags |= cEffect2DParticle::HAS_DIRECTION;
-        return true;
+        std::memcpy(particle.mPos[to], &pos, sizeof pos);
     }
     bool fadeParticle(cEffect2DParticle& particle);
     bool fadeEnvelope(cEffect2DParticle& particle);

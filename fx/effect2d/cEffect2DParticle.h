@@ -15,6 +15,11 @@
 struct cEffect2DParticle {
     // mFlags bits. Bits 0-15 are the step's own and cleared by every step.
     static constexpr u32 DEAD = 0x1;
+    // A sprite whose body keys (pattern time, colour, size, rotation) are
+    // equal in both slots and which no curve, rate nor running pattern
+    // steps: the steady walk moves it without reading its body. Set by
+    // that walk only, so any other step clears it.
+    static constexpr u32 BODY_STILL = 0x2;
     static constexpr u32 LIFE_CHANGED = 0x4;
     static constexpr u32 HAS_DIRECTION = 0x8;
     static constexpr u32 COLOR0_CURVE = 0x2000;

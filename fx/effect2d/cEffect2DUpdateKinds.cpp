@@ -21,8 +21,14 @@ namespace {
 using namespace nE2DSpawn;
 
 // Records a step's walk asks for ahead of the one it advances, as
-// cEffect2DEmitter::prefetchAhead.
+// cEffect2DEmitter::prefetchAhead; the steady sprite walk spends few
+// instructions a record and asks further ahead to cover the memory's wait.
 constexpr u32 kStepAhead = 16;
+constexpr u32 kSteadyAhead = 64;
+
+// The records of the steady sprite walk: a sprite and the motion block of
+// type 2 after it, without a kind or fade block.
+constexpr u32 kSteadyMotionAt = sizeof(cEffect2DSprite), kSteadyRecordBytes = kSteadyMotionAt + 64;
 
 // The record kStepAhead records on, asked for whole. Three lines without a
 // test: for a shorter record they are the next records', asked for early.
@@ -35,15 +41,36 @@ constexpr u32 kStepAhead = 16;
         for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
 }
 
+// The live successor of `p`, taken as the record after it in the pool when
+// the link names that one, as it mostly does: the walk then goes on
+// without waiting for the link's load, which only confirms the guess.
+[[gnu::always_inline]] inline cEffect2DParticle* followLink(const cEffect2DParticle* p, u32 recordSize) {
+    const uintptr_t guess = reinterpret_cast<uintptr_t>(p) + recordSize;
+    uintptr_t hidden = guess;
+    // The compiler must not learn the two are equal, or it answers the
+    // loaded link and the walk waits on it again; the empty statement on
+    // the other path keeps a branch, which a conditional move would not.
+    asm("" : "+r"(hidden));
+    uintptr_t next = reinterpret_cast<uintptr_t>(p->mpNext);
+    if (__builtin_expect(next == hidden, 1)) {
+        // A record's successor is never null: the walk's end test is then
+        // only on the other path.
+        if (guess == 0) __builtin_unreachable();
+        return reinterpret_cast<cEffect2DParticle*>(guess);
+    }
+    asm volatile("" : "+r"(next));
+    return reinterpret_cast<cEffect2DParticle*>(next);
+}
+
 }  // namespace
 
 // A walk's next particle: past a live one, counted, or the one after a
 // freed one.
 [[gnu::always_inline]] inline cEffect2DParticle* cEffect2DEmitter::keepOrFree(cEffect2DParticle* p, bool alive,
-                                                                           u16& live) {
-    if (!alive) return freeParticle(p);
+                                                                           u16& live, u32 recordSize) {
+    if (__builtin_expect(!alive, 0)) return freeParticle(p);
     ++live;
-    return p->mpNext;
+    return followLink(p, recordSize);
 }
 
 namespace {
@@ -56,6 +83,15 @@ template <class T>
     static_assert(sizeof(T) == sizeof(u32));
     if (std::bit_cast<u32>(key) != std::bit_cast<u32>(value)) key = value;
 }
+
+// Both slots of each of the sprite's keys but its position hold the same
+// bits.
+bool bodyKeysEqual(const cEffect2DSprite& p) {
+    const auto same = [](const auto& keys) { return std::bit_cast<u32>(keys[0]) == std::bit_cast<u32>(keys[1]); };
+    return same(p.mFactor) && same(p.mPatternTime) && same(p.mColor) && same(p.mScaleX) && same(p.mScaleY) &&
+           same(p.mRotation);
+}
+
 
 // Model frame flags.
 constexpr u16 FRAME_LOOP = 0x2, FRAME_BACKWARDS = 0x4, FRAME_DIE = 0x8;
@@ -442,7 +478,7 @@ u16 cEffect2DEmitter::stepLiveOf() {
         } else {
             alive = stepOne(*p, (slots & 1) ^ 1, (slots >> 1) ^ 1);
         }
-        p = keepOrFree(p, alive, live);
+        p = keepOrFree(p, alive, live, recordSize);
     }
     return live;
 }
@@ -458,13 +494,13 @@ template <u32 C, u32 Pr>
 // spawn word asks for no curve nor scale rate and whose pattern does not
 // run: the pattern time, factor and colour keys are the previous ones.
 template <u32 C, u32 Pr>
-[[gnu::always_inline]] inline bool cEffect2DEmitter::stepSteadySprite(cEffect2DSprite& p, u32 motionAt,
-                                                                      cEffect2DCurveKeep* keeps, f32 spinDecay) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::stepSteadySprite(cEffect2DSprite& p, cEffect2DCurveKeep* keeps,
+                                                                      f32 spinDecay) {
     constexpr u32 general =
         SW_PATTERN_CURVE | SW_FACTOR_CURVE | SW_COLOR0_CURVE | SW_SCALE_CURVE | SW_SCALE_RATE | SW_SIZE_CURVE | SW_ROTATION_CURVE;
     advanceKeys(p, C);
     // A particle the steady move does not take is left as it was.
-    if (((p.mSpawnWord & general) | (p.mPatternState & 1)) != 0 || !moveSteadilyAt(p, C, motionAt))
+    if (((p.mSpawnWord & general) | (p.mPatternState & 1)) != 0 || !moveSteadilyAt(p, C, kSteadyMotionAt))
         return stepSpriteGenerally<C, Pr>(p);
     storeKey(p.mPatternTime[C], p.mPatternTime[Pr]);
     p.mFactor[C] = p.mFactor[Pr];
@@ -483,28 +519,46 @@ template <u32 C, u32 Pr>
     } else {
         storeKey(p.mRotation[C], p.mRotation[Pr]);
     }
+    if ((p.mSpawnWord & (SW_SIZE_RATE | SW_SPIN)) == 0 && bodyKeysEqual(p)) p.mFlags |= cEffect2DParticle::BODY_STILL;
+    return true;
+}
+
+// What advanceKeys and the steady move do to a still sprite of flags
+// `flags`, without reading its body, where every other store of the step
+// would store nothing (its motion block's decay and gravity stay as the
+// step that found it still tested them). False, with nothing done, when
+// its age starts over and its first steps are due again.
+[[gnu::always_inline]] inline bool cEffect2DEmitter::moveStillSprite(cEffect2DParticle& p, u32 flags) {
+    const u32 age = p.mAge + 1;
+    if (age <= 1) return false;
+    const u32 from = flags >> 17 & 1;
+    placeSteadily(p, from, from ^ 1, p.bytes() + kSteadyMotionAt);
+    p.mAge = age;
+    p.mFlags = ((flags ^ (cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT)) & ~0xFFFFu) |
+               cEffect2DParticle::HAS_DIRECTION | cEffect2DParticle::BODY_STILL;
     return true;
 }
 
 u16 cEffect2DEmitter::stepSteadySprites() {
     u16 live = 0;
-    const u32 recordSize = mRecordSize, motionAt = mMotionAt;
     cEffect2DCurveKeep* const keeps = mpCurveKeeps;
     // Nothing a steady walk calls writes the particle record.
     const f32 spinDecay = mRecord[nE2D::WORD_PARTICLE].f32At(nE2D::K0_SPIN_DECAY);
-    const u64 aheadBytes = u64(kStepAhead) * recordSize;
-    const bool longRecords = recordSize > 192;
+    constexpr u64 aheadBytes = u64(kSteadyAhead) * kSteadyRecordBytes;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        prefetchRecordAhead(p, aheadBytes, recordSize, longRecords);
-        auto& sprite = static_cast<cEffect2DSprite&>(*p);
-        bool alive;
-        switch (p->mFlags >> 17 & 3) {
-            case 1: alive = stepSteadySprite<0, 1>(sprite, motionAt, keeps, spinDecay); break;
-            case 2: alive = stepSteadySprite<1, 0>(sprite, motionAt, keeps, spinDecay); break;
-            case 0: alive = stepSteadySprite<1, 1>(sprite, motionAt, keeps, spinDecay); break;
-            default: alive = stepSteadySprite<0, 0>(sprite, motionAt, keeps, spinDecay); break;
+        prefetchRecordAhead(p, aheadBytes, kSteadyRecordBytes, false);
+        const u32 flags = p->mFlags;
+        bool alive = true;
+        if ((flags & cEffect2DParticle::BODY_STILL) == 0 || !moveStillSprite(*p, flags)) {
+            auto& sprite = static_cast<cEffect2DSprite&>(*p);
+            switch (flags >> 17 & 3) {
+                case 1: alive = stepSteadySprite<0, 1>(sprite, keeps, spinDecay); break;
+                case 2: alive = stepSteadySprite<1, 0>(sprite, keeps, spinDecay); break;
+                case 0: alive = stepSteadySprite<1, 1>(sprite, keeps, spinDecay); break;
+                default: alive = stepSteadySprite<0, 0>(sprite, keeps, spinDecay); break;
+            }
         }
-        p = keepOrFree(p, alive, live);
+        p = keepOrFree(p, alive, live, kSteadyRecordBytes);
     }
     return live;
 }
@@ -515,7 +569,11 @@ u16 cEffect2DEmitter::stepLive() {
         // motion type or block: a walk of type 2 moves tests neither.
         case 0:
             if (mMotionType != 2 || mMotionAt == 0 || hooked()) return stepLiveOf<0>();
-            return mFadeAt == 0 ? stepSteadySprites() : stepLiveOf<0, true>();
+            // Without a fade block the records are laid out as the steady
+            // sprite walk takes them.
+            return mFadeAt == 0 && mMotionAt == kSteadyMotionAt && mRecordSize == kSteadyRecordBytes
+                       ? stepSteadySprites()
+                       : stepLiveOf<0, true>();
         case 1: return stepLiveOf<1>();
         case 2: return stepLiveOf<2>();
         case 3: return stepLiveOf<3>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
@@ -362,6 +363,54 @@ TEST_F(Effect2DStepTest, CurvesEvaluatedEveryStepKeepEachParticlesOwnDraws) {
     u32 distinct = 0;
     for (u32 i = 1; i < 8; ++i) distinct += born[i].factor != born[0].factor && born[i].scale != born[0].scale ? 1 : 0;
     EXPECT_GE(distinct, 6u) << "the draws differ between particles";
+}
+
+// Sprites of motion type 2 without a fade or the owner's hook take the
+// steady walk, which skips what cannot change: each steps as the same
+// sprite with the (empty) hook does through the general walk, whether it
+// holds still, spins (with steps that leave its angle as it was) or grows.
+TEST_F(Effect2DStepTest, SteadySpritesStepAsTheGeneralWalkDoes) {
+    E2DParticle still = sprite();
+    still.size = {6, 0, 3, 0};
+    E2DParticle spins = still, grows = still;
+    E2DFile file;
+    for (const E2DParticle* particle : {&still, &spins, &grows}) {
+        for (u32 hook : {0u, 0x100u}) {
+            E2DParticle hooked = *particle;
+            hooked.modeWord = hook;
+            E2DEntry entry = entryOf({}, hooked);
+            entry.emitterType = 0;
+            entry.motionType = 2;
+            entry.motion = Block(56).f32(0, 0.5f).f32(8, 2.0f).f32(48, 1.0f);  // angle, speed, no decay
+            // A spin too small to turn 4096 until it has doubled twice.
+            if (particle == &spins)
+                entry.particle->f32(nE2D::K0_ROTATION, 4096.0f).f32(nE2D::K0_SPIN, 1e-4f).f32(nE2D::K0_SPIN_DECAY, 2.0f);
+            if (particle == &grows) entry.particle->f32(nE2D::K0_WIDTH_RATE, 1.5f);
+            file.entries.push_back(entry);
+        }
+    }
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_EQ(unit.mGeneratorNum, 6u);
+    for (u32 s = 1; s <= 6; ++s) {
+        for (u32 i = 0; i < 6; i += 2) {
+            cEffect2DEmitter& steady = *unit.getEmitter(i);
+            cEffect2DEmitter& general = *unit.getEmitter(i + 1);
+            steady.step(), general.step();
+            ASSERT_NE(steady.mpLiveHead, nullptr);
+            ASSERT_NE(general.mpLiveHead, nullptr);
+            const auto& a = static_cast<const cEffect2DSprite&>(*steady.mpLiveHead);
+            const auto& b = static_cast<const cEffect2DSprite&>(*general.mpLiveHead);
+            EXPECT_EQ(a.mFlags & ~cEffect2DParticle::BODY_STILL, b.mFlags) << "entry " << i << ", step " << s;
+            // Everything after the flags: age, positions, factors, pattern, sizes, turns, colours.
+            EXPECT_EQ(std::memcmp(a.bytes() + 24, b.bytes() + 24, sizeof(cEffect2DSprite) - 24), 0) << "entry " << i << ", step " << s;
+        }
+    }
+    const auto& moved = static_cast<const cEffect2DSprite&>(*unit.getEmitter(0)->mpLiveHead);
+    EXPECT_NE(moved.mPos[0][0], moved.mPos[1][0]) << "still sprites go on moving";
+    const auto& turned = static_cast<const cEffect2DSprite&>(*unit.getEmitter(2)->mpLiveHead);
+    EXPECT_NE(turned.mRotation[0], turned.mRotation[1]) << "a spin still turns on its sixth step";
+    const auto& grown = static_cast<const cEffect2DSprite&>(*unit.getEmitter(4)->mpLiveHead);
+    EXPECT_FLOAT_EQ(grown.mScaleX[grown.current()], 6.0f + 6 * 1.5f);
 }
 
 TEST_F(Effect2DStepTest, PlacedStripsSpreadAndShortenByTheirRates) {

@@ -313,15 +313,19 @@ public:
             return nPrim::RESULT_LIST_FULL;
         const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
         primitiveTagStore(mpEntry, mpItem,
-                          {stateWord, sortKey, 0, mPrim.mpBuffer, wantsParams ? mPrim.mpParamCopy : nullptr, vertices,
-                           nullptr, vertexCount, indexCount});
+                          {stateWord, sortKey, 0, mpBuffer, wantsParams ? mpParamCopy : nullptr, vertices, nullptr,
+                           vertexCount, indexCount});
         return nPrim::RESULT_OK;
     }
 
 private:
     // The room is held as the entry cursor's end and the counts as the
     // entries added since the load: a tag then only moves the two cursors.
+    // The buffer and the parameter copy every plain tag takes are held too:
+    // only the out-of-line copy changes them, and a load follows it.
     void load() {
+        mpBuffer = mPrim.mpBuffer;
+        mpParamCopy = mPrim.mpParamCopy;
         cPrimTagList& list = *mPrim.mpTagList;
         mpLevel = list.mDepth > 0 ? &list.mLevels[list.mDepth - 1] : nullptr;
         mpEntry = mpLoaded = list.mpEntryCursor;
@@ -345,4 +349,6 @@ private:
     nPrim::TagEntry* mpEntryEnd = nullptr;
     nPrim::TagEntry* mpLoaded = nullptr;
     nPrim::TagItem* mpItem = nullptr;
+    cPrimBuffer* mpBuffer = nullptr;
+    const void* const* mpParamCopy = nullptr;
 };

@@ -1,6 +1,7 @@
 // The drawing of a 2D emitter's particles: the dispatcher, the screen
 // mapping, the wrap copies and the sprites.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -34,11 +35,27 @@ KxVector2 drawViewportSize(const cDraw& draw) {
 u32 spriteAngleSteps(f32 radians) {
     const f32 steps = radians * kAngleSteps;
     // Truncated to 16 bits, of which the table reads 12; no value from data
-    // reaches the conversion out of its range.
-    if (std::fabs(steps) < 2147483520.0f) [[likely]]
+    // reaches the conversion out of its range. The range test is
+    // |steps| < 2147483520 on the bits: non-negative floats order as their
+    // bits do, and a NaN's magnitude bits lie above every finite one's.
+    constexpr u32 kLimitBits = 0x4EFFFFFFu;
+    static_assert(std::bit_cast<u32>(2147483520.0f) == kLimitBits);
+    if ((std::bit_cast<u32>(steps) & 0x7FFFFFFFu) < kLimitBits) [[likely]]
         return u32(s32(steps)) & (KX_SIN_TABLE_SIZE - 1);
     return 0;
 }
+
+// The sine and cosine of each step of the sine table side by side, the
+// table's own values: a sprite loads both with one read.
+using SpriteTurn = f32 __attribute__((vector_size(8)));
+std::array<SpriteTurn, KX_SIN_TABLE_SIZE> spriteTurnTable() {
+    std::array<SpriteTurn, KX_SIN_TABLE_SIZE> turns;
+    for (u32 i = 0; i < KX_SIN_TABLE_SIZE; ++i)
+        turns[i] = SpriteTurn{kxSinTable[i], kxSinTable[(i + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)]};
+    return turns;
+}
+// Built after the sine table, which is filled before other start-up code.
+const std::array<SpriteTurn, KX_SIN_TABLE_SIZE> kSpriteTurns = spriteTurnTable();
 
 struct cSpriteVertex {
     f32 mX, mY, mZ;
@@ -170,9 +187,9 @@ struct cSpriteDrawState {
     SpriteFloats mKeyScale;  // the position's x and y scales, the size's twice
     KxVector2 mScreen;
     u32 mWrapFlags;
-    u32 mZ;
+    SpriteWords mZLanes;  // the depth's bits in every lane
     u32 mSortKey;
-    u64 mWordKeep, mWordBits;
+    u64 mWordBits;
 };
 
 // A sprite's position and its x and y scales at the sub-step t, as
@@ -190,12 +207,13 @@ template <u32 Prev, u32 Cur>
 
 // A quad's four 32-byte vertices laid out as cSpriteVertex, whole, from
 // registers: a vector read back after element stores would wait for them.
-// The corners come as x and y pairs: 0 and 1, then 2 and 3.
+// The corners come as x and y pairs: 0 and 1, then 2 and 3; the depth and
+// colour as lanes 0 and 1.
 [[gnu::always_inline]] inline void storeSpriteVertices(u8* out, const SpriteFloats& xy01, const SpriteFloats& xy23,
                                                        const SpriteFloats& depthColor, const SpriteWords (&tails)[4]) {
     const SpriteFloats heads[4] = {
-        __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 6, 7),
-        __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 6, 7)};
+        __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 4, 5),
+        __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 4, 5)};
     for (u32 i = 0; i < 4; ++i) {
         std::memcpy(out + i * sizeof(cSpriteVertex), &heads[i], sizeof heads[i]);
         std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof heads[i], &tails[i], sizeof tails[i]);
@@ -245,15 +263,14 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         if ((d.mWrapFlags & 2) != 0) atY = wrapCoordinate(atY, s32(d.mScreen.y));
     }
     const f32 scaleX = scaled[2], scaleY = scaled[3];
-    const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
-    const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
+    const SpriteTurn turn = kSpriteTurns[spriteAngleSteps(keys.at(p.mRotation))];
     // Corners in strip order: top left, top right, bottom left, bottom right,
     // as x and y pairs; each is x = (atX + xs * c) - ys * s and
     // y = (atY + xs * s) + ys * c, the subtraction as the sum of the negated
     // product. The top and bottom pairs share their x offsets.
     const SpriteFloats edges = e->mEdges * SpriteFloats{scaleX, scaleX, scaleY, scaleY};
     const SpriteFloats xs = __builtin_shufflevector(edges, edges, 0, 0, 1, 1);
-    const SpriteFloats cs{c, s, c, s}, sc{s, c, s, c};
+    const SpriteFloats cs = __builtin_shufflevector(turn, turn, 1, 0, 1, 0), sc = __builtin_shufflevector(turn, turn, 0, 1, 0, 1);
     const SpriteFloats rows = SpriteFloats{atX, atY, atX, atY} + xs * cs;
     const SpriteWords negX{0x80000000u, 0u, 0x80000000u, 0u};
     const auto cornerPair = [&](u32 lane) {
@@ -270,8 +287,13 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     } else if (factor != e->mFactor) [[unlikely]] {
         spriteFactorTails(*e, factor);
     }
-    const u64 word = (passWord & d.mWordKeep) | d.mWordBits;
-    const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(SpriteWords{d.mZ, color, d.mZ, color});
+    // The pass word's bits but effect2DPrimitiveWord's kind and record
+    // bits, and those the tag store clears: cleared here, the walk's own
+    // bits too, the store's clearing folds away.
+    constexpr u64 kWordKeep = ~u64(0x1Fu | 0x3FFu << 16) & ~nPrim::STATE_ADD_CLEARED;
+    const u64 word = (passWord & kWordKeep) | (d.mWordBits & ~nPrim::STATE_ADD_CLEARED);
+    const SpriteWords colorLane{color, 0u, 0u, 0u};
+    const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(__builtin_shufflevector(d.mZLanes, colorLane, 0, 4, 1, 5));
     const auto emit = [&](u8* to, const SpriteFloats& at01, const SpriteFloats& at23) {
         storeSpriteVertices(to, at01, at23, depthColor, e->mFactorTails);
         vertices.commit(4 * nPrim::VERTEX_BYTES);
@@ -478,11 +500,11 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     d.mKeyScale = SpriteFloats{scale.mPos.x, scale.mPos.y, scale.mSize, scale.mSize};
     d.mScreen = wrapScreenSize(draw);
     d.mWrapFlags = mWrapFlags;
-    d.mZ = std::bit_cast<u32>(mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH));
+    const u32 z = std::bit_cast<u32>(mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH));
+    d.mZLanes = SpriteWords{z, z, z, z};
     const u32 record = primitiveSelectRecord(prim, texture);
     d.mSortKey = primitiveSortKey(prim, priority);
     // effect2DPrimitiveWord's kind and record bits.
-    d.mWordKeep = ~u64(0x1Fu | 0x3FFu << 16);
     d.mWordBits = effect2DPrimitiveWord(0, kSpriteKind, record, kHighBit22);
     d.mpHead = mpLiveHead;
     cSpriteFrameMemo frames(anim, pivot, t);

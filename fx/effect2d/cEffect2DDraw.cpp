@@ -84,14 +84,15 @@ public:
         // pattern times, as bits: equal bits give the same frame.
         u64 mKey[2];
         bool mFound = false;
-        u32 mFlips = kNoFlips;
+        u32 mFlipBits = kNoFlips;  // the flips the tails are for, in place in the pass word's low half
         SpriteFloats mEdges;  // the left and right x, the top and bottom y
         SpriteWords mTails[4];
         SpriteWords mFactorTails[4];  // mTails with mFactor's flags and factor word
         s32 mFactor = 0;
         rEffectAnim::Frame mFrame{};
     };
-    static constexpr u32 kNoFlips = 8;
+    static constexpr u32 kFlipShift = 26;
+    static constexpr u32 kNoFlips = 1;  // no flips' bits in place
     static constexpr u32 kEntryBytes = 256;
     static_assert(sizeof(Entry) == kEntryBytes);
 
@@ -130,7 +131,7 @@ private:
         if (!e.mFound) return nullptr;
         const f32 w = f32(e.mFrame.mW) - mPivot.x, h = f32(e.mFrame.mH) - mPivot.y;
         e.mEdges = SpriteFloats{-mPivot.x, w, -mPivot.y, h};
-        e.mFlips = kNoFlips;
+        e.mFlipBits = kNoFlips;
         return &e;
     }
 
@@ -168,7 +169,7 @@ void spriteFactorTails(cSpriteFrameMemo::Entry& e, s32 factor) {
     const bool turned = (flips & 4) != 0;
     const u32 texels[4] = {turned ? uv10 : uv00, turned ? uv11 : uv10, turned ? uv00 : uv01, turned ? uv01 : uv11};
     for (u32 i = 0; i < 4; ++i) e.mTails[i] = SpriteWords{texels[i], 0u, 256u, 16u << 16};
-    e.mFlips = flips;
+    e.mFlipBits = flips << cSpriteFrameMemo::kFlipShift;
     spriteFactorTails(e, factor);
 }
 
@@ -279,11 +280,11 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     };
     const SpriteFloats xy01 = cornerPair(2), xy23 = cornerPair(3);
     const u64 passWord = d.mpPassWords[p.mSlot][pass];
-    const u32 flips = u32(passWord) >> 26 & 7;
+    const u32 flipBits = u32(passWord) & 7u << cSpriteFrameMemo::kFlipShift;
     // The second half of a vertex past its texel word (flags and factor,
     // scale and padding, the corner byte) as the entry last built it.
-    if (flips != e->mFlips) [[unlikely]] {
-        spriteTails(*e, flips, factor);
+    if (flipBits != e->mFlipBits) [[unlikely]] {
+        spriteTails(*e, flipBits >> cSpriteFrameMemo::kFlipShift, factor);
     } else if (factor != e->mFactor) [[unlikely]] {
         spriteFactorTails(*e, factor);
     }

@@ -311,7 +311,8 @@ public:
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
         if (mpEntry == mpEntryEnd) [[unlikely]]
             return nPrim::RESULT_LIST_FULL;
-        const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
+        // The flags tested in place: one test of the word, no shift.
+        const bool wantsParams = (stateWord & u64(nPrim::PARAM_FLAGS) << 32) != 0;
         primitiveTagStore(mpEntry, mpItem,
                           {stateWord, sortKey, 0, mpBuffer, wantsParams ? mpParamCopy : nullptr, vertices, nullptr,
                            vertexCount, indexCount});

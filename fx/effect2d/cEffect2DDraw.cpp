@@ -245,7 +245,6 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     if (a == 0) [[unlikely]]
         return true;
     const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
-    const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
     cSpriteFrameMemo::Entry* e = frames.frame<Prev, Cur>(p);
     if (e == nullptr) [[unlikely]]
         return true;
@@ -282,7 +281,9 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     const u64 passWord = d.mpPassWords[p.mSlot][pass];
     const u32 flipBits = u32(passWord) & 7u << cSpriteFrameMemo::kFlipShift;
     // The second half of a vertex past its texel word (flags and factor,
-    // scale and padding, the corner byte) as the entry last built it.
+    // scale and padding, the corner byte) as the entry last built it. The
+    // factor read where it is compared, so that it need not be kept.
+    const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
     if (flipBits != e->mFlipBits) [[unlikely]] {
         spriteTails(*e, flipBits >> cSpriteFrameMemo::kFlipShift, factor);
     } else if (factor != e->mFactor) [[unlikely]] {

@@ -1,6 +1,7 @@
 // The drawing of a 2D emitter's particles: the dispatcher, the screen
 // mapping, the wrap copies and the sprites.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -34,11 +35,27 @@ KxVector2 drawViewportSize(const cDraw& draw) {
 u32 spriteAngleSteps(f32 radians) {
     const f32 steps = radians * kAngleSteps;
     // Truncated to 16 bits, of which the table reads 12; no value from data
-    // reaches the conversion out of its range.
-    if (std::fabs(steps) < 2147483520.0f) [[likely]]
+    // reaches the conversion out of its range. The range test is
+    // |steps| < 2147483520 on the bits: non-negative floats order as their
+    // bits do, and a NaN's magnitude bits lie above every finite one's.
+    constexpr u32 kLimitBits = 0x4EFFFFFFu;
+    static_assert(std::bit_cast<u32>(2147483520.0f) == kLimitBits);
+    if ((std::bit_cast<u32>(steps) & 0x7FFFFFFFu) < kLimitBits) [[likely]]
         return u32(s32(steps)) & (KX_SIN_TABLE_SIZE - 1);
     return 0;
 }
+
+// The sine and cosine of each step of the sine table side by side, the
+// table's own values: a sprite loads both with one read.
+using SpriteTurn = f32 __attribute__((vector_size(8)));
+std::array<SpriteTurn, KX_SIN_TABLE_SIZE> spriteTurnTable() {
+    std::array<SpriteTurn, KX_SIN_TABLE_SIZE> turns;
+    for (u32 i = 0; i < KX_SIN_TABLE_SIZE; ++i)
+        turns[i] = SpriteTurn{kxSinTable[i], kxSinTable[(i + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)]};
+    return turns;
+}
+// Built after the sine table, which is filled before other start-up code.
+const std::array<SpriteTurn, KX_SIN_TABLE_SIZE> kSpriteTurns = spriteTurnTable();
 
 struct cSpriteVertex {
     f32 mX, mY, mZ;
@@ -57,7 +74,8 @@ static_assert(sizeof(cSpriteVertex) == 32 && offsetof(cSpriteVertex, mU) == 16 &
 // The frames of one draw call by the particles' pattern keys: particles of a
 // pattern whose state and times repeat look their frame up once. An entry
 // also keeps what its frame gives every sprite that shows it: the corner
-// offsets before the scale and the texel halves of the vertices by flips.
+// offsets before the scale, the texel halves of the vertices by flips, and
+// those halves with the flags and factor word of the last factor drawn.
 class cSpriteFrameMemo {
 public:
     // A power of two apart, the entry of a key is found by a shift and a mask.
@@ -66,12 +84,17 @@ public:
         // pattern times, as bits: equal bits give the same frame.
         u64 mKey[2];
         bool mFound = false;
-        u32 mFlips = kNoFlips;
+        u32 mFlipBits = kNoFlips;  // the flips the tails are for, in place in the pass word's low half
         SpriteFloats mEdges;  // the left and right x, the top and bottom y
         SpriteWords mTails[4];
+        SpriteWords mFactorTails[4];  // mTails with mFactor's flags and factor word
+        s32 mFactor = 0;
         rEffectAnim::Frame mFrame{};
     };
-    static constexpr u32 kNoFlips = 8;
+    static constexpr u32 kFlipShift = 26;
+    static constexpr u32 kNoFlips = 1;  // no flips' bits in place
+    static constexpr u32 kEntryBytes = 256;
+    static_assert(sizeof(Entry) == kEntryBytes);
 
     cSpriteFrameMemo(const rEffectAnim* anim, const KxVector2& pivot, f32 t) : mpAnim(anim), mPivot(pivot), mT(t) {
         // No key of a pattern that looks an entry up matches it before it is filled.
@@ -86,7 +109,9 @@ public:
         // Two word loads: a copy of both at once would go through the stack.
         u64 key[2];
         keyOf(p, key);
-        Entry& e = mEntries[Cur | Prev << 1][(key[0] >> 16) & (kEntries - 1)];
+        // The entry's byte offset straight from the key's bits 16-18.
+        const u64 at = (key[0] >> (16 - std::countr_zero(kEntryBytes))) & u64(kEntries - 1) * kEntryBytes;
+        Entry& e = *reinterpret_cast<Entry*>(reinterpret_cast<u8*>(mEntries[Cur | Prev << 1]) + at);
         // A miss reads the key again: nothing of the look-up lives across the fill.
         if (((e.mKey[0] ^ key[0]) | (e.mKey[1] ^ key[1])) != 0) [[unlikely]]
             return fill(e, p, Prev, Cur);
@@ -106,7 +131,7 @@ private:
         if (!e.mFound) return nullptr;
         const f32 w = f32(e.mFrame.mW) - mPivot.x, h = f32(e.mFrame.mH) - mPivot.y;
         e.mEdges = SpriteFloats{-mPivot.x, w, -mPivot.y, h};
-        e.mFlips = kNoFlips;
+        e.mFlipBits = kNoFlips;
         return &e;
     }
 
@@ -117,10 +142,21 @@ private:
     f32 mT;
 };
 
+// The flags and factor word of a vertex (its second 8 bytes past the texel
+// word) in the lane it takes in a tail.
+SpriteWords spriteFlagsWord(s32 factor) { return SpriteWords{0u, 0x8000u | u32(effect2DFactor16(factor)) << 16, 0u, 0u}; }
+
+// An entry's tails with the flags and factor word of `factor`.
+void spriteFactorTails(cSpriteFrameMemo::Entry& e, s32 factor) {
+    const SpriteWords flagsWord = spriteFlagsWord(factor);
+    for (u32 i = 0; i < 4; ++i) e.mFactorTails[i] = e.mTails[i] | flagsWord;
+    e.mFactor = factor;
+}
+
 // The texel halves of an entry's vertices for the flips (bit 0 u, bit 1 v,
 // bit 2 the quarter turn): texel word (u low, v high), 0 for the flags and
-// factor word, scale and padding, the corner byte.
-void spriteTails(cSpriteFrameMemo::Entry& e, u32 flips) {
+// factor word, scale and padding, the corner byte; and those with `factor`'s.
+[[gnu::noinline]] void spriteTails(cSpriteFrameMemo::Entry& e, u32 flips, s32 factor) {
     const rEffectAnim::Frame& frame = e.mFrame;
     const u16 u[2] = {u16((flips & 1) != 0 ? frame.mX + frame.mW - 1 : frame.mX),
                       u16((flips & 1) != 0 ? frame.mX - 1 : frame.mX + frame.mW)};
@@ -133,7 +169,8 @@ void spriteTails(cSpriteFrameMemo::Entry& e, u32 flips) {
     const bool turned = (flips & 4) != 0;
     const u32 texels[4] = {turned ? uv10 : uv00, turned ? uv11 : uv10, turned ? uv00 : uv01, turned ? uv01 : uv11};
     for (u32 i = 0; i < 4; ++i) e.mTails[i] = SpriteWords{texels[i], 0u, 256u, 16u << 16};
-    e.mFlips = flips;
+    e.mFlipBits = flips << cSpriteFrameMemo::kFlipShift;
+    spriteFactorTails(e, factor);
 }
 
 // What a sprite draw keeps the same for every particle.
@@ -151,9 +188,9 @@ struct cSpriteDrawState {
     SpriteFloats mKeyScale;  // the position's x and y scales, the size's twice
     KxVector2 mScreen;
     u32 mWrapFlags;
-    u32 mZ;
+    SpriteWords mZLanes;  // the depth's bits in every lane
     u32 mSortKey;
-    u64 mWordKeep, mWordBits;
+    u64 mWordBits;
 };
 
 // A sprite's position and its x and y scales at the sub-step t, as
@@ -171,17 +208,16 @@ template <u32 Prev, u32 Cur>
 
 // A quad's four 32-byte vertices laid out as cSpriteVertex, whole, from
 // registers: a vector read back after element stores would wait for them.
-// The corners come as x and y pairs: 0 and 1, then 2 and 3.
+// The corners come as x and y pairs: 0 and 1, then 2 and 3; the depth and
+// colour as lanes 0 and 1.
 [[gnu::always_inline]] inline void storeSpriteVertices(u8* out, const SpriteFloats& xy01, const SpriteFloats& xy23,
-                                                       const SpriteFloats& depthColor, const SpriteWords (&tails)[4],
-                                                       const SpriteWords& flagsWord) {
+                                                       const SpriteFloats& depthColor, const SpriteWords (&tails)[4]) {
     const SpriteFloats heads[4] = {
-        __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 6, 7),
-        __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 6, 7)};
+        __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 4, 5),
+        __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 4, 5)};
     for (u32 i = 0; i < 4; ++i) {
-        const SpriteWords tail = tails[i] | flagsWord;
         std::memcpy(out + i * sizeof(cSpriteVertex), &heads[i], sizeof heads[i]);
-        std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof heads[i], &tail, sizeof tail);
+        std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof heads[i], &tails[i], sizeof tails[i]);
     }
 }
 
@@ -209,7 +245,6 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     if (a == 0) [[unlikely]]
         return true;
     const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
-    const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
     cSpriteFrameMemo::Entry* e = frames.frame<Prev, Cur>(p);
     if (e == nullptr) [[unlikely]]
         return true;
@@ -228,15 +263,14 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         if ((d.mWrapFlags & 2) != 0) atY = wrapCoordinate(atY, s32(d.mScreen.y));
     }
     const f32 scaleX = scaled[2], scaleY = scaled[3];
-    const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
-    const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
+    const SpriteTurn turn = kSpriteTurns[spriteAngleSteps(keys.at(p.mRotation))];
     // Corners in strip order: top left, top right, bottom left, bottom right,
     // as x and y pairs; each is x = (atX + xs * c) - ys * s and
     // y = (atY + xs * s) + ys * c, the subtraction as the sum of the negated
     // product. The top and bottom pairs share their x offsets.
     const SpriteFloats edges = e->mEdges * SpriteFloats{scaleX, scaleX, scaleY, scaleY};
     const SpriteFloats xs = __builtin_shufflevector(edges, edges, 0, 0, 1, 1);
-    const SpriteFloats cs{c, s, c, s}, sc{s, c, s, c};
+    const SpriteFloats cs = __builtin_shufflevector(turn, turn, 1, 0, 1, 0), sc = __builtin_shufflevector(turn, turn, 0, 1, 0, 1);
     const SpriteFloats rows = SpriteFloats{atX, atY, atX, atY} + xs * cs;
     const SpriteWords negX{0x80000000u, 0u, 0x80000000u, 0u};
     const auto cornerPair = [&](u32 lane) {
@@ -245,17 +279,25 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     };
     const SpriteFloats xy01 = cornerPair(2), xy23 = cornerPair(3);
     const u64 passWord = d.mpPassWords[p.mSlot][pass];
-    const u32 flips = u32(passWord) >> 26 & 7;
-    if (flips != e->mFlips) [[unlikely]]
-        spriteTails(*e, flips);
-    // The second half of a vertex past its texel word: flags and factor,
-    // scale and padding, the corner byte.
-    const SpriteWords flagsWord{0u, 0x8000u | u32(effect2DFactor16(factor)) << 16, 0u, 0u};
-    const u64 word = (passWord & d.mWordKeep) | d.mWordBits;
-    const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(SpriteWords{d.mZ, color, d.mZ, color});
-    const auto emit = [&](u8* to, const KxVector2& copy) {
-        const SpriteFloats shift{copy.x, copy.y, copy.x, copy.y};
-        storeSpriteVertices(to, xy01 + shift, xy23 + shift, depthColor, e->mTails, flagsWord);
+    const u32 flipBits = u32(passWord) & 7u << cSpriteFrameMemo::kFlipShift;
+    // The second half of a vertex past its texel word (flags and factor,
+    // scale and padding, the corner byte) as the entry last built it. The
+    // factor read where it is compared, so that it need not be kept.
+    const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
+    if (flipBits != e->mFlipBits) [[unlikely]] {
+        spriteTails(*e, flipBits >> cSpriteFrameMemo::kFlipShift, factor);
+    } else if (factor != e->mFactor) [[unlikely]] {
+        spriteFactorTails(*e, factor);
+    }
+    // The pass word's bits but effect2DPrimitiveWord's kind and record
+    // bits, and those the tag store clears: cleared here, the walk's own
+    // bits too, the store's clearing folds away.
+    constexpr u64 kWordKeep = ~u64(0x1Fu | 0x3FFu << 16) & ~nPrim::STATE_ADD_CLEARED;
+    const u64 word = (passWord & kWordKeep) | (d.mWordBits & ~nPrim::STATE_ADD_CLEARED);
+    const SpriteWords colorLane{color, 0u, 0u, 0u};
+    const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(__builtin_shufflevector(d.mZLanes, colorLane, 0, 4, 1, 5));
+    const auto emit = [&](u8* to, const SpriteFloats& at01, const SpriteFloats& at23) {
+        storeSpriteVertices(to, at01, at23, depthColor, e->mFactorTails);
         vertices.commit(4 * nPrim::VERTEX_BYTES);
         if constexpr (Plain) {
             tags.addPlain(word, d.mSortKey, to, 4, 6);
@@ -264,7 +306,9 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         }
     };
     if constexpr (!Wrapped) {
-        emit(out, KxVector2{0.0f, 0.0f});
+        // The walk's origin took the sum with +0 that a copy's shift of 0
+        // would give the corners.
+        emit(out, xy01, xy23);
     } else {
         KxVector2 copies[4] = {{0.0f, 0.0f}};
         const SpriteFloats cornerX = __builtin_shufflevector(xy01, xy23, 0, 2, 4, 6);
@@ -278,10 +322,39 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         for (u32 k = 0; k < copyNum; ++k) {
             out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
             if (out == nullptr) return false;
-            emit(out, copies[k]);
+            const SpriteFloats shift{copies[k].x, copies[k].y, copies[k].x, copies[k].y};
+            emit(out, xy01 + shift, xy23 + shift);
         }
     }
     return true;
+}
+
+// The particles from `node` on while their key slots are Prev and Cur:
+// those a step advanced together lie in such runs, and the run tests each
+// particle's slots against its own rather than taking a four-way branch.
+// The particle after the run; null at the list's end or when the vertex
+// memory ran out.
+template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 Cur>
+[[gnu::always_inline]] inline const cEffect2DParticle* drawSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& d,
+                                                                     u32 pass, const cEffect2DParticle* node,
+                                                                     cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
+                                                                     cPrimTagRun& tags) {
+    constexpr u32 kSlotBits = cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT;
+    constexpr u32 kSlots = (Cur != 0 ? cEffect2DParticle::CURRENT_SLOT : 0) | (Prev != 0 ? cEffect2DParticle::PREVIOUS_SLOT : 0);
+    const u64 aheadBytes = u64(kPrefetchAhead) * d.mRecordSize;
+    do {
+        __builtin_prefetch(node->mpNext);
+        // The record a few slots on, up to the colour keys: what the draw
+        // reads. Records lie in slot order, a fixed distance apart; an
+        // address past the pool's end is only asked for, never read.
+        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(node) + aheadBytes);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+        const auto& p = static_cast<const cEffect2DSprite&>(*node);
+        if (!drawSprite<Colored, Wrapped, Plain, Opacity, Prev, Cur>(emitter, d, pass, p, frames, vertices, tags)) return nullptr;
+        node = node->mpNext;
+    } while (node != nullptr && (node->mFlags & kSlotBits) == kSlots);
+    return node;
 }
 
 // The live particles drawn as sprites, until the vertex memory runs out.
@@ -290,29 +363,22 @@ void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& sta
                     cSpriteFrameMemo& frames) {
     // Locals the walk's vertex stores cannot reach: the runs' cursors and
     // the draw's values stay in registers.
-    const cSpriteDrawState d = state;
+    cSpriteDrawState d = state;
+    // Unwrapped corners are stored without the shift of a copy, 0, whose
+    // sum turns a -0 to +0: the same sum on the origin gives every corner
+    // the same bits, since (a + b) + 0 equals (a + 0) + b for all a and b.
+    if constexpr (!Wrapped) d.mOrigin += SpriteFloats{0.0f, 0.0f, 0.0f, 0.0f};
     cPrimBufferRun vertices(*prim.mpBuffer);
     cPrimTagRun tags(prim);
-    const u64 aheadBytes = u64(kPrefetchAhead) * d.mRecordSize;
-    for (const cEffect2DParticle* node = d.mpHead; node != nullptr; node = node->mpNext) {
-        __builtin_prefetch(node->mpNext);
-        const auto& p = static_cast<const cEffect2DSprite&>(*node);
-        // The record a few slots on, up to the colour keys: what the draw
-        // reads. Records lie in slot order, a fixed distance apart; an
-        // address past the pool's end is only asked for, never read.
-        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(node) + aheadBytes);
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + 64);
+    for (const cEffect2DParticle* node = d.mpHead; node != nullptr;) {
         // Every particle a step advanced has its keys in slots 0 and 1, one
         // way round or the other.
-        bool drawn;
-        switch (p.mFlags >> 17 & 3) {
-            case 1: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 0, 1>(emitter, d, pass, p, frames, vertices, tags); break;
-            case 2: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 1, 0>(emitter, d, pass, p, frames, vertices, tags); break;
-            case 0: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 0, 0>(emitter, d, pass, p, frames, vertices, tags); break;
-            default: drawn = drawSprite<Colored, Wrapped, Plain, Opacity, 1, 1>(emitter, d, pass, p, frames, vertices, tags); break;
+        switch (node->mFlags >> 17 & 3) {
+            case 1: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 0, 1>(emitter, d, pass, node, frames, vertices, tags); break;
+            case 2: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 1, 0>(emitter, d, pass, node, frames, vertices, tags); break;
+            case 0: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 0, 0>(emitter, d, pass, node, frames, vertices, tags); break;
+            default: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 1, 1>(emitter, d, pass, node, frames, vertices, tags); break;
         }
-        if (!drawn) return;
     }
 }
 
@@ -436,11 +502,11 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     d.mKeyScale = SpriteFloats{scale.mPos.x, scale.mPos.y, scale.mSize, scale.mSize};
     d.mScreen = wrapScreenSize(draw);
     d.mWrapFlags = mWrapFlags;
-    d.mZ = std::bit_cast<u32>(mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH));
+    const u32 z = std::bit_cast<u32>(mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH));
+    d.mZLanes = SpriteWords{z, z, z, z};
     const u32 record = primitiveSelectRecord(prim, texture);
     d.mSortKey = primitiveSortKey(prim, priority);
     // effect2DPrimitiveWord's kind and record bits.
-    d.mWordKeep = ~u64(0x1Fu | 0x3FFu << 16);
     d.mWordBits = effect2DPrimitiveWord(0, kSpriteKind, record, kHighBit22);
     d.mpHead = mpLiveHead;
     cSpriteFrameMemo frames(anim, pivot, t);

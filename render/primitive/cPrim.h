@@ -311,17 +311,22 @@ public:
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
         if (mpEntry == mpEntryEnd) [[unlikely]]
             return nPrim::RESULT_LIST_FULL;
-        const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
+        // The flags tested in place: one test of the word, no shift.
+        const bool wantsParams = (stateWord & u64(nPrim::PARAM_FLAGS) << 32) != 0;
         primitiveTagStore(mpEntry, mpItem,
-                          {stateWord, sortKey, 0, mPrim.mpBuffer, wantsParams ? mPrim.mpParamCopy : nullptr, vertices,
-                           nullptr, vertexCount, indexCount});
+                          {stateWord, sortKey, 0, mpBuffer, wantsParams ? mpParamCopy : nullptr, vertices, nullptr,
+                           vertexCount, indexCount});
         return nPrim::RESULT_OK;
     }
 
 private:
     // The room is held as the entry cursor's end and the counts as the
     // entries added since the load: a tag then only moves the two cursors.
+    // The buffer and the parameter copy every plain tag takes are held too:
+    // only the out-of-line copy changes them, and a load follows it.
     void load() {
+        mpBuffer = mPrim.mpBuffer;
+        mpParamCopy = mPrim.mpParamCopy;
         cPrimTagList& list = *mPrim.mpTagList;
         mpLevel = list.mDepth > 0 ? &list.mLevels[list.mDepth - 1] : nullptr;
         mpEntry = mpLoaded = list.mpEntryCursor;
@@ -345,4 +350,6 @@ private:
     nPrim::TagEntry* mpEntryEnd = nullptr;
     nPrim::TagEntry* mpLoaded = nullptr;
     nPrim::TagItem* mpItem = nullptr;
+    cPrimBuffer* mpBuffer = nullptr;
+    const void* const* mpParamCopy = nullptr;
 };

@@ -202,6 +202,41 @@ TEST_F(Effect2DDrawTest, SpriteQuadCarriesItsCornersTexelsColourAndWord) {
     }
 }
 
+// Sprites of one pattern frame in one draw, apart in factor, flips or
+// turn: each quad carries its own, though the frame's vertex halves are
+// worked out once for them all.
+TEST_F(Effect2DDrawTest, SpritesOfOneFrameCarryTheirOwnFactorFlipsAndTurn) {
+    cEffect2DEmitter& e = emitterOf(sprite(0xFF2040A0, 0.5f), [](Block& b) { b.s32(nE2D::PA_PIVOT, 4).s32(nE2D::PA_PIVOT + 4, 4); });
+    spawned(e, 100.0f);
+    auto& factored = static_cast<cEffect2DSprite&>(spawned(e, 200.0f));
+    auto& turned = static_cast<cEffect2DSprite&>(spawned(e, 300.0f));
+    auto& flipped = static_cast<cEffect2DSprite&>(spawned(e, 400.0f));
+    factored.mFactor[0] = factored.mFactor[1] = 200;
+    turned.mRotation[0] = turned.mRotation[1] = 1.5707964f;
+    e.passWords(flipped)[0] |= u64(cPrim::FLIP_HORIZONTAL) << 26;
+    ASSERT_EQ(drawn(e), 4u);
+    u32 seen = 0;
+    for (u32 q = 0; q < 4; ++q) {
+        SpriteVertex v[4];
+        for (u32 i = 0; i < 4; ++i) v[i] = vertex<SpriteVertex>(tag(q), i);
+        const u32 which = u32((v[0].x + v[1].x + v[2].x + v[3].x) / 400.0f + 0.5f);
+        ASSERT_TRUE(which >= 1 && which <= 4) << q;
+        seen |= 1u << which;
+        const u16 factor = which == 2 ? 200 : 128;
+        const u16 us[4] = {u16(which == 4 ? 7 : 0), u16(which == 4 ? 0xFFFF : 8), u16(which == 4 ? 7 : 0),
+                           u16(which == 4 ? 0xFFFF : 8)};
+        // A quarter turn takes each corner's offsets (x, y) to (-y, x).
+        const f32 dx[4] = {-4, 4, -4, 4}, dy[4] = {-4, -4, 4, 4};
+        for (u32 i = 0; i < 4; ++i) {
+            EXPECT_EQ(v[i].factor, factor) << which << " " << i;
+            EXPECT_EQ(v[i].u, us[i]) << which << " " << i;
+            EXPECT_NEAR(v[i].x, 100.0f * f32(which) + (which == 3 ? -dy[i] : dx[i]), 0.01f) << which << " " << i;
+            EXPECT_NEAR(v[i].y, 50.0f + (which == 3 ? dx[i] : dy[i]), 0.01f) << which << " " << i;
+        }
+    }
+    EXPECT_EQ(seen, 0x1Eu);
+}
+
 TEST_F(Effect2DDrawTest, NothingIsDrawnWithoutAlphaTextureOrDrawBit) {
     cEffect2DEmitter& clear = emitterOf(sprite(0x00FFFFFF, 1.0f));
     spawned(clear);

@@ -11,6 +11,15 @@ namespace {
 
 using nCnsIK::splat;
 
+// v.normalized() with one reciprocal for the three divisions (rounding level
+// apart); the same guard leaves a short vector as it is.
+KxVector3 directionOf(const KxVector3& v) {
+    const f32 len = v.length();
+    if (!(len >= KX_NORMALIZE_EPSILON)) return {v.x, v.y, v.z, 0.0f};
+    const f32 inverse = 1.0f / len;
+    return {v.x * inverse, v.y * inverse, v.z * inverse, 0.0f};
+}
+
 }  // namespace
 
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
@@ -88,7 +97,7 @@ FbikLanes fbikRowLengths(const KxMatrix44& m) {
 
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t) {
     if (a.dot(a) < CHAIN_EPSILON || b.dot(b) < CHAIN_EPSILON) return KxMatrix44::identity();
-    const KxVector3 na = a.normalized(), nb = b.normalized();
+    const KxVector3 na = directionOf(a), nb = directionOf(b);
     const KxVector3 c = na.cross(nb);
     const f32 s = c.length();
     if (!(s > 0.001f)) return KxMatrix44::identity();

@@ -4,21 +4,18 @@
 #include "physics/fbik/FbikRotation.h"
 #include "physics/secondary/ChainRotation.h"
 
-// Rows are scaled in four lanes.
+// Rows are divided and scaled in four lanes, each element exactly as on its own.
 using nCnsIK::Lanes;
 using nCnsIK::lane;
 using nCnsIK::lanesOf;
-using nCnsIK::splat;
 using nCnsIK::storeLanes;
 
 KxMatrix44 fbikNormalizedRows(const KxMatrix44& m) {
-    // One division for the three rows' reciprocals: a zero row still comes
-    // out not finite, as it does divided.
-    const Lanes inverse = splat(1.0f) / fbikRowLengths(m);
+    const Lanes length = fbikRowLengths(m);
     KxMatrix44 out;
-    storeLanes(out, 0, lanesOf(m, 0) * lane<0>(inverse));
-    storeLanes(out, 1, lanesOf(m, 1) * lane<1>(inverse));
-    storeLanes(out, 2, lanesOf(m, 2) * lane<2>(inverse));
+    storeLanes(out, 0, lanesOf(m, 0) / lane<0>(length));
+    storeLanes(out, 1, lanesOf(m, 1) / lane<1>(length));
+    storeLanes(out, 2, lanesOf(m, 2) / lane<2>(length));
     storeLanes(out, 3, lanesOf(m, 3));
     return out;
 }

@@ -11,6 +11,15 @@ namespace {
 
 using nCnsIK::splat;
 
+// v.normalized() with one reciprocal for the three divisions (rounding level
+// apart); the same guard leaves a short vector as it is.
+KxVector3 directionOf(const KxVector3& v) {
+    const f32 len = v.length();
+    if (!(len >= KX_NORMALIZE_EPSILON)) return {v.x, v.y, v.z, 0.0f};
+    const f32 inverse = 1.0f / len;
+    return {v.x * inverse, v.y * inverse, v.z * inverse, 0.0f};
+}
+
 }  // namespace
 
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
@@ -76,17 +85,19 @@ KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, c
 
 FbikLanes fbikRowLengths(const KxMatrix44& m) {
     using nCnsIK::lanesOf;
-    // The squares transposed, so that one sum and one root serve all four rows.
+    // The squares transposed, so that one sum and one root serve all four
+    // rows; summed in pairs, two additions deep instead of three, since the
+    // matrix constraint waits on the lengths of each joint in turn.
     const FbikLanes s0 = lanesOf(m, 0) * lanesOf(m, 0), s1 = lanesOf(m, 1) * lanesOf(m, 1);
     const FbikLanes s2 = lanesOf(m, 2) * lanesOf(m, 2), s3 = lanesOf(m, 3) * lanesOf(m, 3);
     FbikLanes t[4];
     fbikTranspose(s0, s1, s2, s3, t);
-    return fbikSqrt(((t[0] + t[1]) + t[2]) + t[3]);
+    return fbikSqrt((t[0] + t[1]) + (t[2] + t[3]));
 }
 
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t) {
     if (a.dot(a) < CHAIN_EPSILON || b.dot(b) < CHAIN_EPSILON) return KxMatrix44::identity();
-    const KxVector3 na = a.normalized(), nb = b.normalized();
+    const KxVector3 na = directionOf(a), nb = directionOf(b);
     const KxVector3 c = na.cross(nb);
     const f32 s = c.length();
     if (!(s > 0.001f)) return KxMatrix44::identity();

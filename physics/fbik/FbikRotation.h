@@ -323,8 +323,8 @@ private:
     FbikQuatLanes mTotal[CAPACITY / 4];
 };
 
-// Lane r the four-component length of row r of m, as chainRowLength sums
-// it (((x x + y y) + z z) + w w). Out of line, where the roots are built
+// Lane r the four-component length of row r of m, the squares summed in
+// pairs ((x x + y y) + (z z + w w)). Out of line, where the roots are built
 // without errno and so taken lane-wise.
 FbikLanes fbikRowLengths(const KxMatrix44& m);
 

@@ -352,7 +352,7 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         __builtin_prefetch(record + 64);
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
         if (!drawSprite<Colored, Wrapped, Plain, Opacity, Prev, Cur>(emitter, d, pass, p, frames, vertices, tags)) return nullptr;
-        node = node->mpNext;
+        node = effect2DFollowLink(node, d.mRecordSize);
     } while (node != nullptr && (node->mFlags & kSlotBits) == kSlots);
     return node;
 }

@@ -10,6 +10,8 @@
 // word asks for it (curve blends, the sprite's rates and spin) lie
 // beside the pool, one entry a slot (cEffect2DEmitter::passWords and
 // curveKeep): the walks over the records stream fewer bytes without them.
+#include <cstdint>
+
 #include "platform/types.h"
 
 struct cEffect2DParticle {
@@ -43,6 +45,27 @@ struct cEffect2DParticle {
     u8* bytes() { return reinterpret_cast<u8*>(this); }
     const u8* bytes() const { return reinterpret_cast<const u8*>(this); }
 };
+
+// The live successor of `p`, taken as the record after it in the pool when
+// the link names that one, as it mostly does: the walk then goes on
+// without waiting for the link's load, which only confirms the guess.
+[[gnu::always_inline]] inline cEffect2DParticle* effect2DFollowLink(const cEffect2DParticle* p, u32 recordSize) {
+    const uintptr_t guess = reinterpret_cast<uintptr_t>(p) + recordSize;
+    uintptr_t hidden = guess;
+    // The compiler must not learn the two are equal, or it answers the
+    // loaded link and the walk waits on it again; the empty statement on
+    // the other path keeps a branch, which a conditional move would not.
+    asm("" : "+r"(hidden));
+    uintptr_t next = reinterpret_cast<uintptr_t>(p->mpNext);
+    if (__builtin_expect(next == hidden, 1)) {
+        // A record's successor is never null: the walk's end test is then
+        // only on the other path.
+        if (guess == 0) __builtin_unreachable();
+        return reinterpret_cast<cEffect2DParticle*>(guess);
+    }
+    asm volatile("" : "+r"(next));
+    return reinterpret_cast<cEffect2DParticle*>(next);
+}
 
 // The bodies by particle kind, each following the header.
 struct cEffect2DSprite : cEffect2DParticle {

@@ -41,27 +41,6 @@ constexpr u32 kSteadyMotionAt = sizeof(cEffect2DSprite), kSteadyRecordBytes = kS
         for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
 }
 
-// The live successor of `p`, taken as the record after it in the pool when
-// the link names that one, as it mostly does: the walk then goes on
-// without waiting for the link's load, which only confirms the guess.
-[[gnu::always_inline]] inline cEffect2DParticle* followLink(const cEffect2DParticle* p, u32 recordSize) {
-    const uintptr_t guess = reinterpret_cast<uintptr_t>(p) + recordSize;
-    uintptr_t hidden = guess;
-    // The compiler must not learn the two are equal, or it answers the
-    // loaded link and the walk waits on it again; the empty statement on
-    // the other path keeps a branch, which a conditional move would not.
-    asm("" : "+r"(hidden));
-    uintptr_t next = reinterpret_cast<uintptr_t>(p->mpNext);
-    if (__builtin_expect(next == hidden, 1)) {
-        // A record's successor is never null: the walk's end test is then
-        // only on the other path.
-        if (guess == 0) __builtin_unreachable();
-        return reinterpret_cast<cEffect2DParticle*>(guess);
-    }
-    asm volatile("" : "+r"(next));
-    return reinterpret_cast<cEffect2DParticle*>(next);
-}
-
 }  // namespace
 
 // A walk's next particle: past a live one, counted, or the one after a
@@ -70,7 +49,7 @@ constexpr u32 kSteadyMotionAt = sizeof(cEffect2DSprite), kSteadyRecordBytes = kS
                                                                            u16& live, u32 recordSize) {
     if (__builtin_expect(!alive, 0)) return freeParticle(p);
     ++live;
-    return followLink(p, recordSize);
+    return effect2DFollowLink(p, recordSize);
 }
 
 namespace {

@@ -18,7 +18,8 @@ class sCollision::ScrCollisionInfoBase : public KxObject {
 
 public:
     ScrCollisionInfoBase() { mpStartPos = &mStartPos; mpMoveVec = &mMoveVec; }
-    ~ScrCollisionInfoBase() override { mHit.clearHit(); }
+    // No clear of mHit: nothing can read a record after it is gone.
+    ~ScrCollisionInfoBase() override = default;
     ScrCollisionInfoBase(const ScrCollisionInfoBase&) = delete;
     ScrCollisionInfoBase& operator=(const ScrCollisionInfoBase&) = delete;
 

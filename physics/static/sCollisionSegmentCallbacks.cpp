@@ -164,9 +164,12 @@ public:
         segmentCbStore(mHitPlane, SegmentLanes{normal.x, normal.y, normal.z, d});
         segmentCbStore(mHitNormal, SegmentLanes{-unit.x, -unit.y, -unit.z, 0.0f});
         mHitKind = kind;
-        mHit.copy(hit);
+        mpKept->copy(hit);
         mHitTime = rate;
     }
+    // The kept hit goes straight into the caller's answer when nothing else
+    // reads the record's own copy.
+    void keepInto(sCollision::SbcInfo* out) { mpKept = out; }
 
     KxGeomLineSegment mWorldShape;
     KxGeomLineSegment mLocalShape;
@@ -187,6 +190,7 @@ public:
     u8 mHitKind = 0;
     u8 mFlgElementContact = 0;
     f32 mElementTravel = 0.0f;
+    sCollision::SbcInfo* mpKept = &mHit;
 };
 
 SegmentQueryRecord& segmentCbRecord(sCollision::ScrCollisionInfoBase* result) {
@@ -337,7 +341,7 @@ bool segmentShapeGeometry(sCollision&, sCollision::ScrTraverseInfo& context, sCo
     if (!sCollision::isBetterHit(record.mBestSeparation, record.mHitTime, contact.separation, rate)) return false;
     record.mHitTime = rate;
     record.mHitKind = 1;
-    record.mHit.copy(hit);
+    record.mpKept->copy(hit);
     record.mHitPos = segmentCbPoint(contact.point);
     record.mHitNormal = normal;
     record.mHitPlane = {normal.x, normal.y, normal.z, -contact.point.dot(normal)};
@@ -804,6 +808,9 @@ bool sCollision::runLeanSegmentQuery(const KxLineSegment& segment, bool twoSided
     }
     SegmentQueryRecord record(segment, twoSided, out);
     record.mpParam = &param;
+    // A walk that gives up may have kept a hit already; the full walk then
+    // keeps the same one first and writes the whole answer over it.
+    if (out != nullptr && param.mpNotifyObject == nullptr) record.keepInto(out);
     const u32 slot = threadSlot < THREAD_SLOTS ? threadSlot : THREAD_SLOTS - 1;
     const LeanWalk lean = leanPieces(*this, record, param, slot);
     if (lean == LeanWalk::GAVE_UP) return false;
@@ -815,19 +822,20 @@ u32 sCollision::finishSegmentQuery(ScrCollisionInfoFind& found, TriangleInfo* ou
     const SegmentQueryRecord& record = static_cast<const SegmentQueryRecord&>(found);
     if (record.mHitTime == FLT_MAX) return 0;
     const Param& param = *record.mpParam;
-    param.notify(record, record.mHit);
+    const SbcInfo& kept = *record.mpKept;
+    param.notify(record, kept);
     KxVector3 point = record.mHitPos;
     KxVector3 normal = record.mHitNormal;
     KxVector3 planeNormal{record.mHitPlane.x, record.mHitPlane.y, record.mHitPlane.z, 0.0f};
     f32 planeD = record.mHitPlane.w;
-    if (record.mHit.mFlgMatrix != 0) {
-        point = kxTransformPoint(point, *record.mHit.mpMatrix);
-        normal = nSbcPose::rotated(normal, *record.mHit.mpMatrix);
-        planeNormal = nSbcPose::rotated(planeNormal, *record.mHit.mpMatrix);
+    if (kept.mFlgMatrix != 0) {
+        point = kxTransformPoint(point, *kept.mpMatrix);
+        normal = nSbcPose::rotated(normal, *kept.mpMatrix);
+        planeNormal = nSbcPose::rotated(planeNormal, *kept.mpMatrix);
         planeD = -planeNormal.dot(point);
     }
     if (out != nullptr) {
-        out->assign(record.mHit);
+        if (&kept != out) out->assign(kept);
         // Stored whole: callers read them back at once.
         segmentCbStore(out->mPlane, SegmentLanes{planeNormal.x, planeNormal.y, planeNormal.z, planeD});
         segmentCbStore(out->mHitPos, segmentCbLanes(point));
@@ -835,6 +843,6 @@ u32 sCollision::finishSegmentQuery(ScrCollisionInfoFind& found, TriangleInfo* ou
         segmentCbStore(out->mNormal, segmentCbLanes(planeNormal));
         out->mHitRate = record.mHitTime;
     }
-    const u32 code = classifySurface(0, planeNormal, record.mHit.getAttribute());
-    return record.mHit.mpGeometry != nullptr ? code | kSegmentCbElementCode : code;
+    const u32 code = classifySurface(0, planeNormal, kept.getAttribute());
+    return kept.mpGeometry != nullptr ? code | kSegmentCbElementCode : code;
 }

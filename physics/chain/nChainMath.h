@@ -144,26 +144,26 @@ inline ArcTurnLanes arcTurnLanes(const ArcLanes& arc) {
             __builtin_shufflevector(__builtin_shufflevector(sums, differences, 2, 2, 5, 5), diagonal, 0, 2, 6, 6),
             Lanes{t, t, t, t}};
 }
-// One row turned by the rotation, its fourth lane kept.
-inline Lanes rotatedRow(const RotationLanes& r, const Lanes& row) {
+// Rows p0, p1 and p2 times the row's x, y and z, summed lane by lane in that
+// order (as rotate sums them).
+inline Lanes rowsTimes(const Lanes& p0, const Lanes& p1, const Lanes& p2, const Lanes& row) {
+    return p0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) + p1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
+           p2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
+}
+// x, y and z of out with the fourth lane of row: two logic operations, not a
+// lane's shuffles in and out.
+inline Lanes withFourthLaneOf(const Lanes& out, const Lanes& row) {
     using LaneBits = s32 __attribute__((vector_size(16)));
     constexpr LaneBits KEEP_XYZ{-1, -1, -1, 0};
-    // As rotate sums them, lane by lane: row 0 times x, plus row 1 times y, plus row 2 times z.
-    const Lanes out = r.r0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) +
-                      r.r1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
-                      r.r2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
-    // w kept by masks: two logic operations, not a lane's shuffles in and out.
     return Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
+}
+// One row turned by the rotation, its fourth lane kept.
+inline Lanes rotatedRow(const RotationLanes& r, const Lanes& row) {
+    return withFourthLaneOf(rowsTimes(r.r0, r.r1, r.r2, row), row);
 }
 // One row turned by the arc's rotation, its fourth lane kept.
 inline Lanes turnedRow(const ArcTurnLanes& r, const Lanes& row) {
-    using LaneBits = s32 __attribute__((vector_size(16)));
-    constexpr LaneBits KEEP_XYZ{-1, -1, -1, 0};
-    const Lanes turn = r.p0 * __builtin_shufflevector(row, row, 0, 0, 0, 0) +
-                       r.p1 * __builtin_shufflevector(row, row, 1, 1, 1, 1) +
-                       r.p2 * __builtin_shufflevector(row, row, 2, 2, 2, 2);
-    const Lanes out = row + turn * r.mTwice;
-    return Lanes(((LaneBits)out & KEEP_XYZ) | ((LaneBits)row & ~KEEP_XYZ));
+    return withFourthLaneOf(row + rowsTimes(r.p0, r.p1, r.p2, row) * r.mTwice, row);
 }
 // rotateRows with the quaternion x, y, z, w in lanes.
 inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows) {

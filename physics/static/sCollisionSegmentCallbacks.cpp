@@ -68,13 +68,71 @@ void segmentCbStore(Vector& out, const SegmentLanes& v) {
     std::memcpy(static_cast<void*>(&out), &v, sizeof v);
 }
 
+// The world segment's direction, length and unit direction, formed in
+// registers and stored whole: a copy read back from a vector just stored in
+// pieces would wait for those stores.
+void segmentCbWorldValues(const SegmentLanes& p0, const SegmentLanes& p1, KxVector3& dir, KxVector3& unitDir,
+                          f32& length) {
+    const SegmentLanes d = p1 - p0;
+    segmentCbStore(dir, d);
+    length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const f32 inverse = 1.0f / length;
+    segmentCbStore(unitDir, segmentCbWithoutW(d * SegmentLanes{inverse, inverse, inverse, inverse}));
+}
+
+// What both query records do with the active segment and the best hit; the
+// record gives its active segment, direction, unit direction and length.
+template <class Record>
+class SegmentRecordOps {
+public:
+    // The piece's box on the active segment for a query that passed the
+    // length tests: its points are finite, so no end is a NaN that fmin and
+    // fmax would pass over, and plain comparisons give their values (a
+    // zero's sign is lost in the growth).
+    void offerFiniteBox(KxGeomAABB& box) const {
+        KxVector3 from, to;
+        pieceEnds(from, to);
+        const KxVector3 low{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z), 0.0f};
+        const KxVector3 high{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z), 0.0f};
+        growBox(box, low, high);
+    }
+    // The ends of the piece being searched on the active segment.
+    void pieceEnds(KxVector3& from, KxVector3& to) const {
+        const KxLineSegment& s = self().activeSegment();
+        const KxVector3 dir = s.p1 - s.p0;
+        from = s.p0 + dir * self().mPieceFrom;
+        to = self().mPieceTo >= 1.0f ? s.p1 : s.p0 + dir * self().mPieceTo;
+    }
+    // Each corner stored whole: the walks read the box back in halves.
+    static void growBox(KxGeomAABB& box, const KxVector3& low, const KxVector3& high) {
+        const SegmentLanes grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
+        segmentCbStore(box.mAABB.minpos, segmentCbLanes(low) - grow);
+        segmentCbStore(box.mAABB.maxpos, segmentCbLanes(high) + grow);
+    }
+    bool takesRate(f32 rate) const { return rate >= 0.0f && rate <= 1.0f && rate <= self().mHitTime; }
+    void record(const sCollision::SbcInfo& hit, const KxVector3& point, const KxVector3& normal, f32 d, f32 rate,
+                u8 kind) {
+        Record& r = self();
+        // Stored whole: the answer reads them back at once.
+        const KxVector3& unit = r.activeUnitDir();
+        segmentCbStore(r.mHitPos, segmentCbLanes(point));
+        segmentCbStore(r.mHitPlane, SegmentLanes{normal.x, normal.y, normal.z, d});
+        segmentCbStore(r.mHitNormal, SegmentLanes{-unit.x, -unit.y, -unit.z, 0.0f});
+        r.mHitKind = kind;
+        r.mpKept->copy(hit);
+        r.mHitTime = rate;
+    }
+
+private:
+    const Record& self() const { return static_cast<const Record&>(*this); }
+    Record& self() { return static_cast<Record&>(*this); }
+};
+
 // The query's state: both segments, the active pointers into the world or
 // the local values, and the best hit (in the base records' fields).
-class SegmentQueryRecord : public sCollision::ScrCollisionInfoFind {
+class SegmentQueryRecord : public sCollision::ScrCollisionInfoFind, public SegmentRecordOps<SegmentQueryRecord> {
 public:
-    // The ends, the direction and the unit direction are formed in registers
-    // and stored whole, each twice where two members hold it: a copy read
-    // back from a vector just stored in pieces would wait for those stores.
+    // The ends are stored whole, each twice: both shapes hold them.
     SegmentQueryRecord(const KxLineSegment& segment, bool twoSided, sCollision::TriangleInfo* out) {
         const SegmentLanes p0 = segmentCbLanes(segment.p0);
         const SegmentLanes p1 = segmentCbLanes(segment.p1);
@@ -84,14 +142,15 @@ public:
         segmentCbStore(mLocalShape.mLineSegment.p1, p1);
         mStartPos = mLocalStartPos = mMoveVec = mLocalMoveVec = {0.0f, 0.0f, 0.0f, 0.0f};
         mpResult = out;
-        const SegmentLanes dir = p1 - p0;
-        segmentCbStore(mWorldDir, dir);
-        mWorldLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-        const f32 inverse = 1.0f / mWorldLength;
-        segmentCbStore(mWorldUnitDir, segmentCbWithoutW(dir * SegmentLanes{inverse, inverse, inverse, inverse}));
+        segmentCbWorldValues(p0, p1, mWorldDir, mWorldUnitDir, mWorldLength);
         mFlgTwoSided = twoSided ? 1 : 0;
         activateWorld();
     }
+
+    const KxLineSegment& activeSegment() const { return *mpActiveSegment; }
+    const KxVector3& activeDir() const { return *mpActiveDir; }
+    const KxVector3& activeUnitDir() const { return *mpActiveUnitDir; }
+    f32 activeLength() const { return *mpActiveLength; }
 
     void activateWorld() {
         mpActiveSegment = &mWorldShape.mLineSegment;
@@ -131,46 +190,6 @@ public:
             growBox(*static_cast<KxGeomAABB*>(shape), low, high);
         }
     }
-    // offer's box for the world segment of a query that passed the length
-    // tests: its points are finite, so no end is a NaN that fmin and fmax
-    // would pass over, and plain comparisons give their values (a zero's
-    // sign is lost in the growth).
-    void offerFiniteBox(KxGeomAABB& box) const {
-        KxVector3 from, to;
-        pieceEnds(from, to);
-        const KxVector3 low{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z), 0.0f};
-        const KxVector3 high{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z), 0.0f};
-        growBox(box, low, high);
-    }
-    // The ends of the piece being searched on the active segment.
-    void pieceEnds(KxVector3& from, KxVector3& to) const {
-        const KxLineSegment& s = *mpActiveSegment;
-        const KxVector3 dir = s.p1 - s.p0;
-        from = s.p0 + dir * mPieceFrom;
-        to = mPieceTo >= 1.0f ? s.p1 : s.p0 + dir * mPieceTo;
-    }
-    // Each corner stored whole: the walks read the box back in halves.
-    static void growBox(KxGeomAABB& box, const KxVector3& low, const KxVector3& high) {
-        const SegmentLanes grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
-        segmentCbStore(box.mAABB.minpos, segmentCbLanes(low) - grow);
-        segmentCbStore(box.mAABB.maxpos, segmentCbLanes(high) + grow);
-    }
-    bool takesRate(f32 rate) const { return rate >= 0.0f && rate <= 1.0f && rate <= mHitTime; }
-    void record(const sCollision::SbcInfo& hit, const KxVector3& point, const KxVector3& normal, f32 d, f32 rate,
-                u8 kind) {
-        // Stored whole: the answer reads them back at once.
-        const KxVector3& unit = *mpActiveUnitDir;
-        segmentCbStore(mHitPos, segmentCbLanes(point));
-        segmentCbStore(mHitPlane, SegmentLanes{normal.x, normal.y, normal.z, d});
-        segmentCbStore(mHitNormal, SegmentLanes{-unit.x, -unit.y, -unit.z, 0.0f});
-        mHitKind = kind;
-        mpKept->copy(hit);
-        mHitTime = rate;
-    }
-    // The kept hit goes straight into the caller's answer when nothing else
-    // reads the record's own copy.
-    void keepInto(sCollision::SbcInfo* out) { mpKept = out; }
-
     KxGeomLineSegment mWorldShape;
     KxGeomLineSegment mLocalShape;
     const KxLineSegment* mpActiveSegment = nullptr;
@@ -193,6 +212,42 @@ public:
     sCollision::SbcInfo* mpKept = &mHit;
 };
 
+// The lean walk's record when nothing reads a query record: the world
+// segment only (its bodies have no frames of their own) and the best hit,
+// kept straight in the caller's answer.
+class LeanSegmentRecord : public SegmentRecordOps<LeanSegmentRecord> {
+public:
+    LeanSegmentRecord(const KxLineSegment& segment, bool twoSided, sCollision::SbcInfo* kept)
+        : mFlgTwoSided(twoSided ? 1 : 0), mpKept(kept) {
+        const SegmentLanes p0 = segmentCbLanes(segment.p0);
+        const SegmentLanes p1 = segmentCbLanes(segment.p1);
+        segmentCbStore(mWorld.p0, p0);
+        segmentCbStore(mWorld.p1, p1);
+        segmentCbWorldValues(p0, p1, mWorldDir, mWorldUnitDir, mWorldLength);
+    }
+
+    const KxLineSegment& activeSegment() const { return mWorld; }
+    const KxVector3& activeDir() const { return mWorldDir; }
+    const KxVector3& activeUnitDir() const { return mWorldUnitDir; }
+    f32 activeLength() const { return mWorldLength; }
+    // Always in the world.
+    void activateWorld() {}
+
+    KxLineSegment mWorld;
+    KxVector3 mWorldDir;
+    KxVector3 mWorldUnitDir;
+    KxVector3 mHitPos;
+    KxVector3 mHitNormal;
+    KxVector4 mHitPlane;
+    f32 mWorldLength = 0.0f;
+    f32 mPieceFrom = 0.0f;
+    f32 mPieceTo = 1.0f;
+    f32 mHitTime = FLT_MAX;
+    u8 mFlgTwoSided;
+    u8 mHitKind = 0;
+    sCollision::SbcInfo* mpKept;
+};
+
 SegmentQueryRecord& segmentCbRecord(sCollision::ScrCollisionInfoBase* result) {
     return *static_cast<SegmentQueryRecord*>(result);
 }
@@ -204,13 +259,14 @@ bool segmentCbInside(const KxVector3 (&v)[3], const KxVector3& p, const KxVector
 
 // A segment along the triangle's plane: the rate of its point nearest the
 // nearest edge within reach, or a negative value.
-f32 segmentCbEdgeRate(const SegmentQueryRecord& record, const KxVector3 (&v)[3]) {
-    const f32 length = *record.mpActiveLength;
+template <class Record>
+f32 segmentCbEdgeRate(const Record& record, const KxVector3 (&v)[3]) {
+    const f32 length = record.activeLength();
     if (!(length > 0.0f)) return -1.0f;
     f32 best = FLT_MAX;
     for (u32 i = 0; i < 3; ++i) {
         f32 along = 0.0f;
-        const f32 gapSq = KxCollision::getContactSegmentSegment(*record.mpActiveSegment, {v[i], v[(i + 1) % 3]},
+        const f32 gapSq = KxCollision::getContactSegmentSegment(record.activeSegment(), {v[i], v[(i + 1) % 3]},
                                                                 &along, nullptr, kSegmentCbEdgeParallel);
         if (gapSq > kSegmentCbEdgeReachSq) continue;
         if (along / length < best) best = along / length;
@@ -219,10 +275,11 @@ f32 segmentCbEdgeRate(const SegmentQueryRecord& record, const KxVector3 (&v)[3])
 }
 
 // The test of the hit's triangle, given its corners v and normal n.
-u32 segmentCbCorners(const sCollision::SbcInfo& hit, const KxVector3 (&v)[3], const KxVector3& n,
-                     SegmentQueryRecord& record, bool twoSided, bool edges) {
-    const KxVector3 s = record.mpActiveSegment->p0;
-    const KxVector3& dir = *record.mpActiveDir;
+template <class Record>
+u32 segmentCbCorners(const sCollision::SbcInfo& hit, const KxVector3 (&v)[3], const KxVector3& n, Record& record,
+                     bool twoSided, bool edges) {
+    const KxVector3 s = record.activeSegment().p0;
+    const KxVector3& dir = record.activeDir();
     const f32 g = n.dot(dir);
     if (!twoSided && g > 0.0f) return 0;
     f32 rate;
@@ -264,9 +321,9 @@ u32 segmentTriangleEdgesBoth(void*, sCollision::SbcInfo& hit, sCollision::ScrCol
 
 // A two-triangle leaf as one planar quad: its plane crossed once, then the
 // corner bytes tell which of the two triangles holds the point.
-u32 segmentCbQuad(void* receiver, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result, bool twoSided) {
-    SegmentQueryRecord& record = segmentCbRecord(result);
-    const rCollision* resource = static_cast<sCollision*>(receiver)->getSbcResource(s32(hit.mBodyHandle));
+template <class Record>
+u32 segmentCbQuad(const sCollision& collision, sCollision::SbcInfo& hit, Record& record, bool twoSided) {
+    const rCollision* resource = collision.getSbcResource(s32(hit.mBodyHandle));
     const rCollision::cLeaf* leaf =
         resource != nullptr ? resource->getPartLeaf(hit.mPartsIndex, hit.mLeafTriangleIndex) : nullptr;
     if (leaf == nullptr || hit.mpPartsData == nullptr || leaf->mTriangle[1] == rCollision::NO_TRIANGLE) return 0;
@@ -286,12 +343,13 @@ u32 segmentCbQuad(void* receiver, sCollision::SbcInfo& hit, sCollision::ScrColli
         six[3 + i] = second[i];
     }
     const KxVector3 n{triangles[0]->mNormal[0], triangles[0]->mNormal[1], triangles[0]->mNormal[2], 0.0f};
-    const f32 nu = n.dot(*record.mpActiveUnitDir);
+    const f32 nu = n.dot(record.activeUnitDir());
     if ((!twoSided && nu > 0.0f) || !(std::fabs(nu) >= kSegmentCbParallel)) return 0;
-    const KxVector3 s = record.mpActiveSegment->p0;
-    const f32 rate = (n.dot(six[0]) - n.dot(s)) / n.dot(*record.mpActiveDir);
+    const KxVector3 s = record.activeSegment().p0;
+    const KxVector3& dir = record.activeDir();
+    const f32 rate = (n.dot(six[0]) - n.dot(s)) / n.dot(dir);
     if (!record.takesRate(rate)) return 0;
-    const KxVector3 p = s + *record.mpActiveDir * rate;
+    const KxVector3 p = s + dir * rate;
     u32 which = 0;
     if (KxCollision::getTriangleRegion({six[k[0]], six[k[1]], six[k[2]]}, p) != 0) {
         if (KxCollision::getTriangleRegion({six[k[0]], six[k[1]], six[3 + k[3]]}, p) != 0) return 0;
@@ -304,10 +362,10 @@ u32 segmentCbQuad(void* receiver, sCollision::SbcInfo& hit, sCollision::ScrColli
 }
 
 u32 segmentQuad(void* receiver, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
-    return segmentCbQuad(receiver, hit, result, false);
+    return segmentCbQuad(*static_cast<sCollision*>(receiver), hit, segmentCbRecord(result), false);
 }
 u32 segmentQuadBoth(void* receiver, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
-    return segmentCbQuad(receiver, hit, result, true);
+    return segmentCbQuad(*static_cast<sCollision*>(receiver), hit, segmentCbRecord(result), true);
 }
 
 u32 segmentWorldFrame(void*, KxGeometry* shape, sCollision::SbcInfo&, sCollision::ScrCollisionInfoBase* result) {
@@ -446,7 +504,8 @@ bool segmentCbEarlierHits(sCollision& collision, SegmentQueryRecord& record, sCo
     return nSbcWalk::retest(call, *context.mpPrevHit, memo) != 0;
 }
 
-u32 segmentCbPieceNum(const SegmentQueryRecord& record) {
+template <class Record>
+u32 segmentCbPieceNum(const Record& record) {
     // Not past one piece's length: one piece (the quotient's ceiling is at most 1), without the rounding.
     if (!(record.mWorldLength > kSegmentCbPieceLength)) return 1u;
     const f32 pieces = std::ceil(record.mWorldLength / kSegmentCbPieceLength);
@@ -454,7 +513,8 @@ u32 segmentCbPieceNum(const SegmentQueryRecord& record) {
 }
 
 // Piece k of pieces: its share of the segment, the record in world space.
-void segmentCbEnterPiece(SegmentQueryRecord& record, u32 k, u32 pieces) {
+template <class Record>
+void segmentCbEnterPiece(Record& record, u32 k, u32 pieces) {
     // The first piece starts at 0, the quotient it would give, without waiting on a division.
     record.mPieceFrom = k == 0 ? 0.0f : f32(k) / f32(pieces);
     record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
@@ -520,8 +580,6 @@ s32 leanGatherPayload(void* gather, const KxGeometry*, void* payload, void*) {
     return 0;
 }
 
-struct LeanPass;
-
 // The leaves (parts, or a part's triangles) of a tree the piece's box meets,
 // as its traversal reports them.
 struct LeanLeaves {
@@ -530,7 +588,10 @@ struct LeanLeaves {
     u32 mIndex[kLeanWalkGather];
 
     // False when more met than the gathering holds.
-    bool gather(const cBVHCollision& tree, const LeanPass& pass);
+    bool gather(const cBVHCollision& tree, const KxGeomAABB& box, u32 slot) {
+        mCount = tree.gatherBoxLeaves(box, slot, mIndex, kLeanWalkGather);
+        return mCount <= kLeanWalkGather;
+    }
 };
 
 // The trees of the four sets other than the bodies without a move matrix,
@@ -581,9 +642,10 @@ bool leanWalkable(sCollision& collision, const sCollision::Param& param) {
     return true;
 }
 
+template <class Record>
 struct LeanPass {
     sCollision& mCollision;
-    SegmentQueryRecord& mRecord;
+    Record& mRecord;
     const sCollision::Param& mParam;
     const KxGeomAABB& mBox;
     u32 mSlot;
@@ -591,14 +653,10 @@ struct LeanPass {
     bool mEdges;
 };
 
-bool LeanLeaves::gather(const cBVHCollision& tree, const LeanPass& pass) {
-    mCount = tree.gatherBoxLeaves(pass.mBox, pass.mSlot, mIndex, kLeanWalkGather);
-    return mCount <= kLeanWalkGather;
-}
-
 // A body triangle's corners and normal read as the hit record reads them
 // (the walked manager is the current one, whose body resource it asks).
-u32 leanTriangle(const LeanPass& pass, const rCollision& resource, sCollision::SbcInfo& hit) {
+template <class Record>
+u32 leanTriangle(const LeanPass<Record>& pass, const rCollision& resource, sCollision::SbcInfo& hit) {
     if (hit.mpPartsData == nullptr || hit.mpTriangle == nullptr || hit.mpVertices == nullptr) return 0;
     KxVector3 v[3];
     for (u32 i = 0; i < 3; ++i) {
@@ -611,7 +669,8 @@ u32 leanTriangle(const LeanPass& pass, const rCollision& resource, sCollision::S
 }
 
 // The leaf stage and its dispatch as the full walk runs them without a filter function.
-u32 leanLeaf(const LeanPass& pass, const sCollision::Sbc& body, const rCollision& resource,
+template <class Record>
+u32 leanLeaf(const LeanPass<Record>& pass, const sCollision::Sbc& body, const rCollision& resource,
              const rCollision::cPart& part, u32 leafIndex, sCollision::SbcInfo& hit) {
     const rCollision::cLeaf* leaf = resource.getPartLeaf(hit.mPartsIndex, leafIndex);
     if (leaf == nullptr) return 0;
@@ -624,14 +683,14 @@ u32 leanLeaf(const LeanPass& pass, const sCollision::Sbc& body, const rCollision
         return leanTriangle(pass, resource, hit);
     }
     if (!body.hasDisabledTriangles()) {
-        return nSbcWalk::leafTriangle(resource, part, *leaf, 0, hit) ? segmentCbQuad(&pass.mCollision, hit, &pass.mRecord, pass.mTwoSided)
+        return nSbcWalk::leafTriangle(resource, part, *leaf, 0, hit) ? segmentCbQuad(pass.mCollision, hit, pass.mRecord, pass.mTwoSided)
                                                        : 0;
     }
     bool accepted[2];
     for (u32 w = 0; w < 2; ++w) accepted[w] = nSbcWalk::leafTriangleEnabled(body, part, *leaf, w) && nSbcWalk::leafTriangle(resource, part, *leaf, w, hit);
     if (accepted[0] && accepted[1]) {
         nSbcWalk::leafTriangle(resource, part, *leaf, 0, hit);
-        return segmentCbQuad(&pass.mCollision, hit, &pass.mRecord, pass.mTwoSided);
+        return segmentCbQuad(pass.mCollision, hit, pass.mRecord, pass.mTwoSided);
     }
     u32 answer = 0;
     for (u32 w = 0; w < 2; ++w) {
@@ -641,7 +700,8 @@ u32 leanLeaf(const LeanPass& pass, const sCollision::Sbc& body, const rCollision
 }
 
 // The part stage of a part reached without a grid stamp.
-LeanWalk leanPart(const LeanPass& pass, const sCollision::Sbc& body, u32 partIndex) {
+template <class Record>
+LeanWalk leanPart(const LeanPass<Record>& pass, const sCollision::Sbc& body, u32 partIndex) {
     const rCollision& resource = *body.mpResource;
     const sCollision::Sbc::Parts* parts = body.getParts(partIndex);
     const rCollision::cPart* part = resource.getPart(partIndex);
@@ -651,7 +711,7 @@ LeanWalk leanPart(const LeanPass& pass, const sCollision::Sbc& body, u32 partInd
     if (pass.mParam.mExcludeKind == nSbcWalk::EXCLUDE_BODY && pass.mParam.mpExcludeParts == parts) return LeanWalk::MISSED;
     if (part->mpTree == nullptr) return part->mpGrid != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
     LeanLeaves leaves;
-    if (!leaves.gather(*part->mpTree, pass)) return LeanWalk::GAVE_UP;
+    if (!leaves.gather(*part->mpTree, pass.mBox, pass.mSlot)) return LeanWalk::GAVE_UP;
     sCollision::SbcInfo hit;
     hit.setSbcPartsHit(body, partIndex, pass.mCollision.mThreadToSlot[pass.mSlot],
                        pass.mCollision.mThreadFromSlot[pass.mSlot]);
@@ -666,7 +726,8 @@ LeanWalk leanJoin(LeanWalk a, LeanWalk b) {
     return a == LeanWalk::FOUND || b == LeanWalk::FOUND ? LeanWalk::FOUND : LeanWalk::MISSED;
 }
 
-LeanWalk leanBody(const LeanPass& pass, const sCollision::Sbc& body) {
+template <class Record>
+LeanWalk leanBody(const LeanPass<Record>& pass, const sCollision::Sbc& body) {
     if (!nSbcWalk::bodyPasses(body, pass.mParam, nullptr) || !body.hasResource()) return LeanWalk::MISSED;
     const rCollision& resource = *body.mpResource;
     if (!resource.isLoaded()) return LeanWalk::MISSED;
@@ -676,7 +737,7 @@ LeanWalk leanBody(const LeanPass& pass, const sCollision::Sbc& body) {
     }
     if (resource.getTopTree() == nullptr) return resource.getTopGrid() != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
     LeanLeaves parts;
-    if (!parts.gather(*resource.getTopTree(), pass)) return LeanWalk::GAVE_UP;
+    if (!parts.gather(*resource.getTopTree(), pass.mBox, pass.mSlot)) return LeanWalk::GAVE_UP;
     LeanWalk answer = LeanWalk::MISSED;
     for (u32 i = 0; i < parts.mCount && answer != LeanWalk::GAVE_UP; ++i) {
         answer = leanJoin(answer, leanPart(pass, body, parts.mIndex[i]));
@@ -685,7 +746,8 @@ LeanWalk leanBody(const LeanPass& pass, const sCollision::Sbc& body) {
 }
 
 // One piece's box over the bodies without a move matrix.
-LeanWalk leanPiece(const LeanPass& pass) {
+template <class Record>
+LeanWalk leanPiece(const LeanPass<Record>& pass) {
     if ((pass.mParam.mTargetFlags & nSbcWalk::TARGET_STILL) == 0) return LeanWalk::MISSED;
     const sCollision::cSbcArrayBP& array = pass.mCollision.getSbcArray();
     LeanWalk answer = LeanWalk::MISSED;
@@ -703,10 +765,11 @@ LeanWalk leanPiece(const LeanPass& pass) {
 }
 
 // The pieces as segmentCbWalkPieces walks them.
-LeanWalk leanPieces(sCollision& collision, SegmentQueryRecord& record, const sCollision::Param& param, u32 slot) {
+template <class Record>
+LeanWalk leanPieces(sCollision& collision, Record& record, const sCollision::Param& param, u32 slot) {
     KxGeomAABB box;
     box.mMargin = kSegmentCbConvexMargin;
-    const LeanPass pass{collision, record, param, box, slot, record.mFlgTwoSided != 0, param.mFlgAltTriangleTest != 0};
+    const LeanPass<Record> pass{collision, record, param, box, slot, record.mFlgTwoSided != 0, param.mFlgAltTriangleTest != 0};
     const u32 pieces = segmentCbPieceNum(record);
     bool found = false;
     for (u32 k = 0; k < pieces; ++k) {
@@ -719,6 +782,53 @@ LeanWalk leanPieces(sCollision& collision, SegmentQueryRecord& record, const sCo
     }
     record.activateWorld();
     return found ? LeanWalk::FOUND : LeanWalk::MISSED;
+}
+
+// The whole record reports its kept hit to the parameter's notify object;
+// the lean one is taken only without one.
+void segmentCbNotify(const SegmentQueryRecord& record, const sCollision::SbcInfo& kept) {
+    record.mpParam->notify(record, kept);
+}
+void segmentCbNotify(const LeanSegmentRecord&, const sCollision::SbcInfo&) {}
+
+// The record's best hit reported, brought to world space and classified; 0
+// when it holds none.
+template <class Record>
+u32 segmentCbFinish(const sCollision& collision, const Record& record, sCollision::TriangleInfo* out) {
+    if (record.mHitTime == FLT_MAX) return 0;
+    const sCollision::SbcInfo& kept = *record.mpKept;
+    segmentCbNotify(record, kept);
+    KxVector3 point = record.mHitPos;
+    KxVector3 normal = record.mHitNormal;
+    KxVector3 planeNormal{record.mHitPlane.x, record.mHitPlane.y, record.mHitPlane.z, 0.0f};
+    f32 planeD = record.mHitPlane.w;
+    if (kept.mFlgMatrix != 0) {
+        point = kxTransformPoint(point, *kept.mpMatrix);
+        normal = nSbcPose::rotated(normal, *kept.mpMatrix);
+        planeNormal = nSbcPose::rotated(planeNormal, *kept.mpMatrix);
+        planeD = -planeNormal.dot(point);
+    }
+    if (out != nullptr) {
+        if (&kept != out) out->assign(kept);
+        // Stored whole: callers read them back at once.
+        segmentCbStore(out->mPlane, SegmentLanes{planeNormal.x, planeNormal.y, planeNormal.z, planeD});
+        segmentCbStore(out->mHitPos, segmentCbLanes(point));
+        segmentCbStore(out->mReverseDir, segmentCbLanes(normal));
+        segmentCbStore(out->mNormal, segmentCbLanes(planeNormal));
+        out->mHitRate = record.mHitTime;
+    }
+    const u32 code = collision.classifySurface(0, planeNormal, kept.getAttribute());
+    return kept.mpGeometry != nullptr ? code | kSegmentCbElementCode : code;
+}
+
+// The lean walk's answer in the record; false when it gave up.
+template <class Record>
+bool leanAnswer(sCollision& collision, Record& record, const sCollision::Param& param, u32 slot,
+                sCollision::TriangleInfo* out, u32& answer) {
+    const LeanWalk lean = leanPieces(collision, record, param, slot);
+    if (lean == LeanWalk::GAVE_UP) return false;
+    answer = lean == LeanWalk::FOUND ? segmentCbFinish(collision, record, out) : 0;
+    return true;
 }
 
 }  // namespace
@@ -806,43 +916,21 @@ bool sCollision::runLeanSegmentQuery(const KxLineSegment& segment, bool twoSided
     if (!(lengthSq >= kSegmentCbShortestSq) || !(lengthSq < mLongQueryLimitSq) || !leanWalkable(*this, param)) {
         return false;
     }
+    const u32 slot = threadSlot < THREAD_SLOTS ? threadSlot : THREAD_SLOTS - 1;
+    // A walk that gives up may have kept a hit in the answer already; the
+    // full walk then keeps the same one first and writes the whole answer
+    // over it.
+    if (out != nullptr && param.mpNotifyObject == nullptr) {
+        LeanSegmentRecord record(segment, twoSided, out);
+        return leanAnswer(*this, record, param, slot, out, answer);
+    }
+    // A notify object reads the whole record; without an answer the record
+    // keeps the hit itself.
     SegmentQueryRecord record(segment, twoSided, out);
     record.mpParam = &param;
-    // A walk that gives up may have kept a hit already; the full walk then
-    // keeps the same one first and writes the whole answer over it.
-    if (out != nullptr && param.mpNotifyObject == nullptr) record.keepInto(out);
-    const u32 slot = threadSlot < THREAD_SLOTS ? threadSlot : THREAD_SLOTS - 1;
-    const LeanWalk lean = leanPieces(*this, record, param, slot);
-    if (lean == LeanWalk::GAVE_UP) return false;
-    answer = lean == LeanWalk::FOUND ? finishSegmentQuery(record, out) : 0;
-    return true;
+    return leanAnswer(*this, record, param, slot, out, answer);
 }
 
 u32 sCollision::finishSegmentQuery(ScrCollisionInfoFind& found, TriangleInfo* out) {
-    const SegmentQueryRecord& record = static_cast<const SegmentQueryRecord&>(found);
-    if (record.mHitTime == FLT_MAX) return 0;
-    const Param& param = *record.mpParam;
-    const SbcInfo& kept = *record.mpKept;
-    param.notify(record, kept);
-    KxVector3 point = record.mHitPos;
-    KxVector3 normal = record.mHitNormal;
-    KxVector3 planeNormal{record.mHitPlane.x, record.mHitPlane.y, record.mHitPlane.z, 0.0f};
-    f32 planeD = record.mHitPlane.w;
-    if (kept.mFlgMatrix != 0) {
-        point = kxTransformPoint(point, *kept.mpMatrix);
-        normal = nSbcPose::rotated(normal, *kept.mpMatrix);
-        planeNormal = nSbcPose::rotated(planeNormal, *kept.mpMatrix);
-        planeD = -planeNormal.dot(point);
-    }
-    if (out != nullptr) {
-        if (&kept != out) out->assign(kept);
-        // Stored whole: callers read them back at once.
-        segmentCbStore(out->mPlane, SegmentLanes{planeNormal.x, planeNormal.y, planeNormal.z, planeD});
-        segmentCbStore(out->mHitPos, segmentCbLanes(point));
-        segmentCbStore(out->mReverseDir, segmentCbLanes(normal));
-        segmentCbStore(out->mNormal, segmentCbLanes(planeNormal));
-        out->mHitRate = record.mHitTime;
-    }
-    const u32 code = classifySurface(0, planeNormal, kept.getAttribute());
-    return kept.mpGeometry != nullptr ? code | kSegmentCbElementCode : code;
+    return segmentCbFinish(*this, static_cast<const SegmentQueryRecord&>(found), out);
 }

@@ -48,6 +48,9 @@ public:
         void buildPropertyList(KxPropertyList& list) override;
         void updateJoint(uModel::Joint* joint, uModel* model) override;
         bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override;
+        // The joint update past its checks: the unit calls it for its own
+        // joint right after solving, when they are known to pass.
+        void writeSolved(uModel::Joint* joint, uModel* model);
         // A child takes no resource.
         void setResourceParams(cResource*) override {}
         cResource* getResource() override { return nullptr; }

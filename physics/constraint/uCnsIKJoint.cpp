@@ -77,7 +77,10 @@ bool uCnsIK::uCnsJoint::replacesWorld(const uModel::Joint* joint, const uModel* 
 }
 
 void uCnsIK::uCnsJoint::updateJoint(uModel::Joint* joint, uModel* model) {
-    if (!writes(joint, model)) return;
+    if (writes(joint, model)) writeSolved(joint, model);
+}
+
+void uCnsIK::uCnsJoint::writeSolved(uModel::Joint* joint, uModel* model) {
     if (!mIsEffector) {
         // At full weight the solved matrix goes in as it is, scaled on the way.
         if (mpIK->mBlendWeight == 1.0f) {

@@ -411,7 +411,8 @@ void uCnsIK::updateJoint(uModel::Joint* joint, uModel* model) {
     writeJointMatrices(model, mJointInfo, mJointNum);
     if (!worldsFinite(mJointInfo, mJointNum)) return;
     mSolved = true;
-    root.mCnsJoint.updateJoint(joint, model);
+    // Every check of the child's but its own switch has just passed.
+    if (joint != nullptr && root.mCnsJoint.mEnable) root.mCnsJoint.writeSolved(joint, model);
 }
 
 // ---- The solvers ----

@@ -164,8 +164,8 @@ public:
     // The 27 nodes from the target's animated pose of this frame (needs a target).
     void setupNodes();
     // Node n's animated matrix: the target's joint, rows normalised, or node
-    // `fallback`'s when n is not bound.
-    void copyNodeFromTarget(u32 n, u32 fallback);
+    // `fallback`'s when n is not bound. True when it took the target joint's rows.
+    bool copyNodeFromTarget(u32 n, u32 fallback);
     // Node n's effector: its target's matrix when active, else its offset
     // point through the node's matrix.
     void resolveEffector(u32 n);

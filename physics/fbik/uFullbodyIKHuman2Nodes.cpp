@@ -2,6 +2,7 @@
 // animated pose, the computed nodes, the effectors, the body frame and the
 // work matrices the solver reads.
 #include "physics/fbik/FbikNodeSetup.h"
+#include "physics/fbik/FbikSkeleton.h"
 #include "physics/fbik/uFullbodyIKHuman2.h"
 #include "physics/secondary/ChainRotation.h"
 
@@ -20,7 +21,7 @@ void setTranslation(KxMatrix44& m, const KxVector3& v) {
 
 }  // namespace
 
-void uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback) {
+bool uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback) {
     Node& node = mNode[n];
     uModel* target = getTargetModel();
     const uModel::Joint* joint = node.mAssigned && target != nullptr ? target->findJoint(node.mJntNo) : nullptr;
@@ -30,6 +31,7 @@ void uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback) {
     node.mWMat = node.mOrgMat;
     if (!node.mActive) node.mEff = node.mOrgMat;
     if (uModel::Joint* own = skeletonJointOf(node)) own->mWorldMatrix = node.mOrgMat;
+    return joint != nullptr;
 }
 
 void uFullbodyIKHuman2::resolveEffector(u32 n) {
@@ -52,7 +54,13 @@ void uFullbodyIKHuman2::resolveEffector(u32 n) {
 void uFullbodyIKHuman2::setupNodes() {
     uModel* target = getTargetModel();
     if (target == nullptr) return;
-    for (const FbikCopyStep& step : FBIK_COPY_ORDER) copyNodeFromTarget(step.mNode, step.mFallback);
+    // The skeleton joints given normalised rows here are not normalised again.
+    FbikJointSet normalized;
+    for (const FbikCopyStep& step : FBIK_COPY_ORDER) {
+        const bool rowsNormalized = copyNodeFromTarget(step.mNode, step.mFallback);
+        const uModel::Joint* own = skeletonJointOf(mNode[step.mNode]);
+        if (rowsNormalized && own != nullptr) normalized.add(u32(own - getJoint(0)));
+    }
     const uModel::Joint* head = target->findJoint(mNode[HEAD_NODE].mJntNo);
     if (head == nullptr) return;
 
@@ -72,7 +80,7 @@ void uFullbodyIKHuman2::setupNodes() {
 
     setupBodyFrame();
     setupWorkMatrices();
-    updateJointLocals();
+    fbikDeriveJointLocals(*this, worldMatrix(), normalized);
 }
 
 void uFullbodyIKHuman2::setupBodyFrame() {

@@ -17,6 +17,7 @@
 #include "physics/constraint/uCnsLookAt.h"
 #include "physics/constraint/uCnsMatrix.h"
 #include "physics/fbik/FbikNodeTable.h"
+#include "physics/fbik/FbikSkeleton.h"
 
 class cResource;
 class rFullbodyIKParam;
@@ -164,8 +165,10 @@ public:
     // The 27 nodes from the target's animated pose of this frame (needs a target).
     void setupNodes();
     // Node n's animated matrix: the target's joint, rows normalised, or node
-    // `fallback`'s when n is not bound. True when it took the target joint's rows.
-    bool copyNodeFromTarget(u32 n, u32 fallback);
+    // `fallback`'s when n is not bound. With `normalized`, adds the skeleton
+    // joint written when its rows are normalised: the target joint's, or a
+    // neighbour's whose skeleton joint is in the set.
+    void copyNodeFromTarget(u32 n, u32 fallback, FbikJointSet* normalized = nullptr);
     // Node n's effector: its target's matrix when active, else its offset
     // point through the node's matrix.
     void resolveEffector(u32 n);

@@ -76,6 +76,10 @@ public:
 
         void buildPropertyList(KxPropertyList& list) override;
         void updateJoint(uModel::Joint* joint, uModel* model) override;
+        // While enabled with its skeleton joint there: the copy reads only the
+        // axis lengths, which the joint's matrix from the target's own update
+        // of the frame holds, so the re-evaluation is not needed.
+        bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override;
         // Attaches to mJoint of the constraint's model.
         void relink() override { attachJointNo(getModel(), mJoint); }
         void unlink() override { detachJoint(); }

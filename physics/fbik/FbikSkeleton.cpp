@@ -1,5 +1,7 @@
 #include "physics/fbik/FbikSkeleton.h"
 
+#include <cmath>
+
 #include "physics/constraint/uCnsIKMath.h"
 
 #include "physics/fbik/FbikNodeSetup.h"
@@ -23,6 +25,17 @@ const uModel::Joint* parentIn(const uModel::Joint* joints, u32 count, const uMod
     return found ? &joints[parent] : nullptr;
 }
 
+// uModel::Joint::quaternionOf with the positive-trace case's 0.5 / root
+// taken as root times 0.5 / (trace + 1): the root and the division run side
+// by side instead of one after the other.
+KxQuaternion quaternionOfLocal(const KxMatrix44& m) {
+    const f32 trace = m.m[0][0] + m.m[1][1] + m.m[2][2];
+    if (!(trace > 0.0f)) return uModel::Joint::quaternionOf(m);
+    const f32 s = std::sqrt(trace + 1.0f);
+    const f32 k = s * (0.5f / (trace + 1.0f));
+    return {(m.m[1][2] - m.m[2][1]) * k, (m.m[2][0] - m.m[0][2]) * k, (m.m[0][1] - m.m[1][0]) * k, s * 0.5f};
+}
+
 using nCnsIK::Lanes;
 using nCnsIK::lane;
 using nCnsIK::lanesOf;
@@ -44,7 +57,7 @@ void localInParent(uModel::Joint& joint, const KxMatrix44& parent) {
     };
     KxMatrix44 local;
     for (u32 r = 0; r < 4; ++r) nCnsIK::storeLanes(local, r, turned(r));
-    joint.mQuat = uModel::Joint::quaternionOf(local);
+    joint.mQuat = quaternionOfLocal(local);
     joint.mTrans = {local.m[3][0], local.m[3][1], local.m[3][2], 0.0f};
 }
 

@@ -4,18 +4,19 @@
 #include "physics/fbik/FbikRotation.h"
 #include "physics/secondary/ChainRotation.h"
 
-// Rows are divided and scaled in four lanes, each element exactly as on its own.
+// Rows are normalised and scaled in four lanes.
 using nCnsIK::Lanes;
 using nCnsIK::lane;
 using nCnsIK::lanesOf;
 using nCnsIK::storeLanes;
 
 KxMatrix44 fbikNormalizedRows(const KxMatrix44& m) {
-    const Lanes length = fbikRowLengths(m);
+    // One division for the three rows: each row is scaled by its reciprocal.
+    const Lanes inverse = 1.0f / fbikRowLengths(m);
     KxMatrix44 out;
-    storeLanes(out, 0, lanesOf(m, 0) / lane<0>(length));
-    storeLanes(out, 1, lanesOf(m, 1) / lane<1>(length));
-    storeLanes(out, 2, lanesOf(m, 2) / lane<2>(length));
+    storeLanes(out, 0, lanesOf(m, 0) * lane<0>(inverse));
+    storeLanes(out, 1, lanesOf(m, 1) * lane<1>(inverse));
+    storeLanes(out, 2, lanesOf(m, 2) * lane<2>(inverse));
     storeLanes(out, 3, lanesOf(m, 3));
     return out;
 }

@@ -5,7 +5,7 @@
 // point, the body frame of shoulders and thighs, and matrices in a frame.
 #include "core/math/KxMatrix44.h"
 
-// Rows 0 to 2 each divided by its four-component length; row 3 unchanged.
+// Rows 0 to 2 each times the reciprocal of its four-component length; row 3 unchanged.
 KxMatrix44 fbikNormalizedRows(const KxMatrix44& m);
 // The head matrix as it is, moved 100 units along its own Z axis (row 3 plus
 // 100 times row 2, all four components).

@@ -1,5 +1,7 @@
 #include "physics/fbik/FbikSkeleton.h"
 
+#include <cmath>
+
 #include "physics/constraint/uCnsIKMath.h"
 
 #include "physics/fbik/FbikNodeSetup.h"
@@ -23,9 +25,45 @@ const uModel::Joint* parentIn(const uModel::Joint* joints, u32 count, const uMod
     return found ? &joints[parent] : nullptr;
 }
 
+// uModel::Joint::quaternionOf with the positive-trace case's 0.5 / root
+// taken as root times 0.5 / (trace + 1): the root and the division run side
+// by side instead of one after the other.
+KxQuaternion quaternionOfLocal(const KxMatrix44& m) {
+    const f32 trace = m.m[0][0] + m.m[1][1] + m.m[2][2];
+    if (!(trace > 0.0f)) return uModel::Joint::quaternionOf(m);
+    const f32 s = std::sqrt(trace + 1.0f);
+    const f32 k = s * (0.5f / (trace + 1.0f));
+    return {(m.m[1][2] - m.m[2][1]) * k, (m.m[2][0] - m.m[0][2]) * k, (m.m[0][1] - m.m[1][0]) * k, s * 0.5f};
+}
+
+using nCnsIK::Lanes;
+using nCnsIK::lane;
+using nCnsIK::lanesOf;
+
+// The joint's world matrix times the rigid inverse of its parent's, as far as
+// mQuat and mTrans read it: each row first moved by its fourth value times the
+// parent's origin (the inverse's translation row, folded in), then turned into
+// the parent's axes. No inverse translation is formed, and the translation
+// becomes the offset from the parent before it is turned.
+void localInParent(uModel::Joint& joint, const KxMatrix44& parent) {
+    // Only the transposed axes are read: the compiler drops the rest.
+    const KxMatrix44 axes = nCnsIK::rigidInverse(parent);
+    const Lanes c0 = lanesOf(axes, 0), c1 = lanesOf(axes, 1), c2 = lanesOf(axes, 2);
+    const Lanes origin = lanesOf(parent, 3);
+    const auto turned = [&](u32 r) {
+        const Lanes row = lanesOf(joint.mWorldMatrix, r);
+        const Lanes moved = row - lane<3>(row) * origin;
+        return lane<0>(moved) * c0 + lane<1>(moved) * c1 + lane<2>(moved) * c2;
+    };
+    KxMatrix44 local;
+    for (u32 r = 0; r < 4; ++r) nCnsIK::storeLanes(local, r, turned(r));
+    joint.mQuat = quaternionOfLocal(local);
+    joint.mTrans = {local.m[3][0], local.m[3][1], local.m[3][2], 0.0f};
+}
+
 }  // namespace
 
-void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld) {
+void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld, const FbikJointSet& normalized) {
     const u32 count = skeleton.getJointNum();
     if (count == 0) return;
     // The joints lie in one array.
@@ -33,16 +71,12 @@ void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld) {
     // All rows first: a child's local is taken against its parent's
     // normalised matrix.
     for (u32 i = 0; i < count; ++i) {
-        uModel::Joint* joint = &joints[i];
-        joint->mWorldMatrix = fbikNormalizedRows(joint->mWorldMatrix);
+        if (!normalized.has(i)) joints[i].mWorldMatrix = fbikNormalizedRows(joints[i].mWorldMatrix);
     }
     const KxMatrix44 unitFrame = fbikNormalizedRows(unitWorld);
     for (u32 i = 0; i < count; ++i) {
         uModel::Joint* joint = &joints[i];
         const uModel::Joint* parent = parentIn(joints, count, *joint);
-        const KxMatrix44 local =
-            nCnsIK::product(joint->mWorldMatrix, fbikRigidInverse(parent != nullptr ? parent->mWorldMatrix : unitFrame));
-        joint->mQuat = uModel::Joint::quaternionOf(local);
-        joint->mTrans = {local.m[3][0], local.m[3][1], local.m[3][2], 0.0f};
+        localInParent(*joint, parent != nullptr ? parent->mWorldMatrix : unitFrame);
     }
 }

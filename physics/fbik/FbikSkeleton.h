@@ -6,7 +6,19 @@
 
 // False for no model or one that lacks a joint the set-up writes.
 bool fbikSkeletonIsComplete(const uModel* skeleton);
+
+// Joint indices (0 to 255) of one skeleton, as a bit set.
+class FbikJointSet {
+public:
+    void add(u32 index) { mBits[index >> 6] |= u64(1) << (index & 63); }
+    bool has(u32 index) const { return (mBits[index >> 6] >> (index & 63) & 1) != 0; }
+
+private:
+    u64 mBits[4] = {};
+};
+
 // Normalises every joint's rotation rows, then sets each joint's mQuat and
 // mTrans from its world matrix in its parent's (a root's in unitWorld with
-// normalised rows).
-void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld);
+// normalised rows). Joints in `normalized` already hold normalised rows and
+// are taken as they are.
+void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld, const FbikJointSet& normalized = {});

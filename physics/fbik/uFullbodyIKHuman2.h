@@ -17,6 +17,7 @@
 #include "physics/constraint/uCnsLookAt.h"
 #include "physics/constraint/uCnsMatrix.h"
 #include "physics/fbik/FbikNodeTable.h"
+#include "physics/fbik/FbikSkeleton.h"
 
 class cResource;
 class rFullbodyIKParam;
@@ -75,6 +76,10 @@ public:
 
         void buildPropertyList(KxPropertyList& list) override;
         void updateJoint(uModel::Joint* joint, uModel* model) override;
+        // While enabled with its skeleton joint there: the copy reads only the
+        // axis lengths, which the joint's matrix from the target's own update
+        // of the frame holds, so the re-evaluation is not needed.
+        bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override;
         // Attaches to mJoint of the constraint's model.
         void relink() override { attachJointNo(getModel(), mJoint); }
         void unlink() override { detachJoint(); }
@@ -164,8 +169,10 @@ public:
     // The 27 nodes from the target's animated pose of this frame (needs a target).
     void setupNodes();
     // Node n's animated matrix: the target's joint, rows normalised, or node
-    // `fallback`'s when n is not bound.
-    void copyNodeFromTarget(u32 n, u32 fallback);
+    // `fallback`'s when n is not bound. With `normalized`, adds the skeleton
+    // joint written when its rows are normalised: the target joint's, or a
+    // neighbour's whose skeleton joint is in the set.
+    void copyNodeFromTarget(u32 n, u32 fallback, FbikJointSet* normalized = nullptr);
     // Node n's effector: its target's matrix when active, else its offset
     // point through the node's matrix.
     void resolveEffector(u32 n);

@@ -38,6 +38,10 @@ void uFullbodyIKHuman2::uCnsFBIKMatrix::buildPropertyList(KxPropertyList& list) 
 
 bool uFullbodyIKHuman2::uCnsFBIKMatrix::setJoint(u32 jointNo) { return storeAndAttach(*this, mJoint, jointNo); }
 
+bool uFullbodyIKHuman2::uCnsFBIKMatrix::replacesWorld(const uModel::Joint* joint, const uModel*) const {
+    return mEnable && joint != nullptr && mpOwner != nullptr && mpOwner->findJoint(mFBIKJntNo) != nullptr;
+}
+
 void uFullbodyIKHuman2::uCnsFBIKMatrix::updateJoint(uModel::Joint* joint, uModel*) {
     if (!mEnable || joint == nullptr || mpOwner == nullptr) return;
     const uModel::Joint* source = mpOwner->findJoint(mFBIKJntNo);

@@ -20,7 +20,7 @@ void setTranslation(KxMatrix44& m, const KxVector3& v) {
 
 }  // namespace
 
-void uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback) {
+void uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback, FbikJointSet* normalized) {
     Node& node = mNode[n];
     uModel* target = getTargetModel();
     const uModel::Joint* joint = node.mAssigned && target != nullptr ? target->findJoint(node.mJntNo) : nullptr;
@@ -29,7 +29,15 @@ void uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback) {
     node.mOrgMat = joint != nullptr ? fbikNormalizedRows(joint->mWorldMatrix) : mNode[fallback].mWMat;
     node.mWMat = node.mOrgMat;
     if (!node.mActive) node.mEff = node.mOrgMat;
-    if (uModel::Joint* own = skeletonJointOf(node)) own->mWorldMatrix = node.mOrgMat;
+    uModel::Joint* own = skeletonJointOf(node);
+    if (own == nullptr) return;
+    own->mWorldMatrix = node.mOrgMat;
+    if (normalized == nullptr) return;
+    // Borrowed rows are normalised when the neighbour's skeleton joint is.
+    const uModel::Joint* borrowed = joint == nullptr ? skeletonJointOf(mNode[fallback]) : nullptr;
+    if (joint != nullptr || (borrowed != nullptr && normalized->has(u32(borrowed - getJoint(0))))) {
+        normalized->add(u32(own - getJoint(0)));
+    }
 }
 
 void uFullbodyIKHuman2::resolveEffector(u32 n) {
@@ -52,7 +60,9 @@ void uFullbodyIKHuman2::resolveEffector(u32 n) {
 void uFullbodyIKHuman2::setupNodes() {
     uModel* target = getTargetModel();
     if (target == nullptr) return;
-    for (const FbikCopyStep& step : FBIK_COPY_ORDER) copyNodeFromTarget(step.mNode, step.mFallback);
+    // The skeleton joints given normalised rows here are not normalised again.
+    FbikJointSet normalized;
+    for (const FbikCopyStep& step : FBIK_COPY_ORDER) copyNodeFromTarget(step.mNode, step.mFallback, &normalized);
     const uModel::Joint* head = target->findJoint(mNode[HEAD_NODE].mJntNo);
     if (head == nullptr) return;
 
@@ -72,7 +82,7 @@ void uFullbodyIKHuman2::setupNodes() {
 
     setupBodyFrame();
     setupWorkMatrices();
-    updateJointLocals();
+    fbikDeriveJointLocals(*this, worldMatrix(), normalized);
 }
 
 void uFullbodyIKHuman2::setupBodyFrame() {

@@ -189,6 +189,25 @@ TEST_F(FbikUnitTest, NodesTakeTheFiguresPoseAndTheResultGoesBack) {
     }
 }
 
+// A bound joint whose copy has no skeleton joint to read keeps the figure's
+// own evaluation, on its parent's written matrix, rather than the matrix
+// left from the figure's last update.
+TEST_F(FbikUnitTest, ACopyWithoutItsSkeletonJointLeavesTheJointEvaluated) {
+    uFullbodyIKHuman2* unit = boundIK();
+    ASSERT_TRUE(unit->isRigReady());
+    mpFigure->updateWorldMatrix();
+    unit->mFBIKMatrix[3].mFBIKJntNo = 99;  // the right hand's copy reads nothing
+    const KxMatrix44 elbow = turnedAt(0.5f, {3.0f, 120.0f, 4.0f, 0.0f});
+    unit->findJoint(unit->getNode(2).mFBIKJntNo)->mWorldMatrix = elbow;
+    for (uFullbodyIKHuman2::uCnsFBIKMatrix& constraint : unit->mFBIKMatrix) constraint.mEnable = true;
+    mpFigure->updateWorldMatrix();
+    ASSERT_TRUE(sameMatrix(figureJoint(2)->mWorldMatrix, elbow, 1e-4f));
+    // The hand lies 25 along -X from the elbow in the bind pose.
+    const KxVector3 hand{elbow.m[3][0] - 25.0f * elbow.m[0][0], elbow.m[3][1] - 25.0f * elbow.m[0][1],
+                         elbow.m[3][2] - 25.0f * elbow.m[0][2], 0.0f};
+    EXPECT_TRUE(sameVector(positionOf(figureJoint(3)->mWorldMatrix), hand));
+}
+
 TEST_F(FbikUnitTest, StandingFigureGivesTheUprightBodyFrame) {
     uFullbodyIKHuman2* unit = boundIK();
     unit->setupNodes();

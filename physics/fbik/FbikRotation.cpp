@@ -24,15 +24,21 @@ KxVector3 directionOf(const KxVector3& v) {
 
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
     FbikSlerpLanes out;
+    FbikLanes u, rest;
     for (u32 k = 0; k < 4; ++k) {
-        out.t[k] = use[k] ? t[k] : 0.0f;
-        out.rest[k] = 1.0f - out.t[k];
+        u[k] = use[k] ? t[k] : 0.0f;
+        rest[k] = 1.0f - u[k];
         out.use[k] = use[k] ? -1 : 0;
     }
-    out.t2 = out.t * out.t;
-    out.t4 = out.t2 * out.t2;
-    out.rest2 = out.rest * out.rest;
-    out.rest4 = out.rest2 * out.rest2;
+    FbikLanes toward[4], identity[4];
+    fbikSlerpCoefficients(u, toward);
+    fbikSlerpCoefficients(rest, identity);
+    // The result's w is x times q's weight plus the identity's.
+    // A fraction not used is 0, and so are its coefficients.
+    for (u32 i = 0; i < 4; ++i) out.along[i] = toward[i];
+    out.whole[0] = identity[0];
+    for (u32 i = 1; i < 4; ++i) out.whole[i] = toward[i - 1] + identity[i];
+    out.whole[4] = toward[3];
     return out;
 }
 

@@ -74,36 +74,23 @@ KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
 // The slerp weights approximate sin(u theta) / sin(theta) for a fraction u
 // and the half angle's cosine x: the weight of q is
 // u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x), with e to h cubics in x
-// (rows E to H, lowest power first). Here u's powers are gathered into each
-// power of x: the weight times (1 + x) is the sum of c[i] x^i. A fraction
-// known ahead of x so leaves one cubic in x, not a cubic in u of cubics in
-// x, and the division is taken beside it.
+// (rows 0 to 3, lowest power first).
+inline constexpr f32 FBIK_SLERP_CUBICS[4][4] = {{-0.004354103f, 0.014189627f, -0.015671898f, 0.0058487062f},
+                                                {0.07949824f, -0.1730437f, 0.10792796f, -0.014393978f},
+                                                {-0.6461396f, 0.5945658f, 0.08610324f, -0.03465123f},
+                                                {1.5709944f, 0.56429297f, -0.17836577f, 0.043199494f}};
+// The cubic c at x by its even and odd parts, x2 = x^2 known before x: x
+// then waits on one product and one sum.
 template <class T>
-inline void fbikSlerpCoefficients(const T& u, T c[4]) {
-    static constexpr f32 E[4] = {-0.004354103f, 0.014189627f, -0.015671898f, 0.0058487062f};
-    static constexpr f32 F[4] = {0.07949824f, -0.1730437f, 0.10792796f, -0.014393978f};
-    static constexpr f32 G[4] = {-0.6461396f, 0.5945658f, 0.08610324f, -0.03465123f};
-    static constexpr f32 H[4] = {1.5709944f, 0.56429297f, -0.17836577f, 0.043199494f};
-    const T u2 = u * u, u4 = u2 * u2;
-    for (u32 i = 0; i < 4; ++i) c[i] = u * ((E[i] * u2 + F[i]) * u4 + (G[i] * u2 + H[i]));
-}
-
-// The coefficients of each lane's fraction u for q on the side of a positive
-// w (w = x): `along` those of q's weight, `whole` those of the result's w, x
-// q's weight plus the identity's; each polynomial in x times (1 + x).
-inline void fbikSlerpCoefficientLanes(const FbikLanes& u, FbikLanes along[4], FbikLanes whole[5]) {
-    FbikLanes identity[4];
-    fbikSlerpCoefficients(u, along);
-    fbikSlerpCoefficients(1.0f - u, identity);
-    whole[0] = identity[0];
-    for (u32 i = 1; i < 4; ++i) whole[i] = along[i - 1] + identity[i];
-    whole[4] = along[3];
+inline T fbikCubicAt(const f32 c[4], const T& x, const T& x2) {
+    return (c[0] + c[2] * x2) + x * (c[1] + c[3] * x2);
 }
 
 // Four fractions for fbikSlerpsAlong, one to a lane, put there once for
-// fractions that many quaternions take in turn: their coefficients as
-// fbikSlerpCoefficientLanes gives them. A lane whose `use` is clear gives
-// the identity.
+// fractions that many quaternions take in turn. For q on the side of a
+// positive w (w = x): `along` the coefficients of q's weight, `whole` those
+// of the result's w, x q's weight plus the identity's, each polynomial in x
+// times (1 + x). A lane whose `use` is clear gives the identity.
 struct FbikSlerpLanes {
     FbikLanes along[4], whole[5];
     FbikLaneMask use;
@@ -162,11 +149,6 @@ struct FbikArcLanes {
 // solver step: the lanes then stay in registers on both sides.
 [[gnu::always_inline]] inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
     const FbikPointLanes &f = in.from, &t = in.to;
-    // The fractions' coefficients wait only on the fractions, so they are
-    // ready long before the cosine.
-    FbikLanes along[2][4], whole[2][5];
-    fbikSlerpCoefficientLanes(in.t0, along[0], whole[0]);
-    fbikSlerpCoefficientLanes(in.t1, along[1], whole[1]);
     // One reciprocal per length: a zero or infinite length still gives NaN
     // directions, which the usable test below turns away.
     const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
@@ -199,16 +181,18 @@ struct FbikArcLanes {
     // The arc on the side of a positive w, x its w: a sign flip is exact.
     const FbikLaneMask flip = (FbikLaneMask)(arc.w < 0.0f) & s32(0x80000000u);
     const auto side = [&flip](const FbikLanes& v) { return (FbikLanes)((FbikLaneMask)v ^ flip); };
-    const FbikLanes x = side(arc.w), inverse = 1.0f / (1.0f + x), x4 = x2 * x2;
+    const FbikLanes x = side(arc.w), inverse = 1.0f / (1.0f + x);
     const FbikLaneMask usable = (usableA >= CHAIN_EPSILON) & (usableB >= CHAIN_EPSILON);
     const FbikQuatLanes identity{zero, zero, zero, one};
+    FbikLanes p[4];
+    for (u32 i = 0; i < 4; ++i) p[i] = fbikCubicAt(FBIK_SLERP_CUBICS[i], x, x2);
+    const FbikLanes* fractions[2] = {&in.t0, &in.t1};
     for (u32 r = 0; r < 2; ++r) {
-        // Each polynomial by its even and odd parts, so that x waits on one
-        // product and one sum.
-        const FbikLanes *a = along[r], *w = whole[r];
-        const FbikLanes wq = ((a[0] + a[2] * x2) + x * (a[1] + a[3] * x2)) * inverse;
-        const FbikLanes ww = (((w[0] + w[2] * x2) + w[4] * x4) + x * (w[1] + w[3] * x2)) * inverse;
-        out[r] = fbikSelect(usable, FbikQuatLanes{wq * side(arc.x), wq * side(arc.y), wq * side(arc.z), ww}, identity);
+        const FbikLanes u = *fractions[r], u2 = u * u, rest = 1.0f - u, rest2 = rest * rest;
+        const FbikLanes wq = ((p[0] * u2 + p[1]) * (u2 * u2) + (p[2] * u2 + p[3])) * (u * inverse);
+        const FbikLanes wi = ((p[0] * rest2 + p[1]) * (rest2 * rest2) + (p[2] * rest2 + p[3])) * (rest * inverse);
+        out[r] = fbikSelect(usable, FbikQuatLanes{wq * side(arc.x), wq * side(arc.y), wq * side(arc.z), wq * x + wi},
+                            identity);
     }
 }
 

@@ -109,7 +109,7 @@ struct Trunk {
 };
 
 // The running rotation totals of the iterations, by their slots.
-enum TotalSlot : u32 { UPPER, LOWER, RIGHT_COLLAR, LEFT_COLLAR, SPINE_UP, SPINE_0 };
+enum TotalSlot : u32 { UPPER, LOWER, SPINE_UP, SPINE_0 };
 
 struct SpineWeights {
     f32 up = 0.0f, spine[5] = {}, total = 0.0f;
@@ -362,12 +362,16 @@ private:
             mTrunk.hl = turns.result(hips + 1);
             translateTrunk(d);
         }
-        // The slots in order: the four body turns, the upper spine turn and
-        // the five spines'. Nothing reads the last two totals, so they take
-        // the spine turns' last lanes as they stand.
-        mTotals.multiplyIn(0, quatLanes(upperStep, qL, s.cr, s.cl));
-        mTotals.multiplyIn(1, mSpineTurns[0]);
-        mTotals.multiplyIn(2, mSpineTurns[1]);
+        // The slots in order: the upper and lower body's turns, the upper
+        // spine turn and the five spines'. A collar leans only in step 0, so
+        // its total is that lean.
+        if (i == 0) mCollarTotal[0] = s.cr, mCollarTotal[1] = s.cl;
+        const FbikQuatLanes trunk = quatLanes(upperStep, qL, upperStep, qL);
+        const FbikQuatLanes &lo = mSpineTurns[0], &hi = mSpineTurns[1];
+        const auto low = [](const FbikLanes& b, const FbikLanes& l) { return __builtin_shufflevector(b, l, 0, 1, 4, 5); };
+        const auto high = [](const FbikLanes& l, const FbikLanes& h) { return __builtin_shufflevector(l, h, 2, 3, 4, 5); };
+        mTotals.multiplyIn(0, {low(trunk.x, lo.x), low(trunk.y, lo.y), low(trunk.z, lo.z), low(trunk.w, lo.w)});
+        mTotals.multiplyIn(1, {high(lo.x, hi.x), high(lo.y, hi.y), high(lo.z, hi.z), high(lo.w, hi.w)});
     }
 
     // The sides' turns u, h, a, bq in four lanes, each the product of its
@@ -822,8 +826,8 @@ private:
         q[ResultRotations::LOWER] = mTotals.total(LOWER);
         q[ResultRotations::BODY] = mTotals.total(mUnit.mUseSpineRot ? SPINE_UP : UPPER);
         q[ResultRotations::UPPER] = mTotals.total(UPPER);
-        q[ResultRotations::RIGHT_COLLAR] = mTotals.total(RIGHT_COLLAR);
-        q[ResultRotations::LEFT_COLLAR] = mTotals.total(LEFT_COLLAR);
+        q[ResultRotations::RIGHT_COLLAR] = mCollarTotal[0];
+        q[ResultRotations::LEFT_COLLAR] = mCollarTotal[1];
         if (mUnit.mUseSpineRot) {
             // Each spine carries the turns of those below it.
             KxQuaternion c = mTotals.total(SPINE_UP);
@@ -878,6 +882,7 @@ private:
     FbikQuatLanes mSpineTurns[2] = {everyLane(kIdentity), everyLane(kIdentity)};
     FbikSlerpLanes mSpineFractions[2] = {};
     FbikTurnTotals mTotals;
+    KxQuaternion mCollarTotal[2] = {kIdentity, kIdentity};
 };
 
 }  // namespace

@@ -108,7 +108,8 @@ struct FbikAxialLanes {
     const f32 x2 = x * x, inverse = 1.0f / (1.0f + x);
     const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f};
     const FbikLanes a = ((t.along[0] + t.along[1] * x) + x2 * (t.along[2] + t.along[3] * x)) * inverse;
-    const FbikLanes b = ((t.whole[0] + t.whole[1] * x) + x2 * ((t.whole[2] + t.whole[3] * x) + t.whole[4] * x2)) * inverse;
+    const FbikLanes b =
+        ((t.whole[0] + t.whole[1] * x) + x2 * ((t.whole[2] + t.whole[3] * x) + t.whole[4] * x2)) * inverse;
     // A lane not used has a 0 from its coefficients.
     return {a, fbikSelect(t.use, b, one), a * uu};
 }

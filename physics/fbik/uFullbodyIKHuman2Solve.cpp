@@ -368,8 +368,12 @@ private:
         if (i == 0) mCollarTotal[0] = s.cr, mCollarTotal[1] = s.cl;
         const FbikQuatLanes trunk = quatLanes(upperStep, qL, upperStep, qL);
         const FbikQuatLanes &lo = mSpineTurns[0], &hi = mSpineTurns[1];
-        const auto low = [](const FbikLanes& b, const FbikLanes& l) { return __builtin_shufflevector(b, l, 0, 1, 4, 5); };
-        const auto high = [](const FbikLanes& l, const FbikLanes& h) { return __builtin_shufflevector(l, h, 2, 3, 4, 5); };
+        const auto low = [](const FbikLanes& b, const FbikLanes& l) {
+            return __builtin_shufflevector(b, l, 0, 1, 4, 5);
+        };
+        const auto high = [](const FbikLanes& l, const FbikLanes& h) {
+            return __builtin_shufflevector(l, h, 2, 3, 4, 5);
+        };
         mTotals.multiplyIn(0, {low(trunk.x, lo.x), low(trunk.y, lo.y), low(trunk.z, lo.z), low(trunk.w, lo.w)});
         mTotals.multiplyIn(1, {high(lo.x, hi.x), high(lo.y, hi.y), high(lo.z, hi.z), high(lo.w, hi.w)});
     }
@@ -668,7 +672,8 @@ private:
             axis, armsOf(pointLanes(before[0], before[1], before[2], before[3]),
                          pointLanes(mTrunk.base, before[0], before[1], before[2])));
         const FbikAxialArms arms1 = fbikAxialArms(
-            axis, armsOf(pointLanes(before[4], mTrunk.ar, mTrunk.al, mTrunk.cr), pointLanes(before[3], before[4], before[4], before[4])));
+            axis, armsOf(pointLanes(before[4], mTrunk.ar, mTrunk.al, mTrunk.cr),
+                         pointLanes(before[3], before[4], before[4], before[4])));
         // The running products by a scan over the lanes, the identity shifted
         // in; the scales 2 / |turn|^2 likewise from the turns' own norms.
         const FbikAxialLanes pairs = fbikAxialProduct(lo, axialShifted<1>(lo));
@@ -680,7 +685,9 @@ private:
         const FbikLanes cumInverse = pairInverse * shiftedIn<2>(pairInverse, one);
         const FbikLanes topInverse = hiInverse * lane<3>(cumInverse);
         // Lane 0 the top spine's turn, the others the base's.
-        const auto upper = [](const FbikLanes& t, const FbikLanes& h) { return __builtin_shufflevector(t, h, 0, 6, 6, 6); };
+        const auto upper = [](const FbikLanes& t, const FbikLanes& h) {
+            return __builtin_shufflevector(t, h, 0, 6, 6, 6);
+        };
         const FbikAxialLanes turns1{upper(top.a, hi.a), upper(top.b, hi.b), upper(top.g, hi.g)};
         const FbikPointLanes shift0 = fbikAxialShifts(arms0, cum, cumInverse * 2.0f);
         const FbikPointLanes shift1 = fbikAxialShifts(arms1, turns1, upper(topInverse, hiInverse) * 2.0f);

@@ -20,19 +20,36 @@ KxVector3 directionOf(const KxVector3& v) {
     return {v.x * inverse, v.y * inverse, v.z * inverse, 0.0f};
 }
 
+// The weights of a fraction u with u's powers gathered into each power of
+// x: the weight times (1 + x) is the sum of c[i] x^i. A fraction fixed for
+// a solve so leaves one cubic in x a step, not a cubic in u of cubics in x.
+void slerpCoefficients(const FbikLanes& u, FbikLanes c[4]) {
+    const auto& [e, f, g, h] = FBIK_SLERP_CUBICS;
+    const FbikLanes u2 = u * u, u4 = u2 * u2;
+    for (u32 i = 0; i < 4; ++i) c[i] = u * ((e[i] * u2 + f[i]) * u4 + (g[i] * u2 + h[i]));
+}
+// The coefficients of FbikSlerpLanes for the fractions u.
+void slerpCoefficientLanes(const FbikLanes& u, FbikLanes along[4], FbikLanes whole[5]) {
+    FbikLanes identity[4];
+    slerpCoefficients(u, along);
+    slerpCoefficients(1.0f - u, identity);
+    // The result's w is x times q's weight plus the identity's.
+    whole[0] = identity[0];
+    for (u32 i = 1; i < 4; ++i) whole[i] = along[i - 1] + identity[i];
+    whole[4] = along[3];
+}
+
 }  // namespace
 
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
     FbikSlerpLanes out;
+    // A fraction not used is 0, and so are its coefficients of q's weight.
+    FbikLanes u;
     for (u32 k = 0; k < 4; ++k) {
-        out.t[k] = use[k] ? t[k] : 0.0f;
-        out.rest[k] = 1.0f - out.t[k];
+        u[k] = use[k] ? t[k] : 0.0f;
         out.use[k] = use[k] ? -1 : 0;
     }
-    out.t2 = out.t * out.t;
-    out.t4 = out.t2 * out.t2;
-    out.rest2 = out.rest * out.rest;
-    out.rest4 = out.rest2 * out.rest2;
+    slerpCoefficientLanes(u, out.along, out.whole);
     return out;
 }
 

@@ -68,61 +68,67 @@ inline void fbikPointsOf(const FbikPointLanes& p, FbikLanes out[4]) {
 // The four quaternions of q, each x, y, z, w in four lanes.
 inline void fbikQuatsOf(const FbikQuatLanes& q, FbikLanes out[4]) { fbikTranspose(q.x, q.y, q.z, q.w, out); }
 
-// The cubic coefficients of the slerp weights for the cosine x; the weight
-// of a fraction u is u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x),
-// approximating sin(u theta) / sin(theta). The polynomials are taken in
-// halves beside each other (a0 + a1 x) + x^2 (a2 + a3 x), and the division
-// is one reciprocal taken beside them: the weights wait on few steps.
-// T is one cosine (f32) or one in each lane.
-template <class T>
-struct FbikSlerpPolynomial {
-    T e, f, g, h, inverse;
-};
-template <class T>
-inline T fbikCubic(const T& x, const T& x2, f32 a0, f32 a1, f32 a2, f32 a3) {
-    return (a0 + a1 * x) + x2 * (a2 + a3 * x);
-}
-template <class T>
-inline FbikSlerpPolynomial<T> fbikSlerpPolynomial(T x) {
-    const T x2 = x * x;
-    return {fbikCubic(x, x2, -0.004354103f, 0.014189627f, -0.015671898f, 0.0058487062f),
-            fbikCubic(x, x2, 0.07949824f, -0.1730437f, 0.10792796f, -0.014393978f),
-            fbikCubic(x, x2, -0.6461396f, 0.5945658f, 0.08610324f, -0.03465123f),
-            fbikCubic(x, x2, 1.5709944f, 0.56429297f, -0.17836577f, 0.043199494f), 1.0f / (1.0f + x)};
-}
-// The weights of four fractions at once, less their factor u / (1 + x):
-// u2 is u^2 and u4 u^4.
-template <class T>
-inline FbikLanes fbikSlerpSums(const FbikSlerpPolynomial<T>& p, const FbikLanes& u2, const FbikLanes& u4) {
-    return (p.e * u2 + p.f) * u4 + (p.g * u2 + p.h);
-}
-
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
-// Four fractions for fbikSlerpsFromIdentity, one to a lane, put there once
-// for fractions that many quaternions take in turn: t and 1 - t and their
-// squares and fourth powers. A lane whose `use` is clear gives the identity.
+// The slerp weights approximate sin(u theta) / sin(theta) for a fraction u
+// and the half angle's cosine x: the weight of q is
+// u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x), with e to h cubics in x
+// (rows 0 to 3, lowest power first).
+inline constexpr f32 FBIK_SLERP_CUBICS[4][4] = {{-0.004354103f, 0.014189627f, -0.015671898f, 0.0058487062f},
+                                                {0.07949824f, -0.1730437f, 0.10792796f, -0.014393978f},
+                                                {-0.6461396f, 0.5945658f, 0.08610324f, -0.03465123f},
+                                                {1.5709944f, 0.56429297f, -0.17836577f, 0.043199494f}};
+// The cubic c at x by its even and odd parts, x2 = x^2 known before x: x
+// then waits on one product and one sum.
+template <class T>
+inline T fbikCubicAt(const f32 c[4], const T& x, const T& x2) {
+    return (c[0] + c[2] * x2) + x * (c[1] + c[3] * x2);
+}
+
+// Four fractions for fbikSlerpsAlong, one to a lane, put there once for
+// fractions that many quaternions take in turn. For q on the side of a
+// positive w (w = x): `along` the coefficients of q's weight, `whole` those
+// of the result's w, x q's weight plus the identity's, each polynomial in x
+// times (1 + x). A lane whose `use` is clear gives the identity.
 struct FbikSlerpLanes {
-    FbikLanes t, t2, t4, rest, rest2, rest4;
+    FbikLanes along[4], whole[5];
     FbikLaneMask use;
 };
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
+// Turns (a u, b) about one axis u, one to a lane; g is |u|^2 a, carried so
+// that a product of two waits on one product and one sum.
+struct FbikAxialLanes {
+    FbikLanes a, b, g;
+};
+// Each lane's fraction of the way from the identity to (u, x) with x >= 0
+// as (a u, b): the weights' polynomials in x are taken once for all lanes,
+// the division by (1 + x) beside them. uu is |u|^2.
+[[gnu::always_inline]] inline FbikAxialLanes fbikSlerpsAlong(f32 x, f32 uu, const FbikSlerpLanes& t) {
+    const f32 x2 = x * x, inverse = 1.0f / (1.0f + x);
+    const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f};
+    const FbikLanes a = ((t.along[0] + t.along[1] * x) + x2 * (t.along[2] + t.along[3] * x)) * inverse;
+    const FbikLanes b =
+        ((t.whole[0] + t.whole[1] * x) + x2 * ((t.whole[2] + t.whole[3] * x) + t.whole[4] * x2)) * inverse;
+    // A lane not used has a 0 from its coefficients.
+    return {a, fbikSelect(t.use, b, one), a * uu};
+}
+// p q for turns about one axis, in each lane; such turns commute.
+[[gnu::always_inline]] inline FbikAxialLanes fbikAxialProduct(const FbikAxialLanes& p, const FbikAxialLanes& q) {
+    return {p.b * q.a + p.a * q.b, p.b * q.b - p.g * q.a, p.b * q.g + p.g * q.b};
+}
+// |(a u, b)|^2 in each lane.
+inline FbikLanes fbikAxialNorms(const FbikAxialLanes& q) { return q.g * q.a + q.b * q.b; }
 // fbikSlerpFromIdentity of q by each lane's fraction of `groups` groups of
-// four, lane by lane to the bit: the weights' polynomial in q's angle is
-// taken once for all of them. Inline, so that a solver step keeps the turns
-// in registers.
+// four. Inline, so that a solver step keeps the turns in registers.
 [[gnu::always_inline]] inline void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups,
                                                           FbikQuatLanes* out) {
+    // q on the side of a positive w: the sign is exact in any factor.
     const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
-    const FbikSlerpPolynomial<f32> p = fbikSlerpPolynomial(std::fabs(q.w));
-    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
-    const FbikQuatLanes identity{zero, zero, zero, one};
+    const f32 ux = q.x * sign, uy = q.y * sign, uz = q.z * sign;
     for (u32 g = 0; g < groups; ++g) {
-        // The sign is exact in any factor.
-        const FbikLanes wq = fbikSlerpSums(p, t[g].t2, t[g].t4) * (t[g].t * (p.inverse * sign));
-        const FbikLanes wi = fbikSlerpSums(p, t[g].rest2, t[g].rest4) * (t[g].rest * p.inverse);
-        out[g] = fbikSelect(t[g].use, FbikQuatLanes{wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi}, identity);
+        const FbikAxialLanes turns = fbikSlerpsAlong(std::fabs(q.w), 0.0f, t[g]);
+        out[g] = {turns.a * ux, turns.a * uy, turns.a * uz, turns.b};
     }
 }
 // The shortest-arc rotation turning the direction of `from` into that of
@@ -146,18 +152,21 @@ struct FbikArcLanes {
     const FbikPointLanes &f = in.from, &t = in.to;
     // One reciprocal per length: a zero or infinite length still gives NaN
     // directions, which the usable test below turns away.
-    const FbikLanes fromScale = 1.0f / fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    const FbikLanes toLength = fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+    const FbikLanes fromScale = 1.0f / fromLength, toScale = 1.0f / toLength;
     const FbikLanes ax = f.x * fromScale, ay = f.y * fromScale, az = f.z * fromScale;
-    const FbikLanes toScale = 1.0f / fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
     const FbikLanes bx = t.x * toScale, by = t.y * toScale, bz = t.z * toScale;
     const FbikLanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
-    // The cosine and the sine-scaled axis from the directions as given, each
-    // scaled once by both lengths: the root waits on fewer steps.
-    const FbikLanes scales = fromScale * toScale, dot = f.x * t.x + f.y * t.y + f.z * t.z;
-    const FbikLanes d = dot * scales;
-    const FbikLanes s = fbikSqrt(dot * (2.0f * scales) + 2.0f), axisScale = scales * (1.0f / s);
+    // The cosine and the sine-scaled axis from the directions as given, by
+    // the product of the lengths: one division before the root. The half
+    // angle's cosine x = s / 2 has its square s^2 / 4 before the root.
+    const FbikLanes lengths = fromLength * toLength, dot = f.x * t.x + f.y * t.y + f.z * t.z;
+    const FbikLanes d = dot / lengths, s2 = d * 2.0f + 2.0f;
+    const FbikLanes s = fbikSqrt(s2), axisScale = 1.0f / (lengths * s);
     FbikQuatLanes arc{(f.y * t.z - f.z * t.y) * axisScale, (f.z * t.x - f.x * t.z) * axisScale,
                       (f.x * t.y - f.y * t.x) * axisScale, s * 0.5f};
+    FbikLanes x2 = s2 * 0.25f;
     // The comparisons are taken in lanes with the scalar tests' outcomes (a
     // NaN fails each); only a half turn goes lane by lane.
     const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
@@ -167,21 +176,24 @@ struct FbikArcLanes {
             if (halfTurn[k] == 0) continue;
             const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
             arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
+            x2[k] = q.w * q.w;
         }
     }
-    const FbikLanes sign = fbikSelect(arc.w >= 0.0f, one, -one);
-    // fabs: the sign bit cleared.
-    const FbikLanes cosine = (FbikLanes)((FbikLaneMask)arc.w & 0x7FFFFFFF);
+    // The arc on the side of a positive w, x its w: a sign flip is exact.
+    const FbikLaneMask flip = (FbikLaneMask)(arc.w < 0.0f) & s32(0x80000000u);
+    const auto side = [&flip](const FbikLanes& v) { return (FbikLanes)((FbikLaneMask)v ^ flip); };
+    const FbikLanes x = side(arc.w), inverse = 1.0f / (1.0f + x);
     const FbikLaneMask usable = (usableA >= CHAIN_EPSILON) & (usableB >= CHAIN_EPSILON);
     const FbikQuatLanes identity{zero, zero, zero, one};
-    const FbikSlerpPolynomial<FbikLanes> p = fbikSlerpPolynomial(cosine);
+    FbikLanes p[4];
+    for (u32 i = 0; i < 4; ++i) p[i] = fbikCubicAt(FBIK_SLERP_CUBICS[i], x, x2);
     const FbikLanes* fractions[2] = {&in.t0, &in.t1};
     for (u32 r = 0; r < 2; ++r) {
-        // The sign is exact in any factor.
         const FbikLanes u = *fractions[r], u2 = u * u, rest = 1.0f - u, rest2 = rest * rest;
-        const FbikLanes wq = fbikSlerpSums(p, u2, u2 * u2) * (u * (p.inverse * sign));
-        const FbikLanes wi = fbikSlerpSums(p, rest2, rest2 * rest2) * (rest * p.inverse);
-        out[r] = fbikSelect(usable, FbikQuatLanes{wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi}, identity);
+        const FbikLanes wq = ((p[0] * u2 + p[1]) * (u2 * u2) + (p[2] * u2 + p[3])) * (u * inverse);
+        const FbikLanes wi = ((p[0] * rest2 + p[1]) * (rest2 * rest2) + (p[2] * rest2 + p[3])) * (rest * inverse);
+        out[r] = fbikSelect(usable, FbikQuatLanes{wq * side(arc.x), wq * side(arc.y), wq * side(arc.z), wq * x + wi},
+                            identity);
     }
 }
 
@@ -199,6 +211,25 @@ inline FbikPointLanes fbikTurnShifts(const FbikQuatLanes& q, const FbikLanes& sc
     const FbikLanes tx = q.w * cx + (q.y * cz - q.z * cy), ty = q.w * cy + (q.z * cx - q.x * cz),
                     tz = q.w * cz + (q.x * cy - q.y * cx);
     return {tx * scale, ty * scale, tz * scale};
+}
+// A point's arm v from its pivot ready for turns about the axis u: c1 = u x v
+// and c2 = u x c1, taken before the turns' weights are known.
+struct FbikAxialArms {
+    FbikPointLanes c1, c2;
+};
+inline FbikPointLanes fbikCross(const FbikPointLanes& a, const FbikPointLanes& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline FbikAxialArms fbikAxialArms(const FbikPointLanes& u, const FbikPointLanes& v) {
+    const FbikPointLanes c1 = fbikCross(u, v);
+    return {c1, fbikCross(u, c1)};
+}
+// fbikTurnShifts for q = (a u, b) with scale = 2 / |q|^2: q x v is a c1 and
+// q x (q x v) is a^2 c2, so the shift is scale a (b c1 + a c2).
+inline FbikPointLanes fbikAxialShifts(const FbikAxialArms& arms, const FbikAxialLanes& q, const FbikLanes& scale) {
+    const FbikLanes k = q.a * scale;
+    const FbikPointLanes &c1 = arms.c1, &c2 = arms.c2;
+    return {k * (q.b * c1.x + q.a * c2.x), k * (q.b * c1.y + q.a * c2.y), k * (q.b * c1.z + q.a * c2.z)};
 }
 // v turned by q normalised, plus the pivot, with scale = fbikTurnScales(q).
 inline FbikPointLanes fbikTurnScaledLanes(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& v,

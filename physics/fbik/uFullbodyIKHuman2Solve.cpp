@@ -109,7 +109,7 @@ struct Trunk {
 };
 
 // The running rotation totals of the iterations, by their slots.
-enum TotalSlot : u32 { UPPER, LOWER, RIGHT_COLLAR, LEFT_COLLAR, SPINE_UP, SPINE_0 };
+enum TotalSlot : u32 { UPPER, LOWER, SPINE_UP, SPINE_0 };
 
 struct SpineWeights {
     f32 up = 0.0f, spine[5] = {}, total = 0.0f;
@@ -362,12 +362,20 @@ private:
             mTrunk.hl = turns.result(hips + 1);
             translateTrunk(d);
         }
-        // The slots in order: the four body turns, the upper spine turn and
-        // the five spines'. Nothing reads the last two totals, so they take
-        // the spine turns' last lanes as they stand.
-        mTotals.multiplyIn(0, quatLanes(upperStep, qL, s.cr, s.cl));
-        mTotals.multiplyIn(1, mSpineTurns[0]);
-        mTotals.multiplyIn(2, mSpineTurns[1]);
+        // The slots in order: the upper and lower body's turns, the upper
+        // spine turn and the five spines'. A collar leans only in step 0, so
+        // its total is that lean.
+        if (i == 0) mCollarTotal[0] = s.cr, mCollarTotal[1] = s.cl;
+        const FbikQuatLanes trunk = quatLanes(upperStep, qL, upperStep, qL);
+        const FbikQuatLanes &lo = mSpineTurns[0], &hi = mSpineTurns[1];
+        const auto low = [](const FbikLanes& b, const FbikLanes& l) {
+            return __builtin_shufflevector(b, l, 0, 1, 4, 5);
+        };
+        const auto high = [](const FbikLanes& l, const FbikLanes& h) {
+            return __builtin_shufflevector(l, h, 2, 3, 4, 5);
+        };
+        mTotals.multiplyIn(0, {low(trunk.x, lo.x), low(trunk.y, lo.y), low(trunk.z, lo.z), low(trunk.w, lo.w)});
+        mTotals.multiplyIn(1, {high(lo.x, hi.x), high(lo.y, hi.y), high(lo.z, hi.z), high(lo.w, hi.w)});
     }
 
     // The sides' turns u, h, a, bq in four lanes, each the product of its
@@ -627,21 +635,6 @@ private:
         return {nCnsIK::lane<0>(p), nCnsIK::lane<1>(p), nCnsIK::lane<2>(p)};
     }
 
-    // multiply(a, b) with each quaternion's parts in four lanes, the four
-    // products of each component summed in pairs; w's differences are sums of
-    // negated products, the same numbers.
-    static FbikLanes turnProduct(const FbikLanes& a, const FbikLanes& b) {
-        const FbikLaneMask negateW{0, 0, 0, s32(0x80000000u)};
-        const FbikLanes a1 = __builtin_shufflevector(a, a, 3, 3, 3, 3);
-        const FbikLanes a2 = (FbikLanes)((FbikLaneMask)__builtin_shufflevector(a, a, 0, 1, 2, 0) ^ negateW);
-        const FbikLanes a3 = (FbikLanes)((FbikLaneMask)__builtin_shufflevector(a, a, 1, 2, 0, 1) ^ negateW);
-        const FbikLanes a4 = __builtin_shufflevector(a, a, 2, 0, 1, 2);
-        const FbikLanes b2 = __builtin_shufflevector(b, b, 3, 3, 3, 0);
-        const FbikLanes b3 = __builtin_shufflevector(b, b, 2, 0, 1, 1);
-        const FbikLanes b4 = __builtin_shufflevector(b, b, 1, 2, 0, 2);
-        return (a1 * b + a2 * b2) + (a3 * b3 - a4 * b4);
-    }
-
     static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
                                    const KxQuaternion& d) {
         return transposed(a, b, c, d);
@@ -651,46 +644,64 @@ private:
         return {t.x, t.y, t.z};
     }
 
-    // The step's twelve turns in three groups of lanes: the hips by qL about
-    // p0 (0 and 1), each spine point about the one below it (2 to 6), the
-    // upper points about the top of the spine (7 to 11). A spine point moves
-    // by its own turn's shift and those of the points below it, the upper
-    // points by theirs and the whole spine's; every point is left moved by d.
+    // The step's twelve turns in three groups of lanes. Every spine turn and
+    // the base's is a fraction of qU, a turn (a u, b) about qU's own axis u:
+    // such turns multiply as their pairs (a, b), and turn a point by cross
+    // products with u that are taken while the weights are. Each spine point
+    // turns about the one below it by the counted turns below it over the
+    // upper turn (group 0 and lane 0 of group 1), the upper points about the
+    // top of the spine by the base's, the hips by qL about p0. A spine point
+    // moves by its own turn's shift and those of the points below it, the
+    // upper points by theirs and the whole spine's; every point is left
+    // moved by d.
     [[gnu::always_inline]] KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
-        fbikSlerpsFromIdentity(qU, mSpineFractions, 2, mSpineTurns);
-        // The upper turn and the five spines' (q), the base's (qBase), each whole.
-        FbikLanes q[8];
-        fbikQuatsOf(mSpineTurns[0], &q[0]);
-        fbikQuatsOf(mSpineTurns[1], &q[4]);
-        const FbikLanes& qBase = q[SPINE_TURN_BASE];
+        // qU on the side of a positive w; the sign is exact in any factor.
+        const f32 sign = qU.w >= 0.0f ? 1.0f : -1.0f;
+        const KxVector3 u{qU.x * sign, qU.y * sign, qU.z * sign, 0.0f};
+        const f32 uu = (u.x * u.x + u.y * u.y) + u.z * u.z;
+        // Lanes: the upper turn and spines 0 to 2; spines 3 and 4, the base, none.
+        const FbikAxialLanes lo = fbikSlerpsAlong(std::fabs(qU.w), uu, mSpineFractions[0]);
+        const FbikAxialLanes hi = fbikSlerpsAlong(std::fabs(qU.w), uu, mSpineFractions[1]);
+        mSpineTurns[0] = {lo.a * u.x, lo.a * u.y, lo.a * u.z, lo.b};
+        mSpineTurns[1] = {hi.a * u.x, hi.a * u.y, hi.a * u.z, hi.b};
 
         KxVector3 before[5];
         for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
-        // cum[k]: the counted spines' turns below k over the upper turn.
-        FbikLanes cum[5];
-        cum[0] = q[SPINE_TURN_UP];
-        for (u32 k = 1; k < 5; ++k) {
-            cum[k] = mWeights.counts[k - 1] ? turnProduct(q[SPINE_TURN_0 + k - 1], cum[k - 1]) : cum[k - 1];
-        }
-        const FbikLanes lower = lanesOf(qL);
-        const FbikQuatLanes turns0 = transposed(lower, lower, cum[0], cum[1]);
-        const FbikPointLanes shift0 =
-            shiftsOf(turns0, fbikTurnScales(turns0), pointLanes(mTrunk.hr, mTrunk.hl, before[0], before[1]),
-                     pointLanes(p0, p0, mTrunk.base, before[0]));
-        // The base's turn and its scale, in the last lane, turn the upper points too.
-        const FbikQuatLanes turns1 = transposed(cum[2], cum[3], cum[4], qBase);
-        const FbikLanes scales1 = fbikTurnScales(turns1);
-        const FbikPointLanes shift1 = shiftsOf(turns1, scales1, pointLanes(before[2], before[3], before[4], mTrunk.ar),
-                                               pointLanes(before[1], before[2], before[3], before[4]));
-        const auto last = [](const FbikLanes& v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); };
+        const FbikPointLanes axis = everyLane(u);
+        const FbikAxialArms arms0 = fbikAxialArms(
+            axis, armsOf(pointLanes(before[0], before[1], before[2], before[3]),
+                         pointLanes(mTrunk.base, before[0], before[1], before[2])));
+        const FbikAxialArms arms1 = fbikAxialArms(
+            axis, armsOf(pointLanes(before[4], mTrunk.ar, mTrunk.al, mTrunk.cr),
+                         pointLanes(before[3], before[4], before[4], before[4])));
+        // The running products by a scan over the lanes, the identity shifted
+        // in; the scales 2 / |turn|^2 likewise from the turns' own norms.
+        const FbikAxialLanes pairs = fbikAxialProduct(lo, axialShifted<1>(lo));
+        const FbikAxialLanes cum = fbikAxialProduct(pairs, axialShifted<2>(pairs));
+        const FbikAxialLanes top = fbikAxialProduct(hi, {lane<3>(cum.a), lane<3>(cum.b), lane<3>(cum.g)});
+        const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f};
+        const FbikLanes loInverse = one / fbikAxialNorms(lo), hiInverse = one / fbikAxialNorms(hi);
+        const FbikLanes pairInverse = loInverse * shiftedIn<1>(loInverse, one);
+        const FbikLanes cumInverse = pairInverse * shiftedIn<2>(pairInverse, one);
+        const FbikLanes topInverse = hiInverse * lane<3>(cumInverse);
+        // Lane 0 the top spine's turn, the others the base's.
+        const auto upper = [](const FbikLanes& t, const FbikLanes& h) {
+            return __builtin_shufflevector(t, h, 0, 6, 6, 6);
+        };
+        const FbikAxialLanes turns1{upper(top.a, hi.a), upper(top.b, hi.b), upper(top.g, hi.g)};
+        const FbikPointLanes shift0 = fbikAxialShifts(arms0, cum, cumInverse * 2.0f);
+        const FbikPointLanes shift1 = fbikAxialShifts(arms1, turns1, upper(topInverse, hiInverse) * 2.0f);
+        const KxQuaternion qBase = fbikLaneOf(mSpineTurns[1], SPINE_TURN_BASE - 4);
+        const FbikQuatLanes turns2 = quatLanes(qBase, qBase, qL, qL);
         const FbikPointLanes shift2 =
-            shiftsOf({last(turns1.x), last(turns1.y), last(turns1.z), last(turns1.w)}, last(scales1),
-                     pointLanes(mTrunk.al, mTrunk.cr, mTrunk.cl, mTrunk.chest), everyLane(before[4]));
-        // The sums in whole points, w 0.
-        FbikLanes r[12];
-        fbikPointsOf(shift0, &r[0]);
-        fbikPointsOf(shift1, &r[4]);
-        fbikPointsOf(shift2, &r[8]);
+            shiftsOf(turns2, fbikTurnScales(turns2), pointLanes(mTrunk.cl, mTrunk.chest, mTrunk.hr, mTrunk.hl),
+                     pointLanes(before[4], before[4], p0, p0));
+        // The shifts in whole points, w 0, in the order hips, spine, upper points.
+        FbikLanes s0[4], s1[4], s2[4];
+        fbikPointsOf(shift0, s0);
+        fbikPointsOf(shift1, s1);
+        fbikPointsOf(shift2, s2);
+        const FbikLanes r[12] = {s2[2], s2[3], s0[0], s0[1], s0[2], s0[3], s1[0], s1[1], s1[2], s1[3], s2[0], s2[1]};
         const FbikLanes dl = lanesOf(d);
         setPoint(mTrunk.hr, (lanesOf(mTrunk.hr) + dl) + r[0]);
         setPoint(mTrunk.hl, (lanesOf(mTrunk.hl) + dl) + r[1]);
@@ -707,10 +718,25 @@ private:
         for (u32 k = 0; k < 5; ++k) setPoint(mTrunk.spine[k], (lanesOf(before[k]) + dl) + moved[k]);
         u32 job = 7;
         for (KxVector3* p : upperPoints()) setPoint(*p, (lanesOf(*p) + dl) + (r[job++] + moved[4]));
-        KxQuaternion base;
-        std::memcpy(static_cast<void*>(&base), &qBase, sizeof base);
-        return base;
+        return qBase;
     }
+
+    static FbikPointLanes armsOf(const FbikPointLanes& point, const FbikPointLanes& pivot) {
+        return {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z};
+    }
+    // v's lanes moved up by `by`, fill in the lanes left below.
+    template <int by>
+    static FbikLanes shiftedIn(const FbikLanes& v, const FbikLanes& fill) {
+        if constexpr (by == 1) return __builtin_shufflevector(v, fill, 4, 0, 1, 2);
+        else return __builtin_shufflevector(v, fill, 4, 5, 0, 1);
+    }
+    template <int by>
+    static FbikAxialLanes axialShifted(const FbikAxialLanes& q) {
+        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+        return {shiftedIn<by>(q.a, zero), shiftedIn<by>(q.b, one), shiftedIn<by>(q.g, zero)};
+    }
+    template <int k>
+    static FbikLanes lane(const FbikLanes& v) { return __builtin_shufflevector(v, v, k, k, k, k); }
 
     static FbikPointLanes shiftsOf(const FbikQuatLanes& q, const FbikLanes& scale, const FbikPointLanes& point,
                                    const FbikPointLanes& pivot) {
@@ -807,8 +833,8 @@ private:
         q[ResultRotations::LOWER] = mTotals.total(LOWER);
         q[ResultRotations::BODY] = mTotals.total(mUnit.mUseSpineRot ? SPINE_UP : UPPER);
         q[ResultRotations::UPPER] = mTotals.total(UPPER);
-        q[ResultRotations::RIGHT_COLLAR] = mTotals.total(RIGHT_COLLAR);
-        q[ResultRotations::LEFT_COLLAR] = mTotals.total(LEFT_COLLAR);
+        q[ResultRotations::RIGHT_COLLAR] = mCollarTotal[0];
+        q[ResultRotations::LEFT_COLLAR] = mCollarTotal[1];
         if (mUnit.mUseSpineRot) {
             // Each spine carries the turns of those below it.
             KxQuaternion c = mTotals.total(SPINE_UP);
@@ -859,10 +885,11 @@ private:
     SpineWeights mWeights;
     // A spine step's turns, one to a lane: the upper one, the five spines',
     // the base's and an identity; all the identity without spine turns.
-    static constexpr u32 SPINE_TURN_UP = 0, SPINE_TURN_0 = 1, SPINE_TURN_BASE = 6;
+    static constexpr u32 SPINE_TURN_BASE = 6;
     FbikQuatLanes mSpineTurns[2] = {everyLane(kIdentity), everyLane(kIdentity)};
     FbikSlerpLanes mSpineFractions[2] = {};
     FbikTurnTotals mTotals;
+    KxQuaternion mCollarTotal[2] = {kIdentity, kIdentity};
 };
 
 }  // namespace

@@ -112,13 +112,35 @@ FbikLanes fbikRowLengths(const KxMatrix44& m) {
     return fbikSqrt((t[0] + t[1]) + (t[2] + t[3]));
 }
 
-KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t) {
-    if (a.dot(a) < CHAIN_EPSILON || b.dot(b) < CHAIN_EPSILON) return KxMatrix44::identity();
+namespace {
+
+// The turn from a toward b: its axis c = na x nb, |c| and the directions'
+// cosine; false for a zero direction or directions parallel within 0.001.
+bool turnBetween(const KxVector3& a, const KxVector3& b, KxVector3& c, f32& s, f32& d) {
+    if (a.dot(a) < CHAIN_EPSILON || b.dot(b) < CHAIN_EPSILON) return false;
     const KxVector3 na = directionOf(a), nb = directionOf(b);
-    const KxVector3 c = na.cross(nb);
-    const f32 s = c.length();
-    if (!(s > 0.001f)) return KxMatrix44::identity();
-    const f32 half = std::acos(std::clamp(na.dot(nb), -1.0f, 1.0f)) * t * 0.5f;
+    c = na.cross(nb);
+    s = c.length();
+    if (!(s > 0.001f)) return false;
+    d = std::clamp(na.dot(nb), -1.0f, 1.0f);
+    return true;
+}
+
+}  // namespace
+
+KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t) {
+    KxVector3 c;
+    f32 s = 0.0f, d = 0.0f;
+    if (!turnBetween(a, b, c, s, d)) return KxMatrix44::identity();
+    const f32 half = std::acos(d) * t * 0.5f;
     const f32 sh = std::sin(half) / s;
     return chainQuatMatrix({c.x * sh, c.y * sh, c.z * sh, std::cos(half)});
+}
+
+KxMatrix44 fbikWholeTurnBetween(const KxVector3& a, const KxVector3& b) {
+    KxVector3 c;
+    f32 s = 0.0f, d = 0.0f;
+    if (!turnBetween(a, b, c, s, d)) return KxMatrix44::identity();
+    const f32 sh = std::sqrt((1.0f - d) * 0.5f) / s;
+    return chainQuatMatrix({c.x * sh, c.y * sh, c.z * sh, std::sqrt((1.0f + d) * 0.5f)});
 }

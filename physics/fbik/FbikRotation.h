@@ -362,3 +362,8 @@ FbikLanes fbikRowLengths(const KxMatrix44& m);
 // The rotation matrix turning a toward b by the fraction t of their angle;
 // the identity for a zero direction or directions parallel within 0.001.
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t);
+
+// fbikRotationBetween(a, b, 1), the whole turn: the half angle's cosine and
+// sine come from the directions' cosine d as the roots of (1 + d) / 2 and
+// (1 - d) / 2, with no acos, sin and cos in between.
+KxMatrix44 fbikWholeTurnBetween(const KxVector3& a, const KxVector3& b);

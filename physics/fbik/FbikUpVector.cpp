@@ -1,10 +1,10 @@
 #include "physics/fbik/FbikUpVector.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "physics/constraint/uCnsIKMath.h"
 #include "physics/fbik/FbikNodeSetup.h"
+#include "physics/fbik/FbikRotation.h"
 #include "physics/secondary/ChainRotation.h"
 
 namespace {
@@ -15,28 +15,6 @@ constexpr FbikLimbRow ROWS[4] = {{11, 2, 24, 1, 3}, {21, 2, 24, 4, 6}, {30, 3, 2
 constexpr f32 FOLLOW_RANGE = 50.0f;
 
 KxVector3 row(const KxMatrix44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
-
-// v.normalized() by one reciprocal; a short vector stays as it is.
-KxVector3 directionOf(const KxVector3& v) {
-    const f32 len = v.length();
-    if (!(len >= KX_NORMALIZE_EPSILON)) return {v.x, v.y, v.z, 0.0f};
-    const f32 inverse = 1.0f / len;
-    return {v.x * inverse, v.y * inverse, v.z * inverse, 0.0f};
-}
-
-// fbikRotationBetween(a, b, 1), the whole turn from a to b: the half angle's
-// cosine and sine come from the directions' cosine d as the roots of
-// (1 + d) / 2 and (1 - d) / 2, with no acos, sin and cos in between.
-KxMatrix44 wholeTurnBetween(const KxVector3& a, const KxVector3& b) {
-    if (a.dot(a) < CHAIN_EPSILON || b.dot(b) < CHAIN_EPSILON) return KxMatrix44::identity();
-    const KxVector3 na = directionOf(a), nb = directionOf(b);
-    const KxVector3 c = na.cross(nb);
-    const f32 s = c.length();
-    if (!(s > 0.001f)) return KxMatrix44::identity();
-    const f32 d = std::clamp(na.dot(nb), -1.0f, 1.0f);
-    const f32 sh = std::sqrt((1.0f - d) * 0.5f) / s;
-    return chainQuatMatrix({c.x * sh, c.y * sh, c.z * sh, std::sqrt((1.0f + d) * 0.5f)});
-}
 
 }  // namespace
 
@@ -59,12 +37,12 @@ FbikUpVectorResult fbikUpVector(s32 limb, const FbikUpVectorInput& in) {
 
     const KxVector3 root = chainTranslation(in.mRootOrg);
     const KxVector3 mid = (root + in.mEndOrg) * 0.5f + row(in.mRootOrg, 2) * (50.0f * side);
-    const KxMatrix44 lay = wholeTurnBetween(in.mEndOrg - root, row(in.mReferenceOrg, axisRow) * axisSign);
+    const KxMatrix44 lay = fbikWholeTurnBetween(in.mEndOrg - root, row(in.mReferenceOrg, axisRow) * axisSign);
     const KxVector3 bend = root + chainRotateVector(mid - root, lay);
     const KxVector3 pole = root + row(in.mReferenceOrg, 2) * (100.0f * side);
     const KxVector3 chosen = chainProjectPoint(pole + (bend - pole) * out.mFollow, carry);
     const KxMatrix44 aim =
-        wholeTurnBetween(row(in.mReferenceNow, axisRow) * axisSign, out.mEffector - in.mJoint);
+        fbikWholeTurnBetween(row(in.mReferenceNow, axisRow) * axisSign, out.mEffector - in.mJoint);
     out.mUp = in.mJoint + chainRotateVector(chosen - in.mJoint, aim);
     return out;
 }

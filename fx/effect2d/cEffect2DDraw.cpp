@@ -106,16 +106,25 @@ public:
     // the key slots lie.
     template <u32 Prev, u32 Cur>
     Entry* frame(const cEffect2DSprite& p) {
+        bool held;
+        Entry& e = entryOf<Prev, Cur>(p, held);
+        // A miss reads the key again: nothing of the look-up lives across the fill.
+        if (!held) [[unlikely]]
+            return fill(e, p, Prev, Cur);
+        return e.mFound ? &e : nullptr;
+    }
+    // The entry of the particle's key, and whether it holds that key's frame
+    // already; one that does not is filled by frame().
+    template <u32 Prev, u32 Cur>
+    Entry& entryOf(const cEffect2DSprite& p, bool& held) {
         // Two word loads: a copy of both at once would go through the stack.
         u64 key[2];
         keyOf(p, key);
         // The entry's byte offset straight from the key's bits 16-18.
         const u64 at = (key[0] >> (16 - std::countr_zero(kEntryBytes))) & u64(kEntries - 1) * kEntryBytes;
         Entry& e = *reinterpret_cast<Entry*>(reinterpret_cast<u8*>(mEntries[Cur | Prev << 1]) + at);
-        // A miss reads the key again: nothing of the look-up lives across the fill.
-        if (((e.mKey[0] ^ key[0]) | (e.mKey[1] ^ key[1])) != 0) [[unlikely]]
-            return fill(e, p, Prev, Cur);
-        return e.mFound ? &e : nullptr;
+        held = ((e.mKey[0] ^ key[0]) | (e.mKey[1] ^ key[1])) == 0;
+        return e;
     }
 
 private:
@@ -230,30 +239,53 @@ struct cSpriteScaledOpacity {
     static u32 alpha(u32 color, u32 opacity) { return ((color >> 24) * opacity >> 8) & 0xFF; }
 };
 
-// One particle drawn as a sprite; false when the vertex memory ran out.
+// What drawing one particle as a sprite came to: drawn or left out, the
+// vertex memory ran out, or (a lean draw only) the particle needs a call
+// out: a frame to look up, tails to build, a vertex refill or a parameter
+// copy. A lean draw stops before it writes anything.
+enum class cSpriteDrawn : u32 { Done, OutOfMemory, NeedsCall };
+
+// One particle drawn as a sprite.
 // Colored: pass 0 (the particles' colours and factors); Wrapped: the
 // emitter wraps at the screen's edges; Plain: no tag needs the parameter
-// copy (cPrimTagRun::plain); Opacity: how the call's opacity scales alpha.
+// copy (cPrimTagRun::plain); Opacity: how the call's opacity scales alpha;
+// Lean: unwrapped only, the draw makes no call and answers NeedsCall where
+// it would, so that a loop of lean draws keeps its values in registers.
 // Inlined with the key slots as constants where the walk knows them.
-template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 Cur>
-[[gnu::always_inline]] inline bool drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
-                                              const cEffect2DSprite& p, cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
-                                              cPrimTagRun& tags) {
+template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 Cur, bool Lean>
+[[gnu::always_inline]] inline cSpriteDrawn drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
+                                                      const cEffect2DSprite& p, cSpriteFrameMemo& frames,
+                                                      cPrimBufferRun& vertices, cPrimTagRun& tags) {
+    static_assert(!(Lean && Wrapped));
     const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
     const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
     const u32 a = Opacity::alpha(blended, d.mAlpha);
     if (a == 0) [[unlikely]]
-        return true;
+        return cSpriteDrawn::Done;
     const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
-    cSpriteFrameMemo::Entry* e = frames.frame<Prev, Cur>(p);
-    if (e == nullptr) [[unlikely]]
-        return true;
+    cSpriteFrameMemo::Entry* e;
+    if constexpr (Lean) {
+        bool held;
+        e = &frames.entryOf<Prev, Cur>(p, held);
+        if (!held) [[unlikely]]
+            return cSpriteDrawn::NeedsCall;
+        if (!e->mFound) [[unlikely]]
+            return cSpriteDrawn::Done;
+    } else {
+        e = frames.frame<Prev, Cur>(p);
+        if (e == nullptr) [[unlikely]]
+            return cSpriteDrawn::Done;
+    }
     // Unwrapped, the sprite's vertex memory is taken first: nothing the
     // quad is built from then lives across the refill call.
     u8* out = nullptr;
-    if constexpr (!Wrapped) {
+    if constexpr (Lean) {
+        out = vertices.room(4 * nPrim::VERTEX_BYTES);
+        if (out == nullptr) [[unlikely]]
+            return cSpriteDrawn::NeedsCall;
+    } else if constexpr (!Wrapped) {
         out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
-        if (out == nullptr) return false;
+        if (out == nullptr) return cSpriteDrawn::OutOfMemory;
     }
     const SpriteFloats scaled = spriteKeys<Prev, Cur>(p, d.mTLanes) * d.mKeyScale;
     const SpriteFloats placed = scaled + d.mOrigin;
@@ -285,8 +317,10 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     // factor read where it is compared, so that it need not be kept.
     const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
     if (flipBits != e->mFlipBits) [[unlikely]] {
+        if constexpr (Lean) return cSpriteDrawn::NeedsCall;
         spriteTails(*e, flipBits >> cSpriteFrameMemo::kFlipShift, factor);
     } else if (factor != e->mFactor) [[unlikely]] {
+        if constexpr (Lean) return cSpriteDrawn::NeedsCall;
         spriteFactorTails(*e, factor);
     }
     // The pass word's bits but effect2DPrimitiveWord's kind and record
@@ -294,12 +328,16 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     // bits too, the store's clearing folds away.
     constexpr u64 kWordKeep = ~u64(0x1Fu | 0x3FFu << 16) & ~nPrim::STATE_ADD_CLEARED;
     const u64 word = (passWord & kWordKeep) | (d.mWordBits & ~nPrim::STATE_ADD_CLEARED);
+    if constexpr (Lean && !Plain) {
+        if (!tags.plainFor(word)) [[unlikely]]
+            return cSpriteDrawn::NeedsCall;
+    }
     const SpriteWords colorLane{color, 0u, 0u, 0u};
     const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(__builtin_shufflevector(d.mZLanes, colorLane, 0, 4, 1, 5));
     const auto emit = [&](u8* to, const SpriteFloats& at01, const SpriteFloats& at23) {
         storeSpriteVertices(to, at01, at23, depthColor, e->mFactorTails);
         vertices.commit(4 * nPrim::VERTEX_BYTES);
-        if constexpr (Plain) {
+        if constexpr (Plain || Lean) {
             tags.addPlain(word, d.mSortKey, to, 4, 6);
         } else {
             tags.add(word, d.mSortKey, to, 4, 6);
@@ -321,27 +359,37 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         const u32 copyNum = emitter.addWrapCopies(copies, d.mScreen, box);
         for (u32 k = 0; k < copyNum; ++k) {
             out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
-            if (out == nullptr) return false;
+            if (out == nullptr) return cSpriteDrawn::OutOfMemory;
             const SpriteFloats shift{copies[k].x, copies[k].y, copies[k].x, copies[k].y};
             emit(out, xy01 + shift, xy23 + shift);
         }
     }
-    return true;
+    return cSpriteDrawn::Done;
 }
 
-// The particles from `node` on while their key slots are Prev and Cur:
-// those a step advanced together lie in such runs, and the run tests each
-// particle's slots against its own rather than taking a four-way branch.
-// The particle after the run; null at the list's end or when the vertex
-// memory ran out.
-template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 Cur>
-[[gnu::always_inline]] inline const cEffect2DParticle* drawSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& d,
-                                                                     u32 pass, const cEffect2DParticle* node,
-                                                                     cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
-                                                                     cPrimTagRun& tags) {
+// Where a run of particles ended: the particle after it (null at the
+// list's end), or the one a lean run stopped at, not drawn.
+struct cSpriteRunEnd {
+    const cEffect2DParticle* mpNode;
+    cSpriteDrawn mDrawn;
+};
+
+// Whether `node` is a particle whose key slots are Prev and Cur.
+template <u32 Prev, u32 Cur>
+[[gnu::always_inline]] inline bool inSpriteRun(const cEffect2DParticle* node) {
     constexpr u32 kSlotBits = cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT;
     constexpr u32 kSlots = (Cur != 0 ? cEffect2DParticle::CURRENT_SLOT : 0) | (Prev != 0 ? cEffect2DParticle::PREVIOUS_SLOT : 0);
-    const u64 aheadBytes = u64(kPrefetchAhead) * d.mRecordSize;
+    return node != nullptr && (node->mFlags & kSlotBits) == kSlots;
+}
+
+// draw(p) for the particles from `node` on while their key slots are Prev
+// and Cur: those a step advanced together lie in such runs, and the run
+// tests each particle's slots against its own rather than taking a
+// four-way branch. A particle draw answers other than Done for ends the
+// run there.
+template <u32 Prev, u32 Cur, class Draw>
+[[gnu::always_inline]] inline cSpriteRunEnd forSpriteRun(const cEffect2DParticle* node, u32 recordSize, const Draw& draw) {
+    const u64 aheadBytes = u64(kPrefetchAhead) * recordSize;
     do {
         __builtin_prefetch(node->mpNext);
         // The record a few slots on, up to the colour keys: what the draw
@@ -350,34 +398,102 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(node) + aheadBytes);
         __builtin_prefetch(record);
         __builtin_prefetch(record + 64);
+        const cSpriteDrawn drawn = draw(static_cast<const cEffect2DSprite&>(*node));
+        if (drawn != cSpriteDrawn::Done) [[unlikely]]
+            return {node, drawn};
+        node = effect2DFollowLink(node, recordSize);
+    } while (inSpriteRun<Prev, Cur>(node));
+    return {node, cSpriteDrawn::Done};
+}
+
+// The draw's values and the cursors of the vertex and tag runs held in
+// locals: the vertex and tag stores cannot reach them, so they stay in
+// registers.
+struct cSpriteWalkState {
+    cSpriteDrawState mDraw;
+    cPrimBufferRun mVertices;
+    cPrimTagRun mTags;
+
+    cSpriteWalkState(const cSpriteDrawState& d, cPrim& prim) : mDraw(d), mVertices(*prim.mpBuffer), mTags(prim) {}
+};
+
+// An unwrapped run of lean draws: no call inside, so the loop keeps the
+// cursors, the memo's base and the draw's values in registers. Kept out of
+// line for that: the walk around it makes the rare calls.
+template <bool Colored, bool Plain, class Opacity, u32 Prev, u32 Cur>
+[[gnu::noinline]] cSpriteRunEnd drawLeanSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& state, u32 pass,
+                                                  const cEffect2DParticle* node, cSpriteFrameMemo& frames, cPrim& prim) {
+    cSpriteWalkState w(state, prim);
+    return forSpriteRun<Prev, Cur>(node, w.mDraw.mRecordSize, [&](const cEffect2DSprite& p) {
+        return drawSprite<Colored, false, Plain, Opacity, Prev, Cur, true>(emitter, w.mDraw, pass, p, frames, w.mVertices,
+                                                                          w.mTags);
+    });
+}
+
+// The particles from `node` on while their key slots are Prev and Cur,
+// unwrapped: lean runs, and each particle one stops at drawn with its
+// calls. The particle after the run; null at the list's end or when the
+// vertex memory ran out.
+template <bool Colored, bool Plain, class Opacity, u32 Prev, u32 Cur>
+const cEffect2DParticle* drawUnwrappedSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
+                                                const cEffect2DParticle* node, cSpriteFrameMemo& frames, cPrim& prim) {
+    for (;;) {
+        const cSpriteRunEnd end = drawLeanSpriteRun<Colored, Plain, Opacity, Prev, Cur>(emitter, d, pass, node, frames, prim);
+        if (end.mDrawn == cSpriteDrawn::Done) return end.mpNode;
+        node = end.mpNode;
+        cSpriteWalkState w(d, prim);
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
-        if (!drawSprite<Colored, Wrapped, Plain, Opacity, Prev, Cur>(emitter, d, pass, p, frames, vertices, tags)) return nullptr;
+        if (drawSprite<Colored, false, Plain, Opacity, Prev, Cur, false>(emitter, w.mDraw, pass, p, frames, w.mVertices,
+                                                                        w.mTags) == cSpriteDrawn::OutOfMemory)
+            return nullptr;
         node = effect2DFollowLink(node, d.mRecordSize);
-    } while (node != nullptr && (node->mFlags & kSlotBits) == kSlots);
-    return node;
+        if (!inSpriteRun<Prev, Cur>(node)) return node;
+    }
+}
+
+// The same, wrapped: each particle may need up to four quads, and the
+// copies' bounds take calls.
+template <bool Colored, bool Plain, class Opacity, u32 Prev, u32 Cur>
+[[gnu::always_inline]] inline const cEffect2DParticle* drawWrappedSpriteRun(const cEffect2DEmitter& emitter,
+                                                                            cSpriteWalkState& w, u32 pass,
+                                                                            const cEffect2DParticle* node,
+                                                                            cSpriteFrameMemo& frames) {
+    const cSpriteRunEnd end = forSpriteRun<Prev, Cur>(node, w.mDraw.mRecordSize, [&](const cEffect2DSprite& p) {
+        return drawSprite<Colored, true, Plain, Opacity, Prev, Cur, false>(emitter, w.mDraw, pass, p, frames, w.mVertices,
+                                                                          w.mTags);
+    });
+    return end.mDrawn == cSpriteDrawn::Done ? end.mpNode : nullptr;
 }
 
 // The live particles drawn as sprites, until the vertex memory runs out.
 template <bool Colored, bool Wrapped, bool Plain, class Opacity>
 void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& state, u32 pass, cPrim& prim,
                     cSpriteFrameMemo& frames) {
-    // Locals the walk's vertex stores cannot reach: the runs' cursors and
-    // the draw's values stay in registers.
     cSpriteDrawState d = state;
     // Unwrapped corners are stored without the shift of a copy, 0, whose
     // sum turns a -0 to +0: the same sum on the origin gives every corner
     // the same bits, since (a + b) + 0 equals (a + 0) + b for all a and b.
     if constexpr (!Wrapped) d.mOrigin += SpriteFloats{0.0f, 0.0f, 0.0f, 0.0f};
-    cPrimBufferRun vertices(*prim.mpBuffer);
-    cPrimTagRun tags(prim);
-    for (const cEffect2DParticle* node = d.mpHead; node != nullptr;) {
-        // Every particle a step advanced has its keys in slots 0 and 1, one
-        // way round or the other.
-        switch (node->mFlags >> 17 & 3) {
-            case 1: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 0, 1>(emitter, d, pass, node, frames, vertices, tags); break;
-            case 2: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 1, 0>(emitter, d, pass, node, frames, vertices, tags); break;
-            case 0: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 0, 0>(emitter, d, pass, node, frames, vertices, tags); break;
-            default: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 1, 1>(emitter, d, pass, node, frames, vertices, tags); break;
+    // Every particle a step advanced has its keys in slots 0 and 1, one way
+    // round or the other.
+    if constexpr (!Wrapped) {
+        for (const cEffect2DParticle* node = d.mpHead; node != nullptr;) {
+            switch (node->mFlags >> 17 & 3) {
+                case 1: node = drawUnwrappedSpriteRun<Colored, Plain, Opacity, 0, 1>(emitter, d, pass, node, frames, prim); break;
+                case 2: node = drawUnwrappedSpriteRun<Colored, Plain, Opacity, 1, 0>(emitter, d, pass, node, frames, prim); break;
+                case 0: node = drawUnwrappedSpriteRun<Colored, Plain, Opacity, 0, 0>(emitter, d, pass, node, frames, prim); break;
+                default: node = drawUnwrappedSpriteRun<Colored, Plain, Opacity, 1, 1>(emitter, d, pass, node, frames, prim); break;
+            }
+        }
+    } else {
+        cSpriteWalkState w(d, prim);
+        for (const cEffect2DParticle* node = d.mpHead; node != nullptr;) {
+            switch (node->mFlags >> 17 & 3) {
+                case 1: node = drawWrappedSpriteRun<Colored, Plain, Opacity, 0, 1>(emitter, w, pass, node, frames); break;
+                case 2: node = drawWrappedSpriteRun<Colored, Plain, Opacity, 1, 0>(emitter, w, pass, node, frames); break;
+                case 0: node = drawWrappedSpriteRun<Colored, Plain, Opacity, 0, 0>(emitter, w, pass, node, frames); break;
+                default: node = drawWrappedSpriteRun<Colored, Plain, Opacity, 1, 1>(emitter, w, pass, node, frames); break;
+            }
         }
     }
 }

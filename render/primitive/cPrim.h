@@ -258,6 +258,9 @@ public:
         return out;
     }
     void commit(u32 bytes) { mpWrite += bytes; }
+    // alloc() without the refill, for a loop that keeps calls out: the
+    // write pointer when the chunk has room for `bytes`, else null.
+    u8* room(u32 bytes) const { return address(mpWrite) + bytes <= mEnd ? mpWrite : nullptr; }
 
 private:
     static u64 address(const u8* p) { return u64(reinterpret_cast<uintptr_t>(p)); }
@@ -293,8 +296,7 @@ public:
     ~cPrimTagRun() { store(); }
 
     u32 add(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
-        const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
-        if (mPrim.mSlotsChanged || (wantsParams && mPrim.mParamsChanged)) {
+        if (!plainFor(stateWord)) {
             store();
             const u32 result = primitiveAddTagFolding(mPrim, stateWord, sortKey, vertices, vertexCount, indexCount);
             load();
@@ -306,6 +308,12 @@ public:
     // neither the constant slots nor the parameters changed since the last
     // tag. Adds change neither, so a walk may ask once and then use addPlain.
     static bool plain(const cPrim& prim) { return !prim.mSlotsChanged && !prim.mParamsChanged; }
+    // Whether add() of a tag with `stateWord` would go without the copy,
+    // as addPlain does.
+    bool plainFor(u64 stateWord) const {
+        const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
+        return !mPrim.mSlotsChanged && !(wantsParams && mPrim.mParamsChanged);
+    }
     // add() while plain(mPrim): the same entry and sort item, with no check
     // for the out-of-line copy.
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {

@@ -267,20 +267,21 @@ private:
     // The end as a number: the room past a cursor that is null (no chunk)
     // is counted all the same.
     void load() {
-        mpWrite = mpLoaded = mBuffer.mpWrite;
-        mCommitted = mBuffer.mCommitted;
-        mEnd = address(mpWrite) + (mBuffer.mCapacity > mCommitted ? mBuffer.mCapacity - mCommitted : 0);
+        mpWrite = mBuffer.mpWrite;
+        const u32 committed = mBuffer.mCommitted;
+        mEnd = address(mpWrite) + (mBuffer.mCapacity > committed ? mBuffer.mCapacity - committed : 0);
     }
+    // The buffer's cursor is the one loaded until the store: the bytes
+    // written are counted from it, and a loop of writes keeps nothing but
+    // its own cursor and end.
     void store() const {
+        mBuffer.mCommitted += u32(mpWrite - mBuffer.mpWrite);
         mBuffer.mpWrite = mpWrite;
-        mBuffer.mCommitted = mCommitted + u32(mpWrite - mpLoaded);
     }
 
     cPrimBuffer& mBuffer;
     u8* mpWrite = nullptr;
     u64 mEnd = 0;
-    u8* mpLoaded = nullptr;
-    u32 mCommitted = 0;
 };
 
 // primitiveAddTag for a walk that tags many quads in a row: the tag list's
@@ -328,35 +329,33 @@ public:
     }
 
 private:
-    // The room is held as the entry cursor's end and the counts as the
-    // entries added since the load: a tag then only moves the two cursors.
-    // The buffer and the parameter copy every plain tag takes are held too:
-    // only the out-of-line copy changes them, and a load follows it.
+    // The room is held as the entry cursor's end: a tag then only moves the
+    // two cursors. The list's cursor, total and level stay as loaded until
+    // the store, which counts the entries added from them, so a loop of
+    // tags keeps nothing but its cursors and end. The buffer and the
+    // parameter copy every plain tag takes are held too: only the
+    // out-of-line copy changes them, and a load follows it.
     void load() {
         mpBuffer = mPrim.mpBuffer;
         mpParamCopy = mPrim.mpParamCopy;
-        cPrimTagList& list = *mPrim.mpTagList;
-        mpLevel = list.mDepth > 0 ? &list.mLevels[list.mDepth - 1] : nullptr;
-        mpEntry = mpLoaded = list.mpEntryCursor;
+        const cPrimTagList& list = *mPrim.mpTagList;
+        mpEntry = list.mpEntryCursor;
         mpItem = list.mpItemCursor;
-        const u32 room = mpLevel != nullptr && list.mTotal < list.mTagSize ? list.mTagSize - list.mTotal : 0;
+        const u32 room = list.mDepth > 0 && list.mTotal < list.mTagSize ? list.mTagSize - list.mTotal : 0;
         mpEntryEnd = mpEntry + room;
     }
     void store() {
         cPrimTagList& list = *mPrim.mpTagList;
-        const u32 added = u32(mpEntry - mpLoaded);
+        const u32 added = u32(mpEntry - list.mpEntryCursor);
         list.mpEntryCursor = mpEntry;
         list.mpItemCursor = mpItem;
         list.mTotal += added;
-        if (mpLevel != nullptr) mpLevel->mCount += added;
-        mpLoaded = mpEntry;
+        if (list.mDepth > 0) list.mLevels[list.mDepth - 1].mCount += added;
     }
 
     cPrim& mPrim;
-    cPrimTagList::Level* mpLevel = nullptr;
     nPrim::TagEntry* mpEntry = nullptr;
     nPrim::TagEntry* mpEntryEnd = nullptr;
-    nPrim::TagEntry* mpLoaded = nullptr;
     nPrim::TagItem* mpItem = nullptr;
     cPrimBuffer* mpBuffer = nullptr;
     const void* const* mpParamCopy = nullptr;

@@ -298,9 +298,10 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
     // quad is built from then lives across the refill call.
     u8* out = nullptr;
     if constexpr (Lean) {
-        out = vertices.room(4 * nPrim::VERTEX_BYTES);
-        if (out == nullptr) [[unlikely]]
+        // Not null: a lean run begins only at a cursor that is not.
+        if (!vertices.hasRoom(4 * nPrim::VERTEX_BYTES)) [[unlikely]]
             return cSpriteDrawn::NeedsCall;
+        out = vertices.cursor();
     } else if constexpr (!Wrapped) {
         out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
         if (out == nullptr) return cSpriteDrawn::OutOfMemory;
@@ -431,6 +432,9 @@ template <bool Colored, bool Plain, class Opacity, class Run>
 [[gnu::noinline]] cSpriteRunEnd drawLeanSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& state,
                                                   const cEffect2DParticle* node, cSpriteFrameMemo& frames, cPrim& prim) {
     cSpriteWalkState w(state, prim);
+    // Without a chunk, alloc() gives null or refills.
+    if (w.mVertices.cursor() == nullptr) [[unlikely]]
+        return {node, cSpriteDrawn::NeedsCall};
     return forSpriteRun<Run>(node, w.mDraw.mRecordSize, [&](const cEffect2DSprite& p) {
         return drawSprite<Colored, false, Plain, Opacity, Run, true>(emitter, w.mDraw, p, frames, w.mVertices,
                                                                           w.mTags);

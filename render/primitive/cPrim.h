@@ -258,9 +258,11 @@ public:
         return out;
     }
     void commit(u32 bytes) { mpWrite += bytes; }
-    // alloc() without the refill, for a loop that keeps calls out: the
-    // write pointer when the chunk has room for `bytes`, else null.
-    u8* room(u32 bytes) const { return address(mpWrite) + bytes <= mEnd ? mpWrite : nullptr; }
+    // alloc() without the refill, for a loop that keeps calls out: whether
+    // the chunk has room for `bytes` at the cursor, which alloc() would
+    // then give (null when there is no chunk).
+    bool hasRoom(u32 bytes) const { return address(mpWrite) + bytes <= mEnd; }
+    u8* cursor() const { return mpWrite; }
 
 private:
     static u64 address(const u8* p) { return u64(reinterpret_cast<uintptr_t>(p)); }

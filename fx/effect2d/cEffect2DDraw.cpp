@@ -197,7 +197,7 @@ struct cSpriteDrawState {
     SpriteFloats mKeyScale;  // the position's x and y scales, the size's twice
     KxVector2 mScreen;
     u32 mWrapFlags;
-    SpriteWords mZLanes;  // the depth's bits in every lane
+    u32 mZBits;  // the depth's
     u32 mSortKey;
     u64 mWordBits;
 };
@@ -215,18 +215,24 @@ template <u32 Prev, u32 Cur>
     return from + (to - from) * t;
 }
 
-// A quad's four 32-byte vertices laid out as cSpriteVertex, whole, from
+// A quad's four 32-byte vertices laid out as cSpriteVertex, from
 // registers: a vector read back after element stores would wait for them.
 // The corners come as x and y pairs: 0 and 1, then 2 and 3; the depth and
-// colour as lanes 0 and 1.
+// colour as one word. A pair is stored whole at the first corner's vertex
+// and 8 bytes before the second's, so that the second lands in place with
+// no shuffle; the depth and colour and the tails, stored after, overwrite
+// the rest.
 [[gnu::always_inline]] inline void storeSpriteVertices(u8* out, const SpriteFloats& xy01, const SpriteFloats& xy23,
-                                                       const SpriteFloats& depthColor, const SpriteWords (&tails)[4]) {
-    const SpriteFloats heads[4] = {
-        __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 4, 5),
-        __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 4, 5)};
+                                                       u64 depthColor, const SpriteWords (&tails)[4]) {
+    constexpr u32 kSecond = sizeof(cSpriteVertex) - 2 * sizeof(f32);
+    std::memcpy(out, &xy01, sizeof xy01);
+    std::memcpy(out + kSecond, &xy01, sizeof xy01);
+    std::memcpy(out + 2 * sizeof(cSpriteVertex), &xy23, sizeof xy23);
+    std::memcpy(out + 2 * sizeof(cSpriteVertex) + kSecond, &xy23, sizeof xy23);
     for (u32 i = 0; i < 4; ++i) {
-        std::memcpy(out + i * sizeof(cSpriteVertex), &heads[i], sizeof heads[i]);
-        std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof heads[i], &tails[i], sizeof tails[i]);
+        u8* vertex = out + i * sizeof(cSpriteVertex);
+        std::memcpy(vertex + offsetof(cSpriteVertex, mZ), &depthColor, sizeof depthColor);
+        std::memcpy(vertex + offsetof(cSpriteVertex, mU), &tails[i], sizeof tails[i]);
     }
 }
 
@@ -234,9 +240,11 @@ template <u32 Prev, u32 Cur>
 // the byte is its own product, and the walk skips the multiply.
 struct cSpriteFullOpacity {
     static u32 alpha(u32 color, u32) { return color >> 24; }
+    static bool hidden(u32 color, u32) { return color < 1u << 24; }
 };
 struct cSpriteScaledOpacity {
     static u32 alpha(u32 color, u32 opacity) { return ((color >> 24) * opacity >> 8) & 0xFF; }
+    static bool hidden(u32 color, u32 opacity) { return alpha(color, opacity) == 0; }
 };
 
 // The particles of a run: their key slots, and whether their body keys
@@ -277,10 +285,9 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
     constexpr u32 Prev = Run::Prev, Cur = Run::Cur;
     const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
     const u32 blended = Run::Still ? p.mColor[Cur] : keys.color(p.mColor[Prev], p.mColor[Cur]);
-    const u32 a = Opacity::alpha(blended, d.mAlpha);
-    if (a == 0) [[unlikely]]
+    if (Opacity::hidden(blended, d.mAlpha)) [[unlikely]]
         return cSpriteDrawn::Done;
-    const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
+    const u32 color = Opacity::alpha(blended, d.mAlpha) << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
     cSpriteFrameMemo::Entry* e;
     if constexpr (Lean) {
         bool held;
@@ -351,16 +358,17 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
         if (!tags.plainFor(word)) [[unlikely]]
             return cSpriteDrawn::NeedsCall;
     }
-    const SpriteWords colorLane{color, 0u, 0u, 0u};
-    const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(__builtin_shufflevector(d.mZLanes, colorLane, 0, 4, 1, 5));
+    const u64 depthColor = u64(color) << 32 | d.mZBits;
     const auto emit = [&](u8* to, const SpriteFloats& at01, const SpriteFloats& at23) {
         storeSpriteVertices(to, at01, at23, depthColor, e->mFactorTails);
-        vertices.commit(4 * nPrim::VERTEX_BYTES);
+        // Tagged before the commit, which no tag reads: the cursor then
+        // serves both.
         if constexpr (Plain || Lean) {
             tags.addPlain(word, d.mSortKey, to, 4, 6);
         } else {
             tags.add(word, d.mSortKey, to, 4, 6);
         }
+        vertices.commit(4 * nPrim::VERTEX_BYTES);
     };
     if constexpr (!Wrapped) {
         // The walk's origin took the sum with +0 that a copy's shift of 0
@@ -399,7 +407,10 @@ struct cSpriteRunEnd {
 template <class Run, class Draw>
 [[gnu::always_inline]] inline cSpriteRunEnd forSpriteRun(const cEffect2DParticle* node, u32 recordSize, const Draw& draw) {
     do {
-        __builtin_prefetch(node->mpNext);
+        // The link is read once: the stores of the draw could reach it, and
+        // would make the walk read it again.
+        const cEffect2DParticle* next = node->mpNext;
+        __builtin_prefetch(next);
         // The record a few slots on, up to the colour keys: what the draw
         // reads. Records lie in slot order, a fixed distance apart; an
         // address past the pool's end is only asked for, never read.
@@ -409,7 +420,7 @@ template <class Run, class Draw>
         const cSpriteDrawn drawn = draw(static_cast<const cEffect2DSprite&>(*node));
         if (drawn != cSpriteDrawn::Done) [[unlikely]]
             return {node, drawn};
-        node = effect2DFollowLink(node, recordSize);
+        node = effect2DFollowLoadedLink(node, next, recordSize);
     } while (Run::holds(node));
     return {node, cSpriteDrawn::Done};
 }
@@ -640,7 +651,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     d.mScreen = wrapScreenSize(draw);
     d.mWrapFlags = mWrapFlags;
     const u32 z = std::bit_cast<u32>(mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH));
-    d.mZLanes = SpriteWords{z, z, z, z};
+    d.mZBits = z;
     const u32 record = primitiveSelectRecord(prim, texture);
     d.mSortKey = primitiveSortKey(prim, priority);
     // effect2DPrimitiveWord's kind and record bits.

@@ -197,7 +197,7 @@ struct cSpriteDrawState {
     SpriteFloats mKeyScale;  // the position's x and y scales, the size's twice
     KxVector2 mScreen;
     u32 mWrapFlags;
-    u32 mZBits;  // the depth's
+    SpriteWords mZLanes;  // the depth's bits in every lane
     u32 mSortKey;
     u64 mWordBits;
 };
@@ -215,24 +215,18 @@ template <u32 Prev, u32 Cur>
     return from + (to - from) * t;
 }
 
-// A quad's four 32-byte vertices laid out as cSpriteVertex, from
+// A quad's four 32-byte vertices laid out as cSpriteVertex, whole, from
 // registers: a vector read back after element stores would wait for them.
 // The corners come as x and y pairs: 0 and 1, then 2 and 3; the depth and
-// colour as one word. A pair is stored whole at the first corner's vertex
-// and 8 bytes before the second's, so that the second lands in place with
-// no shuffle; the depth and colour and the tails, stored after, overwrite
-// the rest.
+// colour as lanes 0 and 1.
 [[gnu::always_inline]] inline void storeSpriteVertices(u8* out, const SpriteFloats& xy01, const SpriteFloats& xy23,
-                                                       u64 depthColor, const SpriteWords (&tails)[4]) {
-    constexpr u32 kSecond = sizeof(cSpriteVertex) - 2 * sizeof(f32);
-    std::memcpy(out, &xy01, sizeof xy01);
-    std::memcpy(out + kSecond, &xy01, sizeof xy01);
-    std::memcpy(out + 2 * sizeof(cSpriteVertex), &xy23, sizeof xy23);
-    std::memcpy(out + 2 * sizeof(cSpriteVertex) + kSecond, &xy23, sizeof xy23);
+                                                       const SpriteFloats& depthColor, const SpriteWords (&tails)[4]) {
+    const SpriteFloats heads[4] = {
+        __builtin_shufflevector(xy01, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy01, depthColor, 2, 3, 4, 5),
+        __builtin_shufflevector(xy23, depthColor, 0, 1, 4, 5), __builtin_shufflevector(xy23, depthColor, 2, 3, 4, 5)};
     for (u32 i = 0; i < 4; ++i) {
-        u8* vertex = out + i * sizeof(cSpriteVertex);
-        std::memcpy(vertex + offsetof(cSpriteVertex, mZ), &depthColor, sizeof depthColor);
-        std::memcpy(vertex + offsetof(cSpriteVertex, mU), &tails[i], sizeof tails[i]);
+        std::memcpy(out + i * sizeof(cSpriteVertex), &heads[i], sizeof heads[i]);
+        std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof heads[i], &tails[i], sizeof tails[i]);
     }
 }
 
@@ -358,7 +352,8 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
         if (!tags.plainFor(word)) [[unlikely]]
             return cSpriteDrawn::NeedsCall;
     }
-    const u64 depthColor = u64(color) << 32 | d.mZBits;
+    const SpriteWords colorLane{color, 0u, 0u, 0u};
+    const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(__builtin_shufflevector(d.mZLanes, colorLane, 0, 4, 1, 5));
     const auto emit = [&](u8* to, const SpriteFloats& at01, const SpriteFloats& at23) {
         storeSpriteVertices(to, at01, at23, depthColor, e->mFactorTails);
         // Tagged before the commit, which no tag reads: the cursor then
@@ -651,7 +646,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     d.mScreen = wrapScreenSize(draw);
     d.mWrapFlags = mWrapFlags;
     const u32 z = std::bit_cast<u32>(mRecord[nE2D::WORD_EMITTER].f32At(nE2D::EM_DEPTH));
-    d.mZBits = z;
+    d.mZLanes = SpriteWords{z, z, z, z};
     const u32 record = primitiveSelectRecord(prim, texture);
     d.mSortKey = primitiveSortKey(prim, priority);
     // effect2DPrimitiveWord's kind and record bits.

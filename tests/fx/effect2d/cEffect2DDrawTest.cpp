@@ -149,6 +149,16 @@ protected:
         return tags() - before;
     }
     u32 tags() const { return mpPrim->currentCount(); }
+    // The vertex bytes of the quads one draw of the emitter tags, in order.
+    std::vector<u8> drawnQuadBytes(cEffect2DEmitter& emitter) {
+        const u32 n = drawn(emitter);
+        std::vector<u8> bytes;
+        for (u32 q = tags() - n; q < tags(); ++q) {
+            const u8* v = static_cast<const u8*>(tag(q).mpVertices);
+            bytes.insert(bytes.end(), v, v + 4 * 32);
+        }
+        return bytes;
+    }
     const nPrim::TagEntry& tag(u32 i) const { return *mpPrim->currentItems()[i].mpEntry; }
     const nPrim::TagEntry& last() const { return tag(tags() - 1); }
     template <class V>
@@ -256,24 +266,29 @@ TEST_F(Effect2DDrawTest, StillSpritesDrawAsTheirBlendedKeys) {
         p.mColor[0] = p.mColor[1] = 0xFF000000u | i * 0x102030u;
         sprites.push_back(&p);
     }
-    const auto quadBytes = [&] {
-        const u32 n = drawn(e);
-        std::vector<u8> bytes;
-        for (u32 q = tags() - n; q < tags(); ++q) {
-            const u8* v = static_cast<const u8*>(tag(q).mpVertices);
-            bytes.insert(bytes.end(), v, v + 4 * 32);
-        }
-        return bytes;
-    };
-    const std::vector<u8> blended = quadBytes();
+    const std::vector<u8> blended = drawnQuadBytes(e);
     ASSERT_EQ(blended.size(), 6u * 4 * 32);
     for (u32 still : {0x3Fu, 0x15u}) {
         for (u32 i = 0; i < 6; ++i) {
             sprites[i]->mFlags &= ~cEffect2DParticle::BODY_STILL;
             if ((still >> i & 1) != 0) sprites[i]->mFlags |= cEffect2DParticle::BODY_STILL;
         }
-        EXPECT_EQ(quadBytes(), blended) << still;
+        EXPECT_EQ(drawnQuadBytes(e), blended) << still;
     }
+}
+
+// A draw whose vertex chunk runs out after two quads goes on in a fresh
+// one with the same quads, none dropped nor drawn twice.
+TEST_F(Effect2DDrawTest, SpritesGoOnInAFreshChunkWhenTheVertexMemoryRunsOut) {
+    cEffect2DEmitter& e = emitterOf(sprite(0xFF2040A0, 0.5f), [](Block& b) { b.s32(nE2D::PA_PIVOT, 4).s32(nE2D::PA_PIVOT + 4, 4); });
+    for (u32 i = 0; i < 5; ++i) spawned(e, 100.0f + 50.0f * f32(i));
+    const std::vector<u8> whole = drawnQuadBytes(e);
+    ASSERT_EQ(whole.size(), 5u * 4 * 32);
+    cPrimBuffer& buffer = *mpPrim->mpBuffer;
+    buffer.mCapacity = buffer.mCommitted + 2 * 4 * 32 + 64;
+    const u8* chunk = buffer.mpWrite;
+    EXPECT_EQ(drawnQuadBytes(e), whole);
+    EXPECT_NE(tag(tags() - 1).mpVertices, chunk + 4 * 4 * 32) << "the last quads lie in the fresh chunk";
 }
 
 TEST_F(Effect2DDrawTest, NothingIsDrawnWithoutAlphaTextureOrDrawBit) {

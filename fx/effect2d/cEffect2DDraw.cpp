@@ -106,16 +106,25 @@ public:
     // the key slots lie.
     template <u32 Prev, u32 Cur>
     Entry* frame(const cEffect2DSprite& p) {
+        bool held;
+        Entry& e = entryOf<Prev, Cur>(p, held);
+        // A miss reads the key again: nothing of the look-up lives across the fill.
+        if (!held) [[unlikely]]
+            return fill(e, p, Prev, Cur);
+        return e.mFound ? &e : nullptr;
+    }
+    // The entry of the particle's key, and whether it holds that key's frame
+    // already; one that does not is filled by frame().
+    template <u32 Prev, u32 Cur>
+    Entry& entryOf(const cEffect2DSprite& p, bool& held) {
         // Two word loads: a copy of both at once would go through the stack.
         u64 key[2];
         keyOf(p, key);
         // The entry's byte offset straight from the key's bits 16-18.
         const u64 at = (key[0] >> (16 - std::countr_zero(kEntryBytes))) & u64(kEntries - 1) * kEntryBytes;
         Entry& e = *reinterpret_cast<Entry*>(reinterpret_cast<u8*>(mEntries[Cur | Prev << 1]) + at);
-        // A miss reads the key again: nothing of the look-up lives across the fill.
-        if (((e.mKey[0] ^ key[0]) | (e.mKey[1] ^ key[1])) != 0) [[unlikely]]
-            return fill(e, p, Prev, Cur);
-        return e.mFound ? &e : nullptr;
+        held = ((e.mKey[0] ^ key[0]) | (e.mKey[1] ^ key[1])) == 0;
+        return e;
     }
 
 private:
@@ -176,7 +185,7 @@ void spriteFactorTails(cSpriteFrameMemo::Entry& e, s32 factor) {
 // What a sprite draw keeps the same for every particle.
 struct cSpriteDrawState {
     const cEffect2DParticle* mpHead;
-    const u64 (*mpPassWords)[3];
+    const u64* mpPassWords;  // the pass's word of slot 0, a slot's three words apart
     u32 mRecordSize;
     u32 mAlpha;
     f32 mT;
@@ -225,35 +234,78 @@ template <u32 Prev, u32 Cur>
 // the byte is its own product, and the walk skips the multiply.
 struct cSpriteFullOpacity {
     static u32 alpha(u32 color, u32) { return color >> 24; }
+    static bool hidden(u32 color, u32) { return color < 1u << 24; }
 };
 struct cSpriteScaledOpacity {
     static u32 alpha(u32 color, u32 opacity) { return ((color >> 24) * opacity >> 8) & 0xFF; }
+    static bool hidden(u32 color, u32 opacity) { return alpha(color, opacity) == 0; }
 };
 
-// One particle drawn as a sprite; false when the vertex memory ran out.
+// The particles of a run: their key slots, and whether their body keys
+// hold still (BODY_STILL): those a step advanced together lie in such runs.
+// A still body's factor, colour and rotation keys are bitwise equal in both
+// slots, and the blends of equal keys give the keys themselves (the
+// rotation's for its table step, at a finite sub-step): a still run reads
+// one slot.
+template <u32 PrevSlot, u32 CurSlot, bool StillBody>
+struct cSpriteRun {
+    static constexpr u32 Prev = PrevSlot, Cur = CurSlot;
+    static constexpr bool Still = StillBody;
+    static constexpr u32 kBits = cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT | cEffect2DParticle::BODY_STILL;
+    static constexpr u32 kFlags = (Cur != 0 ? cEffect2DParticle::CURRENT_SLOT : 0) |
+                                  (Prev != 0 ? cEffect2DParticle::PREVIOUS_SLOT : 0) | (Still ? cEffect2DParticle::BODY_STILL : 0);
+    // Whether `node` is a particle of the run.
+    static bool holds(const cEffect2DParticle* node) { return node != nullptr && (node->mFlags & kBits) == kFlags; }
+};
+
+// What drawing one particle as a sprite came to: drawn or left out, the
+// vertex memory ran out, or (a lean draw only) the particle needs a call
+// out: a frame to look up, tails to build, a vertex refill or a parameter
+// copy. A lean draw stops before it writes anything.
+enum class cSpriteDrawn : u32 { Done, OutOfMemory, NeedsCall };
+
+// One particle drawn as a sprite.
 // Colored: pass 0 (the particles' colours and factors); Wrapped: the
 // emitter wraps at the screen's edges; Plain: no tag needs the parameter
-// copy (cPrimTagRun::plain); Opacity: how the call's opacity scales alpha.
-// Inlined with the key slots as constants where the walk knows them.
-template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 Cur>
-[[gnu::always_inline]] inline bool drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass,
-                                              const cEffect2DSprite& p, cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
-                                              cPrimTagRun& tags) {
+// copy (cPrimTagRun::plain); Opacity: how the call's opacity scales alpha;
+// Lean: unwrapped only, the draw makes no call and answers NeedsCall where
+// it would, so that a loop of lean draws keeps its values in registers.
+// Inlined with the run's key slots as constants.
+template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool Lean>
+[[gnu::always_inline]] inline cSpriteDrawn drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d,
+                                                      const cEffect2DSprite& p, cSpriteFrameMemo& frames,
+                                                      cPrimBufferRun& vertices, cPrimTagRun& tags) {
+    static_assert(!(Lean && Wrapped));
+    constexpr u32 Prev = Run::Prev, Cur = Run::Cur;
     const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
-    const u32 blended = keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]);
-    const u32 a = Opacity::alpha(blended, d.mAlpha);
-    if (a == 0) [[unlikely]]
-        return true;
-    const u32 color = a << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
-    cSpriteFrameMemo::Entry* e = frames.frame<Prev, Cur>(p);
-    if (e == nullptr) [[unlikely]]
-        return true;
+    const u32 blended = Run::Still ? p.mColor[Cur] : keys.color(p.mColor[Prev], p.mColor[Cur]);
+    if (Opacity::hidden(blended, d.mAlpha)) [[unlikely]]
+        return cSpriteDrawn::Done;
+    const u32 color = Opacity::alpha(blended, d.mAlpha) << 24 | (Colored ? blended & 0xFFFFFF : 0xFFFFFF);
+    cSpriteFrameMemo::Entry* e;
+    if constexpr (Lean) {
+        bool held;
+        e = &frames.entryOf<Prev, Cur>(p, held);
+        if (!held) [[unlikely]]
+            return cSpriteDrawn::NeedsCall;
+        if (!e->mFound) [[unlikely]]
+            return cSpriteDrawn::Done;
+    } else {
+        e = frames.frame<Prev, Cur>(p);
+        if (e == nullptr) [[unlikely]]
+            return cSpriteDrawn::Done;
+    }
     // Unwrapped, the sprite's vertex memory is taken first: nothing the
     // quad is built from then lives across the refill call.
     u8* out = nullptr;
-    if constexpr (!Wrapped) {
+    if constexpr (Lean) {
+        // Not null: a lean run begins only at a cursor that is not.
+        if (!vertices.hasRoom(4 * nPrim::VERTEX_BYTES)) [[unlikely]]
+            return cSpriteDrawn::NeedsCall;
+        out = vertices.cursor();
+    } else if constexpr (!Wrapped) {
         out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
-        if (out == nullptr) return false;
+        if (out == nullptr) return cSpriteDrawn::OutOfMemory;
     }
     const SpriteFloats scaled = spriteKeys<Prev, Cur>(p, d.mTLanes) * d.mKeyScale;
     const SpriteFloats placed = scaled + d.mOrigin;
@@ -263,7 +315,7 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         if ((d.mWrapFlags & 2) != 0) atY = wrapCoordinate(atY, s32(d.mScreen.y));
     }
     const f32 scaleX = scaled[2], scaleY = scaled[3];
-    const SpriteTurn turn = kSpriteTurns[spriteAngleSteps(keys.at(p.mRotation))];
+    const SpriteTurn turn = kSpriteTurns[spriteAngleSteps(Run::Still ? p.mRotation[Cur] : keys.at(p.mRotation))];
     // Corners in strip order: top left, top right, bottom left, bottom right,
     // as x and y pairs; each is x = (atX + xs * c) - ys * s and
     // y = (atY + xs * s) + ys * c, the subtraction as the sum of the negated
@@ -278,15 +330,17 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         return rows + std::bit_cast<SpriteFloats>(std::bit_cast<SpriteWords>(ys) ^ negX);
     };
     const SpriteFloats xy01 = cornerPair(2), xy23 = cornerPair(3);
-    const u64 passWord = d.mpPassWords[p.mSlot][pass];
+    const u64 passWord = d.mpPassWords[u32(p.mSlot) * 3];
     const u32 flipBits = u32(passWord) & 7u << cSpriteFrameMemo::kFlipShift;
     // The second half of a vertex past its texel word (flags and factor,
     // scale and padding, the corner byte) as the entry last built it. The
     // factor read where it is compared, so that it need not be kept.
-    const s32 factor = Colored ? keys.at8(p.mFactor) : 256;
+    const s32 factor = !Colored ? 256 : Run::Still ? p.mFactor[Cur] : keys.at8(p.mFactor);
     if (flipBits != e->mFlipBits) [[unlikely]] {
+        if constexpr (Lean) return cSpriteDrawn::NeedsCall;
         spriteTails(*e, flipBits >> cSpriteFrameMemo::kFlipShift, factor);
     } else if (factor != e->mFactor) [[unlikely]] {
+        if constexpr (Lean) return cSpriteDrawn::NeedsCall;
         spriteFactorTails(*e, factor);
     }
     // The pass word's bits but effect2DPrimitiveWord's kind and record
@@ -294,16 +348,22 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
     // bits too, the store's clearing folds away.
     constexpr u64 kWordKeep = ~u64(0x1Fu | 0x3FFu << 16) & ~nPrim::STATE_ADD_CLEARED;
     const u64 word = (passWord & kWordKeep) | (d.mWordBits & ~nPrim::STATE_ADD_CLEARED);
+    if constexpr (Lean && !Plain) {
+        if (!tags.plainFor(word)) [[unlikely]]
+            return cSpriteDrawn::NeedsCall;
+    }
     const SpriteWords colorLane{color, 0u, 0u, 0u};
     const SpriteFloats depthColor = std::bit_cast<SpriteFloats>(__builtin_shufflevector(d.mZLanes, colorLane, 0, 4, 1, 5));
     const auto emit = [&](u8* to, const SpriteFloats& at01, const SpriteFloats& at23) {
         storeSpriteVertices(to, at01, at23, depthColor, e->mFactorTails);
-        vertices.commit(4 * nPrim::VERTEX_BYTES);
-        if constexpr (Plain) {
+        // Tagged before the commit, which no tag reads: the cursor then
+        // serves both.
+        if constexpr (Plain || Lean) {
             tags.addPlain(word, d.mSortKey, to, 4, 6);
         } else {
             tags.add(word, d.mSortKey, to, 4, 6);
         }
+        vertices.commit(4 * nPrim::VERTEX_BYTES);
     };
     if constexpr (!Wrapped) {
         // The walk's origin took the sum with +0 that a copy's shift of 0
@@ -321,82 +381,165 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 C
         const u32 copyNum = emitter.addWrapCopies(copies, d.mScreen, box);
         for (u32 k = 0; k < copyNum; ++k) {
             out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
-            if (out == nullptr) return false;
+            if (out == nullptr) return cSpriteDrawn::OutOfMemory;
             const SpriteFloats shift{copies[k].x, copies[k].y, copies[k].x, copies[k].y};
             emit(out, xy01 + shift, xy23 + shift);
         }
     }
-    return true;
+    return cSpriteDrawn::Done;
 }
 
-// The particles from `node` on while their key slots are Prev and Cur:
-// those a step advanced together lie in such runs, and the run tests each
-// particle's slots against its own rather than taking a four-way branch.
-// The particle after the run; null at the list's end or when the vertex
-// memory ran out.
-template <bool Colored, bool Wrapped, bool Plain, class Opacity, u32 Prev, u32 Cur>
-[[gnu::always_inline]] inline const cEffect2DParticle* drawSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& d,
-                                                                     u32 pass, const cEffect2DParticle* node,
-                                                                     cSpriteFrameMemo& frames, cPrimBufferRun& vertices,
-                                                                     cPrimTagRun& tags) {
-    constexpr u32 kSlotBits = cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT;
-    constexpr u32 kSlots = (Cur != 0 ? cEffect2DParticle::CURRENT_SLOT : 0) | (Prev != 0 ? cEffect2DParticle::PREVIOUS_SLOT : 0);
-    const u64 aheadBytes = u64(kPrefetchAhead) * d.mRecordSize;
+// Where a run of particles ended: the particle after it (null at the
+// list's end), or the one a lean run stopped at, not drawn.
+struct cSpriteRunEnd {
+    const cEffect2DParticle* mpNode;
+    cSpriteDrawn mDrawn;
+};
+
+// draw(p) for the particles of the run from `node` on: the run tests each
+// particle's flags against its own rather than taking an eight-way branch.
+// A particle draw answers other than Done for ends the run there.
+template <class Run, class Draw>
+[[gnu::always_inline]] inline cSpriteRunEnd forSpriteRun(const cEffect2DParticle* node, u32 recordSize, const Draw& draw) {
     do {
-        __builtin_prefetch(node->mpNext);
+        // The link is read once: the stores of the draw could reach it, and
+        // would make the walk read it again.
+        const cEffect2DParticle* next = node->mpNext;
+        __builtin_prefetch(next);
         // The record a few slots on, up to the colour keys: what the draw
         // reads. Records lie in slot order, a fixed distance apart; an
         // address past the pool's end is only asked for, never read.
-        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(node) + aheadBytes);
+        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(node) + u64(kPrefetchAhead) * recordSize);
         __builtin_prefetch(record);
         __builtin_prefetch(record + 64);
+        const cSpriteDrawn drawn = draw(static_cast<const cEffect2DSprite&>(*node));
+        if (drawn != cSpriteDrawn::Done) [[unlikely]]
+            return {node, drawn};
+        node = effect2DFollowLoadedLink(node, next, recordSize);
+    } while (Run::holds(node));
+    return {node, cSpriteDrawn::Done};
+}
+
+// The draw's values and the cursors of the vertex and tag runs held in
+// locals: the vertex and tag stores cannot reach them, so they stay in
+// registers.
+struct cSpriteWalkState {
+    cSpriteDrawState mDraw;
+    cPrimBufferRun mVertices;
+    cPrimTagRun mTags;
+
+    cSpriteWalkState(const cSpriteDrawState& d, cPrim& prim) : mDraw(d), mVertices(*prim.mpBuffer), mTags(prim) {}
+};
+
+// An unwrapped run of lean draws: no call inside, so the loop keeps the
+// cursors, the memo's base and the draw's values in registers. Kept out of
+// line for that: the walk around it makes the rare calls.
+template <bool Colored, bool Plain, class Opacity, class Run>
+[[gnu::noinline]] cSpriteRunEnd drawLeanSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& state,
+                                                  const cEffect2DParticle* node, cSpriteFrameMemo& frames, cPrim& prim) {
+    cSpriteWalkState w(state, prim);
+    // Without a chunk, alloc() gives null or refills.
+    if (w.mVertices.cursor() == nullptr) [[unlikely]]
+        return {node, cSpriteDrawn::NeedsCall};
+    return forSpriteRun<Run>(node, w.mDraw.mRecordSize, [&](const cEffect2DSprite& p) {
+        return drawSprite<Colored, false, Plain, Opacity, Run, true>(emitter, w.mDraw, p, frames, w.mVertices,
+                                                                          w.mTags);
+    });
+}
+
+// The particles of the run from `node` on, unwrapped: lean runs, and each particle one stops at drawn with its
+// calls. The particle after the run; null at the list's end or when the
+// vertex memory ran out.
+template <bool Colored, bool Plain, class Opacity, class Run>
+const cEffect2DParticle* drawUnwrappedSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& d,
+                                                const cEffect2DParticle* node, cSpriteFrameMemo& frames, cPrim& prim) {
+    for (;;) {
+        const cSpriteRunEnd end = drawLeanSpriteRun<Colored, Plain, Opacity, Run>(emitter, d, node, frames, prim);
+        if (end.mDrawn == cSpriteDrawn::Done) return end.mpNode;
+        node = end.mpNode;
+        cSpriteWalkState w(d, prim);
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
-        if (!drawSprite<Colored, Wrapped, Plain, Opacity, Prev, Cur>(emitter, d, pass, p, frames, vertices, tags)) return nullptr;
+        if (drawSprite<Colored, false, Plain, Opacity, Run, false>(emitter, w.mDraw, p, frames, w.mVertices,
+                                                                        w.mTags) == cSpriteDrawn::OutOfMemory)
+            return nullptr;
         node = effect2DFollowLink(node, d.mRecordSize);
-    } while (node != nullptr && (node->mFlags & kSlotBits) == kSlots);
-    return node;
+        if (!Run::holds(node)) return node;
+    }
+}
+
+// The same, wrapped: each particle may need up to four quads, and the
+// copies' bounds take calls.
+template <bool Colored, bool Plain, class Opacity, class Run>
+[[gnu::always_inline]] inline const cEffect2DParticle* drawWrappedSpriteRun(const cEffect2DEmitter& emitter,
+                                                                            cSpriteWalkState& w,
+                                                                            const cEffect2DParticle* node,
+                                                                            cSpriteFrameMemo& frames) {
+    const cSpriteRunEnd end = forSpriteRun<Run>(node, w.mDraw.mRecordSize, [&](const cEffect2DSprite& p) {
+        return drawSprite<Colored, true, Plain, Opacity, Run, false>(emitter, w.mDraw, p, frames, w.mVertices,
+                                                                          w.mTags);
+    });
+    return end.mDrawn == cSpriteDrawn::Done ? end.mpNode : nullptr;
+}
+
+// draw.template operator()<Run>() for the run `node` begins. Every particle
+// a step advanced has its keys in slots 0 and 1, one way round or the
+// other. Still runs only at a finite sub-step: the others blend, and a
+// still particle there ends each run it is met in, to go on in its own.
+template <class Draw>
+[[gnu::always_inline]] inline const cEffect2DParticle* forRunOf(const cEffect2DParticle* node, f32 t, const Draw& draw) {
+    const u32 still = std::isfinite(t) ? node->mFlags & cEffect2DParticle::BODY_STILL : 0;
+    switch ((node->mFlags >> 17 & 3) | still << 1) {
+        case 1: return draw.template operator()<cSpriteRun<0, 1, false>>();
+        case 2: return draw.template operator()<cSpriteRun<1, 0, false>>();
+        case 0: return draw.template operator()<cSpriteRun<0, 0, false>>();
+        case 3: return draw.template operator()<cSpriteRun<1, 1, false>>();
+        case 5: return draw.template operator()<cSpriteRun<0, 1, true>>();
+        case 6: return draw.template operator()<cSpriteRun<1, 0, true>>();
+        case 4: return draw.template operator()<cSpriteRun<0, 0, true>>();
+        default: return draw.template operator()<cSpriteRun<1, 1, true>>();
+    }
 }
 
 // The live particles drawn as sprites, until the vertex memory runs out.
 template <bool Colored, bool Wrapped, bool Plain, class Opacity>
-void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& state, u32 pass, cPrim& prim,
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& state, cPrim& prim,
                     cSpriteFrameMemo& frames) {
-    // Locals the walk's vertex stores cannot reach: the runs' cursors and
-    // the draw's values stay in registers.
     cSpriteDrawState d = state;
     // Unwrapped corners are stored without the shift of a copy, 0, whose
     // sum turns a -0 to +0: the same sum on the origin gives every corner
     // the same bits, since (a + b) + 0 equals (a + 0) + b for all a and b.
     if constexpr (!Wrapped) d.mOrigin += SpriteFloats{0.0f, 0.0f, 0.0f, 0.0f};
-    cPrimBufferRun vertices(*prim.mpBuffer);
-    cPrimTagRun tags(prim);
-    for (const cEffect2DParticle* node = d.mpHead; node != nullptr;) {
-        // Every particle a step advanced has its keys in slots 0 and 1, one
-        // way round or the other.
-        switch (node->mFlags >> 17 & 3) {
-            case 1: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 0, 1>(emitter, d, pass, node, frames, vertices, tags); break;
-            case 2: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 1, 0>(emitter, d, pass, node, frames, vertices, tags); break;
-            case 0: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 0, 0>(emitter, d, pass, node, frames, vertices, tags); break;
-            default: node = drawSpriteRun<Colored, Wrapped, Plain, Opacity, 1, 1>(emitter, d, pass, node, frames, vertices, tags); break;
+    if constexpr (!Wrapped) {
+        for (const cEffect2DParticle* node = d.mpHead; node != nullptr;) {
+            node = forRunOf(node, d.mT, [&]<class Run>() {
+                return drawUnwrappedSpriteRun<Colored, Plain, Opacity, Run>(emitter, d, node, frames, prim);
+            });
+        }
+    } else {
+        cSpriteWalkState w(d, prim);
+        for (const cEffect2DParticle* node = d.mpHead; node != nullptr;) {
+            node = forRunOf(node, d.mT, [&]<class Run>() {
+                return drawWrappedSpriteRun<Colored, Plain, Opacity, Run>(emitter, w, node, frames);
+            });
         }
     }
 }
 
 template <bool Colored, bool Wrapped, bool Plain>
-void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass, cPrim& prim, cSpriteFrameMemo& frames) {
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, cPrim& prim, cSpriteFrameMemo& frames) {
     if (d.mAlpha == 256) {
-        drawSpriteWalk<Colored, Wrapped, Plain, cSpriteFullOpacity>(emitter, d, pass, prim, frames);
+        drawSpriteWalk<Colored, Wrapped, Plain, cSpriteFullOpacity>(emitter, d, prim, frames);
     } else {
-        drawSpriteWalk<Colored, Wrapped, Plain, cSpriteScaledOpacity>(emitter, d, pass, prim, frames);
+        drawSpriteWalk<Colored, Wrapped, Plain, cSpriteScaledOpacity>(emitter, d, prim, frames);
     }
 }
 
 template <bool Colored, bool Wrapped>
-void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, u32 pass, cPrim& prim, cSpriteFrameMemo& frames) {
+void drawSpriteWalk(const cEffect2DEmitter& emitter, const cSpriteDrawState& d, cPrim& prim, cSpriteFrameMemo& frames) {
     if (cPrimTagRun::plain(prim)) {
-        drawSpriteWalk<Colored, Wrapped, true>(emitter, d, pass, prim, frames);
+        drawSpriteWalk<Colored, Wrapped, true>(emitter, d, prim, frames);
     } else {
-        drawSpriteWalk<Colored, Wrapped, false>(emitter, d, pass, prim, frames);
+        drawSpriteWalk<Colored, Wrapped, false>(emitter, d, prim, frames);
     }
 }
 
@@ -493,7 +636,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     // Every particle of the walk reads these: kept apart from the emitter,
     // whose fields the vertex stores would make the walk load again.
     cSpriteDrawState d;
-    d.mpPassWords = mpPassWords;
+    d.mpPassWords = mpPassWords[0] + pass;
     d.mRecordSize = mRecordSize;
     d.mAlpha = alpha;
     d.mT = t, d.mT8 = cEffect2DKeys::fixedT(t);
@@ -512,13 +655,13 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     cSpriteFrameMemo frames(anim, pivot, t);
     if (pass == 0) {
         if (mWrapFlags == 0) {
-            drawSpriteWalk<true, false>(*this, d, pass, prim, frames);
+            drawSpriteWalk<true, false>(*this, d, prim, frames);
         } else {
-            drawSpriteWalk<true, true>(*this, d, pass, prim, frames);
+            drawSpriteWalk<true, true>(*this, d, prim, frames);
         }
     } else if (mWrapFlags == 0) {
-        drawSpriteWalk<false, false>(*this, d, pass, prim, frames);
+        drawSpriteWalk<false, false>(*this, d, prim, frames);
     } else {
-        drawSpriteWalk<false, true>(*this, d, pass, prim, frames);
+        drawSpriteWalk<false, true>(*this, d, prim, frames);
     }
 }

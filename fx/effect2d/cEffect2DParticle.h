@@ -49,14 +49,16 @@ struct cEffect2DParticle {
 // The live successor of `p`, taken as the record after it in the pool when
 // the link names that one, as it mostly does: the walk then goes on
 // without waiting for the link's load, which only confirms the guess.
-[[gnu::always_inline]] inline cEffect2DParticle* effect2DFollowLink(const cEffect2DParticle* p, u32 recordSize) {
+// `link` is p's link as read already.
+[[gnu::always_inline]] inline cEffect2DParticle* effect2DFollowLoadedLink(const cEffect2DParticle* p,
+                                                                       const cEffect2DParticle* link, u32 recordSize) {
     const uintptr_t guess = reinterpret_cast<uintptr_t>(p) + recordSize;
     uintptr_t hidden = guess;
     // The compiler must not learn the two are equal, or it answers the
     // loaded link and the walk waits on it again; the empty statement on
     // the other path keeps a branch, which a conditional move would not.
     asm("" : "+r"(hidden));
-    uintptr_t next = reinterpret_cast<uintptr_t>(p->mpNext);
+    uintptr_t next = reinterpret_cast<uintptr_t>(link);
     if (__builtin_expect(next == hidden, 1)) {
         // A record's successor is never null: the walk's end test is then
         // only on the other path.
@@ -65,6 +67,9 @@ struct cEffect2DParticle {
     }
     asm volatile("" : "+r"(next));
     return reinterpret_cast<cEffect2DParticle*>(next);
+}
+[[gnu::always_inline]] inline cEffect2DParticle* effect2DFollowLink(const cEffect2DParticle* p, u32 recordSize) {
+    return effect2DFollowLoadedLink(p, p->mpNext, recordSize);
 }
 
 // The bodies by particle kind, each following the header.

@@ -258,26 +258,32 @@ public:
         return out;
     }
     void commit(u32 bytes) { mpWrite += bytes; }
+    // alloc() without the refill, for a loop that keeps calls out: whether
+    // the chunk has room for `bytes` at the cursor, which alloc() would
+    // then give (null when there is no chunk).
+    bool hasRoom(u32 bytes) const { return address(mpWrite) + bytes <= mEnd; }
+    u8* cursor() const { return mpWrite; }
 
 private:
     static u64 address(const u8* p) { return u64(reinterpret_cast<uintptr_t>(p)); }
     // The end as a number: the room past a cursor that is null (no chunk)
     // is counted all the same.
     void load() {
-        mpWrite = mpLoaded = mBuffer.mpWrite;
-        mCommitted = mBuffer.mCommitted;
-        mEnd = address(mpWrite) + (mBuffer.mCapacity > mCommitted ? mBuffer.mCapacity - mCommitted : 0);
+        mpWrite = mBuffer.mpWrite;
+        const u32 committed = mBuffer.mCommitted;
+        mEnd = address(mpWrite) + (mBuffer.mCapacity > committed ? mBuffer.mCapacity - committed : 0);
     }
+    // The buffer's cursor is the one loaded until the store: the bytes
+    // written are counted from it, and a loop of writes keeps nothing but
+    // its own cursor and end.
     void store() const {
+        mBuffer.mCommitted += u32(mpWrite - mBuffer.mpWrite);
         mBuffer.mpWrite = mpWrite;
-        mBuffer.mCommitted = mCommitted + u32(mpWrite - mpLoaded);
     }
 
     cPrimBuffer& mBuffer;
     u8* mpWrite = nullptr;
     u64 mEnd = 0;
-    u8* mpLoaded = nullptr;
-    u32 mCommitted = 0;
 };
 
 // primitiveAddTag for a walk that tags many quads in a row: the tag list's
@@ -293,8 +299,7 @@ public:
     ~cPrimTagRun() { store(); }
 
     u32 add(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
-        const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
-        if (mPrim.mSlotsChanged || (wantsParams && mPrim.mParamsChanged)) {
+        if (!plainFor(stateWord)) {
             store();
             const u32 result = primitiveAddTagFolding(mPrim, stateWord, sortKey, vertices, vertexCount, indexCount);
             load();
@@ -306,6 +311,12 @@ public:
     // neither the constant slots nor the parameters changed since the last
     // tag. Adds change neither, so a walk may ask once and then use addPlain.
     static bool plain(const cPrim& prim) { return !prim.mSlotsChanged && !prim.mParamsChanged; }
+    // Whether add() of a tag with `stateWord` would go without the copy,
+    // as addPlain does.
+    bool plainFor(u64 stateWord) const {
+        const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
+        return !mPrim.mSlotsChanged && !(wantsParams && mPrim.mParamsChanged);
+    }
     // add() while plain(mPrim): the same entry and sort item, with no check
     // for the out-of-line copy.
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
@@ -320,35 +331,33 @@ public:
     }
 
 private:
-    // The room is held as the entry cursor's end and the counts as the
-    // entries added since the load: a tag then only moves the two cursors.
-    // The buffer and the parameter copy every plain tag takes are held too:
-    // only the out-of-line copy changes them, and a load follows it.
+    // The room is held as the entry cursor's end: a tag then only moves the
+    // two cursors. The list's cursor, total and level stay as loaded until
+    // the store, which counts the entries added from them, so a loop of
+    // tags keeps nothing but its cursors and end. The buffer and the
+    // parameter copy every plain tag takes are held too: only the
+    // out-of-line copy changes them, and a load follows it.
     void load() {
         mpBuffer = mPrim.mpBuffer;
         mpParamCopy = mPrim.mpParamCopy;
-        cPrimTagList& list = *mPrim.mpTagList;
-        mpLevel = list.mDepth > 0 ? &list.mLevels[list.mDepth - 1] : nullptr;
-        mpEntry = mpLoaded = list.mpEntryCursor;
+        const cPrimTagList& list = *mPrim.mpTagList;
+        mpEntry = list.mpEntryCursor;
         mpItem = list.mpItemCursor;
-        const u32 room = mpLevel != nullptr && list.mTotal < list.mTagSize ? list.mTagSize - list.mTotal : 0;
+        const u32 room = list.mDepth > 0 && list.mTotal < list.mTagSize ? list.mTagSize - list.mTotal : 0;
         mpEntryEnd = mpEntry + room;
     }
     void store() {
         cPrimTagList& list = *mPrim.mpTagList;
-        const u32 added = u32(mpEntry - mpLoaded);
+        const u32 added = u32(mpEntry - list.mpEntryCursor);
         list.mpEntryCursor = mpEntry;
         list.mpItemCursor = mpItem;
         list.mTotal += added;
-        if (mpLevel != nullptr) mpLevel->mCount += added;
-        mpLoaded = mpEntry;
+        if (list.mDepth > 0) list.mLevels[list.mDepth - 1].mCount += added;
     }
 
     cPrim& mPrim;
-    cPrimTagList::Level* mpLevel = nullptr;
     nPrim::TagEntry* mpEntry = nullptr;
     nPrim::TagEntry* mpEntryEnd = nullptr;
-    nPrim::TagEntry* mpLoaded = nullptr;
     nPrim::TagItem* mpItem = nullptr;
     cPrimBuffer* mpBuffer = nullptr;
     const void* const* mpParamCopy = nullptr;

@@ -149,6 +149,16 @@ protected:
         return tags() - before;
     }
     u32 tags() const { return mpPrim->currentCount(); }
+    // The vertex bytes of the quads one draw of the emitter tags, in order.
+    std::vector<u8> drawnQuadBytes(cEffect2DEmitter& emitter) {
+        const u32 n = drawn(emitter);
+        std::vector<u8> bytes;
+        for (u32 q = tags() - n; q < tags(); ++q) {
+            const u8* v = static_cast<const u8*>(tag(q).mpVertices);
+            bytes.insert(bytes.end(), v, v + 4 * 32);
+        }
+        return bytes;
+    }
     const nPrim::TagEntry& tag(u32 i) const { return *mpPrim->currentItems()[i].mpEntry; }
     const nPrim::TagEntry& last() const { return tag(tags() - 1); }
     template <class V>
@@ -235,6 +245,50 @@ TEST_F(Effect2DDrawTest, SpritesOfOneFrameCarryTheirOwnFactorFlipsAndTurn) {
         }
     }
     EXPECT_EQ(seen, 0x1Eu);
+}
+
+// Sprites whose body keys hold still are drawn from one key slot: their
+// quads are those the blend of the equal keys gives, a -0 turn among them,
+// also where still and moving sprites and key slots alternate and each
+// sprite is a run of its own.
+TEST_F(Effect2DDrawTest, StillSpritesDrawAsTheirBlendedKeys) {
+    cEffect2DEmitter& e = emitterOf(sprite(0xFF2040A0, 0.5f), [](Block& b) { b.s32(nE2D::PA_PIVOT, 4).s32(nE2D::PA_PIVOT + 4, 4); });
+    e.mpOwner->mTimeInterpolationRate = 0.25f;
+    std::vector<cEffect2DSprite*> sprites;
+    for (u32 i = 0; i < 6; ++i) {
+        auto& p = static_cast<cEffect2DSprite&>(spawned(e, 100.0f + 50.0f * f32(i)));
+        // Key slots one way round and the other, the positions apart.
+        p.mFlags &= ~(cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT);
+        p.mFlags |= i % 2 != 0 ? cEffect2DParticle::CURRENT_SLOT : cEffect2DParticle::PREVIOUS_SLOT;
+        p.mPos[1][0] += 8.0f;
+        p.mRotation[0] = p.mRotation[1] = i == 2 ? -0.0f : 0.5f * f32(i);
+        p.mFactor[0] = p.mFactor[1] = 100 + 20 * s32(i);
+        p.mColor[0] = p.mColor[1] = 0xFF000000u | i * 0x102030u;
+        sprites.push_back(&p);
+    }
+    const std::vector<u8> blended = drawnQuadBytes(e);
+    ASSERT_EQ(blended.size(), 6u * 4 * 32);
+    for (u32 still : {0x3Fu, 0x15u}) {
+        for (u32 i = 0; i < 6; ++i) {
+            sprites[i]->mFlags &= ~cEffect2DParticle::BODY_STILL;
+            if ((still >> i & 1) != 0) sprites[i]->mFlags |= cEffect2DParticle::BODY_STILL;
+        }
+        EXPECT_EQ(drawnQuadBytes(e), blended) << still;
+    }
+}
+
+// A draw whose vertex chunk runs out after two quads goes on in a fresh
+// one with the same quads, none dropped nor drawn twice.
+TEST_F(Effect2DDrawTest, SpritesGoOnInAFreshChunkWhenTheVertexMemoryRunsOut) {
+    cEffect2DEmitter& e = emitterOf(sprite(0xFF2040A0, 0.5f), [](Block& b) { b.s32(nE2D::PA_PIVOT, 4).s32(nE2D::PA_PIVOT + 4, 4); });
+    for (u32 i = 0; i < 5; ++i) spawned(e, 100.0f + 50.0f * f32(i));
+    const std::vector<u8> whole = drawnQuadBytes(e);
+    ASSERT_EQ(whole.size(), 5u * 4 * 32);
+    cPrimBuffer& buffer = *mpPrim->mpBuffer;
+    buffer.mCapacity = buffer.mCommitted + 2 * 4 * 32 + 64;
+    const u8* chunk = buffer.mpWrite;
+    EXPECT_EQ(drawnQuadBytes(e), whole);
+    EXPECT_NE(tag(tags() - 1).mpVertices, chunk + 4 * 4 * 32) << "the last quads lie in the fresh chunk";
 }
 
 TEST_F(Effect2DDrawTest, NothingIsDrawnWithoutAlphaTextureOrDrawBit) {

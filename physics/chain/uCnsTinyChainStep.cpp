@@ -3,6 +3,7 @@
 // the model's joints.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "app/main/sMain.h"
 #include "app/unit/uCoord.h"
@@ -328,6 +329,25 @@ bool uCnsTinyChain::cChainGroup::replacesWorld(u32 index, const uModel::Joint* j
     // node joint of a frame keeps its evaluation.
     return unit->mStepped != 0 || (unit->mAttr & ATTR_NO_STEP) != 0;
 }
+
+namespace {
+
+// A node's child whose answer to the model is the group's own, without a
+// second dispatch: the model asks it for every node joint of every frame.
+class cChainChild final : public uCnsGroup::cCnsChild {
+public:
+    using cCnsChild::cCnsChild;
+
+    bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override {
+        const auto* group = static_cast<const uCnsTinyChain::cChainGroup*>(getGroup());
+        return group != nullptr && group->uCnsTinyChain::cChainGroup::replacesWorld(getNodeIndex(), joint, model);
+    }
+};
+static_assert(sizeof(cChainChild) == sizeof(uCnsGroup::cCnsChild), "the children share one array");
+
+}  // namespace
+
+void uCnsTinyChain::cChainGroup::constructChild(void* slot, u32 index) { ::new (slot) cChainChild(this, index); }
 
 void uCnsTinyChain::cChainGroup::blendNode(const cChainNode& node, u32 index, uModel::Joint& joint,
                                            uModel& model) const {

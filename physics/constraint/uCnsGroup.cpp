@@ -308,6 +308,8 @@ void uCnsGroup::cGroup::rebuildChildren() {
     if (mNodeNum == 0) return;
     mpChildren = static_cast<cCnsChild*>(allocArray(sizeof(cCnsChild) * mNodeNum));
     if (mpChildren == nullptr) return;
-    for (u32 i = 0; i < mNodeNum; ++i) ::new (static_cast<void*>(&mpChildren[i])) cCnsChild(this, i);
+    for (u32 i = 0; i < mNodeNum; ++i) constructChild(&mpChildren[i], i);
     mChildNum = mNodeNum;
 }
+
+void uCnsGroup::cGroup::constructChild(void* slot, u32 index) { ::new (slot) cCnsChild(this, index); }

@@ -141,6 +141,9 @@ public:
     virtual void resetDepend() {}
     virtual cNode* createNode(u32 index);
     virtual void onNodesChanged() {}
+    // Builds node `index`'s child in its slot of the children's array; a kind
+    // may place its own child class there (one of cCnsChild's size).
+    virtual void constructChild(void* slot, u32 index);
     virtual void setNodeValue(KxObject*, u32) {}
     virtual cNode* getNode(u32 index) const { return index < mNodeNum ? mpNodes[index] : nullptr; }
 

@@ -332,12 +332,17 @@ bool uCnsTinyChain::cChainGroup::replacesWorld(u32 index, const uModel::Joint* j
 
 namespace {
 
-// A node's child whose answer to the model is the group's own, without a
-// second dispatch: the model asks it for every node joint of every frame.
+// A node's child whose answer to the model and write-back are the group's
+// own, without a second dispatch: the model runs both for every node joint
+// of every frame.
 class cChainChild final : public uCnsGroup::cCnsChild {
 public:
     using cCnsChild::cCnsChild;
 
+    void updateJoint(uModel::Joint* joint, uModel* model) override {
+        if (auto* group = static_cast<uCnsTinyChain::cChainGroup*>(getGroup()))
+            group->uCnsTinyChain::cChainGroup::updateNode(getNodeIndex(), joint, model);
+    }
     bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override {
         const auto* group = static_cast<const uCnsTinyChain::cChainGroup*>(getGroup());
         return group != nullptr && group->uCnsTinyChain::cChainGroup::replacesWorld(getNodeIndex(), joint, model);

@@ -64,11 +64,17 @@ void uCnsTinyChain::step(uModel::Joint*, uModel* model) {
 }
 
 void uCnsTinyChain::prefetchNodes() const {
+    const auto prefetch = [](const void* object, u32 size) {
+        const char* bytes = static_cast<const char*>(object);
+        for (u32 at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+    };
     for (u32 g = 0; g < mGroupNum; ++g) {
         const cChainGroup& group = *getChainGroup(g);
         for (u32 i = 0; i < group.getNodeNum(); ++i) {
-            const char* bytes = reinterpret_cast<const char*>(group.getChainNode(i));
-            for (u32 at = 0; at < sizeof(cChainNode); at += 64) __builtin_prefetch(bytes + at);
+            prefetch(group.getChainNode(i), sizeof(cChainNode));
+            // The model asks the node's child and writes through it once the
+            // step is done: its lines arrive meanwhile.
+            if (const cCnsChild* child = group.getChild(i)) prefetch(child, sizeof(cCnsChild));
         }
     }
 }

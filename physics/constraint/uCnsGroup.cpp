@@ -78,9 +78,11 @@ void uCnsGroup::move() {
 
 bool uCnsGroup::replacesWorld(const uModel::Joint* joint, const uModel* model) const {
     // Another unit between the hook and the child may read the evaluated matrix.
-    const auto* child = kxCast<cCnsChild>(getNextConstraint());
-    return child != nullptr && child->getGroup() != nullptr && child->getGroup()->getOwner() == this &&
-           child->replacesWorld(joint, model);
+    const uConstraint* next = getNextConstraint();
+    if (next == nullptr) return false;
+    for (u32 g = 0; g < mGroupNum; ++g)
+        if (mpGroups[g]->holdsChild(next)) return next->replacesWorld(joint, model);
+    return false;
 }
 
 void uCnsGroup::setPriority(u32 priority) {

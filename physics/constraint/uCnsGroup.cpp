@@ -80,8 +80,10 @@ bool uCnsGroup::replacesWorld(const uModel::Joint* joint, const uModel* model) c
     // Another unit between the hook and the child may read the evaluated matrix.
     const uConstraint* next = getNextConstraint();
     if (next == nullptr) return false;
-    for (u32 g = 0; g < mGroupNum; ++g)
-        if (mpGroups[g]->holdsChild(next)) return next->replacesWorld(joint, model);
+    for (u32 g = 0; g < mGroupNum; ++g) {
+        const cGroup* group = mpGroups[g];
+        if (group->holdsChild(next)) return group->getOwner() == this && next->replacesWorld(joint, model);
+    }
     return false;
 }
 

@@ -369,6 +369,8 @@ public:
     void updateNode(u32 index, uModel::Joint* joint, uModel* model) override;
     // A full-weight write of an enabled unit that has stepped this frame.
     bool replacesWorld(u32 index, const uModel::Joint* joint, const uModel* model) const override;
+    // The nodes' children answer the model's question straight from the group.
+    void constructChild(void* slot, u32 index) override;
     // One sub-step of Verlet integration for the free nodes.
     void integrate();
     // The attachment base of a frame without a step; mBaseOffset valid.

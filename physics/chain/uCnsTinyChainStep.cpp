@@ -3,6 +3,7 @@
 // the model's joints.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "app/main/sMain.h"
 #include "app/unit/uCoord.h"
@@ -63,11 +64,17 @@ void uCnsTinyChain::step(uModel::Joint*, uModel* model) {
 }
 
 void uCnsTinyChain::prefetchNodes() const {
+    const auto prefetch = [](const void* object, u32 size) {
+        const char* bytes = static_cast<const char*>(object);
+        for (u32 at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+    };
     for (u32 g = 0; g < mGroupNum; ++g) {
         const cChainGroup& group = *getChainGroup(g);
         for (u32 i = 0; i < group.getNodeNum(); ++i) {
-            const char* bytes = reinterpret_cast<const char*>(group.getChainNode(i));
-            for (u32 at = 0; at < sizeof(cChainNode); at += 64) __builtin_prefetch(bytes + at);
+            prefetch(group.getChainNode(i), sizeof(cChainNode));
+            // The model asks the node's child and writes through it once the
+            // step is done: its lines arrive meanwhile.
+            if (const cCnsChild* child = group.getChild(i)) prefetch(child, sizeof(cCnsChild));
         }
     }
 }
@@ -328,6 +335,30 @@ bool uCnsTinyChain::cChainGroup::replacesWorld(u32 index, const uModel::Joint* j
     // node joint of a frame keeps its evaluation.
     return unit->mStepped != 0 || (unit->mAttr & ATTR_NO_STEP) != 0;
 }
+
+namespace {
+
+// A node's child whose answer to the model and write-back are the group's
+// own, without a second dispatch: the model runs both for every node joint
+// of every frame.
+class cChainChild final : public uCnsGroup::cCnsChild {
+public:
+    using cCnsChild::cCnsChild;
+
+    void updateJoint(uModel::Joint* joint, uModel* model) override {
+        if (auto* group = static_cast<uCnsTinyChain::cChainGroup*>(getGroup()))
+            group->uCnsTinyChain::cChainGroup::updateNode(getNodeIndex(), joint, model);
+    }
+    bool replacesWorld(const uModel::Joint* joint, const uModel* model) const override {
+        const auto* group = static_cast<const uCnsTinyChain::cChainGroup*>(getGroup());
+        return group != nullptr && group->uCnsTinyChain::cChainGroup::replacesWorld(getNodeIndex(), joint, model);
+    }
+};
+static_assert(sizeof(cChainChild) == sizeof(uCnsGroup::cCnsChild), "the children share one array");
+
+}  // namespace
+
+void uCnsTinyChain::cChainGroup::constructChild(void* slot, u32 index) { ::new (slot) cChainChild(this, index); }
 
 void uCnsTinyChain::cChainGroup::blendNode(const cChainNode& node, u32 index, uModel::Joint& joint,
                                            uModel& model) const {

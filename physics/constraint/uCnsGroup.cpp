@@ -78,9 +78,13 @@ void uCnsGroup::move() {
 
 bool uCnsGroup::replacesWorld(const uModel::Joint* joint, const uModel* model) const {
     // Another unit between the hook and the child may read the evaluated matrix.
-    const auto* child = kxCast<cCnsChild>(getNextConstraint());
-    return child != nullptr && child->getGroup() != nullptr && child->getGroup()->getOwner() == this &&
-           child->replacesWorld(joint, model);
+    const uConstraint* next = getNextConstraint();
+    if (next == nullptr) return false;
+    for (u32 g = 0; g < mGroupNum; ++g) {
+        const cGroup* group = mpGroups[g];
+        if (group->holdsChild(next)) return group->getOwner() == this && next->replacesWorld(joint, model);
+    }
+    return false;
 }
 
 void uCnsGroup::setPriority(u32 priority) {
@@ -308,6 +312,8 @@ void uCnsGroup::cGroup::rebuildChildren() {
     if (mNodeNum == 0) return;
     mpChildren = static_cast<cCnsChild*>(allocArray(sizeof(cCnsChild) * mNodeNum));
     if (mpChildren == nullptr) return;
-    for (u32 i = 0; i < mNodeNum; ++i) ::new (static_cast<void*>(&mpChildren[i])) cCnsChild(this, i);
+    for (u32 i = 0; i < mNodeNum; ++i) constructChild(&mpChildren[i], i);
     mChildNum = mNodeNum;
 }
+
+void uCnsGroup::cGroup::constructChild(void* slot, u32 index) { ::new (slot) cCnsChild(this, index); }

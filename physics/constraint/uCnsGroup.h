@@ -9,6 +9,8 @@
 // A resource handed in through "mpResource" waits for the next move, which
 // gives it to setResourceParams (derived kinds build their groups from it),
 // drops it and relinks.
+#include <functional>
+
 #include "physics/constraint/uConstraint.h"
 
 class uCnsGroup : public uConstraint {
@@ -141,6 +143,9 @@ public:
     virtual void resetDepend() {}
     virtual cNode* createNode(u32 index);
     virtual void onNodesChanged() {}
+    // Builds node `index`'s child in its slot of the children's array; a kind
+    // may place its own child class there (one of cCnsChild's size).
+    virtual void constructChild(void* slot, u32 index);
     virtual void setNodeValue(KxObject*, u32) {}
     virtual cNode* getNode(u32 index) const { return index < mNodeNum ? mpNodes[index] : nullptr; }
 
@@ -158,6 +163,11 @@ public:
     u32 getNodeNum() const { return mNodeNum; }
     bool isLinked() const { return mLinked; }
     cCnsChild* getChild(u32 index) const { return index < mChildNum ? &mpChildren[index] : nullptr; }
+    // Whether the unit is one of this group's children (an address test, no class lookup).
+    bool holdsChild(const uConstraint* unit) const {
+        const std::less<const uConstraint*> before;
+        return mChildNum != 0 && !before(unit, mpChildren) && before(unit, mpChildren + mChildNum);
+    }
 
 protected:
     uCnsGroup* mpOwner = nullptr;

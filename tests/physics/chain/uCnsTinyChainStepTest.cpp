@@ -7,6 +7,7 @@
 #include "app/unit/uCoord.h"
 #include "physics/chain/TinyChainTestSupport.h"
 #include "physics/chain/nChainMath.h"
+#include "physics/constraint/uCnsScaleNormalize.h"
 #include "render/scene/SceneUnits.h"
 #include "render/scene/sScene.h"
 
@@ -490,6 +491,15 @@ TEST_F(TinyChainStepTest, TheWriteBackReplacesTheJointsOnceTheFrameHasStepped) {
     model->updateWorldMatrix();
     EXPECT_TRUE(replaced(1));
     EXPECT_TRUE(replaced(3));
+    {
+        // Another unit sorted between the hook and its node may read the evaluated matrix.
+        uCnsScaleNormalize between;
+        between.setPriority(unit->getPriority());
+        ASSERT_TRUE(between.attachJointNo(model, 1));
+        ASSERT_EQ(unit->getNextConstraint(), &between);
+        EXPECT_FALSE(replaced(1));
+    }
+    EXPECT_TRUE(replaced(1));
     unit->mBlendWeight = 0.5f;
     EXPECT_FALSE(replaced(2));
     unit->mBlendWeight = 1.0f;

@@ -1,25 +1,7 @@
 #include "physics/fbik/FbikNodeSetup.h"
 
 #include "physics/constraint/uCnsIKMath.h"
-#include "physics/fbik/FbikRotation.h"
 #include "physics/secondary/ChainRotation.h"
-
-// Rows are normalised and scaled in four lanes.
-using nCnsIK::Lanes;
-using nCnsIK::lane;
-using nCnsIK::lanesOf;
-using nCnsIK::storeLanes;
-
-KxMatrix44 fbikNormalizedRows(const KxMatrix44& m) {
-    // One division for the three rows: each row is scaled by its reciprocal.
-    const Lanes inverse = 1.0f / fbikRowLengths(m);
-    KxMatrix44 out;
-    storeLanes(out, 0, lanesOf(m, 0) * lane<0>(inverse));
-    storeLanes(out, 1, lanesOf(m, 1) * lane<1>(inverse));
-    storeLanes(out, 2, lanesOf(m, 2) * lane<2>(inverse));
-    storeLanes(out, 3, lanesOf(m, 3));
-    return out;
-}
 
 KxMatrix44 fbikLookAtTarget(const KxMatrix44& head) {
     KxMatrix44 out = head;
@@ -73,14 +55,6 @@ KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse) {
     KxMatrix44 out = nCnsIK::product(m, inverse);
     for (int r = 0; r < 4; ++r) out.m[r][3] = m.m[r][3];
     return out;
-}
-
-void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source) {
-    const Lanes scale = fbikRowLengths(target);
-    storeLanes(target, 0, lanesOf(source, 0) * lane<0>(scale));
-    storeLanes(target, 1, lanesOf(source, 1) * lane<1>(scale));
-    storeLanes(target, 2, lanesOf(source, 2) * lane<2>(scale));
-    storeLanes(target, 3, lanesOf(source, 3));
 }
 
 void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align) {

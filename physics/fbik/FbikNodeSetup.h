@@ -3,10 +3,29 @@
 // that each is shown on plain matrices: rows normalised as the nodes take
 // them, the look-at target ahead of the head, an inactive effector's offset
 // point, the body frame of shoulders and thighs, and matrices in a frame.
-#include "core/math/KxMatrix44.h"
+#include <cstring>
 
-// Rows 0 to 2 each times the reciprocal of its four-component length; row 3 unchanged.
-KxMatrix44 fbikNormalizedRows(const KxMatrix44& m);
+#include "core/math/KxMatrix44.h"
+#include "physics/fbik/FbikRotation.h"
+
+// The rows of m in lanes, and stored back.
+inline FbikLanes fbikRowLanes(const KxMatrix44& m, u32 r) {
+    FbikLanes l;
+    std::memcpy(&l, m.m[r], sizeof l);
+    return l;
+}
+inline void fbikStoreRow(KxMatrix44& m, u32 r, const FbikLanes& l) { std::memcpy(m.m[r], &l, sizeof l); }
+
+// Rows 0 to 2 each times the reciprocal of its four-component length; row 3
+// unchanged. One division for the three rows. Inline, as every node and
+// joint of a frame takes it.
+inline KxMatrix44 fbikNormalizedRows(const KxMatrix44& m) {
+    const FbikLanes inverse = 1.0f / fbikRowLengths(m);
+    KxMatrix44 out;
+    for (u32 r = 0; r < 3; ++r) fbikStoreRow(out, r, fbikRowLanes(m, r) * inverse[r]);
+    fbikStoreRow(out, 3, fbikRowLanes(m, 3));
+    return out;
+}
 // The head matrix as it is, moved 100 units along its own Z axis (row 3 plus
 // 100 times row 2, all four components).
 KxMatrix44 fbikLookAtTarget(const KxMatrix44& head);
@@ -34,7 +53,11 @@ KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse);
 // The result copied into a target joint: target's rows 0 to 2 become
 // source's times target's own four-component row lengths, so the target keeps
 // its axis scales; row 3 becomes source's.
-void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source);
+inline void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source) {
+    const FbikLanes scale = fbikRowLengths(target);
+    for (u32 r = 0; r < 3; ++r) fbikStoreRow(target, r, fbikRowLanes(source, r) * scale[r]);
+    fbikStoreRow(target, 3, fbikRowLanes(source, 3));
+}
 // An active effector following its target's matrix: row 3 taken whole, the
 // rotation rows (each normalised) only when align is set.
 void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align);

@@ -100,18 +100,6 @@ KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, c
     return batch.result(job);
 }
 
-FbikLanes fbikRowLengths(const KxMatrix44& m) {
-    using nCnsIK::lanesOf;
-    // The squares transposed, so that one sum and one root serve all four
-    // rows; summed in pairs, two additions deep instead of three, since the
-    // matrix constraint waits on the lengths of each joint in turn.
-    const FbikLanes s0 = lanesOf(m, 0) * lanesOf(m, 0), s1 = lanesOf(m, 1) * lanesOf(m, 1);
-    const FbikLanes s2 = lanesOf(m, 2) * lanesOf(m, 2), s3 = lanesOf(m, 3) * lanesOf(m, 3);
-    FbikLanes t[4];
-    fbikTranspose(s0, s1, s2, s3, t);
-    return fbikSqrt((t[0] + t[1]) + (t[2] + t[3]));
-}
-
 namespace {
 
 // The turn from a toward b: its axis c = na x nb, |c| and the directions'

@@ -3,6 +3,7 @@
 // step from. Row vectors throughout: a point p maps to p x M, and a vector v
 // turned by q is v x R(q) with R the matrix of chainQuatMatrix.
 #include <cmath>
+#include <cstring>
 
 #include "core/math/KxMatrix44.h"
 #include "physics/secondary/ChainRotation.h"
@@ -355,9 +356,18 @@ private:
 };
 
 // Lane r the four-component length of row r of m, the squares summed in
-// pairs ((x x + y y) + (z z + w w)). Out of line, where the roots are built
-// without errno and so taken lane-wise.
-FbikLanes fbikRowLengths(const KxMatrix44& m);
+// pairs ((x x + y y) + (z z + w w)): the squares transposed, so that one sum
+// and one root serve all four rows, two additions deep instead of three,
+// since the matrix constraint waits on the lengths of each joint in turn.
+// Inline: every row normalisation and scaled copy of a frame takes it, in
+// files built without errno, where the roots are taken lane-wise.
+inline FbikLanes fbikRowLengths(const KxMatrix44& m) {
+    FbikLanes r[4];
+    for (u32 k = 0; k < 4; ++k) std::memcpy(&r[k], m.m[k], sizeof r[k]);
+    FbikLanes t[4];
+    fbikTranspose(r[0] * r[0], r[1] * r[1], r[2] * r[2], r[3] * r[3], t);
+    return fbikSqrt((t[0] + t[1]) + (t[2] + t[3]));
+}
 
 // The rotation matrix turning a toward b by the fraction t of their angle;
 // the identity for a zero direction or directions parallel within 0.001.

@@ -28,7 +28,19 @@ constexpr u32 RIGHT_HAND = 3, LEFT_HAND = 6, RIGHT_FOOT = 9, LEFT_FOOT = 12, ROO
 
 bool isHandOrFootJoint(u32 joint) { return joint == 13 || joint == 23 || joint == 32 || joint == 42; }
 
-bool isFinite(const KxVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool anyLane(const FbikLaneMask& m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+// Every element of the effector matrix, its aim point and its weight finite:
+// v - v is 0 for a finite v and NaN otherwise, so one sum in lanes checks all.
+bool effectorFinite(const KxMatrix44& eff, const KxVector3& p, f32 weight) {
+    const FbikLanes own{p.x, p.y, p.z, weight};
+    FbikLanes sum = own - own;
+    for (u32 r = 0; r < 4; ++r) {
+        const FbikLanes v = nCnsIK::lanesOf(eff, r);
+        sum += v - v;
+    }
+    return !anyLane(sum != nCnsIK::splat(0.0f));
+}
 
 void setRow3(KxMatrix44& m, const KxVector3& p) {
     m.m[3][0] = p.x;
@@ -37,13 +49,15 @@ void setRow3(KxMatrix44& m, const KxVector3& p) {
     m.m[3][3] = 1.0f;
 }
 
-// Compared a row at a time in lanes, with the scalar comparison's outcome
-// (0 equals -0, a NaN equals nothing).
-bool sameRotationRows(const KxMatrix44& a, const KxMatrix44& b) {
+// The rotation rows of a and b and the points pa and pb equal, compared a
+// row at a time in lanes with the scalar comparison's outcome (0 equals -0,
+// a NaN equals nothing).
+bool samePlacement(const KxMatrix44& a, const KxVector3& pa, const KxMatrix44& b, const KxVector3& pb) {
     using nCnsIK::lanesOf;
-    const FbikLaneMask differ =
-        (lanesOf(a, 0) != lanesOf(b, 0)) | (lanesOf(a, 1) != lanesOf(b, 1)) | (lanesOf(a, 2) != lanesOf(b, 2));
-    return (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
+    const FbikLaneMask differ = (lanesOf(a, 0) != lanesOf(b, 0)) | (lanesOf(a, 1) != lanesOf(b, 1)) |
+                                (lanesOf(a, 2) != lanesOf(b, 2)) |
+                                (FbikLanes{pa.x, pa.y, pa.z, 0.0f} != FbikLanes{pb.x, pb.y, pb.z, 0.0f});
+    return !anyLane(differ);
 }
 
 // -offset through the effector with the perspective divide: the joint is
@@ -178,9 +192,9 @@ private:
         uFullbodyIKHuman2::Node& nd = node(n);
         const KxVector3 pE = isHandOrFootJoint(nd.mFBIKJntNo) ? offsetTarget(nd.mEff, nd.mEffOffset)
                                                                 : chainTranslation(nd.mEff);
-        if (!nCnsIK::isFinite(nd.mEff) || !isFinite(pE) || !std::isfinite(nd.mBlend)) return false;
+        if (!effectorFinite(nd.mEff, pE, nd.mBlend)) return false;
         const KxVector3 pW = chainTranslation(nd.mWMat);
-        if (sameRotationRows(nd.mEff, nd.mWMat) && pE.x == pW.x && pE.y == pW.y && pE.z == pW.z) return true;
+        if (samePlacement(nd.mEff, pE, nd.mWMat, pW)) return true;
         const u32 k = blends.count++;
         blends.node[k] = n;
         blends.from[k] = lanesOf(uCoord::quaternionOf(nd.mWMat));

@@ -66,8 +66,6 @@ inline void fbikTranspose(const FbikLanes& a, const FbikLanes& b, const FbikLane
 inline void fbikPointsOf(const FbikPointLanes& p, FbikLanes out[4]) {
     fbikTranspose(p.x, p.y, p.z, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}, out);
 }
-// The four quaternions of q, each x, y, z, w in four lanes.
-inline void fbikQuatsOf(const FbikQuatLanes& q, FbikLanes out[4]) { fbikTranspose(q.x, q.y, q.z, q.w, out); }
 
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.

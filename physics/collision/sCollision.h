@@ -466,7 +466,9 @@ public:
     // at the same fraction the later tested wins.
     // Runs on any thread without a lock while no body is filed or released.
     // Threads without a slot of their own share slot 40: two of them must
-    // not query at once; getSharedSlotOverlapNum counts the times they did.
+    // not query at once; getSharedSlotOverlapNum counts the queries that
+    // found it marked busy at their start (best effort: two starting in the
+    // same instant, or a third after the first of two ended, go unseen).
     u32 querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param);
     // The same, testing first what an earlier hit names (when it still
     // passes the filters) and walking everything only when that misses.

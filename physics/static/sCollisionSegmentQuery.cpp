@@ -11,21 +11,26 @@
 
 namespace {
 
-// Queries running on the shared slot, and how often two overlapped there.
-std::atomic<u32> gSegmentQuerySharedSlotUsers{0};
+// Whether a query runs on the shared slot, and how often one found it busy.
+std::atomic<bool> gSegmentQuerySharedSlotBusy{false};
 std::atomic<u32> gSegmentQuerySharedSlotOverlaps{0};
 
-// Marks the shared slot busy for one walk; other slots need no mark.
+// Marks the shared slot busy for one walk; other slots need no mark. Plain
+// loads and stores rather than read-modify-writes keep the mark off the
+// query's cost: a second thread that starts while the mark is up is seen,
+// though two starting in the same instant may both miss each other.
 class SegmentQuerySharedSlotGuard {
 public:
     explicit SegmentQuerySharedSlotGuard(u32 slot) : mShared(slot >= sCollision::THREAD_SLOTS - 1) {
-        if (mShared && gSegmentQuerySharedSlotUsers.fetch_add(1, std::memory_order_acq_rel) != 0) {
+        if (!mShared) return;
+        if (gSegmentQuerySharedSlotBusy.load(std::memory_order_relaxed)) {
             gSegmentQuerySharedSlotOverlaps.fetch_add(1, std::memory_order_relaxed);
             assert(!"two threads without a slot of their own queried at once");
         }
+        gSegmentQuerySharedSlotBusy.store(true, std::memory_order_relaxed);
     }
     ~SegmentQuerySharedSlotGuard() {
-        if (mShared) gSegmentQuerySharedSlotUsers.fetch_sub(1, std::memory_order_acq_rel);
+        if (mShared) gSegmentQuerySharedSlotBusy.store(false, std::memory_order_relaxed);
     }
     SegmentQuerySharedSlotGuard(const SegmentQuerySharedSlotGuard&) = delete;
     SegmentQuerySharedSlotGuard& operator=(const SegmentQuerySharedSlotGuard&) = delete;

@@ -292,8 +292,10 @@ cBVHCollision::QueryEntry* cBVHCollision::getQueryStack(u32 slot, u32 level) {
     return sBvhQueryStacks[level * THREAD_SLOTS + slot];
 }
 
+bool cBVHCollision::canEnterQuery(u32 slot) { return slot < THREAD_SLOTS && sBvhQueryNesting[slot] < NEST_LEVELS; }
+
 bool cBVHCollision::enterQuery(u32 slot, QueryEntry*& stack) {
-    if (slot >= THREAD_SLOTS || sBvhQueryNesting[slot] >= NEST_LEVELS) return false;
+    if (!canEnterQuery(slot)) return false;
     stack = getQueryStack(slot, sBvhQueryNesting[slot]);
     ++sBvhQueryNesting[slot];
     return true;

@@ -170,6 +170,8 @@ private:
     // The slot's stack for a new nesting level (own storage when the shared
     // block is absent is the caller's); false for a slot outside or a third level.
     static bool enterQuery(u32 slot, QueryEntry*& stack);
+    // Whether enterQuery would give the slot a level.
+    static bool canEnterQuery(u32 slot);
     static void leaveQuery(u32 slot);
     // walk(stack) on the slot's stack for a new nesting level, or on plain
     // storage of its own without the shared block; 0 when enterQuery refuses.

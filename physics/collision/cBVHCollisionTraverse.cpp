@@ -267,12 +267,13 @@ struct BvhOnlineForm {
 
 // The stack walk shared by the forms: pop a node, report its passing leaves
 // in child order, push its passing inner children over its place.
+// The walk from the root's entry word, formed by the caller.
 template <class Form, class Report>
-static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision::QueryEntry* stack,
-                       const Report& report, bool any) {
+static u32 bvhWalkFormFrom(const Form& form, u32 rootWord, u32 nodeNum, u32 leafNum,
+                           cBVHCollision::QueryEntry* stack, const Report& report, bool any) {
     u32 depth = 0;
     stack[depth].mNode = 0;
-    stack[depth++].mWord = form.word(0);
+    stack[depth++].mWord = rootWord;
     u32 result = 0;
     for (u32 pops = 0; depth != 0; ++pops) {
         if (pops == nodeNum) {
@@ -302,6 +303,12 @@ static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision
         }
     }
     return result;
+}
+
+template <class Form, class Report>
+static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision::QueryEntry* stack,
+                       const Report& report, bool any) {
+    return bvhWalkFormFrom(form, form.word(0), nodeNum, leafNum, stack, report, any);
 }
 
 // The four-wide form without a stack: children tested, then inner children
@@ -422,8 +429,20 @@ u32 cBVHCollision::gatherBoxLeaves(const KxGeomAABB& box, u32 threadSlot, u32* o
         return count;
     }
     if (mNodeNum == 0 || !nBVHCollisionOverlap::boxesOverlap(box.mAABB, mBound)) return 0;
+    const BvhBox4Form form{mpNode4, bvhBox4Of(box.mAABB)};
+    const u32 rootWord = form.word(0);
+    // No inner child of the root met (a tree of one node): its leaves in the
+    // walk's order, without a stack, but refused where the walk would be.
+    if ((rootWord & rootWord >> 8 & 0xFu) == 0) {
+        if (!canEnterQuery(threadSlot)) return 0;
+        for (u32 j = 0; j < BvhBox4Form::CHILDREN; ++j) {
+            const u32 child = form.child(0, j);
+            if ((rootWord >> j & rootWord >> (12 + j) & 1) != 0 && child < mPrimitiveNum) keeper(child);
+        }
+        return count;
+    }
     walkOnSlotStack(threadSlot, [&](QueryEntry* stack) {
-        return bvhWalkForm(BvhBox4Form{mpNode4, bvhBox4Of(box.mAABB)}, mNodeNum, mPrimitiveNum, stack, keeper, false);
+        return bvhWalkFormFrom(form, rootWord, mNodeNum, mPrimitiveNum, stack, keeper, false);
     });
     return count;
 }

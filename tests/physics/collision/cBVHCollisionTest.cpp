@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "geometry/shape/KxGeomAABB.h"
 #include "model_fixture/CollisionBlockWriter.h"
@@ -226,7 +227,8 @@ TEST(BVHCollision, RandomQueriesMatchABruteForceScanInEveryForm) {
 
 // A box's leaf gathering lists the leaves the callback walk reports, in its
 // order, and counts on past a full list; on the stack slots and on slot 41
-// (the recursive walk of four-wide trees), in every node form.
+// (the recursive walk of four-wide trees), in every node form, and for a
+// four-wide tree of one node.
 TEST(BVHCollision, BoxLeafGatheringsListWhatTheWalkReports) {
     cBVHCollision::createQueryWork();
     std::mt19937 random(77);
@@ -239,14 +241,17 @@ TEST(BVHCollision, BoxLeafGatheringsListWhatTheWalkReports) {
         boxes.push_back(b);
         stored.push_back({b.minpos.x, b.minpos.y, b.minpos.z, b.maxpos.x, b.maxpos.y, b.maxpos.z});
     }
-    Hierarchy online, four, two;
+    Hierarchy online, four, two, small;
     online.bvh->setPrimitiveNum(u32(boxes.size()), true, true);
     online.bvh->buildOnlineFast(boundsOf(boxes), boxes.data(), false);
-    for (auto [h, format] : {std::pair{&four, 1}, std::pair{&two, 2}}) {
-        const std::vector<uint8_t> bytes = nModelFixture::bvhBlock(nModelFixture::bvhOverBoxes(format, stored));
+    const std::vector<nModelFixture::FixtureBox> few(stored.begin(), stored.begin() + 3);
+    const std::vector<nModelFixture::FixtureBox>& all = stored;
+    for (auto [h, format, source] : {std::tuple{&four, 1, &all}, std::tuple{&two, 2, &all}, std::tuple{&small, 1, &few}}) {
+        const std::vector<uint8_t> bytes = nModelFixture::bvhBlock(nModelFixture::bvhOverBoxes(format, *source));
         Input input(bytes);
         ASSERT_TRUE(h->bvh->load(input.bounded));
     }
+    ASSERT_EQ(small.bvh->getNodeNum(), 1u);
     const auto collect = [](void* leaves, void*, u32 leaf, const cGridCollision::QueryStamp*) -> s32 {
         static_cast<std::vector<u32>*>(leaves)->push_back(leaf);
         return 0;
@@ -256,7 +261,7 @@ TEST(BVHCollision, BoxLeafGatheringsListWhatTheWalkReports) {
         const f32 x = coordinate(random), z = coordinate(random), r = size(random) * 1.5f;
         KxGeomAABB probe;
         probe.mAABB = box(x - r, -1, z - r, x + r, 2, z + r);
-        for (const Hierarchy* h : {&online, &four, &two}) {
+        for (const Hierarchy* h : {&online, &four, &two, &small}) {
             for (u32 slot : {0u, 41u}) {
                 std::vector<u32> walked;
                 h->bvh->traverse(&probe, &walked, collect, nullptr, slot);

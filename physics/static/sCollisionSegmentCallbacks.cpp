@@ -712,9 +712,14 @@ LeanWalk leanPart(const LeanPass<Record>& pass, const sCollision::Sbc& body, u32
     if (part->mpTree == nullptr) return part->mpGrid != nullptr ? LeanWalk::GAVE_UP : LeanWalk::MISSED;
     LeanLeaves leaves;
     if (!leaves.gather(*part->mpTree, pass.mBox, pass.mSlot)) return LeanWalk::GAVE_UP;
+    // What setSbcPartsHit leaves in a fresh record for a part without a move
+    // matrix: the handles, the part index and the part's pointers; every
+    // other field keeps its default.
     sCollision::SbcInfo hit;
-    hit.setSbcPartsHit(body, partIndex, pass.mCollision.mThreadToSlot[pass.mSlot],
-                       pass.mCollision.mThreadFromSlot[pass.mSlot]);
+    hit.mSbcHandle = hit.mBodyHandle = body.mHandle;
+    hit.mPartsIndex = partIndex;
+    hit.mpPartsData = part;
+    hit.mpVertices = resource.getVertex(part->mFirstVertex);
     pass.mRecord.activateWorld();
     u32 answer = 0;
     for (u32 i = 0; i < leaves.mCount; ++i) answer |= leanLeaf(pass, body, resource, *part, leaves.mIndex[i], hit);

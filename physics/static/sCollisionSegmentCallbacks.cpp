@@ -252,11 +252,6 @@ SegmentQueryRecord& segmentCbRecord(sCollision::ScrCollisionInfoBase* result) {
     return *static_cast<SegmentQueryRecord*>(result);
 }
 
-// Each edge's value ((a - p) x (b - a)) . n at least the slack, the three edges side by side in lanes.
-bool segmentCbInside(const KxVector3 (&v)[3], const KxVector3& p, const KxVector3& n) {
-    return KxCollision::isInsideTriangleByLanes({v[0], v[1], v[2]}, n, p, kSegmentCbInsideSlack);
-}
-
 // A segment along the triangle's plane: the rate of its point nearest the
 // nearest edge within reach, or a negative value.
 template <class Record>
@@ -274,26 +269,49 @@ f32 segmentCbEdgeRate(const Record& record, const KxVector3 (&v)[3]) {
     return best == FLT_MAX || !(best <= record.mHitTime) ? -1.0f : best;
 }
 
-// The test of the hit's triangle, given its corners v and normal n.
+// x, y and z of a vector read whole, the fourth lane cleared.
+SegmentLanes segmentCbLoad(const KxVector3& v) {
+    SegmentLanes lanes;
+    std::memcpy(&lanes, &v, sizeof lanes);
+    return segmentCbWithoutW(lanes);
+}
+SegmentLanes segmentCbSplat(f32 s) { return SegmentLanes{s, s, s, s}; }
+// The products summed in KxVector3::dot's order.
+f32 segmentCbDot(const SegmentLanes& a, const SegmentLanes& b) {
+    const SegmentLanes p = a * b;
+    return p[0] + p[1] + p[2];
+}
+KxVector3 segmentCbVector(const SegmentLanes& v) {
+    KxVector3 out;
+    segmentCbStore(out, v);
+    return out;
+}
+
+// The test of the hit's triangle, given its corners v and normal n (fourth
+// lanes 0), with KxVector3's operations in their order lane by lane.
 template <class Record>
-u32 segmentCbCorners(const sCollision::SbcInfo& hit, const KxVector3 (&v)[3], const KxVector3& n, Record& record,
-                     bool twoSided, bool edges) {
-    const KxVector3 s = record.activeSegment().p0;
-    const KxVector3& dir = record.activeDir();
-    const f32 g = n.dot(dir);
+u32 segmentCbCorners(const sCollision::SbcInfo& hit, const SegmentLanes (&v)[3], const SegmentLanes& n,
+                     Record& record, bool twoSided, bool edges) {
+    const SegmentLanes s = segmentCbLoad(record.activeSegment().p0);
+    const SegmentLanes dir = segmentCbLoad(record.activeDir());
+    const f32 g = segmentCbDot(n, dir);
     if (!twoSided && g > 0.0f) return 0;
+    const f32 nv = segmentCbDot(n, v[0]);
     f32 rate;
     if (std::fabs(g) < kSegmentCbParallel) {
         if (!edges) return 0;
-        rate = segmentCbEdgeRate(record, v);
+        const KxVector3 corners[3] = {segmentCbVector(v[0]), segmentCbVector(v[1]), segmentCbVector(v[2])};
+        rate = segmentCbEdgeRate(record, corners);
         if (rate < 0.0f) return 0;
     } else {
-        rate = (n.dot(v[0]) - n.dot(s)) / g;
+        rate = (nv - segmentCbDot(n, s)) / g;
         if (!record.takesRate(rate)) return 0;
     }
-    const KxVector3 p = s + dir * rate;
-    if (!segmentCbInside(v, p, n)) return 0;
-    record.record(hit, p, n, -n.dot(v[0]), rate, 1);
+    const KxVector3 p = segmentCbVector(s + dir * segmentCbSplat(rate));
+    const KxVector3 normal = segmentCbVector(n);
+    const KxTriangle triangle{segmentCbVector(v[0]), segmentCbVector(v[1]), segmentCbVector(v[2])};
+    if (!KxCollision::isInsideTriangleByLanes(triangle, normal, p, kSegmentCbInsideSlack)) return 0;
+    record.record(hit, p, normal, -nv, rate, 1);
     return 1;
 }
 
@@ -303,7 +321,8 @@ u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionIn
     if (!hit.getTriangle(v) || (hit.isSkinMeshHit() && sCollision::SbcInfo::isThinSkinTriangle(v))) return 0;
     KxVector3 n;
     hit.getNormal(n);
-    return segmentCbCorners(hit, v, n, segmentCbRecord(result), twoSided, edges);
+    const SegmentLanes corners[3] = {segmentCbLanes(v[0]), segmentCbLanes(v[1]), segmentCbLanes(v[2])};
+    return segmentCbCorners(hit, corners, segmentCbLanes(n), segmentCbRecord(result), twoSided, edges);
 }
 
 u32 segmentTriangle(void*, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
@@ -658,13 +677,17 @@ struct LeanPass {
 template <class Record>
 u32 leanTriangle(const LeanPass<Record>& pass, const rCollision& resource, sCollision::SbcInfo& hit) {
     if (hit.mpPartsData == nullptr || hit.mpTriangle == nullptr || hit.mpVertices == nullptr) return 0;
-    KxVector3 v[3];
+    SegmentLanes v[3];
     for (u32 i = 0; i < 3; ++i) {
         const rCollision::cVertex* vertex = resource.getVertex(hit.mpPartsData->mFirstVertex + hit.mpTriangle->mVertex[i]);
         if (vertex == nullptr) return 0;
-        v[i] = {vertex->x, vertex->y, vertex->z, 0.0f};
+        // Read whole: the record's fourth word is not part of the point.
+        static_assert(sizeof(rCollision::cVertex) == sizeof(SegmentLanes));
+        std::memcpy(&v[i], vertex, sizeof v[i]);
+        v[i] = segmentCbWithoutW(v[i]);
     }
-    const KxVector3 n{hit.mpTriangle->mNormal[0], hit.mpTriangle->mNormal[1], hit.mpTriangle->mNormal[2], 0.0f};
+    const f32* normal = hit.mpTriangle->mNormal;
+    const SegmentLanes n{normal[0], normal[1], normal[2], 0.0f};
     return segmentCbCorners(hit, v, n, pass.mRecord, pass.mTwoSided, pass.mEdges);
 }
 

@@ -68,16 +68,29 @@ void segmentCbStore(Vector& out, const SegmentLanes& v) {
     std::memcpy(static_cast<void*>(&out), &v, sizeof v);
 }
 
+// x, y and z of a vector read whole, the fourth lane cleared.
+SegmentLanes segmentCbLoad(const KxVector3& v) {
+    SegmentLanes lanes;
+    std::memcpy(&lanes, &v, sizeof lanes);
+    return segmentCbWithoutW(lanes);
+}
+
 // The world segment's direction, length and unit direction, formed in
 // registers and stored whole: a copy read back from a vector just stored in
 // pieces would wait for those stores.
-void segmentCbWorldValues(const SegmentLanes& p0, const SegmentLanes& p1, KxVector3& dir, KxVector3& unitDir,
-                          f32& length) {
+SegmentLanes segmentCbWorldDir(const SegmentLanes& p0, const SegmentLanes& p1, KxVector3& dir, f32& length) {
     const SegmentLanes d = p1 - p0;
     segmentCbStore(dir, d);
     length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return d;
+}
+SegmentLanes segmentCbUnitDir(const SegmentLanes& d, f32 length) {
     const f32 inverse = 1.0f / length;
-    segmentCbStore(unitDir, segmentCbWithoutW(d * SegmentLanes{inverse, inverse, inverse, inverse}));
+    return segmentCbWithoutW(d * SegmentLanes{inverse, inverse, inverse, inverse});
+}
+void segmentCbWorldValues(const SegmentLanes& p0, const SegmentLanes& p1, KxVector3& dir, KxVector3& unitDir,
+                          f32& length) {
+    segmentCbStore(unitDir, segmentCbUnitDir(segmentCbWorldDir(p0, p1, dir, length), length));
 }
 
 // What both query records do with the active segment and the best hit; the
@@ -223,19 +236,24 @@ public:
         const SegmentLanes p1 = segmentCbLanes(segment.p1);
         segmentCbStore(mWorld.p0, p0);
         segmentCbStore(mWorld.p1, p1);
-        segmentCbWorldValues(p0, p1, mWorldDir, mWorldUnitDir, mWorldLength);
+        segmentCbWorldDir(p0, p1, mWorldDir, mWorldLength);
     }
 
     const KxLineSegment& activeSegment() const { return mWorld; }
     const KxVector3& activeDir() const { return mWorldDir; }
-    const KxVector3& activeUnitDir() const { return mWorldUnitDir; }
+    // Formed only where a hit or a quad asks for it: a division at the head
+    // of every query would hold up all that follows.
+    KxVector3 activeUnitDir() const {
+        KxVector3 unit;
+        segmentCbStore(unit, segmentCbUnitDir(segmentCbLoad(mWorldDir), mWorldLength));
+        return unit;
+    }
     f32 activeLength() const { return mWorldLength; }
     // Always in the world.
     void activateWorld() {}
 
     KxLineSegment mWorld;
     KxVector3 mWorldDir;
-    KxVector3 mWorldUnitDir;
     KxVector3 mHitPos;
     KxVector3 mHitNormal;
     KxVector4 mHitPlane;
@@ -269,12 +287,6 @@ f32 segmentCbEdgeRate(const Record& record, const KxVector3 (&v)[3]) {
     return best == FLT_MAX || !(best <= record.mHitTime) ? -1.0f : best;
 }
 
-// x, y and z of a vector read whole, the fourth lane cleared.
-SegmentLanes segmentCbLoad(const KxVector3& v) {
-    SegmentLanes lanes;
-    std::memcpy(&lanes, &v, sizeof lanes);
-    return segmentCbWithoutW(lanes);
-}
 SegmentLanes segmentCbSplat(f32 s) { return SegmentLanes{s, s, s, s}; }
 // The products summed in KxVector3::dot's order.
 f32 segmentCbDot(const SegmentLanes& a, const SegmentLanes& b) {

@@ -265,9 +265,9 @@ struct BvhOnlineForm {
 
 }  // namespace
 
-// The stack walk shared by the forms: pop a node, report its passing leaves
-// in child order, push its passing inner children over its place.
-// The walk from the root's entry word, formed by the caller.
+// The stack walk shared by the forms, from the root's entry word formed by
+// the caller: pop a node, report its passing leaves in child order, push its
+// passing inner children over its place.
 template <class Form, class Report>
 static u32 bvhWalkFormFrom(const Form& form, u32 rootWord, u32 nodeNum, u32 leafNum,
                            cBVHCollision::QueryEntry* stack, const Report& report, bool any) {
@@ -305,6 +305,7 @@ static u32 bvhWalkFormFrom(const Form& form, u32 rootWord, u32 nodeNum, u32 leaf
     return result;
 }
 
+// The same, forming the root's word itself.
 template <class Form, class Report>
 static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision::QueryEntry* stack,
                        const Report& report, bool any) {

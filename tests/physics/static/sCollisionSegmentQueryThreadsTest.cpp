@@ -107,15 +107,24 @@ struct NestedQuery {
     u32 mAnswer = 0;
 };
 
+// Runs fn on a new thread, which has no slot of its own, and waits for it.
+template <class Fn>
+void onThreadWithoutSlot(const Fn& fn) {
+    std::thread([&fn] {
+        EXPECT_EQ(jobThreadSlotOf(), sCollision::THREAD_SLOTS - 1);
+        fn();
+    }).join();
+}
+
 // Runs a query on a second thread without a slot while the reporting one is
 // still inside its own.
 void queryFromAnotherThread(void* user, const sCollision::SbcInfo&, u64) {
     auto& nested = *static_cast<NestedQuery*>(user);
-    std::thread([&nested] {
+    onThreadWithoutSlot([&nested] {
         const sCollision::Param plain;
         sCollision::TriangleInfo hit;
         nested.mAnswer = nested.mpCollision->querySegment(nested.mSegment, false, &hit, plain);
-    }).join();
+    });
 }
 
 TEST(sCollisionSegmentQueryThreads, AQueryStartedWhileAnotherHoldsTheSharedSlotIsCounted) {
@@ -126,27 +135,31 @@ TEST(sCollisionSegmentQueryThreads, AQueryStartedWhileAnotherHoldsTheSharedSlotI
     SbcOwned<rCollision> floor = makeSbcMeshResource(nModelFixture::sbcFile(nModelFixture::sbcFloorGrid(4)));
     ASSERT_NE(floor, nullptr);
     collision->registSbc(floor.get(), -1, 0, true, false);
-    ASSERT_EQ(jobThreadSlotOf(), sCollision::THREAD_SLOTS - 1);
     const KxLineSegment segment{{2.5f, 10, 2.5f, 0}, {2.5f, -10, 2.5f, 0}};
     NestedQuery nested{collision.get(), segment};
     const sCollision::Param plain;
     sCollision::Param reporting;
     reporting.mpNotifyObject = &nested;
     reporting.mpNotifyFunc = queryFromAnotherThread;
-    sCollision::TriangleInfo hit;
     const u32 before = sCollision::getSharedSlotOverlapNum();
-    // One after another, on this thread and on others: no overlap.
+    // One after another, on one thread and on others: no overlap.
     for (u32 round = 0; round < 3; ++round) {
-        ASSERT_EQ(collision->querySegment(segment, false, &hit, plain), 1u);
-        ASSERT_EQ(collision->querySegmentNear(segment, &hit, false, &hit, plain), 1u);
-        std::thread([&] { EXPECT_EQ(collision->querySegment(segment, false, nullptr, plain), 1u); }).join();
+        onThreadWithoutSlot([&] {
+            sCollision::TriangleInfo hit;
+            EXPECT_EQ(collision->querySegment(segment, false, &hit, plain), 1u);
+            EXPECT_EQ(collision->querySegmentNear(segment, &hit, false, &hit, plain), 1u);
+        });
+        onThreadWithoutSlot([&] { EXPECT_EQ(collision->querySegment(segment, false, nullptr, plain), 1u); });
     }
     EXPECT_EQ(sCollision::getSharedSlotOverlapNum(), before);
-    ASSERT_EQ(collision->querySegment(segment, false, &hit, reporting), 1u);
+    onThreadWithoutSlot([&] {
+        sCollision::TriangleInfo hit;
+        EXPECT_EQ(collision->querySegment(segment, false, &hit, reporting), 1u);
+    });
     EXPECT_EQ(nested.mAnswer, 1u);
     EXPECT_EQ(sCollision::getSharedSlotOverlapNum(), before + 1);
     // Both ended: the slot is free again.
-    ASSERT_EQ(collision->querySegment(segment, false, &hit, plain), 1u);
+    onThreadWithoutSlot([&] { EXPECT_EQ(collision->querySegment(segment, false, nullptr, plain), 1u); });
     EXPECT_EQ(sCollision::getSharedSlotOverlapNum(), before + 1);
     collision.reset();
 }

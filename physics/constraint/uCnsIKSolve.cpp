@@ -237,11 +237,18 @@ bool refreshUnitRotation(uModel::Joint& joint, const KxMatrix44& parent, const f
     const Lanes translation =
         Lanes{joint.mTrans.x, joint.mTrans.y, joint.mTrans.z, 1.0f} *
         Lanes{parentLengths[0], parentLengths[1], parentLengths[2], 1.0f};
-    normalised = productOfRows(rotation[0], rotation[1], rotation[2], translation, parent);
-    storeLanes(joint.mWorldMatrix, 0, lanesOf(normalised, 0) * lane<0>(factors));
-    storeLanes(joint.mWorldMatrix, 1, lanesOf(normalised, 1) * lane<1>(factors));
-    storeLanes(joint.mWorldMatrix, 2, lanesOf(normalised, 2) * lane<2>(factors));
-    storeLanes(joint.mWorldMatrix, 3, lanesOf(normalised, 3));
+    const Lanes p0 = lanesOf(parent, 0), p1 = lanesOf(parent, 1), p2 = lanesOf(parent, 2), p3 = lanesOf(parent, 3);
+    // The rotation rows' fourth values are 0: their products skip the parent's row 3.
+    Lanes rows[4];
+    for (u32 k = 0; k < 3; ++k) {
+        rows[k] = lane<0>(rotation[k]) * p0 + lane<1>(rotation[k]) * p1 + lane<2>(rotation[k]) * p2;
+    }
+    rows[3] = rowTimes(translation, p0, p1, p2, p3);
+    for (u32 k = 0; k < 4; ++k) storeLanes(normalised, k, rows[k]);
+    storeLanes(joint.mWorldMatrix, 0, rows[0] * lane<0>(factors));
+    storeLanes(joint.mWorldMatrix, 1, rows[1] * lane<1>(factors));
+    storeLanes(joint.mWorldMatrix, 2, rows[2] * lane<2>(factors));
+    storeLanes(joint.mWorldMatrix, 3, rows[3]);
     for (u32 k = 0; k < 3; ++k) lengths[k] = factors[k];
     return true;
 }
@@ -292,10 +299,11 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
     const u32 dirRow = u32(dirCode % 3), upRow = u32(upCode % 3);
     AxisPicks picks{{dirRow, upRow, 3 - dirRow - upRow}, {dirCode >= 3 ? -1.0f : 1.0f, upCode >= 3 ? -1.0f : 1.0f, 1.0f}};
     Lanes points[JOINT_RECORDS];
-    // Each joint's world matrix as normalised (under scale) and the lengths divided by;
-    // a child's refresh takes its parent's when the parent is the previous joint.
-    KxMatrix44 normalised[JOINT_RECORDS];
-    f32 lengths[JOINT_RECORDS][3];
+    // The joint's world matrix as normalised (under scale) and the lengths
+    // divided by, and the previous joint's, which its child's refresh takes
+    // when it is the child's parent: two of each, taking turns.
+    KxMatrix44 even, odd;
+    f32 lengths[2][3];
     bool previousKnown = false;
     // Every world so far has orthonormal rows within rounding: the frames are then signed rows of them.
     bool orthonormal = false;
@@ -304,17 +312,19 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
         info.mpJoint = joints.find(u32(info.mJntNo) & 0xFF);
         if (info.mpJoint == nullptr) return false;
         info.mCnsJoint.mIsEffector = i == count - 1;
-        KxMatrix44& world = normalised[i];
-        f32 (&length)[3] = lengths[i];
+        KxMatrix44& world = (i & 1) == 0 ? even : odd;
+        f32 (&length)[3] = lengths[i & 1];
+        const KxMatrix44& previousWorld = (i & 1) == 0 ? odd : even;
+        const f32 (&previousLength)[3] = lengths[(i + 1) & 1];
         bool refreshedUnit = false;
         if (i > 0) {
             const uModel::Joint* parent = joints.parentOf(*info.mpJoint);
             const bool reuse = previousKnown && parent != nullptr && parent == infos[i - 1].mpJoint;
             refreshedUnit = reuse && orthonormal &&
-                            refreshUnitRotation(*info.mpJoint, normalised[i - 1], lengths[i - 1], world, length);
+                            refreshUnitRotation(*info.mpJoint, previousWorld, previousLength, world, length);
             if (!refreshedUnit) {
-                refreshWorldUnder(model, *info.mpJoint, parent, reuse ? &normalised[i - 1] : nullptr,
-                                  lengths[i - 1], mUseScale);
+                refreshWorldUnder(model, *info.mpJoint, parent, reuse ? &previousWorld : nullptr, previousLength,
+                                  mUseScale);
             }
         }
         const KxMatrix44& evaluated = info.mpJoint->mWorldMatrix;
@@ -324,12 +334,17 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
             world = evaluated;
             orthonormal = false;
             for (u32 k = 0; k < 3; ++k) length[k] = 1.0f;
-            if (mUseScale && !rowsNearUnit(world)) {
-                for (u32 k = 0; k < 3; ++k) length[k] = rowLength4(world, k);
-                normalizeRows(world, length);
+            if (mUseScale) {
+                // Rows unit within rounding stay as they are.
+                const bool pickable = dirRow != upRow;
+                orthonormal = pickable && rowsOrthonormal(world);
+                if (!orthonormal && !rowsNearUnit(world)) {
+                    for (u32 k = 0; k < 3; ++k) length[k] = rowLength4(world, k);
+                    normalizeRows(world, length);
+                    orthonormal = pickable && rowsOrthonormal(world);
+                }
             }
-            if (i == 0 && mUseScale && dirRow != upRow && rowsOrthonormal(world)) {
-                orthonormal = true;
+            if (orthonormal) {
                 const Lanes x = lanesOf(world, picks.mRows[0]), y = lanesOf(world, picks.mRows[1]);
                 const f32 handed = dot3(cross3(x, y), lanesOf(world, picks.mRows[2]));
                 picks.mSigns[2] = handed * (picks.mSigns[0] * picks.mSigns[1]) >= 0.0f ? 1.0f : -1.0f;

@@ -156,7 +156,7 @@ private:
 // Squared lengths and products within this of 1 and 0 are those of unit
 // rows at right angles within rounding: dividing such rows by their roots
 // would change them by rounding only.
-constexpr f32 NEAR_UNIT = 1.0f / 262144.0f;
+constexpr f32 NEAR_UNIT = 1.0f / 1048576.0f;
 
 // The sums of the four lanes of a, b and c in lanes 0-2 (lane 3 0).
 Lanes laneSums(const Lanes& a, const Lanes& b, const Lanes& c) {

@@ -524,19 +524,26 @@ void uCnsIK::updateJoint(uModel::Joint* joint, uModel* model) {
     if (!buildChain(model, mJointInfo, mJointNum, mDir, mUp)) return;
     JointInfo& root = mJointInfo[0];
     JointInfo& effector = mJointInfo[mEffNo];
-    const KxVector3 r = row(root.mFrame, 3);
-    const KxVector3 e = row(effector.mFrame, 3);
-    const KxVector3 z0 = row(root.mFrame, 2);
+    // The frames' rows as lanes, as KxVector3 reads them (w 0).
+    const Lanes rootLanes = withoutW(lanesOf(root.mFrame, 3));
+    const Lanes effectorLanes = withoutW(lanesOf(effector.mFrame, 3));
+    const Lanes z0 = withoutW(lanesOf(root.mFrame, 2));
+    KxVector3 r, e;
+    storeVector(r, rootLanes);
+    storeVector(e, effectorLanes);
     KxMatrix44 base = root.mFrame;
-    axisFrameXZ(base, lanes3(e) - lanes3(r), lanes3(z0), withW1(lanes3(r)));
+    axisFrameXZ(base, effectorLanes - rootLanes, z0, withW1(rootLanes));
     const bool sharedTarget = mEffectorTargetModelEnable && mUpVectorTargetModelEnable &&
                               mEffectorTargetJointNo == mUpVectorTargetJointNo;
     formEffectorTarget(model, e, sharedTarget);
 
     if (!mManipulateUpVector && !mUpVectorTargetModelEnable) {
-        const KxVector3 side = z0.cross(mEffectorPos - r);
+        const Lanes target = lanes3(mEffectorPos);
+        const Lanes side = cross3(z0, target - rootLanes);
         // Without a side direction the previous up vector stays.
-        if (side.dot(side) >= EPSILON) mUpVectorPos = (r + mEffectorPos) * 0.5f + side.normalized() * 100.0f;
+        if (dot3(side, side) >= EPSILON) {
+            storeVector(mUpVectorPos, (rootLanes + target) * splat(0.5f) + normalized3(side) * splat(100.0f));
+        }
     } else if (mUpVectorTargetModelEnable && !sharedTarget) {
         if (const uModel::Joint* target = upVectorTargetJoint()) mUpVectorPos = row(target->mWorldMatrix, 3);
         uConstraint::makeAxisMatrixXY(&base, mEffectorPos - r, mUpVectorPos - r, position(r));

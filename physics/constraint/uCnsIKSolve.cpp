@@ -305,7 +305,8 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
     KxMatrix44 even, odd;
     f32 lengths[2][3];
     bool previousKnown = false;
-    // Every world so far has orthonormal rows within rounding: the frames are then signed rows of them.
+    // The joint's normalised world has orthonormal rows within rounding: its
+    // frame is then signed rows of it, and its child's refresh needs no roots.
     bool orthonormal = false;
     for (s32 i = 0; i < count && i < s32(JOINT_RECORDS); ++i) {
         JointInfo& info = infos[i];

@@ -93,6 +93,12 @@ public:
         // Not formed for the effector, whose world is its evaluated matrix as buildChain
         // reads it (rows normalised under scale).
         KxMatrix44 mFrameOffset = KxMatrix44::identity();
+        // Set when rows 0-2 of mFrameOffset are signed unit axes (the frame's
+        // axes are signed rows of the world): world row k is then solved row
+        // mOffsetRow[k] times mOffsetSign[k], which needs no product.
+        bool mOffsetPicksRows = false;
+        u8 mOffsetRow[3] = {0, 1, 2};
+        f32 mOffsetSign[3] = {1.0f, 1.0f, 1.0f};
         KxVector3 mScale;
         f32 mDirLength = 1.0f;
         f32 mOffset = 0.0f;

@@ -1,5 +1,6 @@
 // The IK unit's joint update: the chain frames, the effector target, the
 // two- and three-bone solvers and the new joint matrices.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,19 @@ KxMatrix44 bend(f32 c, f32 s, f32 x) {
     storeLanes(m, 1, Lanes{-s, c, 0.0f, 0.0f});
     storeLanes(m, 2, Lanes{0.0f, 0.0f, 1.0f, 0.0f});
     storeLanes(m, 3, Lanes{x, 0.0f, 0.0f, 1.0f});
+    return m;
+}
+
+// bend(c, s, x) * b without the bend's zero and one terms: each row the
+// same sum less terms that add only a zero (a zero's sign aside; a row of b
+// that is not finite still reaches the result through its own row).
+KxMatrix44 bent(f32 c, f32 s, f32 x, const KxMatrix44& b) {
+    const Lanes b0 = lanesOf(b, 0), b1 = lanesOf(b, 1);
+    KxMatrix44 m;
+    storeLanes(m, 0, splat(c) * b0 + splat(s) * b1);
+    storeLanes(m, 1, splat(-s) * b0 + splat(c) * b1);
+    storeLanes(m, 2, lanesOf(b, 2));
+    storeLanes(m, 3, splat(x) * b0 + lanesOf(b, 3));
     return m;
 }
 
@@ -139,16 +153,40 @@ private:
     const u8* mpMap;
 };
 
-// A world matrix with rows 0-2 divided by their lengths (none NaN), and those lengths.
-struct NormalizedRows {
-    KxMatrix44 mMatrix;
-    f32 mLengths[3];
-};
+// Squared lengths and products within this of 1 and 0 are those of unit
+// rows at right angles within rounding: dividing such rows by their roots
+// would change them by rounding only.
+constexpr f32 NEAR_UNIT = 1.0f / 1048576.0f;
 
-// The joint's world matrix from its local pose under its parent's; `known`,
-// when given, holds the parent's world matrix normalised as buildChain found it.
+// The sums of the four lanes of a, b and c in lanes 0-2 (lane 3 0).
+Lanes laneSums(const Lanes& a, const Lanes& b, const Lanes& c) {
+    const Lanes zero = splat(0.0f);
+    const Lanes ab = __builtin_shufflevector(a, b, 0, 4, 1, 5) + __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Lanes cz = __builtin_shufflevector(c, zero, 0, 4, 1, 5) + __builtin_shufflevector(c, zero, 2, 6, 3, 7);
+    return __builtin_shufflevector(ab, cz, 0, 1, 4, 5) + __builtin_shufflevector(ab, cz, 2, 3, 6, 7);
+}
+// Every lane 0-2 of v within NEAR_UNIT of `to` (a NaN is not).
+bool near(const Lanes& v, f32 to) {
+    const Lanes d = v - splat(to);
+    const LaneWords inside = (d <= splat(NEAR_UNIT)) & (d >= splat(-NEAR_UNIT));
+    return inside[0] != 0 && inside[1] != 0 && inside[2] != 0;
+}
+bool rowsNearUnit(const KxMatrix44& m) {
+    const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2);
+    return near(laneSums(r0 * r0, r1 * r1, r2 * r2), 1.0f);
+}
+// Rows 0-2 unit and at right angles within rounding, with fourth values 0.
+bool rowsOrthonormal(const KxMatrix44& m) {
+    const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2);
+    if (r0[3] != 0.0f || r1[3] != 0.0f || r2[3] != 0.0f) return false;
+    return near(laneSums(r0 * r0, r1 * r1, r2 * r2), 1.0f) && near(laneSums(r0 * r1, r0 * r2, r1 * r2), 0.0f);
+}
+
+// The joint's world matrix from its local pose under its parent's; `known`
+// and `knownLengths`, when given, hold the parent's world matrix normalised
+// as buildChain found it and the lengths it divided by.
 void refreshWorldUnder(uModel* model, uModel::Joint& joint, const uModel::Joint* parentJoint,
-                       const NormalizedRows* known, bool useScale) {
+                       const KxMatrix44* known, const f32* knownLengths, bool useScale) {
     const bool underRoot = parentJoint == nullptr;
     Lanes rotation[3];
     localRotation(joint.mQuat, rotation);
@@ -161,8 +199,8 @@ void refreshWorldUnder(uModel* model, uModel::Joint& joint, const uModel::Joint*
     KxMatrix44 parent;
     f32 s[3] = {1.0f, 1.0f, 1.0f};
     if (known != nullptr) {
-        parent = known->mMatrix;
-        for (u32 k = 0; k < 3; ++k) s[k] = known->mLengths[k];
+        parent = *known;
+        for (u32 k = 0; k < 3; ++k) s[k] = knownLengths[k];
     } else {
         parent = underRoot ? *model->getJointMatrix(-1) : parentJoint->mWorldMatrix;
         for (u32 k = 0; k < 3; ++k) {
@@ -182,6 +220,75 @@ void refreshWorldUnder(uModel* model, uModel::Joint& joint, const uModel::Joint*
         productOfRows(scaled[0], scaled[1], scaled[2], translation * Lanes{s[0], s[1], s[2], 1.0f}, parent);
 }
 
+// The refresh under a parent whose normalised rows are orthonormal, for a
+// unit rotation: the new rows are unit already, so their lengths are the
+// joint's own scale times the parent's, and `normalised` takes the rows
+// without a root or a division. False (nothing written) for any other joint.
+bool refreshUnitRotation(uModel::Joint& joint, const KxMatrix44& parent, const f32 (&parentLengths)[3],
+                         KxMatrix44& normalised, f32 (&lengths)[3]) {
+    if (!(std::fabs(dot(joint.mQuat, joint.mQuat) - 1.0f) <= NEAR_UNIT)) return false;
+    const Lanes factors =
+        Lanes{joint.mScale.x, joint.mScale.y, joint.mScale.z, 1.0f} *
+        Lanes{parentLengths[0], parentLengths[1], parentLengths[2], 1.0f};
+    const LaneWords usable = (factors >= splat(EPSILON)) & (factors <= splat(FLT_MAX));
+    if (usable[0] == 0 || usable[1] == 0 || usable[2] == 0) return false;
+    Lanes rotation[3];
+    localRotation(joint.mQuat, rotation);
+    const Lanes translation =
+        Lanes{joint.mTrans.x, joint.mTrans.y, joint.mTrans.z, 1.0f} *
+        Lanes{parentLengths[0], parentLengths[1], parentLengths[2], 1.0f};
+    const Lanes p0 = lanesOf(parent, 0), p1 = lanesOf(parent, 1), p2 = lanesOf(parent, 2), p3 = lanesOf(parent, 3);
+    // The rotation rows' fourth values are 0: their products skip the parent's row 3.
+    Lanes rows[4];
+    for (u32 k = 0; k < 3; ++k) {
+        rows[k] = lane<0>(rotation[k]) * p0 + lane<1>(rotation[k]) * p1 + lane<2>(rotation[k]) * p2;
+    }
+    rows[3] = rowTimes(translation, p0, p1, p2, p3);
+    for (u32 k = 0; k < 4; ++k) storeLanes(normalised, k, rows[k]);
+    storeLanes(joint.mWorldMatrix, 0, rows[0] * lane<0>(factors));
+    storeLanes(joint.mWorldMatrix, 1, rows[1] * lane<1>(factors));
+    storeLanes(joint.mWorldMatrix, 2, rows[2] * lane<2>(factors));
+    storeLanes(joint.mWorldMatrix, 3, rows[3]);
+    for (u32 k = 0; k < 3; ++k) lengths[k] = factors[k];
+    return true;
+}
+
+// The rows an axis pair picks of an orthonormal world: X the row Dir names,
+// Y the row Up names (at right angles to it already), Z the third row,
+// signed to complete a right-handed frame as the cross products would.
+struct AxisPicks {
+    u32 mRows[3];
+    f32 mSigns[3];
+};
+
+// The frame of such a world, and the offset from it to the world: rows 0-2
+// the frame's axes, signed and in the world's order; row 3 the world's
+// position in the frame.
+void pickFrame(uCnsIK::JointInfo& info, const KxMatrix44& world, const AxisPicks& picks, const Lanes& position,
+               bool withOffset) {
+    Lanes axes[3];
+    for (u32 k = 0; k < 3; ++k) {
+        axes[k] = withoutW(lanesOf(world, picks.mRows[k])) * splat(picks.mSigns[k]);
+        storeLanes(info.mFrame, k, axes[k]);
+    }
+    storeLanes(info.mFrame, 3, withW1(position));
+    info.mOffsetPicksRows = withOffset;
+    if (!withOffset) return;
+    KxMatrix44& offset = info.mFrameOffset;
+    for (u32 k = 0; k < 3; ++k) {
+        const u32 r = picks.mRows[k];
+        info.mOffsetRow[r] = u8(k);
+        info.mOffsetSign[r] = picks.mSigns[k];
+        Lanes unit = splat(0.0f);
+        unit[k] = picks.mSigns[k];
+        storeLanes(offset, r, unit);
+    }
+    const Lanes away = withoutW(lanesOf(world, 3)) - position;
+    Lanes inFrame = laneSums(away * axes[0], away * axes[1], away * axes[2]);
+    inFrame[3] = 1.0f;
+    storeLanes(offset, 3, inFrame);
+}
+
 }  // namespace
 
 // ---- The chain ----
@@ -189,41 +296,72 @@ void refreshWorldUnder(uModel* model, uModel::Joint& joint, const uModel::Joint*
 bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode, s32 upCode) {
     if (model == nullptr || !isAxisCode(dirCode) || !isAxisCode(upCode)) return false;
     const JointTable joints(model);
+    const u32 dirRow = u32(dirCode % 3), upRow = u32(upCode % 3);
+    AxisPicks picks{{dirRow, upRow, 3 - dirRow - upRow}, {dirCode >= 3 ? -1.0f : 1.0f, upCode >= 3 ? -1.0f : 1.0f, 1.0f}};
     Lanes points[JOINT_RECORDS];
-    // The previous joint's normalised world matrix, which its child's refresh takes as its parent's.
-    NormalizedRows previous;
+    // The joint's world matrix as normalised (under scale) and the lengths
+    // divided by, and the previous joint's, which its child's refresh takes
+    // when it is the child's parent: two of each, taking turns.
+    KxMatrix44 even, odd;
+    f32 lengths[2][3];
     bool previousKnown = false;
+    // The joint's normalised world has orthonormal rows within rounding: its
+    // frame is then signed rows of it, and its child's refresh needs no roots.
+    bool orthonormal = false;
     for (s32 i = 0; i < count && i < s32(JOINT_RECORDS); ++i) {
         JointInfo& info = infos[i];
         info.mpJoint = joints.find(u32(info.mJntNo) & 0xFF);
         if (info.mpJoint == nullptr) return false;
         info.mCnsJoint.mIsEffector = i == count - 1;
+        KxMatrix44& world = (i & 1) == 0 ? even : odd;
+        f32 (&length)[3] = lengths[i & 1];
+        const KxMatrix44& previousWorld = (i & 1) == 0 ? odd : even;
+        const f32 (&previousLength)[3] = lengths[(i + 1) & 1];
+        bool refreshedUnit = false;
         if (i > 0) {
             const uModel::Joint* parent = joints.parentOf(*info.mpJoint);
             const bool reuse = previousKnown && parent != nullptr && parent == infos[i - 1].mpJoint;
-            refreshWorldUnder(model, *info.mpJoint, parent, reuse ? &previous : nullptr, mUseScale);
+            refreshedUnit = reuse && orthonormal &&
+                            refreshUnitRotation(*info.mpJoint, previousWorld, previousLength, world, length);
+            if (!refreshedUnit) {
+                refreshWorldUnder(model, *info.mpJoint, parent, reuse ? &previousWorld : nullptr, previousLength,
+                                  mUseScale);
+            }
         }
-        KxMatrix44 world = info.mpJoint->mWorldMatrix;
-        const Lanes dir = axisLanes(world, dirCode);
-        const Lanes up = axisLanes(world, upCode);
+        const KxMatrix44& evaluated = info.mpJoint->mWorldMatrix;
+        const Lanes dir = axisLanes(evaluated, dirCode);
+        const Lanes up = axisLanes(evaluated, upCode);
+        if (!refreshedUnit) {
+            world = evaluated;
+            orthonormal = false;
+            for (u32 k = 0; k < 3; ++k) length[k] = 1.0f;
+            if (mUseScale) {
+                // Rows unit within rounding stay as they are.
+                const bool pickable = dirRow != upRow;
+                orthonormal = pickable && rowsOrthonormal(world);
+                if (!orthonormal && !rowsNearUnit(world)) {
+                    for (u32 k = 0; k < 3; ++k) length[k] = rowLength4(world, k);
+                    normalizeRows(world, length);
+                    orthonormal = pickable && rowsOrthonormal(world);
+                }
+            }
+            if (orthonormal) {
+                const Lanes x = lanesOf(world, picks.mRows[0]), y = lanesOf(world, picks.mRows[1]);
+                const f32 handed = dot3(cross3(x, y), lanesOf(world, picks.mRows[2]));
+                picks.mSigns[2] = handed * (picks.mSigns[0] * picks.mSigns[1]) >= 0.0f ? 1.0f : -1.0f;
+            }
+        }
         previousKnown = false;
         if (!mUseScale) {
             info.mScale = vec(1.0f, 1.0f, 1.0f);
             info.mDirLength = 1.0f;
         } else {
-            const f32 lengths[3] = {rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2)};
             // With a zero fourth value the row's length is the direction's (squares add no sign).
-            const u32 dirRow = u32(dirCode % 3);
-            info.mDirLength = world.m[dirRow][3] == 0.0f ? lengths[dirRow] : length3(dir);
-            info.mScale = vec(lengths[0], lengths[1], lengths[2]);
-            normalizeRows(world, lengths);
+            info.mDirLength = evaluated.m[dirRow][3] == 0.0f ? length[dirRow] : length3(dir);
+            info.mScale = vec(length[0], length[1], length[2]);
             // The last joint has no child in the chain to hand its matrix to.
-            previousKnown = i + 1 < count && !std::isnan(lengths[0]) && !std::isnan(lengths[1]) &&
-                            !std::isnan(lengths[2]);
-            if (previousKnown) {
-                previous.mMatrix = world;
-                for (u32 k = 0; k < 3; ++k) previous.mLengths[k] = lengths[k];
-            }
+            previousKnown = i + 1 < count && !std::isnan(length[0]) && !std::isnan(length[1]) &&
+                            !std::isnan(length[2]);
         }
         Lanes p = withoutW(lanesOf(world, 3));
         if (i > 0) {
@@ -233,13 +371,17 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
             p = withoutW(q + withoutW(x * splat(dot3(p - q, x))));
         }
         points[i] = p;
-        axisFrameXY(info.mFrame, dir, up, withW1(p));
-        if (i + 1 < count) {
-            info.mFrameOffset = product(world, rigidInverse(info.mFrame));
+        // The evaluated rows' cross product is theirs times the lengths: whether it spans a plane.
+        const f32 spanned = length[dirRow] * length[upRow];
+        if (orthonormal && spanned * spanned >= DEGENERATE) {
+            pickFrame(info, world, picks, p, i + 1 < count);
         } else {
-            // The effector's solved frame is its own frame, so its offset times that frame is this matrix.
-            info.mWorld = world;
+            info.mOffsetPicksRows = false;
+            axisFrameXY(info.mFrame, dir, up, withW1(p));
+            if (i + 1 < count) info.mFrameOffset = product(world, rigidInverse(info.mFrame));
         }
+        // The effector's solved frame is its own frame, so its offset times that frame is this matrix.
+        if (i + 1 == count) info.mWorld = world;
     }
     for (s32 i = 0; i + 1 < count; ++i) {
         JointInfo& info = infos[i];
@@ -253,7 +395,20 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
 void uCnsIK::writeJointMatrices(uModel*, JointInfo* infos, s32 count) {
     // Only the world matrices are read (the children copy or blend them in);
     // the effector's stays as buildChain left it.
-    for (s32 i = 0; i + 1 < count; ++i) infos[i].mWorld = product(infos[i].mFrameOffset, infos[i].mSolvedFrame);
+    for (s32 i = 0; i + 1 < count; ++i) {
+        JointInfo& info = infos[i];
+        if (!info.mOffsetPicksRows) {
+            info.mWorld = product(info.mFrameOffset, info.mSolvedFrame);
+            continue;
+        }
+        const KxMatrix44& solved = info.mSolvedFrame;
+        for (u32 k = 0; k < 3; ++k) {
+            storeLanes(info.mWorld, k, lanesOf(solved, info.mOffsetRow[k]) * splat(info.mOffsetSign[k]));
+        }
+        storeLanes(info.mWorld, 3,
+                   rowTimes(lanesOf(info.mFrameOffset, 3), lanesOf(solved, 0), lanesOf(solved, 1),
+                            lanesOf(solved, 2), lanesOf(solved, 3)));
+    }
 }
 
 // ---- The effector target ----
@@ -370,19 +525,26 @@ void uCnsIK::updateJoint(uModel::Joint* joint, uModel* model) {
     if (!buildChain(model, mJointInfo, mJointNum, mDir, mUp)) return;
     JointInfo& root = mJointInfo[0];
     JointInfo& effector = mJointInfo[mEffNo];
-    const KxVector3 r = row(root.mFrame, 3);
-    const KxVector3 e = row(effector.mFrame, 3);
-    const KxVector3 z0 = row(root.mFrame, 2);
+    // The frames' rows as lanes, as KxVector3 reads them (w 0).
+    const Lanes rootLanes = withoutW(lanesOf(root.mFrame, 3));
+    const Lanes effectorLanes = withoutW(lanesOf(effector.mFrame, 3));
+    const Lanes z0 = withoutW(lanesOf(root.mFrame, 2));
+    KxVector3 r, e;
+    storeVector(r, rootLanes);
+    storeVector(e, effectorLanes);
     KxMatrix44 base = root.mFrame;
-    axisFrameXZ(base, lanes3(e) - lanes3(r), lanes3(z0), withW1(lanes3(r)));
+    axisFrameXZ(base, effectorLanes - rootLanes, z0, withW1(rootLanes));
     const bool sharedTarget = mEffectorTargetModelEnable && mUpVectorTargetModelEnable &&
                               mEffectorTargetJointNo == mUpVectorTargetJointNo;
     formEffectorTarget(model, e, sharedTarget);
 
     if (!mManipulateUpVector && !mUpVectorTargetModelEnable) {
-        const KxVector3 side = z0.cross(mEffectorPos - r);
+        const Lanes target = lanes3(mEffectorPos);
+        const Lanes side = cross3(z0, target - rootLanes);
         // Without a side direction the previous up vector stays.
-        if (side.dot(side) >= EPSILON) mUpVectorPos = (r + mEffectorPos) * 0.5f + side.normalized() * 100.0f;
+        if (dot3(side, side) >= EPSILON) {
+            storeVector(mUpVectorPos, (rootLanes + target) * splat(0.5f) + normalized3(side) * splat(100.0f));
+        }
     } else if (mUpVectorTargetModelEnable && !sharedTarget) {
         if (const uModel::Joint* target = upVectorTargetJoint()) mUpVectorPos = row(target->mWorldMatrix, 3);
         uConstraint::makeAxisMatrixXY(&base, mEffectorPos - r, mUpVectorPos - r, position(r));
@@ -430,22 +592,18 @@ void uCnsIK::solveTwoBone(JointInfo& j0, JointInfo& j1, JointInfo&, const KxVect
     } else {
         s1 = -s1;
     }
-    // The products take the bends as formed, whose known zeros and ones need
-    // no lane of a stored row picked out.
-    const KxMatrix44 bend0 = bend(c0, s0, 0.0f);
-    const KxMatrix44 bend1 = bend(-c1, s1, l0);
-    j0.mBend = bend0;
-    j1.mBend = bend1;
-    j0.mSolvedFrame = product(bend0, s);
+    j0.mBend = bend(c0, s0, 0.0f);
+    j1.mBend = bend(-c1, s1, l0);
+    j0.mSolvedFrame = bent(c0, s0, 0.0f, s);
     j0.mLimited = false;
     j1.mLimited = false;
     if (!mJointLimitEnable) {
-        j1.mSolvedFrame = product(bend1, j0.mSolvedFrame);
+        j1.mSolvedFrame = bent(-c1, s1, l0, j0.mSolvedFrame);
         return;
     }
     KxVector3* state0 = mJointLimitMode == 0 ? &j0.mLimitState : nullptr;
     j0.mLimited = limitAngle(j0.mSolvedFrame, mLimitCoord == 1 ? limit : j0.mFrame, j0.mRotMin, j0.mRotMax, state0);
-    j1.mSolvedFrame = product(bend1, j0.mSolvedFrame);
+    j1.mSolvedFrame = bent(-c1, s1, l0, j0.mSolvedFrame);
     f32 min1 = j1.mRotMin, max1 = j1.mRotMax;
     if (!j1.mReverse) {
         max1 = std::fmin(max1, 0.0f);
@@ -499,8 +657,9 @@ void uCnsIK::solveThreeBone(JointInfo& j0, JointInfo& j1, JointInfo& j2, JointIn
     const f32 w = mFixedSplit ? wD : (1.0f - g) * fP + g * wD;
     const f32 a = (1.0f - w) * aA + w * aB;
 
-    j0.mBend = bend(std::cos(a), std::sin(a), 0.0f);
-    j0.mSolvedFrame = product(j0.mBend, s);
+    const f32 cosA = std::cos(a), sinA = std::sin(a);
+    j0.mBend = bend(cosA, sinA, 0.0f);
+    j0.mSolvedFrame = bent(cosA, sinA, 0.0f, s);
     j0.mLimited = false;
     if (mJointLimitEnable) {
         j0.mLimited = limitAngle(j0.mSolvedFrame, mLimitCoord == 1 ? limit : j0.mFrame, j0.mRotMin, j0.mRotMax,
@@ -524,13 +683,13 @@ void uCnsIK::solveThreeBone(JointInfo& j0, JointInfo& j1, JointInfo& j2, JointIn
     }
     j1.mBend = bend(c1, s1, 0.0f);
     j2.mBend = bend(-c2, s2, l1);
-    j1.mSolvedFrame = product(j1.mBend, m);
-    j2.mSolvedFrame = product(j2.mBend, j1.mSolvedFrame);
+    j1.mSolvedFrame = bent(c1, s1, 0.0f, m);
+    j2.mSolvedFrame = bent(-c2, s2, l1, j1.mSolvedFrame);
 
     f32 min = 0.0f, max = 0.0f;
     sideRange(mJointLimitEnable, j1.mReverse, j1.mRotMin, j1.mRotMax, min, max);
     j1.mLimited = limitAngle(j1.mSolvedFrame, j0.mSolvedFrame, min, max, nullptr);
-    j2.mSolvedFrame = product(j2.mBend, j1.mSolvedFrame);
+    j2.mSolvedFrame = bent(-c2, s2, l1, j1.mSolvedFrame);
     if (j1.mLimited) {
         uConstraint::makeAxisMatrixZX(&j2.mSolvedFrame, row(j1.mSolvedFrame, 2), target - row(j2.mSolvedFrame, 3),
                                       row4(j2.mSolvedFrame, 3));

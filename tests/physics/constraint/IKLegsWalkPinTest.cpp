@@ -127,13 +127,13 @@ TEST_F(IKLegsWalkPinTest, TheSolvedWalkKeepsItsExactMatrices) {
          1.0f,
          3,
          false,
-         0x4A6294338C9CFFAFull},
+         0xF9C890937EBC88EAull},
         {"ramp, blended, limited, four-joint right leg",
          {{-5, -0.45f, -5, 0}, {0, 0.55f, 5, 0}, {5, -0.45f, -5, 0}},
          0.6f,
          4,
          true,
-         0xC9DBC2A697C4084Cull},
+         0x4F2DDE3BECD92A5Dull},
     };
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.name);

@@ -179,6 +179,36 @@ TEST_F(IKTest, WithoutTargetsTheUpVectorStandsBesideTheChain) {
     EXPECT_TRUE(ikNear3(worldPosition(leg, 2), ikVec(0, -20, 0)));
 }
 
+TEST_F(IKTest, EveryAxisPairSolvesAlikeWithItsRowsNormalisedOrTakenAsTheyAre) {
+    // Unit rows: with the scale used, the frames are the rows themselves,
+    // signed and reordered for the pair; without it, they are built by cross
+    // products. Both give one solve.
+    u32 solved = 0;
+    for (s32 dir = 0; dir < uCnsIK::AXIS_CODES; ++dir) {
+        for (s32 up = 0; up < uCnsIK::AXIS_CODES; ++up) {
+            if (dir % 3 == up % 3) continue;
+            uModel* legs[2] = {makeLeg(), makeLeg()};
+            uCnsIK* units[2] = {makeChain(legs[0], 3), makeChain(legs[1], 3)};
+            for (u32 k = 0; k < 2; ++k) {
+                // A turned hip, so that no row lies along a world axis.
+                legs[k]->findJoint(0)->mQuat = KxQuaternion{0.1825742f, 0.3651484f, 0.0f, 0.9128709f};
+                units[k]->mDir = dir;
+                units[k]->mUp = up;
+                units[k]->mUseScale = k == 0;
+                units[k]->setEffectorPos(ikVec(2, -12, 6));
+                update(legs[k]);
+            }
+            ASSERT_EQ(units[0]->mSolved, units[1]->mSolved) << dir << " " << up;
+            solved += units[0]->mSolved ? 1 : 0;
+            for (u32 j = 0; j < 3; ++j) {
+                EXPECT_TRUE(sameRows(legs[0]->findJoint(j)->mWorldMatrix, legs[1]->findJoint(j)->mWorldMatrix, 1e-4f))
+                    << "Dir " << dir << " Up " << up << " joint " << j;
+            }
+        }
+    }
+    EXPECT_GT(solved, 0u);
+}
+
 TEST_F(IKTest, DegenerateChainsKeepTheirAnimatedPoseAndStayFinite) {
     rModel* zeroBone = loadLimb("model\\zero", {{0, 0, 0}, {0, -10, 0}});
     ASSERT_NE(zeroBone, nullptr);

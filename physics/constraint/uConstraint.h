@@ -189,8 +189,6 @@ static_assert(sizeof(uConstraint::cConstraint) == 16);
 // read back whole, waiting for the parts.
 namespace nConstraintAxes {
 
-inline KxVector3 rowOf(const KxMatrix44& m, u32 row) { return {m.m[row][0], m.m[row][1], m.m[row][2], 0.0f}; }
-
 // Whole rows at once: a later load of the row need not wait for four partial stores.
 inline void writeRow(KxMatrix44* out, u32 row, const KxVector3& v) {
     const KxVector4 r{v.x, v.y, v.z, 0.0f};
@@ -205,10 +203,14 @@ inline bool build(KxMatrix44* out, u32 primary, u32 second, bool bFirst, const K
     const KxVector3 c = bFirst ? b.cross(a) : a.cross(b);
     const bool rows = c.dot(c) >= uConstraint::DEGENERATE;
     if (rows) {
-        writeRow(out, primary, a.normalized());
-        writeRow(out, second, c.normalized());
+        const KxVector3 aRow = a.normalized();
+        const KxVector3 cRow = c.normalized();
+        // The third row is the cross product of the two rows after it in turn,
+        // taken from the registers rather than read back from rows just stored.
         const u32 third = 3 - primary - second;
-        writeRow(out, third, rowOf(*out, (third + 1) % 3).cross(rowOf(*out, (third + 2) % 3)));
+        writeRow(out, primary, aRow);
+        writeRow(out, second, cRow);
+        writeRow(out, third, (third + 1) % 3 == primary ? aRow.cross(cRow) : cRow.cross(aRow));
     }
     std::memcpy(out->m[3], &position, sizeof position);
     return rows;

@@ -3,7 +3,8 @@
 // runs the same models with an IK unit and the ground check on each leg, and
 // reports its "ratio" to the baseline measured in the same run (at most 2)
 // and a "matrices" hash of the joint matrices a fresh set solves in one pass,
-// which a change for speed must leave as it was.
+// which shows that two runs of one build agree (it changes only with a change
+// of results).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

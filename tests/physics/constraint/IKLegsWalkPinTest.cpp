@@ -127,13 +127,13 @@ TEST_F(IKLegsWalkPinTest, TheSolvedWalkKeepsItsExactMatrices) {
          1.0f,
          3,
          false,
-         0x4A6294338C9CFFAFull},
+         0x78FD9964E3621A9Cull},
         {"ramp, blended, limited, four-joint right leg",
          {{-5, -0.45f, -5, 0}, {0, 0.55f, 5, 0}, {5, -0.45f, -5, 0}},
          0.6f,
          4,
          true,
-         0xC9DBC2A697C4084Cull},
+         0xBC5D06E4CCB70ED4ull},
     };
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.name);

@@ -87,6 +87,9 @@ bool isScaledRigid(const KxMatrix44& m) {
     return (fits[0] & fits[1] & fits[2]) != 0;
 }
 
+// Rows 0-2 of m in the order of a rotation's, not a mirror's.
+bool isRightHanded(const KxMatrix44& m) { return row(m, 0).cross(row(m, 1)).dot(row(m, 2)) > 0.0f; }
+
 }  // namespace
 
 void uCnsIK::uCnsJoint::keepBoneLength(KxVector3& t) const {
@@ -227,6 +230,11 @@ bool uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
                 return false;
             }
         }
+    }
+    // The rotation of the quaternion of an orthonormal right-handed base is that base.
+    if (!setRotation && unit.mUseScale && isScaledRigid(world) && isRightHanded(world)) {
+        normalizeRows(world);
+        return true;
     }
     writeRotation(world, baseRotation());
     return false;

@@ -127,7 +127,7 @@ TEST_F(IKLegsWalkPinTest, TheSolvedWalkKeepsItsExactMatrices) {
          1.0f,
          3,
          false,
-         0x78FD9964E3621A9Cull},
+         0xC0E8CE904DD66C08ull},
         {"ramp, blended, limited, four-joint right leg",
          {{-5, -0.45f, -5, 0}, {0, 0.55f, 5, 0}, {5, -0.45f, -5, 0}},
          0.6f,

@@ -71,7 +71,10 @@ public:
         // rowsUnit: the joint's rows 0-2 are known to be of unit length.
         void restoreEffectorScale(uModel::Joint* joint, uModel* model, bool rowsUnit);
         // The effector's world under any parent: into the normalised parent's frame, rescaled, and back.
-        void restoreUnder(KxMatrix44& parent, KxMatrix44& world) const;
+        void restoreUnder(const KxMatrix44& parent, KxMatrix44& world) const;
+        // What rescales a bone from the parent of this squared length to the
+        // previous record's length (1 for a bone too short, or the first record).
+        f32 boneLengthFactor(f32 squared) const;
         // The bone from the parent rescaled to the previous record's length.
         void keepBoneLength(KxVector3& translation) const;
     };

@@ -68,8 +68,7 @@ void scaleRows(KxMatrix44& m, const KxVector3& scale) {
 constexpr f32 ORTHOGONAL = 2e-6f;
 bool isScaledRigid(const KxMatrix44& m) {
     const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2);
-    if (r0[3] != 0.0f || r1[3] != 0.0f || r2[3] != 0.0f || m.m[3][3] != 1.0f) return false;
-    // Columns x, y and z of the rows (fourth values 0), by shuffles as rigidInverse transposes.
+    // The columns of rows 0-2 (fourth values 0), by shuffles as rigidInverse transposes.
     const Lanes zero = splat(0.0f);
     const Lanes low01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
     const Lanes low2 = __builtin_shufflevector(r2, zero, 0, 4, 1, 5);
@@ -78,13 +77,21 @@ bool isScaledRigid(const KxMatrix44& m) {
     const Lanes x = __builtin_shufflevector(low01, low2, 0, 1, 4, 5);
     const Lanes y = __builtin_shufflevector(low01, low2, 2, 3, 6, 7);
     const Lanes z = __builtin_shufflevector(high01, high2, 0, 1, 4, 5);
+    const Lanes w = __builtin_shufflevector(high01, high2, 2, 3, 6, 7);
     // Lanes 0-2: rows 0, 1, 2 against rows 1, 2, 0.
     const auto next = [](const Lanes& v) { return Lanes(__builtin_shufflevector(v, v, 1, 2, 0, 3)); };
     const Lanes squares = x * x + y * y + z * z;
     const Lanes pairs = x * next(x) + y * next(y) + z * next(z);
-    const LaneWords fits = (squares > splat(4.0f * EPSILON * EPSILON)) & (squares < splat(1e18f)) &
+    const LaneWords fits = (w == zero) & (squares > splat(4.0f * EPSILON * EPSILON)) & (squares < splat(1e18f)) &
                            (pairs * pairs <= splat(ORTHOGONAL * ORTHOGONAL) * (squares * next(squares)));
-    return (fits[0] & fits[1] & fits[2]) != 0;
+    return (fits[0] & fits[1] & fits[2]) != 0 && m.m[3][3] == 1.0f;
+}
+
+// The parent joint's world matrix, or the model's own under the model root, by
+// reference: a rigid parent is read in place, not copied first.
+const KxMatrix44& parentMatrixOf(const uModel::Joint* joint, uModel* model) {
+    const uModel::Joint* parent = joint->getParent();
+    return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
 }
 
 // Rows 0-2 of m in the order of a rotation's, not a mirror's.
@@ -92,12 +99,13 @@ bool isRightHanded(const KxMatrix44& m) { return row(m, 0).cross(row(m, 1)).dot(
 
 }  // namespace
 
-void uCnsIK::uCnsJoint::keepBoneLength(KxVector3& t) const {
-    const f32 squared = t.dot(t);
-    if (squared <= EPSILON || mpJointInfo->mIndex <= 0) return;
+f32 uCnsIK::uCnsJoint::boneLengthFactor(f32 squared) const {
+    if (squared <= EPSILON || mpJointInfo->mIndex <= 0) return 1.0f;
     // The length is then far above the guard of a normalisation, which would always divide.
-    t = t * (mpIK->mJointInfo[mpJointInfo->mIndex - 1].mLen / std::sqrt(squared));
+    return mpIK->mJointInfo[mpJointInfo->mIndex - 1].mLen / std::sqrt(squared);
 }
+
+void uCnsIK::uCnsJoint::keepBoneLength(KxVector3& t) const { t = t * boneLengthFactor(t.dot(t)); }
 
 bool uCnsIK::uCnsJoint::writes(const uModel::Joint* joint, const uModel* model) const {
     const uCnsIK* unit = mpIK;
@@ -133,7 +141,7 @@ void uCnsIK::uCnsJoint::writeSolved(uModel::Joint* joint, uModel* model) {
 
 void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
     const f32 w = mpIK->mBlendWeight;
-    KxMatrix44 parent = parentWorldOf(joint, model);
+    KxMatrix44 parent = parentMatrixOf(joint, model);
     KxMatrix44 world = joint->mWorldMatrix;
     if (mpIK->mUseScale) {
         normalizeRows(parent);
@@ -242,7 +250,7 @@ bool uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
 
 void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model, bool rowsUnit) {
     if (!mpIK->mUseScale) return;
-    KxMatrix44 parent = parentWorldOf(joint, model);
+    const KxMatrix44& parent = parentMatrixOf(joint, model);
     KxMatrix44& world = joint->mWorldMatrix;
     if (!isScaledRigid(parent) || world.m[3][3] != 1.0f) {
         restoreUnder(parent, world);
@@ -253,13 +261,15 @@ void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model
     // parent at the kept length.
     if (!rowsUnit) normalizeRows(world);
     scaleRows(world, mpJointInfo->mScale);
-    const KxVector3 origin = row(parent, 3);
-    KxVector3 bone = row(world, 3) - origin;
-    keepBoneLength(bone);
-    setRow(world, 3, origin + bone, 1.0f);
+    // Both fourth values are 1: the bone's is 0, and the sum's 1 again.
+    const Lanes origin = lanesOf(parent, 3);
+    const Lanes bone = lanesOf(world, 3) - origin;
+    const Lanes squares = bone * bone;
+    storeLanes(world, 3, origin + bone * splat(boneLengthFactor(squares[0] + squares[1] + squares[2])));
 }
 
-void uCnsIK::uCnsJoint::restoreUnder(KxMatrix44& parent, KxMatrix44& world) const {
+void uCnsIK::uCnsJoint::restoreUnder(const KxMatrix44& parentWorld, KxMatrix44& world) const {
+    KxMatrix44 parent = parentWorld;
     normalizeRows(parent);
     KxMatrix44 normalized = world;
     normalizeRows(normalized);

@@ -189,9 +189,12 @@ static_assert(sizeof(uConstraint::cConstraint) == 16);
 // read back whole, waiting for the parts.
 namespace nConstraintAxes {
 
-// Whole rows at once: a later load of the row need not wait for four partial stores.
+// Whole rows at once: a later load of the row need not wait for partial
+// stores. Formed as a vector, which is stored in one piece (a KxVector4 may
+// be stored in halves).
+using Row = f32 __attribute__((vector_size(16)));
 inline void writeRow(KxMatrix44* out, u32 row, const KxVector3& v) {
-    const KxVector4 r{v.x, v.y, v.z, 0.0f};
+    const Row r{v.x, v.y, v.z, 0.0f};
     std::memcpy(out->m[row], &r, sizeof r);
 }
 

@@ -72,9 +72,10 @@ public:
         void restoreEffectorScale(uModel::Joint* joint, uModel* model, bool rowsUnit);
         // The effector's world under any parent: into the normalised parent's frame, rescaled, and back.
         void restoreUnder(const KxMatrix44& parent, KxMatrix44& world) const;
-        // What rescales a bone from the parent of this squared length to the
-        // previous record's length (1 for a bone too short, or the first record).
-        f32 boneLengthFactor(f32 squared) const;
+        // A bone from the parent of this squared length takes the previous
+        // record's length: it is not too short, and this is not the first record.
+        bool rescalesBone(f32 squared) const;
+        f32 previousLength() const;
         // The bone from the parent rescaled to the previous record's length.
         void keepBoneLength(KxVector3& translation) const;
     };

@@ -99,13 +99,13 @@ bool isRightHanded(const KxMatrix44& m) { return row(m, 0).cross(row(m, 1)).dot(
 
 }  // namespace
 
-f32 uCnsIK::uCnsJoint::boneLengthFactor(f32 squared) const {
-    if (squared <= EPSILON || mpJointInfo->mIndex <= 0) return 1.0f;
-    // The length is then far above the guard of a normalisation, which would always divide.
-    return mpIK->mJointInfo[mpJointInfo->mIndex - 1].mLen / std::sqrt(squared);
-}
+bool uCnsIK::uCnsJoint::rescalesBone(f32 squared) const { return squared > EPSILON && mpJointInfo->mIndex > 0; }
 
-void uCnsIK::uCnsJoint::keepBoneLength(KxVector3& t) const { t = t * boneLengthFactor(t.dot(t)); }
+f32 uCnsIK::uCnsJoint::previousLength() const { return mpIK->mJointInfo[mpJointInfo->mIndex - 1].mLen; }
+
+void uCnsIK::uCnsJoint::keepBoneLength(KxVector3& t) const {
+    if (rescalesBone(t.dot(t))) t = t.normalized() * previousLength();
+}
 
 bool uCnsIK::uCnsJoint::writes(const uModel::Joint* joint, const uModel* model) const {
     const uCnsIK* unit = mpIK;
@@ -261,11 +261,14 @@ void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model
     // parent at the kept length.
     if (!rowsUnit) normalizeRows(world);
     scaleRows(world, mpJointInfo->mScale);
-    // Both fourth values are 1: the bone's is 0, and the sum's 1 again.
+    // Both fourth values are 1: the bone's is 0, and the sum's 1 again. Past
+    // rescalesBone the length is far above the guard of a normalisation.
     const Lanes origin = lanesOf(parent, 3);
-    const Lanes bone = lanesOf(world, 3) - origin;
+    Lanes bone = lanesOf(world, 3) - origin;
     const Lanes squares = bone * bone;
-    storeLanes(world, 3, origin + bone * splat(boneLengthFactor(squares[0] + squares[1] + squares[2])));
+    const f32 squared = squares[0] + squares[1] + squares[2];
+    if (rescalesBone(squared)) bone = bone / splat(std::sqrt(squared)) * splat(previousLength());
+    storeLanes(world, 3, origin + bone);
 }
 
 void uCnsIK::uCnsJoint::restoreUnder(const KxMatrix44& parentWorld, KxMatrix44& world) const {

@@ -127,13 +127,13 @@ TEST_F(IKLegsWalkPinTest, TheSolvedWalkKeepsItsExactMatrices) {
          1.0f,
          3,
          false,
-         0xC0E8CE904DD66C08ull},
+         0x9A3EAB8992A8C114ull},
         {"ramp, blended, limited, four-joint right leg",
          {{-5, -0.45f, -5, 0}, {0, 0.55f, 5, 0}, {5, -0.45f, -5, 0}},
          0.6f,
          4,
          true,
-         0xBC5D06E4CCB70ED4ull},
+         0x47626A4359AFDF97ull},
     };
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.name);

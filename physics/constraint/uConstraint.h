@@ -189,7 +189,7 @@ static_assert(sizeof(uConstraint::cConstraint) == 16);
 // read back whole, waiting for the parts.
 namespace nConstraintAxes {
 
-// Rows as vectors, stored in one piece each: a later load of the row need
+// Rows as vectors, each stored whole: a later load of the row need
 // not wait for partial stores (a KxVector4 may be stored in halves).
 using Row = f32 __attribute__((vector_size(16)));
 inline Row rowOf(const KxVector3& v) { return Row{v.x, v.y, v.z, 0.0f}; }

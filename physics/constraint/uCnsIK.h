@@ -66,8 +66,16 @@ public:
         void updateNonEffector(uModel::Joint* joint, uModel* model);
         // from with rows 0-2 scaled back to the record's lengths (when scale is used), into out (which may be from).
         void writeScaled(KxMatrix44& out, const KxMatrix44& from) const;
-        void updateEffector(uModel::Joint* joint, uModel* model);
-        void restoreEffectorScale(uModel::Joint* joint, uModel* model);
+        // True when it wrote rows 0-2 of unit length.
+        bool updateEffector(uModel::Joint* joint, uModel* model);
+        // rowsUnit: the joint's rows 0-2 are known to be of unit length.
+        void restoreEffectorScale(uModel::Joint* joint, uModel* model, bool rowsUnit);
+        // The effector's world under any parent: into the normalised parent's frame, rescaled, and back.
+        void restoreUnder(const KxMatrix44& parent, KxMatrix44& world) const;
+        // A bone from the parent of this squared length takes the previous
+        // record's length: it is not too short, and this is not the first record.
+        bool rescalesBone(f32 squared) const;
+        f32 previousLength() const;
         // The bone from the parent rescaled to the previous record's length.
         void keepBoneLength(KxVector3& translation) const;
     };

@@ -47,19 +47,64 @@ KxQuaternion fastSlerp(const KxQuaternion& a, const KxQuaternion& b, f32 w) {
     return combine(a, wa, b, wb);
 }
 
-KxQuaternion normalized(const KxQuaternion& q) {
+// q divided by its length unless that is below EPSILON; true when it was.
+bool normalize(KxQuaternion& q) {
     const f32 length = std::sqrt(dot(q, q));
-    if (length < EPSILON) return q;
-    return {q.x / length, q.y / length, q.z / length, q.w / length};
+    if (length < EPSILON) return false;
+    q = {q.x / length, q.y / length, q.z / length, q.w / length};
+    return true;
 }
 
+// Rows 0-2 of m times the factors of scale, in whole rows (row 3 stays).
+void scaleRows(KxMatrix44& m, const KxVector3& scale) {
+    const f32 factors[3] = {scale.x, scale.y, scale.z};
+    for (u32 r = 0; r < 3; ++r) storeLanes(m, r, lanesOf(m, r) * splat(factors[r]));
+}
+
+// Rows 0-2 of m, each divided by its length, form an orthonormal block (to
+// within ORTHOGONAL in every pairwise cosine, lengths well inside the
+// normalisation's guard and far from overflow), and its fourth column is
+// (0, 0, 0, 1): normalising its rows then gives a rigid matrix.
+constexpr f32 ORTHOGONAL = 2e-6f;
+bool isScaledRigid(const KxMatrix44& m) {
+    const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2);
+    // The columns of rows 0-2 (fourth values 0), by shuffles as rigidInverse transposes.
+    const Lanes zero = splat(0.0f);
+    const Lanes low01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    const Lanes low2 = __builtin_shufflevector(r2, zero, 0, 4, 1, 5);
+    const Lanes high01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const Lanes high2 = __builtin_shufflevector(r2, zero, 2, 6, 3, 7);
+    const Lanes x = __builtin_shufflevector(low01, low2, 0, 1, 4, 5);
+    const Lanes y = __builtin_shufflevector(low01, low2, 2, 3, 6, 7);
+    const Lanes z = __builtin_shufflevector(high01, high2, 0, 1, 4, 5);
+    const Lanes w = __builtin_shufflevector(high01, high2, 2, 3, 6, 7);
+    // Lanes 0-2: rows 0, 1, 2 against rows 1, 2, 0.
+    const auto next = [](const Lanes& v) { return Lanes(__builtin_shufflevector(v, v, 1, 2, 0, 3)); };
+    const Lanes squares = x * x + y * y + z * z;
+    const Lanes pairs = x * next(x) + y * next(y) + z * next(z);
+    const LaneWords fits = (w == zero) & (squares > splat(4.0f * EPSILON * EPSILON)) & (squares < splat(1e18f)) &
+                           (pairs * pairs <= splat(ORTHOGONAL * ORTHOGONAL) * (squares * next(squares)));
+    return (fits[0] & fits[1] & fits[2]) != 0 && m.m[3][3] == 1.0f;
+}
+
+// The parent joint's world matrix, or the model's own under the model root, by
+// reference: a rigid parent is read in place, not copied first.
+const KxMatrix44& parentMatrixOf(const uModel::Joint* joint, uModel* model) {
+    const uModel::Joint* parent = joint->getParent();
+    return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
+}
+
+// Rows 0-2 of m in the order of a rotation's, not a mirror's.
+bool isRightHanded(const KxMatrix44& m) { return row(m, 0).cross(row(m, 1)).dot(row(m, 2)) > 0.0f; }
 
 }  // namespace
 
+bool uCnsIK::uCnsJoint::rescalesBone(f32 squared) const { return squared > EPSILON && mpJointInfo->mIndex > 0; }
+
+f32 uCnsIK::uCnsJoint::previousLength() const { return mpIK->mJointInfo[mpJointInfo->mIndex - 1].mLen; }
+
 void uCnsIK::uCnsJoint::keepBoneLength(KxVector3& t) const {
-    if (t.dot(t) <= EPSILON || mpJointInfo->mIndex <= 0) return;
-    const f32 length = mpIK->mJointInfo[mpJointInfo->mIndex - 1].mLen;
-    t = t.normalized() * length;
+    if (rescalesBone(t.dot(t))) t = t.normalized() * previousLength();
 }
 
 bool uCnsIK::uCnsJoint::writes(const uModel::Joint* joint, const uModel* model) const {
@@ -91,13 +136,12 @@ void uCnsIK::uCnsJoint::writeSolved(uModel::Joint* joint, uModel* model) {
         writeScaled(joint->mWorldMatrix, joint->mWorldMatrix);
         return;
     }
-    updateEffector(joint, model);
-    restoreEffectorScale(joint, model);
+    restoreEffectorScale(joint, model, updateEffector(joint, model));
 }
 
 void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
     const f32 w = mpIK->mBlendWeight;
-    KxMatrix44 parent = parentWorldOf(joint, model);
+    KxMatrix44 parent = parentMatrixOf(joint, model);
     KxMatrix44 world = joint->mWorldMatrix;
     if (mpIK->mUseScale) {
         normalizeRows(parent);
@@ -132,12 +176,12 @@ void uCnsIK::uCnsJoint::writeScaled(KxMatrix44& out, const KxMatrix44& from) con
     storeLanes(out, 3, lanesOf(from, 3));
 }
 
-void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
+bool uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
     uCnsIK& unit = *mpIK;
     KxMatrix44& world = joint->mWorldMatrix;
     const bool setRotation = unit.mManipulateEffectorRot || unit.mEffectorBehavior == 1;
     if (!unit.mFit || (unit.mStatus & STATUS_NEAR_GROUND) == 0) {
-        if (!setRotation) return;
+        if (!setRotation) return false;
         const KxQuaternion q = fastSlerp(uModel::Joint::quaternionOf(world),
                                          uModel::Joint::quaternionOf(unit.mEffectorRot), unit.mBlendWeight);
         f32 lengths[3] = {rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2)};
@@ -147,7 +191,7 @@ void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
                 for (int c = 0; c < 4; ++c) world.m[r][c] *= lengths[r];
             }
         }
-        return;
+        return false;
     }
     // The evaluated matrix with its rows normalised, and its rotation, formed
     // only where they are read: an effector on the ground takes the ground
@@ -166,41 +210,76 @@ void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
             KxMatrix44 frame;
             // Rows first and second as positive axis codes: the frame of that pair, built inline; without
             // one the base's rows stay under the position.
-            if (!uConstraint::makeAxisMatrix(&frame, first + 1, second + 1, normal, axisOf(world, unit.mFitUp),
-                                             position(row(world, 3)))) {
+            const bool built = uConstraint::makeAxisMatrix(&frame, first + 1, second + 1, normal,
+                                                           axisOf(world, unit.mFitUp), position(row(world, 3)));
+            if (!built) {
                 const KxMatrix44 rows = base();
                 for (u32 r = 0; r < 3; ++r) storeLanes(frame, r, lanesOf(rows, r));
             }
-            KxQuaternion qf = uModel::Joint::quaternionOf(frame);
             const f32 h = unit.mHeelHeight * unit.mJointInfo[0].mDirLength;
             if (h > 0.1f) {
+                KxQuaternion qf = uModel::Joint::quaternionOf(frame);
                 const KxQuaternion qb = baseRotation();
                 const f32 t = (h - std::fmin(unit.mGroundDistance, h)) / h;
                 if (dot(qf, qb) < 0.0f) qf = combine(qf, -1.0f, qf, 0.0f);
-                writeRotation(world, normalized(combine(qb, 1.0f - t, qf, t)));
+                KxQuaternion blend = combine(qb, 1.0f - t, qf, t);
+                const bool unitLength = normalize(blend);
+                writeRotation(world, blend);
                 unit.mStatus |= STATUS_HEEL_BLENDED;
-                return;
+                return unitLength;
             }
             if ((unit.mStatus & STATUS_ON_GROUND) != 0) {
-                writeRotation(world, qf);
-                return;
+                // A built frame is orthonormal and right-handed: the rotation of its quaternion is the frame.
+                if (built) {
+                    for (u32 r = 0; r < 3; ++r) storeLanes(world, r, lanesOf(frame, r));
+                    return true;
+                }
+                writeRotation(world, uModel::Joint::quaternionOf(frame));
+                return false;
             }
         }
     }
+    // The rotation of the quaternion of an orthonormal right-handed base is that base.
+    if (!setRotation && unit.mUseScale && isScaledRigid(world) && isRightHanded(world)) {
+        normalizeRows(world);
+        return true;
+    }
     writeRotation(world, baseRotation());
+    return false;
 }
 
-void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model) {
+void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model, bool rowsUnit) {
     if (!mpIK->mUseScale) return;
-    KxMatrix44 parent = parentWorldOf(joint, model);
+    const KxMatrix44& parent = parentMatrixOf(joint, model);
+    KxMatrix44& world = joint->mWorldMatrix;
+    if (!isScaledRigid(parent) || world.m[3][3] != 1.0f) {
+        restoreUnder(parent, world);
+        return;
+    }
+    // Under a rigid parent the rotation into its frame and back cancels: the
+    // rows keep their directions, scaled, and the bone its direction from the
+    // parent at the kept length.
+    if (!rowsUnit) normalizeRows(world);
+    scaleRows(world, mpJointInfo->mScale);
+    // Both fourth values are 1: the bone's is 0, and the sum's 1 again. Past
+    // rescalesBone the length is far above the guard of a normalisation.
+    const Lanes origin = lanesOf(parent, 3);
+    Lanes bone = lanesOf(world, 3) - origin;
+    const Lanes squares = bone * bone;
+    const f32 squared = squares[0] + squares[1] + squares[2];
+    if (rescalesBone(squared)) bone = bone / splat(std::sqrt(squared)) * splat(previousLength());
+    storeLanes(world, 3, origin + bone);
+}
+
+void uCnsIK::uCnsJoint::restoreUnder(const KxMatrix44& parentWorld, KxMatrix44& world) const {
+    KxMatrix44 parent = parentWorld;
     normalizeRows(parent);
-    KxMatrix44 world = joint->mWorldMatrix;
-    normalizeRows(world);
-    KxMatrix44 local = product(world, rigidInverse(parent));
+    KxMatrix44 normalized = world;
+    normalizeRows(normalized);
+    KxMatrix44 local = product(normalized, rigidInverse(parent));
     KxVector3 t = row(local, 3);
     keepBoneLength(t);
     setRow(local, 3, t, 1.0f);
-    const f32 factors[3] = {mpJointInfo->mScale.x, mpJointInfo->mScale.y, mpJointInfo->mScale.z};
-    for (u32 r = 0; r < 3; ++r) storeLanes(local, r, lanesOf(local, r) * splat(factors[r]));
-    joint->mWorldMatrix = product(local, parent);
+    scaleRows(local, mpJointInfo->mScale);
+    world = product(local, parent);
 }

@@ -189,12 +189,22 @@ static_assert(sizeof(uConstraint::cConstraint) == 16);
 // read back whole, waiting for the parts.
 namespace nConstraintAxes {
 
-inline KxVector3 rowOf(const KxMatrix44& m, u32 row) { return {m.m[row][0], m.m[row][1], m.m[row][2], 0.0f}; }
-
-// Whole rows at once: a later load of the row need not wait for four partial stores.
-inline void writeRow(KxMatrix44* out, u32 row, const KxVector3& v) {
-    const KxVector4 r{v.x, v.y, v.z, 0.0f};
-    std::memcpy(out->m[row], &r, sizeof r);
+// Rows as vectors, each stored whole: a later load of the row need
+// not wait for partial stores (a KxVector4 may be stored in halves).
+using Row = f32 __attribute__((vector_size(16)));
+inline Row rowOf(const KxVector3& v) { return Row{v.x, v.y, v.z, 0.0f}; }
+inline void writeRow(KxMatrix44* out, u32 row, const Row& r) { std::memcpy(out->m[row], &r, sizeof r); }
+// v divided by its length as KxVector3::normalized divides it, each lane by
+// the same length in one vector division, or v when it is too short.
+inline Row normalizedRow(const KxVector3& v) {
+    const f32 length = v.length();
+    const Row r = rowOf(v);
+    return length >= KX_NORMALIZE_EPSILON ? r / length : r;
+}
+// a x b as KxVector3::cross forms it, lane by lane (fourth values 0 in and out).
+inline Row crossRow(const Row& a, const Row& b) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
 }
 
 // Row `primary` = a, row `second` = c (a x b, or b x a with `bFirst`), the
@@ -205,10 +215,14 @@ inline bool build(KxMatrix44* out, u32 primary, u32 second, bool bFirst, const K
     const KxVector3 c = bFirst ? b.cross(a) : a.cross(b);
     const bool rows = c.dot(c) >= uConstraint::DEGENERATE;
     if (rows) {
-        writeRow(out, primary, a.normalized());
-        writeRow(out, second, c.normalized());
+        const Row aRow = normalizedRow(a);
+        const Row cRow = normalizedRow(c);
+        // The third row is the cross product of the two rows after it in turn,
+        // taken from the registers rather than read back from rows just stored.
         const u32 third = 3 - primary - second;
-        writeRow(out, third, rowOf(*out, (third + 1) % 3).cross(rowOf(*out, (third + 2) % 3)));
+        writeRow(out, primary, aRow);
+        writeRow(out, second, cRow);
+        writeRow(out, third, (third + 1) % 3 == primary ? crossRow(aRow, cRow) : crossRow(cRow, aRow));
     }
     std::memcpy(out->m[3], &position, sizeof position);
     return rows;

@@ -127,13 +127,13 @@ TEST_F(IKLegsWalkPinTest, TheSolvedWalkKeepsItsExactMatrices) {
          1.0f,
          3,
          false,
-         0xF9C890937EBC88EAull},
+         0x5C0DB26AAA1E3D9Eull},
         {"ramp, blended, limited, four-joint right leg",
          {{-5, -0.45f, -5, 0}, {0, 0.55f, 5, 0}, {5, -0.45f, -5, 0}},
          0.6f,
          4,
          true,
-         0x4F2DDE3BECD92A5Dull},
+         0x188D7C1B2B7596C1ull},
     };
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.name);

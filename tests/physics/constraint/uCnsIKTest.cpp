@@ -348,3 +348,53 @@ TEST_F(IKTest, TheChildBlendsTowardTheSolveAndTheGroundedEffectorTurnsTowardTheG
     child.updateJoint(&foot, leg);
     EXPECT_NEAR(foot.mWorldMatrix.m[1][2], std::sin(slope), 1e-5f);
 }
+
+TEST_F(IKTest, TheEffectorKeepsItsRowsAndBoneLengthUnderAScaledParent) {
+    uModel* leg = makeLeg();
+    uCnsIK* unit = makeIK();
+    for (s32 j = 0; j < 3; ++j) unit->getJointInfo(u32(j)).setJointNo(j);
+    unit->setModel(leg);
+    update(leg);
+    unit->mSolved = true;
+    unit->mUseScale = true;
+    unit->mStatus = 0;
+    unit->getJointInfo(1).mLen = 8.0f;
+    uCnsIK::JointInfo& record = unit->getJointInfo(2);
+    record.mCnsJoint.mIsEffector = true;
+    record.mScale = ikVec(1.5f, 1.5f, 1.5f);
+
+    // A turned knee whose rows carry unequal scales, and a turned foot with its own scale.
+    uModel::Joint& knee = *leg->findJoint(1);
+    uModel::Joint& foot = *leg->findJoint(2);
+    const KxMatrix44 turn = KxMatrix44::rotationX(0.4f) * KxMatrix44::rotationY(0.3f);
+    const KxVector3 kneeAt = ikVec(1.0f, -10.0f, 2.0f);
+    const KxVector3 footAt = ikVec(4.0f, -18.0f, 1.0f);
+    const auto place = [](uModel::Joint& joint, const KxMatrix44& rotation, const f32 (&scale)[3],
+                          const KxVector3& at) {
+        KxMatrix44 m = rotation;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) m.m[r][c] *= scale[r];
+        }
+        m.m[3][0] = at.x;
+        m.m[3][1] = at.y;
+        m.m[3][2] = at.z;
+        joint.mWorldMatrix = m;
+    };
+    place(knee, turn, {2.0f, 3.0f, 0.5f}, kneeAt);
+    const KxMatrix44 footTurn = KxMatrix44::rotationZ(-0.7f) * turn;
+    place(foot, footTurn, {0.8f, 0.8f, 0.8f}, footAt);
+    record.mCnsJoint.updateJoint(&foot, leg);
+
+    // The rows keep their directions at the record's scale; the foot stands
+    // at the bone's length from the knee, in the direction it had.
+    KxMatrix44 expected = footTurn;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) expected.m[r][c] *= 1.5f;
+    }
+    const KxVector3 along = (footAt - kneeAt).normalized() * 8.0f + kneeAt;
+    expected.m[3][0] = along.x;
+    expected.m[3][1] = along.y;
+    expected.m[3][2] = along.z;
+    EXPECT_TRUE(sameRows(foot.mWorldMatrix, expected, 1e-4f));
+    EXPECT_NEAR((worldPosition(leg, 2) - worldPosition(leg, 1)).length(), 8.0f, 1e-4f);
+}

@@ -436,12 +436,17 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
             mKeep = 1.0f - unit.mReflectScaling * group.mReflectCoef;
             for (u32 i = 0; i + 1 < group.mNodeNum; ++i) {
                 const cChainNode& node = group.nodeAt(i);
-                const KxMatrix44& axis = node.mAngleAxis;
-                if (node.mAngleMode != 0 && (axis.m[0][3] != 0.0f || axis.m[1][3] != 0.0f || axis.m[2][3] != 0.0f))
-                    mReadsPosition = true;
+                if (node.mAngleMode != 0 && axisReadsPosition(node.mAngleAxis)) mReadsPosition = true;
             }
         }
         for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
+    }
+    // Some of the axis rows' fourth entries is not 0 (a NaN is not): their
+    // bits without the signs, or'd, in place of three float compares.
+    static bool axisReadsPosition(const KxMatrix44& axis) {
+        u32 w[3];
+        for (u32 r = 0; r < 3; ++r) std::memcpy(&w[r], &axis.m[r][3], sizeof w[r]);
+        return ((w[0] | w[1] | w[2]) & 0x7FFFFFFFu) != 0;
     }
     bool done() const { return mNext >= mGroup.mNodeNum; }
     // The segment ending at node mNext; the frame turned on along it.
@@ -460,9 +465,11 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
                                mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             turn = nChain::arcAlongLanes(rest, d, std::sqrt(squared));
         }
+        // No frame row's fourth lane reaches a stored lane: the sums and
+        // products read x, y and z, and the moves' fourth lanes are masked.
         const nChain::ArcTurnLanes rotation = nChain::arcTurnLanes(turn);
-        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::turnedRow(rotation, mFrame[r]);
-        if (mReadsPosition) mFrame[3] = nChain::turnedRow(rotation, mFrame[3]);
+        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::turnedRowXYZ(rotation, mFrame[r]);
+        if (mReadsPosition) mFrame[3] = nChain::turnedRowXYZ(rotation, mFrame[3]);
     }
     void normalizeFrame() {
         KxMatrix44 frame;

@@ -156,8 +156,12 @@ private:
     void fitEffector(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, const KxMatrix44& entry,
                      f32 s);
     f32 modelScale() const;
-    // The public steps with the model scale s the solve has read already.
-    u32 checkGround(KxVector3& target, f32 s);
+    // The ground check of a target at (x, y, z) with the model scale s the
+    // solve has read already: the target's height, lifted onto the ground
+    // when below it. By value, so the solve's target stays in registers
+    // rather than being stored, written in part and read back whole.
+    f32 groundedY(f32 x, f32 y, f32 z, f32 s);
+    // The public step with the model scale s the solve has read already.
     void applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, f32 s);
 
     // Property access.

@@ -78,7 +78,7 @@ bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame
     mSolvedPos[0] = root;
     const KxVector3 current = nCnsIK::jointPosition(joints[bones]);
     KxVector3 target = nCnsIK::withoutW((getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current);
-    if ((getAttr() & ATTR_CHECK_GROUND) != 0) checkGround(target, scale);
+    if ((getAttr() & ATTR_CHECK_GROUND) != 0) target.y = groundedY(target.x, target.y, target.z, scale);
     if (w != 1.0f && getBlendMode() == 1) target = current + (target - current) * w;
     const KxVector3 d = target - root;
     const f32 dist = d.length();
@@ -229,21 +229,24 @@ bool uCnsTinyIK::queryGround(const KxLineSegment& segment, sCollision::TriangleI
     return collision->querySegment(segment, false, &hit, mCollisionParam) != 0;
 }
 
-u32 uCnsTinyIK::checkGround(KxVector3& target) { return checkGround(target, modelScale()); }
+u32 uCnsTinyIK::checkGround(KxVector3& target) {
+    target.y = groundedY(target.x, target.y, target.z, modelScale());
+    return mFitState;
+}
 
-u32 uCnsTinyIK::checkGround(KxVector3& target, f32 s) {
+f32 uCnsTinyIK::groundedY(f32 x, f32 y, f32 z, f32 s) {
     const f32 offset = s * mGroundOffset;
     const f32 band = s * mGroundBlendDist;
-    const f32 base = target.y - offset;
+    const f32 base = y - offset;
     mFitState = 0;
     f32 groundY = mGroundLevel;
     if (mCollisionMode == 1) {
         mGroundHitNormal = {0.0f, 1.0f, 0.0f, 0.0f};
     } else {
-        const KxLineSegment segment{{target.x, base + mCheckGroundLengthUpper, target.z, 0.0f},
-                                    {target.x, base - mCheckGroundLengthLower, target.z, 0.0f}};
+        const KxLineSegment segment{{x, base + mCheckGroundLengthUpper, z, 0.0f},
+                                    {x, base - mCheckGroundLengthLower, z, 0.0f}};
         sCollision::TriangleInfo& hit = mGroundQueryHit;
-        if (!queryGround(segment, hit)) return mFitState;
+        if (!queryGround(segment, hit)) return y;
         groundY = hit.mHitPos.y;
         // Kept as the query gave it: the fit, its only reader here, normalises it.
         mGroundHitNormal = hit.mNormal;
@@ -253,12 +256,11 @@ u32 uCnsTinyIK::checkGround(KxVector3& target, f32 s) {
         // The flat ground counts its band's top as inside, a found ground does not.
         const bool inside = mCollisionMode == 1 ? mGroundHeight <= band : mGroundHeight < band;
         mFitState = inside ? 1 : 0;
-    } else {
-        mFitState = 2;
-        mGroundHeight = 0.0f;
-        target.y = groundY + offset;
+        return y;
     }
-    return mFitState;
+    mFitState = 2;
+    mGroundHeight = 0.0f;
+    return groundY + offset;
 }
 
 void uCnsTinyIK::buildGroundCache() {

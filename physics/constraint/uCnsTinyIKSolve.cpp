@@ -74,11 +74,13 @@ bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame
     // Worked out in locals and written to the frame once at the end: the
     // frame could alias the unit's own vectors, so each vector written there
     // would be read straight back, from stores of parts the read must wait for.
+    // The ground check first: fewer values live across its call.
+    const bool effPos = (getAttr() & ATTR_EFF_POS) != 0;
+    KxVector3 target = nCnsIK::withoutW(effPos ? mEffPos : nCnsIK::jointPosition(joints[bones]));
+    if ((getAttr() & ATTR_CHECK_GROUND) != 0) target.y = groundedY(target.x, target.y, target.z, scale);
     const KxVector3 root = nCnsIK::jointPosition(joints[0]);
     mSolvedPos[0] = root;
     const KxVector3 current = nCnsIK::jointPosition(joints[bones]);
-    KxVector3 target = nCnsIK::withoutW((getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current);
-    if ((getAttr() & ATTR_CHECK_GROUND) != 0) target.y = groundedY(target.x, target.y, target.z, scale);
     if (w != 1.0f && getBlendMode() == 1) target = current + (target - current) * w;
     const KxVector3 d = target - root;
     const f32 dist = d.length();

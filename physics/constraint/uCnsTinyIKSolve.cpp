@@ -38,9 +38,13 @@ void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target
     twoBonePositions(root, target, d, d.length(), bend, l1, l2, otherSide, joint1, joint2);
 }
 
-void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& d, f32 dist,
-                                  const KxVector3& bend, f32 l1, f32 l2, bool otherSide, KxVector3* joint1,
-                                  KxVector3* joint2) {
+namespace {
+
+// twoBonePositions with d = T - R and |d|, inline in the solve: its vectors
+// stay in registers rather than being passed through memory.
+[[gnu::always_inline]] inline void tinyIKTwoBone(const KxVector3& root, const KxVector3& target, const KxVector3& d,
+                                                 f32 dist, const KxVector3& bend, f32 l1, f32 l2, bool otherSide,
+                                                 KxVector3* joint1, KxVector3* joint2) {
     const KxVector3 u = d * (1.0f / dist);
     if (dist >= l1 + l2) {
         *joint1 = root + u * l1;
@@ -58,12 +62,20 @@ void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target
     }
 }
 
+}  // namespace
+
+void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& d, f32 dist,
+                                  const KxVector3& bend, f32 l1, f32 l2, bool otherSide, KxVector3* joint1,
+                                  KxVector3* joint2) {
+    tinyIKTwoBone(root, target, d, dist, bend, l1, l2, otherSide, joint1, joint2);
+}
+
 f32 uCnsTinyIK::modelScale() const {
     const uModel* model = getModel();
     return model != nullptr ? model->mScale.x : 1.0f;
 }
 
-bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame) {
+[[gnu::always_inline]] inline bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame) {
     const f32 w = mBlendWeight;
     if (!(w != 0.0f) || std::isnan(w)) return false;
     const f32 scale = modelScale();
@@ -121,7 +133,7 @@ void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
     const f32 s = frame.scale;
     const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s;
     if (bones == 2) {
-        twoBonePositions(frame.root, frame.target, frame.d, frame.dist, frame.normal, l1, l2,
+        tinyIKTwoBone(frame.root, frame.target, frame.d, frame.dist, frame.normal, l1, l2,
                          (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
     } else if (frame.dist >= l1 + l2 + mBoneLength[2] * s) {
         const KxVector3 u = frame.d * (1.0f / frame.dist);

@@ -3,6 +3,8 @@
 // model bends so that its last joint (the effector) reaches a target; every
 // mode lives in one attribute word. The unit hooks itself on the effector,
 // so the model's joint update runs it once the whole chain is computed.
+#include <optional>
+
 #include "core/math/KxVector.h"
 #include "physics/collision/cSegmentTriangleCache.h"
 #include "physics/collision/sCollisionParam.h"
@@ -148,7 +150,9 @@ private:
     };
     // The solve of a counted chain of 2 or 3 bones.
     void solveBones(u32 bones, uModel::Joint** joints);
-    bool beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame);
+    // None for a solve that leaves the pose as animated; made only when
+    // solving, not cleared first for the early returns.
+    std::optional<SolveFrame> beginSolve(u32 bones, uModel::Joint** joints);
     void solveThreeBonePositions(uModel::Joint** joints, const SolveFrame& frame);
     KxVector3 carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const;
     void finishSolve(u32 bones, uModel::Joint** joints, const SolveFrame& frame);

@@ -75,17 +75,18 @@ f32 uCnsTinyIK::modelScale() const {
     return model != nullptr ? model->mScale.x : 1.0f;
 }
 
-[[gnu::always_inline]] inline bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame) {
+[[gnu::always_inline]] inline std::optional<uCnsTinyIK::SolveFrame> uCnsTinyIK::beginSolve(u32 bones,
+                                                                                     uModel::Joint** joints) {
     const f32 w = mBlendWeight;
-    if (!(w != 0.0f) || std::isnan(w)) return false;
+    if (!(w != 0.0f) || std::isnan(w)) return std::nullopt;
     const f32 scale = modelScale();
-    if (!(scale != 0.0f) || std::isnan(scale)) return false;
+    if (!(scale != 0.0f) || std::isnan(scale)) return std::nullopt;
     if ((getAttr() & ATTR_MEASURE_TRANS) != 0) {
         for (u32 i = 1; i <= bones; ++i) mBoneLength[i - 1] = joints[i]->mTrans.length();
     }
-    // Worked out in locals and written to the frame once at the end: the
-    // frame could alias the unit's own vectors, so each vector written there
-    // would be read straight back, from stores of parts the read must wait for.
+    // Worked out in locals and made into the frame once at the end: written
+    // there vector by vector, each would be read straight back from stores of
+    // parts the read must wait for.
     // The ground check first: fewer values live across its call.
     const bool effPos = (getAttr() & ATTR_EFF_POS) != 0;
     KxVector3 target = nCnsIK::withoutW(effPos ? mEffPos : nCnsIK::jointPosition(joints[bones]));
@@ -98,23 +99,15 @@ f32 uCnsTinyIK::modelScale() const {
     const f32 dist = d.length();
     // A target at the root, an axis code naming no axis, or a target along
     // the bend axis leaves no bend plane: the pose stays as animated.
-    if (dist <= DEGENERATE) return false;
+    if (dist <= DEGENERATE) return std::nullopt;
     const u32 bendCode = getBendAxisCode();
-    if ((bendCode & 3) == 0) return false;
+    if ((bendCode & 3) == 0) return std::nullopt;
     const KxVector3 axis = nCnsIK::row(joints[0]->mWorldMatrix, (bendCode & 3) - 1);
     const KxVector3 bend = (bendCode & 4) != 0 ? -axis : axis;
     const KxVector3 side = d.cross(bend);
-    if (side.length() < DEGENERATE) return false;
+    if (side.length() < DEGENERATE) return std::nullopt;
     const KxVector3 normal = side.normalized();
-    frame.root = root;
-    frame.target = target;
-    frame.d = d;
-    frame.bend = bend;
-    frame.normal = normal;
-    frame.plane = normal.cross(d);
-    frame.dist = dist;
-    frame.scale = scale;
-    return true;
+    return SolveFrame{root, target, d, bend, normal, normal.cross(d), dist, scale};
 }
 
 void uCnsTinyIK::solveTwoBone() {
@@ -128,8 +121,9 @@ void uCnsTinyIK::solveThreeBone() {
 }
 
 void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
-    SolveFrame frame;
-    if (!beginSolve(bones, joints, frame)) return;
+    const std::optional<SolveFrame> begun = beginSolve(bones, joints);
+    if (!begun) return;
+    const SolveFrame& frame = *begun;
     const f32 s = frame.scale;
     const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s;
     if (bones == 2) {
@@ -212,7 +206,8 @@ void uCnsTinyIK::solveThreeBonePositions(uModel::Joint** joints, const SolveFram
     }
 }
 
-void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints, const SolveFrame& frame) {
+[[gnu::always_inline]] inline void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints,
+                                                           const SolveFrame& frame) {
     ++mSolveCount;
     f32 scale = frame.scale;
     if (mSolveCallback != nullptr && mSolveCallbackArg != nullptr) {

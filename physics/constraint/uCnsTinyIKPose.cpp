@@ -47,9 +47,6 @@ Lanes lanesOfVector(const KxVector3& v) {
     std::memcpy(&out, &v, sizeof out);
     return out;
 }
-// x, y and z read one by one (fourth 0): the solved positions are stored in
-// parts, and a whole-row load of them would wait for the parts to land.
-Lanes lanesOfParts(const KxVector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
 // KxVector3::normalized in lanes.
 Lanes normalizedLanes(const Lanes& v) {
     const f32 length = std::sqrt(sum3(v * v));
@@ -86,9 +83,10 @@ Lanes normalizedLanes(const Lanes& v) {
         const Lanes kCrossV = kYZX * __builtin_shufflevector(v, v, 2, 0, 1, 3) -
                               kZXY * __builtin_shufflevector(v, v, 1, 2, 0, 3);
         const f32 kDotV = sum3(kl * v);
-        Lanes turned = (v * nCnsIK::splat(d) + kCrossV) * nCnsIK::splat(inverse) + kl * nCnsIK::splat(kDotV * outer);
-        turned[3] = 0.0f;
-        nCnsIK::storeLanes(m, r, turned);
+        const Lanes turned =
+            (v * nCnsIK::splat(d) + kCrossV) * nCnsIK::splat(inverse) + kl * nCnsIK::splat(kDotV * outer);
+        // The fourth lane 0 by a mask: one operation, not a lane's shuffles in and out.
+        nCnsIK::storeLanes(m, r, Lanes(nCnsIK::LaneWords(turned) & nCnsIK::LaneWords{-1, -1, -1, 0}));
     }
 }
 
@@ -112,7 +110,7 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
     for (u32 i = 0; i < bones; ++i) {
         KxMatrix44& m = joints[i]->mWorldMatrix;
         if (getJntRotMode() == 1) {
-            const Lanes to = lanesOfParts(mSolvedPos[i + 1]) - lanesOfParts(mSolvedPos[i]);
+            const Lanes to = lanesOfVector(mSolvedPos[i + 1]) - lanesOfVector(mSolvedPos[i]);
             const Lanes from = nCnsIK::lanesOf(joints[i + 1]->mWorldMatrix, 3) - nCnsIK::lanesOf(m, 3);
             if (scaled) scaleRows(m, 1.0f / s);
             turnRowsByArc(m, from, to);

@@ -1,6 +1,7 @@
 // The tiny IK's solves: the target, the closed-form positions of two and
 // three bones, the ground check under the target and the ground cache.
 #include <cmath>
+#include <cstring>
 
 #include "geometry/shape/KxGeomSphere.h"
 #include "physics/chain/nChainMath.h"
@@ -13,6 +14,14 @@ namespace {
 using nCnsIK::safeSqrt;
 
 f32 clamp01(f32 v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); }
+
+// v stored whole, w 0 as its operations write it: the pose step reads the
+// solved positions a row at a time, and a row read over stores of parts
+// waits for them to land.
+void storeWhole(KxVector3& out, const KxVector3& v) {
+    const nCnsIK::Lanes whole{v.x, v.y, v.z, 0.0f};
+    std::memcpy(static_cast<void*>(&out), &whole, sizeof whole);
+}
 
 }  // namespace
 
@@ -47,18 +56,18 @@ namespace {
                                                  KxVector3* joint1, KxVector3* joint2) {
     const KxVector3 u = d * (1.0f / dist);
     if (dist >= l1 + l2) {
-        *joint1 = root + u * l1;
-        *joint2 = root + u * (l1 + l2);
+        storeWhole(*joint1, root + u * l1);
+        storeWhole(*joint2, root + u * (l1 + l2));
     } else if (dist < std::fabs(l1 - l2)) {
-        *joint1 = root - u * l1;
-        *joint2 = root - u * (l1 - l2);
+        storeWhole(*joint1, root - u * l1);
+        storeWhole(*joint2, root - u * (l1 - l2));
     } else {
         const f32 x = (l1 * l1 - l2 * l2 + dist * dist) * (0.5f / dist);
         // Rounding can take the square a hair below zero.
         const f32 h = safeSqrt(l1 * l1 - x * x);
         const KxVector3 foot = root + d * (x / dist);
-        *joint1 = otherSide ? foot - bend * h : foot + bend * h;
-        *joint2 = target;
+        storeWhole(*joint1, otherSide ? foot - bend * h : foot + bend * h);
+        storeWhole(*joint2, target);
     }
 }
 
@@ -92,7 +101,7 @@ f32 uCnsTinyIK::modelScale() const {
     KxVector3 target = nCnsIK::withoutW(effPos ? mEffPos : nCnsIK::jointPosition(joints[bones]));
     if ((getAttr() & ATTR_CHECK_GROUND) != 0) target.y = groundedY(target.x, target.y, target.z, scale);
     const KxVector3 root = nCnsIK::jointPosition(joints[0]);
-    mSolvedPos[0] = root;
+    storeWhole(mSolvedPos[0], root);
     const KxVector3 current = nCnsIK::jointPosition(joints[bones]);
     if (w != 1.0f && getBlendMode() == 1) target = current + (target - current) * w;
     const KxVector3 d = target - root;
@@ -131,9 +140,9 @@ void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
                          (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
     } else if (frame.dist >= l1 + l2 + mBoneLength[2] * s) {
         const KxVector3 u = frame.d * (1.0f / frame.dist);
-        mSolvedPos[1] = frame.root + u * l1;
-        mSolvedPos[2] = frame.root + u * (l1 + l2);
-        mSolvedPos[3] = frame.root + u * (l1 + l2 + mBoneLength[2] * s);
+        storeWhole(mSolvedPos[1], frame.root + u * l1);
+        storeWhole(mSolvedPos[2], frame.root + u * (l1 + l2));
+        storeWhole(mSolvedPos[3], frame.root + u * (l1 + l2 + mBoneLength[2] * s));
     } else {
         solveThreeBonePositions(joints, frame);
     }
@@ -187,22 +196,22 @@ void uCnsTinyIK::solveThreeBonePositions(uModel::Joint** joints, const SolveFram
         const f32 x = (0.5f / frame.dist) * (reach * reach - l3 * l3 + frame.dist * frame.dist);
         const f32 h = safeSqrt(reach * reach - x * x);
         const KxVector3 foot = root + frame.d * (x / frame.dist);
-        mSolvedPos[2] = swap ? foot + frame.normal * h : foot - frame.normal * h;
-        mSolvedPos[1] = root + (mSolvedPos[2] - root).normalized() * l1;
-        mSolvedPos[3] = frame.target;
+        storeWhole(mSolvedPos[2], swap ? foot + frame.normal * h : foot - frame.normal * h);
+        storeWhole(mSolvedPos[1], root + (mSolvedPos[2] - root).normalized() * l1);
+        storeWhole(mSolvedPos[3], frame.target);
     } else if (c <= std::fabs(l1 - l2)) {
         const KxVector3 wn = w.normalized();
-        mSolvedPos[1] = root - wn * l1;
-        mSolvedPos[2] = root - wn * (l1 - l2);
-        mSolvedPos[3] = mSolvedPos[2] + v;
+        storeWhole(mSolvedPos[1], root - wn * l1);
+        storeWhole(mSolvedPos[2], root - wn * (l1 - l2));
+        storeWhole(mSolvedPos[3], mSolvedPos[2] + v);
     } else {
         const KxVector3 k = w.cross(frame.plane).normalized();
         const f32 x = (l1 * l1 - l2 * l2 + c * c) * (0.5f / c);
         const f32 h = safeSqrt(l1 * l1 - x * x);
         const KxVector3 foot = root + w * (x / c);
-        mSolvedPos[1] = (getAttr() & ATTR_BEND_OTHER_SIDE) != 0 ? foot - k * h : foot + k * h;
-        mSolvedPos[2] = joint2;
-        mSolvedPos[3] = frame.target;
+        storeWhole(mSolvedPos[1], (getAttr() & ATTR_BEND_OTHER_SIDE) != 0 ? foot - k * h : foot + k * h);
+        storeWhole(mSolvedPos[2], joint2);
+        storeWhole(mSolvedPos[3], frame.target);
     }
 }
 

@@ -336,8 +336,10 @@ bool tinyContactPlace(const uCnsTinyChain& unit, uCnsTinyChain::ModelColShape* r
     const uModel* collisionModel = unit.getModelCol();
     const f32 scale = collisionModel != nullptr ? unit.mModelColScale : unit.mModelScale;
     if (collisionModel == nullptr) collisionModel = unit.getModel();
-    for (u32 b = 0; b * 4 < out.mPlaced; ++b) out.mX[b] = out.mY[b] = out.mZ[b] = out.mR[b] = TinyLanes{};
     for (u32 s = 0; s < out.mPlaced; ++s) {
+        // Each block cleared as its first shape comes: a loop of its own
+        // would become four calls to clear memory.
+        if (s % 4 == 0) out.mX[s / 4] = out.mY[s / 4] = out.mZ[s / 4] = out.mR[s / 4] = TinyLanes{};
         const rChainCollision::Shape& shape = shapes->getShapes()[s];
         if (shape.mKind == rChainCollision::KIND_SPHERE) {
             records[s].mKind = shape.mKind;

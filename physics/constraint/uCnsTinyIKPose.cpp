@@ -34,12 +34,6 @@ void turnRows(KxMatrix44& m, const KxQuaternion& a) { writeRotation(m, nMotionMa
 // The x, y, z lanes summed as KxVector3::dot sums their products.
 f32 sum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
 
-// As KxVector3::cross, lane by lane (the fourth lane not meant to be read).
-Lanes crossOf(const Lanes& a, const Lanes& b) {
-    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
-           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
-}
-
 KxVector3 vectorOf(const Lanes& v) { return {v[0], v[1], v[2], 0.0f}; }
 // The vector's four floats in one load, its fourth as stored.
 Lanes lanesOfVector(const KxVector3& v) {
@@ -73,7 +67,7 @@ Lanes normalizedLanes(const Lanes& v) {
         turnRows(m, nChain::shortestArc(vectorOf(from).normalized(), vectorOf(to).normalized()));
         return;
     }
-    const Lanes kl = crossOf(from, to);
+    const Lanes kl = nChain::crossLanes(from, to);
     const f32 outer = 1.0f / (n * (n + d));
     const f32 inverse = (n + d) * outer;
     const Lanes kYZX = __builtin_shufflevector(kl, kl, 1, 2, 0, 3);

@@ -95,8 +95,8 @@ f32 uCnsTinyIK::modelScale() const {
     }
     // Worked out in locals and made into the frame once at the end: written
     // there vector by vector, each would be read straight back from stores of
-    // parts the read must wait for.
-    // The ground check first: fewer values live across its call.
+    // parts the read must wait for. The ground check comes first, so that few
+    // values are kept across its call.
     const bool effPos = (getAttr() & ATTR_EFF_POS) != 0;
     KxVector3 target = nCnsIK::withoutW(effPos ? mEffPos : nCnsIK::jointPosition(joints[bones]));
     if ((getAttr() & ATTR_CHECK_GROUND) != 0) target.y = groundedY(target.x, target.y, target.z, scale);
@@ -137,7 +137,7 @@ void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
     const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s;
     if (bones == 2) {
         tinyIKTwoBone(frame.root, frame.target, frame.d, frame.dist, frame.normal, l1, l2,
-                         (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
+                      (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
     } else if (frame.dist >= l1 + l2 + mBoneLength[2] * s) {
         const KxVector3 u = frame.d * (1.0f / frame.dist);
         storeWhole(mSolvedPos[1], frame.root + u * l1);

@@ -441,7 +441,7 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
         }
         for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
     }
-    // Some of the axis rows' fourth entries is not 0 (a NaN is not): their
+    // One of the axis rows' fourth entries is not 0 (a NaN is not): their
     // bits without the signs, or'd, in place of three float compares.
     static bool axisReadsPosition(const KxMatrix44& axis) {
         u32 w[3];

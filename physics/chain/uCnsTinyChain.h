@@ -445,6 +445,11 @@ public:
     u16 mShapeDirty = 1;
 
 private:
+    struct IntegrateStep;
+    // integrate's node loop; without Calls, no trans-parent follow, pose
+    // spring or scene wind.
+    template <bool Calls>
+    void integrateNodes(const IntegrateStep& step);
     struct StretchWalk;
     struct AngleWalk;
     struct OrientWalk;

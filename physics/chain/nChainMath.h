@@ -161,10 +161,13 @@ inline Lanes withFourthLaneOf(const Lanes& out, const Lanes& row) {
 inline Lanes rotatedRow(const RotationLanes& r, const Lanes& row) {
     return withFourthLaneOf(rowsTimes(r.r0, r.r1, r.r2, row), row);
 }
-// One row turned by the arc's rotation, its fourth lane kept.
-inline Lanes turnedRow(const ArcTurnLanes& r, const Lanes& row) {
-    return withFourthLaneOf(row + rowsTimes(r.p0, r.p1, r.p2, row) * r.mTwice, row);
+// One row turned by the arc's rotation, its fourth lane left as the sums make
+// it: for a row whose fourth lane nothing reads, three operations fewer.
+inline Lanes turnedRowXYZ(const ArcTurnLanes& r, const Lanes& row) {
+    return row + rowsTimes(r.p0, r.p1, r.p2, row) * r.mTwice;
 }
+// One row turned by the arc's rotation, its fourth lane kept.
+inline Lanes turnedRow(const ArcTurnLanes& r, const Lanes& row) { return withFourthLaneOf(turnedRowXYZ(r, row), row); }
 // rotateRows with the quaternion x, y, z, w in lanes.
 inline void rotateRowsLanes(KxMatrix44& m, const Lanes& v, int rows) {
     const RotationLanes r = rotationLanes(v);

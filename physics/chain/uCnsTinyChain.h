@@ -445,6 +445,11 @@ public:
     u16 mShapeDirty = 1;
 
 private:
+    struct IntegrateStep;
+    // integrate's node loop; without Calls, no trans-parent follow, pose
+    // spring or scene wind.
+    template <bool Calls>
+    void integrateNodes(const IntegrateStep& step);
     struct StretchWalk;
     struct AngleWalk;
     struct OrientWalk;
@@ -456,6 +461,12 @@ private:
     f32 restLengthTo(const uModel::Joint& previous, const uModel::Joint& joint) const;
     static KxVector3 restDirectionOf(const uModel::Joint* next);
     void blendNode(const cChainNode& node, u32 index, uModel::Joint& joint, uModel& model) const;
+    // The node's write-back at the unit's blend weight, and the frame's first
+    // one behind the step: apart, so the write-backs that follow take no frame
+    // of their own for the step's call.
+    [[gnu::always_inline]] inline void writeNode(const cChainNode& node, u32 index, uModel::Joint& joint,
+                                                 uModel& model) const;
+    [[gnu::noinline]] void stepAndWrite(const cChainNode& node, u32 index, uModel::Joint& joint, uModel& model);
     // The attachment frame of node 0 (its joint, its reference joint or the
     // model), shared by the pose pass and the base of a frame without a step.
     const uModel::Joint* baseJoint(const cChainNode& root, bool& jointBase) const;

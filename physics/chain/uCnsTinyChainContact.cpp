@@ -42,8 +42,20 @@ f32 tinyContactShare(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain::cC
     return sum != 0.0f ? b.mMass / sum : 0.5f;
 }
 
+// The node's position row (w 1) and a vector (w 0) stored whole: the passes
+// read them a row at a time, and a row read over stores of parts waits for
+// them to land.
+void tinyContactSetPosition(uCnsTinyChain::cChainNode& node, const KxVector3& p) {
+    const TinyLanes row{p.x, p.y, p.z, 1.0f};
+    std::memcpy(node.mMat.m[3], &row, sizeof row);
+}
+void tinyContactStore(KxVector3& out, const KxVector3& v) {
+    const TinyLanes whole{v.x, v.y, v.z, 0.0f};
+    std::memcpy(static_cast<void*>(&out), &whole, sizeof whole);
+}
+
 void tinyContactMove(uCnsTinyChain::cChainNode& node, const KxVector3& v) {
-    if (node.mAttach == 0) setPosition(node.mMat, position(node.mMat) + v);
+    if (node.mAttach == 0) tinyContactSetPosition(node, position(node.mMat) + v);
 }
 
 // Records for the placed shapes, default-made only as far as the shapes
@@ -160,8 +172,8 @@ void uCnsTinyChain::cChainGroup::reflectPrevPos(const KxVector3& before, KxVecto
     const KxVector3 b1 = tinyContactUnit(v.cross(n));
     const KxVector3 b2 = b1.cross(n);
     const KxVector3 e = prev - before;
-    prev = before + push + b2 * e.dot(b2) + b1 * e.dot(b1) - n * (reflect * mpUnit->mReflectScaling * e.dot(n));
-    prev.w = 0.0f;
+    tinyContactStore(prev,
+                     before + push + b2 * e.dot(b2) + b1 * e.dot(b1) - n * (reflect * mpUnit->mReflectScaling * e.dot(n)));
 }
 
 void uCnsTinyChain::cChainGroup::applyFriction(const KxVector3& after, KxVector3& prev, const KxVector3& push) const {
@@ -175,13 +187,13 @@ void uCnsTinyChain::cChainGroup::applyFriction(const KxVector3& after, KxVector3
     const f32 c = std::fabs(vn.dot(nn));
     if (c >= 0.999f) return;
     const KxVector3 t = tinyContactUnit(vn.cross(nn).cross(nn));
-    prev = prev - t * ((1.0f - c) * friction * speed);
+    tinyContactStore(prev, prev - t * ((1.0f - c) * friction * speed));
 }
 
 void uCnsTinyChain::cChainGroup::respondEnd(cChainNode& node, const KxVector3& push) const {
     const KxVector3 before = position(node.mMat);
     reflectPrevPos(before, node.mPrevPos, push);
-    setPosition(node.mMat, before + push);
+    tinyContactSetPosition(node, before + push);
     applyFriction(before + push, node.mPrevPos, push);
 }
 
@@ -336,8 +348,10 @@ bool tinyContactPlace(const uCnsTinyChain& unit, uCnsTinyChain::ModelColShape* r
     const uModel* collisionModel = unit.getModelCol();
     const f32 scale = collisionModel != nullptr ? unit.mModelColScale : unit.mModelScale;
     if (collisionModel == nullptr) collisionModel = unit.getModel();
-    for (u32 b = 0; b * 4 < out.mPlaced; ++b) out.mX[b] = out.mY[b] = out.mZ[b] = out.mR[b] = TinyLanes{};
     for (u32 s = 0; s < out.mPlaced; ++s) {
+        // Each block cleared as its first shape comes: a loop of its own
+        // would become four calls to clear memory.
+        if (s % 4 == 0) out.mX[s / 4] = out.mY[s / 4] = out.mZ[s / 4] = out.mR[s / 4] = TinyLanes{};
         const rChainCollision::Shape& shape = shapes->getShapes()[s];
         if (shape.mKind == rChainCollision::KIND_SPHERE) {
             records[s].mKind = shape.mKind;

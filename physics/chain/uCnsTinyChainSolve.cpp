@@ -173,27 +173,55 @@ KxVector3 uCnsTinyChain::cChainGroup::addSceneWind(const cChainNode& node, const
     return force;
 }
 
+// The sub-step's factors, the same for every node of the group.
+struct uCnsTinyChain::cChainGroup::IntegrateStep {
+    f32 s;
+    Lanes gravity;
+    Lanes damp;
+    f32 implicitScale;
+    bool implicit;
+    f32 spring;
+    bool springs;
+    f32 wind;
+    f32 limit;
+    bool follow;
+};
+
 void uCnsTinyChain::cChainGroup::integrate() {
     if (!mLinked || mpUnit == nullptr || (mGroupAttr & FORCE_NO_INTEGRATE) != 0) return;
     const uCnsTinyChain& unit = *mpUnit;
-    const f32 s = unit.mSubStepTime;
+    IntegrateStep step;
+    const f32 s = step.s = unit.mSubStepTime;
     // A previous sub-step of 0 has no velocity to scale.
     const f32 ratio = unit.mPrevSubStepTime > 0.0f ? s / unit.mPrevSubStepTime : 1.0f;
-    const Lanes gravity = tinyChainLanes(mGravity) * nCnsIK::splat(s * s * unit.mGravityScaling);
+    step.gravity = tinyChainLanes(mGravity) * nCnsIK::splat(s * s * unit.mGravityScaling);
     const f32 keep = (1.0f - unit.mGlobalDamping) * (1.0f - mDamping);
-    const bool implicit = (unit.mAttr & ATTR_IMPLICIT_DAMPING) != 0;
-    const f32 k = implicit ? (s / unit.mStepTime) * (1.0f - keep) * 0.5f : 0.0f;
-    const f32 implicitScale = std::fabs(1.0f + k) >= EPSILON ? 1.0f / (1.0f + k) : 1.0f;
-    const Lanes damp = nCnsIK::splat(implicit ? (1.0f - k) * ratio : ratio * keep);
-    const f32 spring = unit.mSpringScaling * mSpringCoef;
-    const bool springs = (mGroupAttr & FORCE_SPRING) != 0 && spring != 0.0f;
-    const f32 wind = unit.mWindScaling * mWindCoef;
-    const f32 limit = s * mLimitForce;
-    const bool follow = (unit.mAttr & ATTR_TRANS_PARENT) != 0 && unit.mSubStepCount == 1;
-    bool haveInverse = false;
-    KxMatrix44 inverse;
+    step.implicit = (unit.mAttr & ATTR_IMPLICIT_DAMPING) != 0;
+    const f32 k = step.implicit ? (s / unit.mStepTime) * (1.0f - keep) * 0.5f : 0.0f;
+    step.implicitScale = std::fabs(1.0f + k) >= EPSILON ? 1.0f / (1.0f + k) : 1.0f;
+    step.damp = nCnsIK::splat(step.implicit ? (1.0f - k) * ratio : ratio * keep);
+    step.spring = unit.mSpringScaling * mSpringCoef;
+    step.springs = (mGroupAttr & FORCE_SPRING) != 0 && step.spring != 0.0f;
+    step.wind = unit.mWindScaling * mWindCoef;
+    step.limit = s * mLimitForce;
+    step.follow = (unit.mAttr & ATTR_TRANS_PARENT) != 0 && unit.mSubStepCount == 1;
+    // The nodes without a call in the common case: no call's registers to keep.
+    const bool sceneWind = step.wind != 0.0f && (unit.mAttr & ATTR_SCENE_WIND) != 0;
+    if (step.springs || step.follow || sceneWind) {
+        integrateNodes<true>(step);
+    } else {
+        integrateNodes<false>(step);
+    }
+}
+
+template <bool Calls>
+void uCnsTinyChain::cChainGroup::integrateNodes(const IntegrateStep& step) {
+    const uCnsTinyChain& unit = *mpUnit;
+    [[maybe_unused]] bool haveInverse = false;
+    [[maybe_unused]] KxMatrix44 inverse;
+    [[maybe_unused]] KxMatrix44 frame;
+    if constexpr (Calls) frame = mBaseMat;
     Lanes carry{};
-    KxMatrix44 frame = mBaseMat;
     for (u32 i = 0; i < mNodeNum; ++i) {
         cChainNode& node = nodeAt(i);
         const Lanes start = tinyChainPos(node);
@@ -201,32 +229,39 @@ void uCnsTinyChain::cChainGroup::integrate() {
         cChainNode& root = nodeAt(0);
         if (i == 1 && root.mAttach != 0) {
             // Only the root's previous position follows: its position is its joint's.
-            const Lanes before = follow ? tinyChainLanes(followTransParent(root.mPrevPos, haveInverse, inverse))
-                                        : tinyChainLanes(root.mPrevPos);
+            Lanes before = tinyChainLanes(root.mPrevPos);
+            if constexpr (Calls)
+                if (step.follow) before = tinyChainLanes(followTransParent(root.mPrevPos, haveInverse, inverse));
             const Lanes rootPos = tinyChainPos(root);
             tinyChainStore(root.mPrevPos, rootPos);
             carry = (rootPos - before) * nCnsIK::splat(1.0f - unit.mGlobalTransForceCoef * mTransForceCoef);
         }
         if (node.mAttach != 0) continue;
         Lanes p = start;
-        if (follow) {
-            p = tinyChainLanes(followTransParent(tinyChainVector(p), haveInverse, inverse));
-            node.mPrevPos = followTransParent(node.mPrevPos, haveInverse, inverse);
+        if constexpr (Calls) {
+            if (step.follow) {
+                p = tinyChainLanes(followTransParent(tinyChainVector(p), haveInverse, inverse));
+                node.mPrevPos = followTransParent(node.mPrevPos, haveInverse, inverse);
+            }
         }
         p = p + carry;
         const Lanes prev = tinyChainLanes(node.mPrevPos) + carry;
         Lanes force{};
-        if (springs && i > 0) force = tinyChainLanes(springForce(node, i, tinyChainVector(p), spring, frame));
-        if (wind != 0.0f) force = force + windForce(node, p, wind, s);
+        if constexpr (Calls)
+            if (step.springs && i > 0)
+                force = tinyChainLanes(springForce(node, i, tinyChainVector(p), step.spring, frame));
+        if (step.wind != 0.0f) force = force + windForce(node, p, step.wind, step.s);
         const Lanes moved = p - prev;
-        const Lanes velocity = implicit ? (moved * damp + gravity) * nCnsIK::splat(implicitScale) : moved * damp + gravity;
+        const Lanes velocity = step.implicit ? (moved * step.damp + step.gravity) * nCnsIK::splat(step.implicitScale)
+                                             : moved * step.damp + step.gravity;
         tinyChainStore(node.mPrevPos, p);
-        Lanes step = force + velocity;
+        Lanes move = force + velocity;
         if ((mGroupAttr & FORCE_LIMIT) != 0) {
-            const f32 squared = tinyChainSum3(step * step);
-            if (squared != 0.0f && squared > limit * limit) step = step * nCnsIK::splat(limit / std::sqrt(squared));
+            const f32 squared = tinyChainSum3(move * move);
+            if (squared != 0.0f && squared > step.limit * step.limit)
+                move = move * nCnsIK::splat(step.limit / std::sqrt(squared));
         }
-        nCnsIK::storeLanes(node.mMat, 3, tinyChainWithW(p + step, 1.0f));
+        nCnsIK::storeLanes(node.mMat, 3, tinyChainWithW(p + move, 1.0f));
     }
 }
 
@@ -436,12 +471,17 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
             mKeep = 1.0f - unit.mReflectScaling * group.mReflectCoef;
             for (u32 i = 0; i + 1 < group.mNodeNum; ++i) {
                 const cChainNode& node = group.nodeAt(i);
-                const KxMatrix44& axis = node.mAngleAxis;
-                if (node.mAngleMode != 0 && (axis.m[0][3] != 0.0f || axis.m[1][3] != 0.0f || axis.m[2][3] != 0.0f))
-                    mReadsPosition = true;
+                if (node.mAngleMode != 0 && axisReadsPosition(node.mAngleAxis)) mReadsPosition = true;
             }
         }
         for (u32 r = 0; r < 4; ++r) mFrame[r] = nCnsIK::lanesOf(frame, r);
+    }
+    // One of the axis rows' fourth entries is not 0 (a NaN is not): their
+    // bits without the signs, or'd, in place of three float compares.
+    static bool axisReadsPosition(const KxMatrix44& axis) {
+        u32 w[3];
+        for (u32 r = 0; r < 3; ++r) std::memcpy(&w[r], &axis.m[r][3], sizeof w[r]);
+        return ((w[0] | w[1] | w[2]) & 0x7FFFFFFFu) != 0;
     }
     bool done() const { return mNext >= mGroup.mNodeNum; }
     // The segment ending at node mNext; the frame turned on along it.
@@ -460,9 +500,11 @@ struct uCnsTinyChain::cChainGroup::AngleWalk {
                                mFrame[2] * nCnsIK::splat(a.mRestDir.z);
             turn = nChain::arcAlongLanes(rest, d, std::sqrt(squared));
         }
+        // No frame row's fourth lane reaches a stored lane: the sums and
+        // products read x, y and z, and the moves' fourth lanes are masked.
         const nChain::ArcTurnLanes rotation = nChain::arcTurnLanes(turn);
-        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::turnedRow(rotation, mFrame[r]);
-        if (mReadsPosition) mFrame[3] = nChain::turnedRow(rotation, mFrame[3]);
+        for (u32 r = 0; r < 3; ++r) mFrame[r] = nChain::turnedRowXYZ(rotation, mFrame[r]);
+        if (mReadsPosition) mFrame[3] = nChain::turnedRowXYZ(rotation, mFrame[3]);
     }
     void normalizeFrame() {
         KxMatrix44 frame;

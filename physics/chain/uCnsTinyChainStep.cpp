@@ -314,14 +314,28 @@ void uCnsTinyChain::cChainGroup::updateNode(u32 index, uModel::Joint* joint, uMo
         return;
     }
     if ((unit->mAttr & ATTR_LATE_UPDATE) != 0 && unit->mLateUpdate == 0) return;
-    if (unit->mStepped == 0 && (unit->mAttr & ATTR_NO_STEP) == 0) unit->step(joint, model);
-    const f32 weight = unit->mBlendWeight;
+    if (unit->mStepped == 0 && (unit->mAttr & ATTR_NO_STEP) == 0) {
+        stepAndWrite(node, index, *joint, *model);
+        return;
+    }
+    writeNode(node, index, *joint, *model);
+}
+
+void uCnsTinyChain::cChainGroup::stepAndWrite(const cChainNode& node, u32 index, uModel::Joint& joint,
+                                              uModel& model) {
+    mpUnit->step(&joint, &model);
+    writeNode(node, index, joint, model);
+}
+
+void uCnsTinyChain::cChainGroup::writeNode(const cChainNode& node, u32 index, uModel::Joint& joint,
+                                           uModel& model) const {
+    const f32 weight = mpUnit->mBlendWeight;
     if (weight == 1.0f) {
-        joint->mWorldMatrix = node.mMat;
+        joint.mWorldMatrix = node.mMat;
         if (mBaseOffset.w == 0.0f)
-            for (int c = 0; c < 4; ++c) joint->mWorldMatrix.m[3][c] += (&mBaseOffset.x)[c];
+            for (int c = 0; c < 4; ++c) joint.mWorldMatrix.m[3][c] += (&mBaseOffset.x)[c];
     } else if (weight != 0.0f) {
-        blendNode(node, index, *joint, *model);
+        blendNode(node, index, joint, model);
     }
 }
 

@@ -3,6 +3,8 @@
 // model bends so that its last joint (the effector) reaches a target; every
 // mode lives in one attribute word. The unit hooks itself on the effector,
 // so the model's joint update runs it once the whole chain is computed.
+#include <optional>
+
 #include "core/math/KxVector.h"
 #include "physics/collision/cSegmentTriangleCache.h"
 #include "physics/collision/sCollisionParam.h"
@@ -148,7 +150,9 @@ private:
     };
     // The solve of a counted chain of 2 or 3 bones.
     void solveBones(u32 bones, uModel::Joint** joints);
-    bool beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame);
+    // None for a solve that leaves the pose as animated; made only when
+    // solving, not cleared first for the early returns.
+    std::optional<SolveFrame> beginSolve(u32 bones, uModel::Joint** joints);
     void solveThreeBonePositions(uModel::Joint** joints, const SolveFrame& frame);
     KxVector3 carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const;
     void finishSolve(u32 bones, uModel::Joint** joints, const SolveFrame& frame);
@@ -156,8 +160,12 @@ private:
     void fitEffector(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, const KxMatrix44& entry,
                      f32 s);
     f32 modelScale() const;
-    // The public steps with the model scale s the solve has read already.
-    u32 checkGround(KxVector3& target, f32 s);
+    // The ground check of a target at (x, y, z) with the model scale s the
+    // solve has read already: the target's height, lifted onto the ground
+    // when below it. By value, so the solve's target stays in registers
+    // rather than being stored, written in part and read back whole.
+    f32 groundedY(f32 x, f32 y, f32 z, f32 s);
+    // The public step with the model scale s the solve has read already.
     void applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, f32 s);
 
     // Property access.

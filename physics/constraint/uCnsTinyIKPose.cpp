@@ -2,6 +2,7 @@
 // chain's world matrices, the effector's rotation and ground fit, and the
 // blend of the result back toward the animation.
 #include <cmath>
+#include <cstring>
 
 #include "model/animated/MotionMath.h"
 #include "physics/chain/nChainMath.h"
@@ -30,47 +31,63 @@ void writeRotation(KxMatrix44& m, const KxQuaternion& q) { nCnsIK::writeRotation
 // Rotation rows of a (x) quat(rows): the current rotation turned by a.
 void turnRows(KxMatrix44& m, const KxQuaternion& a) { writeRotation(m, nMotionMath::multiply(a, rotationOf(m))); }
 
+// The x, y, z lanes summed as KxVector3::dot sums their products.
+f32 sum3(const Lanes& p) { return p[0] + p[1] + p[2]; }
+
+KxVector3 vectorOf(const Lanes& v) { return {v[0], v[1], v[2], 0.0f}; }
+// The vector's four floats in one load, its fourth as stored.
+Lanes lanesOfVector(const KxVector3& v) {
+    Lanes out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
+// KxVector3::normalized in lanes.
+Lanes normalizedLanes(const Lanes& v) {
+    const f32 length = std::sqrt(sum3(v * v));
+    return length >= KX_NORMALIZE_EPSILON ? v / nCnsIK::splat(length) : v;
+}
+
 // turnRows by the shortest arc from the direction `from` to the direction `to`
-// (neither need be unit). Each rotation row is the image of a basis axis, so
-// the arc turns the rows themselves. In Rodrigues' form, with k = from x to,
-// d = from . to and n = |from| |to|, the turn of v is
+// (neither need be unit; their fourth lanes are not read). Each rotation row
+// is the image of a basis axis, so the arc turns the rows themselves. In
+// Rodrigues' form, with k = from x to, d = from . to and n = |from| |to|, the
+// turn of v is
 //     (d v + k x v) / n + k (k . v) / (n (n + d)):
 // one square root and one division, where normalising both directions, the
 // arc's quaternion and the quaternion round trip take four roots and several
 // divisions. Short or nearly opposite directions take the arc's own path,
-// which keeps its choice of axis.
-void turnRowsByArc(KxMatrix44& m, const KxVector3& from, const KxVector3& to) {
-    const f32 fromSq = from.dot(from), toSq = to.dot(to);
+// which keeps its choice of axis. Every lane takes the scalar form's
+// operations in its order: the same bits, the directions kept in lanes.
+[[gnu::always_inline]] inline void turnRowsByArc(KxMatrix44& m, const Lanes& from, const Lanes& to) {
+    const f32 fromSq = sum3(from * from), toSq = sum3(to * to);
     const f32 shortest = KX_NORMALIZE_EPSILON * KX_NORMALIZE_EPSILON;
     const f32 n = std::sqrt(fromSq * toSq);
-    const f32 d = from.dot(to);
+    const f32 d = sum3(from * to);
     if (!(fromSq >= shortest && toSq >= shortest && d >= -0.999f * n)) {
-        turnRows(m, nChain::shortestArc(from.normalized(), to.normalized()));
+        turnRows(m, nChain::shortestArc(vectorOf(from).normalized(), vectorOf(to).normalized()));
         return;
     }
-    const KxVector3 k = from.cross(to);
+    const Lanes kl = nChain::crossLanes(from, to);
     const f32 outer = 1.0f / (n * (n + d));
     const f32 inverse = (n + d) * outer;
-    // A row at a time in four lanes, each lane taking the scalar form's
-    // operations in its order: the same bits in a quarter of the instructions.
-    const Lanes kl{k.x, k.y, k.z, 0.0f};
     const Lanes kYZX = __builtin_shufflevector(kl, kl, 1, 2, 0, 3);
     const Lanes kZXY = __builtin_shufflevector(kl, kl, 2, 0, 1, 3);
     for (u32 r = 0; r < 3; ++r) {
         const Lanes v = nCnsIK::lanesOf(m, r);
         const Lanes kCrossV = kYZX * __builtin_shufflevector(v, v, 2, 0, 1, 3) -
                               kZXY * __builtin_shufflevector(v, v, 1, 2, 0, 3);
-        const f32 kDotV = k.x * v[0] + k.y * v[1] + k.z * v[2];
-        Lanes turned = (v * nCnsIK::splat(d) + kCrossV) * nCnsIK::splat(inverse) + kl * nCnsIK::splat(kDotV * outer);
-        turned[3] = 0.0f;
-        nCnsIK::storeLanes(m, r, turned);
+        const f32 kDotV = sum3(kl * v);
+        const Lanes turned =
+            (v * nCnsIK::splat(d) + kCrossV) * nCnsIK::splat(inverse) + kl * nCnsIK::splat(kDotV * outer);
+        // The fourth lane 0 by a mask: one operation, not a lane's shuffles in and out.
+        nCnsIK::storeLanes(m, r, Lanes(nCnsIK::LaneWords(turned) & nCnsIK::LaneWords{-1, -1, -1, 0}));
     }
 }
 
-// The signed axis of m for a code 1-7 (zero for 0 and 4).
-KxVector3 signedAxis(const KxMatrix44& m, u32 code) {
-    if ((code & 3) == 0) return {};
-    const KxVector3 axis = row(m, (code & 3) - 1);
+// The signed axis of m for a code 1-7 (zero for 0 and 4), fourth lane not meant to be read.
+Lanes signedAxis(const KxMatrix44& m, u32 code) {
+    if ((code & 3) == 0) return nCnsIK::splat(0.0f);
+    const Lanes axis = nCnsIK::lanesOf(m, (code & 3) - 1);
     return (code & 4) != 0 ? -axis : axis;
 }
 
@@ -87,8 +104,8 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
     for (u32 i = 0; i < bones; ++i) {
         KxMatrix44& m = joints[i]->mWorldMatrix;
         if (getJntRotMode() == 1) {
-            const KxVector3 to = mSolvedPos[i + 1] - mSolvedPos[i];
-            const KxVector3 from = nCnsIK::jointPosition(joints[i + 1]) - nCnsIK::jointPosition(joints[i]);
+            const Lanes to = lanesOfVector(mSolvedPos[i + 1]) - lanesOfVector(mSolvedPos[i]);
+            const Lanes from = nCnsIK::lanesOf(joints[i + 1]->mWorldMatrix, 3) - nCnsIK::lanesOf(m, 3);
             if (scaled) scaleRows(m, 1.0f / s);
             turnRowsByArc(m, from, to);
             setTranslation(m, mSolvedPos[i]);
@@ -125,7 +142,8 @@ void uCnsTinyIK::fitEffector(u32 bones, uModel::Joint** joints, const KxVector3&
                                                                    : 1.0f - mGroundHeight / (mGroundBlendDist * s);
     }
     const f32 r = getBlendMode() == 1 ? mFitBlendRate * mBlendWeight : mFitBlendRate;
-    const KxVector3 ground = mGroundHitNormal.normalized();
+    const Lanes groundLanes = normalizedLanes(lanesOfVector(mGroundHitNormal));
+    const KxVector3 ground = vectorOf(groundLanes);
     KxMatrix44& e = joints[bones]->mWorldMatrix;
     // Every mode reads the effector's rotation without the model scale; the
     // caller puts the scale back.
@@ -144,11 +162,11 @@ void uCnsTinyIK::fitEffector(u32 bones, uModel::Joint** joints, const KxVector3&
         break;
     }
     case 1: {
-        const KxVector3 axis = signedAxis(e, getFitDir());
+        const Lanes axis = signedAxis(e, getFitDir());
         if (r == 1.0f) {
-            turnRowsByArc(e, axis, ground);
+            turnRowsByArc(e, axis, groundLanes);
         } else {
-            turnRows(e, nMotionMath::partOfIdentity(nChain::shortestArc(axis.normalized(), ground), r));
+            turnRows(e, nMotionMath::partOfIdentity(nChain::shortestArc(vectorOf(axis).normalized(), ground), r));
         }
         break;
     }

@@ -1,6 +1,7 @@
 // The tiny IK's solves: the target, the closed-form positions of two and
 // three bones, the ground check under the target and the ground cache.
 #include <cmath>
+#include <cstring>
 
 #include "geometry/shape/KxGeomSphere.h"
 #include "physics/chain/nChainMath.h"
@@ -13,6 +14,14 @@ namespace {
 using nCnsIK::safeSqrt;
 
 f32 clamp01(f32 v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); }
+
+// v stored whole, w 0 as its operations write it: the pose step reads the
+// solved positions a row at a time, and a row read over stores of parts
+// waits for them to land.
+void storeWhole(KxVector3& out, const KxVector3& v) {
+    const nCnsIK::Lanes whole{v.x, v.y, v.z, 0.0f};
+    std::memcpy(static_cast<void*>(&out), &whole, sizeof whole);
+}
 
 }  // namespace
 
@@ -38,24 +47,36 @@ void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target
     twoBonePositions(root, target, d, d.length(), bend, l1, l2, otherSide, joint1, joint2);
 }
 
-void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& d, f32 dist,
-                                  const KxVector3& bend, f32 l1, f32 l2, bool otherSide, KxVector3* joint1,
-                                  KxVector3* joint2) {
+namespace {
+
+// twoBonePositions with d = T - R and |d|, inline in the solve: its vectors
+// stay in registers rather than being passed through memory.
+[[gnu::always_inline]] inline void tinyIKTwoBone(const KxVector3& root, const KxVector3& target, const KxVector3& d,
+                                                 f32 dist, const KxVector3& bend, f32 l1, f32 l2, bool otherSide,
+                                                 KxVector3* joint1, KxVector3* joint2) {
     const KxVector3 u = d * (1.0f / dist);
     if (dist >= l1 + l2) {
-        *joint1 = root + u * l1;
-        *joint2 = root + u * (l1 + l2);
+        storeWhole(*joint1, root + u * l1);
+        storeWhole(*joint2, root + u * (l1 + l2));
     } else if (dist < std::fabs(l1 - l2)) {
-        *joint1 = root - u * l1;
-        *joint2 = root - u * (l1 - l2);
+        storeWhole(*joint1, root - u * l1);
+        storeWhole(*joint2, root - u * (l1 - l2));
     } else {
         const f32 x = (l1 * l1 - l2 * l2 + dist * dist) * (0.5f / dist);
         // Rounding can take the square a hair below zero.
         const f32 h = safeSqrt(l1 * l1 - x * x);
         const KxVector3 foot = root + d * (x / dist);
-        *joint1 = otherSide ? foot - bend * h : foot + bend * h;
-        *joint2 = target;
+        storeWhole(*joint1, otherSide ? foot - bend * h : foot + bend * h);
+        storeWhole(*joint2, target);
     }
+}
+
+}  // namespace
+
+void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& d, f32 dist,
+                                  const KxVector3& bend, f32 l1, f32 l2, bool otherSide, KxVector3* joint1,
+                                  KxVector3* joint2) {
+    tinyIKTwoBone(root, target, d, dist, bend, l1, l2, otherSide, joint1, joint2);
 }
 
 f32 uCnsTinyIK::modelScale() const {
@@ -63,44 +84,39 @@ f32 uCnsTinyIK::modelScale() const {
     return model != nullptr ? model->mScale.x : 1.0f;
 }
 
-bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame) {
+[[gnu::always_inline]] inline std::optional<uCnsTinyIK::SolveFrame> uCnsTinyIK::beginSolve(u32 bones,
+                                                                                     uModel::Joint** joints) {
     const f32 w = mBlendWeight;
-    if (!(w != 0.0f) || std::isnan(w)) return false;
+    if (!(w != 0.0f) || std::isnan(w)) return std::nullopt;
     const f32 scale = modelScale();
-    if (!(scale != 0.0f) || std::isnan(scale)) return false;
+    if (!(scale != 0.0f) || std::isnan(scale)) return std::nullopt;
     if ((getAttr() & ATTR_MEASURE_TRANS) != 0) {
         for (u32 i = 1; i <= bones; ++i) mBoneLength[i - 1] = joints[i]->mTrans.length();
     }
-    // Worked out in locals and written to the frame once at the end: the
-    // frame could alias the unit's own vectors, so each vector written there
-    // would be read straight back, from stores of parts the read must wait for.
+    // Worked out in locals and made into the frame once at the end: written
+    // there vector by vector, each would be read straight back from stores of
+    // parts the read must wait for. The ground check comes first, so that few
+    // values are kept across its call.
+    const bool effPos = (getAttr() & ATTR_EFF_POS) != 0;
+    KxVector3 target = nCnsIK::withoutW(effPos ? mEffPos : nCnsIK::jointPosition(joints[bones]));
+    if ((getAttr() & ATTR_CHECK_GROUND) != 0) target.y = groundedY(target.x, target.y, target.z, scale);
     const KxVector3 root = nCnsIK::jointPosition(joints[0]);
-    mSolvedPos[0] = root;
+    storeWhole(mSolvedPos[0], root);
     const KxVector3 current = nCnsIK::jointPosition(joints[bones]);
-    KxVector3 target = nCnsIK::withoutW((getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current);
-    if ((getAttr() & ATTR_CHECK_GROUND) != 0) checkGround(target, scale);
     if (w != 1.0f && getBlendMode() == 1) target = current + (target - current) * w;
     const KxVector3 d = target - root;
     const f32 dist = d.length();
     // A target at the root, an axis code naming no axis, or a target along
     // the bend axis leaves no bend plane: the pose stays as animated.
-    if (dist <= DEGENERATE) return false;
+    if (dist <= DEGENERATE) return std::nullopt;
     const u32 bendCode = getBendAxisCode();
-    if ((bendCode & 3) == 0) return false;
+    if ((bendCode & 3) == 0) return std::nullopt;
     const KxVector3 axis = nCnsIK::row(joints[0]->mWorldMatrix, (bendCode & 3) - 1);
     const KxVector3 bend = (bendCode & 4) != 0 ? -axis : axis;
     const KxVector3 side = d.cross(bend);
-    if (side.length() < DEGENERATE) return false;
+    if (side.length() < DEGENERATE) return std::nullopt;
     const KxVector3 normal = side.normalized();
-    frame.root = root;
-    frame.target = target;
-    frame.d = d;
-    frame.bend = bend;
-    frame.normal = normal;
-    frame.plane = normal.cross(d);
-    frame.dist = dist;
-    frame.scale = scale;
-    return true;
+    return SolveFrame{root, target, d, bend, normal, normal.cross(d), dist, scale};
 }
 
 void uCnsTinyIK::solveTwoBone() {
@@ -114,18 +130,19 @@ void uCnsTinyIK::solveThreeBone() {
 }
 
 void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
-    SolveFrame frame;
-    if (!beginSolve(bones, joints, frame)) return;
+    const std::optional<SolveFrame> begun = beginSolve(bones, joints);
+    if (!begun) return;
+    const SolveFrame& frame = *begun;
     const f32 s = frame.scale;
     const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s;
     if (bones == 2) {
-        twoBonePositions(frame.root, frame.target, frame.d, frame.dist, frame.normal, l1, l2,
-                         (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
+        tinyIKTwoBone(frame.root, frame.target, frame.d, frame.dist, frame.normal, l1, l2,
+                      (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
     } else if (frame.dist >= l1 + l2 + mBoneLength[2] * s) {
         const KxVector3 u = frame.d * (1.0f / frame.dist);
-        mSolvedPos[1] = frame.root + u * l1;
-        mSolvedPos[2] = frame.root + u * (l1 + l2);
-        mSolvedPos[3] = frame.root + u * (l1 + l2 + mBoneLength[2] * s);
+        storeWhole(mSolvedPos[1], frame.root + u * l1);
+        storeWhole(mSolvedPos[2], frame.root + u * (l1 + l2));
+        storeWhole(mSolvedPos[3], frame.root + u * (l1 + l2 + mBoneLength[2] * s));
     } else {
         solveThreeBonePositions(joints, frame);
     }
@@ -179,26 +196,27 @@ void uCnsTinyIK::solveThreeBonePositions(uModel::Joint** joints, const SolveFram
         const f32 x = (0.5f / frame.dist) * (reach * reach - l3 * l3 + frame.dist * frame.dist);
         const f32 h = safeSqrt(reach * reach - x * x);
         const KxVector3 foot = root + frame.d * (x / frame.dist);
-        mSolvedPos[2] = swap ? foot + frame.normal * h : foot - frame.normal * h;
-        mSolvedPos[1] = root + (mSolvedPos[2] - root).normalized() * l1;
-        mSolvedPos[3] = frame.target;
+        storeWhole(mSolvedPos[2], swap ? foot + frame.normal * h : foot - frame.normal * h);
+        storeWhole(mSolvedPos[1], root + (mSolvedPos[2] - root).normalized() * l1);
+        storeWhole(mSolvedPos[3], frame.target);
     } else if (c <= std::fabs(l1 - l2)) {
         const KxVector3 wn = w.normalized();
-        mSolvedPos[1] = root - wn * l1;
-        mSolvedPos[2] = root - wn * (l1 - l2);
-        mSolvedPos[3] = mSolvedPos[2] + v;
+        storeWhole(mSolvedPos[1], root - wn * l1);
+        storeWhole(mSolvedPos[2], root - wn * (l1 - l2));
+        storeWhole(mSolvedPos[3], mSolvedPos[2] + v);
     } else {
         const KxVector3 k = w.cross(frame.plane).normalized();
         const f32 x = (l1 * l1 - l2 * l2 + c * c) * (0.5f / c);
         const f32 h = safeSqrt(l1 * l1 - x * x);
         const KxVector3 foot = root + w * (x / c);
-        mSolvedPos[1] = (getAttr() & ATTR_BEND_OTHER_SIDE) != 0 ? foot - k * h : foot + k * h;
-        mSolvedPos[2] = joint2;
-        mSolvedPos[3] = frame.target;
+        storeWhole(mSolvedPos[1], (getAttr() & ATTR_BEND_OTHER_SIDE) != 0 ? foot - k * h : foot + k * h);
+        storeWhole(mSolvedPos[2], joint2);
+        storeWhole(mSolvedPos[3], frame.target);
     }
 }
 
-void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints, const SolveFrame& frame) {
+[[gnu::always_inline]] inline void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints,
+                                                           const SolveFrame& frame) {
     ++mSolveCount;
     f32 scale = frame.scale;
     if (mSolveCallback != nullptr && mSolveCallbackArg != nullptr) {
@@ -229,21 +247,24 @@ bool uCnsTinyIK::queryGround(const KxLineSegment& segment, sCollision::TriangleI
     return collision->querySegment(segment, false, &hit, mCollisionParam) != 0;
 }
 
-u32 uCnsTinyIK::checkGround(KxVector3& target) { return checkGround(target, modelScale()); }
+u32 uCnsTinyIK::checkGround(KxVector3& target) {
+    target.y = groundedY(target.x, target.y, target.z, modelScale());
+    return mFitState;
+}
 
-u32 uCnsTinyIK::checkGround(KxVector3& target, f32 s) {
+f32 uCnsTinyIK::groundedY(f32 x, f32 y, f32 z, f32 s) {
     const f32 offset = s * mGroundOffset;
     const f32 band = s * mGroundBlendDist;
-    const f32 base = target.y - offset;
+    const f32 base = y - offset;
     mFitState = 0;
     f32 groundY = mGroundLevel;
     if (mCollisionMode == 1) {
         mGroundHitNormal = {0.0f, 1.0f, 0.0f, 0.0f};
     } else {
-        const KxLineSegment segment{{target.x, base + mCheckGroundLengthUpper, target.z, 0.0f},
-                                    {target.x, base - mCheckGroundLengthLower, target.z, 0.0f}};
+        const KxLineSegment segment{{x, base + mCheckGroundLengthUpper, z, 0.0f},
+                                    {x, base - mCheckGroundLengthLower, z, 0.0f}};
         sCollision::TriangleInfo& hit = mGroundQueryHit;
-        if (!queryGround(segment, hit)) return mFitState;
+        if (!queryGround(segment, hit)) return y;
         groundY = hit.mHitPos.y;
         // Kept as the query gave it: the fit, its only reader here, normalises it.
         mGroundHitNormal = hit.mNormal;
@@ -253,12 +274,11 @@ u32 uCnsTinyIK::checkGround(KxVector3& target, f32 s) {
         // The flat ground counts its band's top as inside, a found ground does not.
         const bool inside = mCollisionMode == 1 ? mGroundHeight <= band : mGroundHeight < band;
         mFitState = inside ? 1 : 0;
-    } else {
-        mFitState = 2;
-        mGroundHeight = 0.0f;
-        target.y = groundY + offset;
+        return y;
     }
-    return mFitState;
+    mFitState = 2;
+    mGroundHeight = 0.0f;
+    return groundY + offset;
 }
 
 void uCnsTinyIK::buildGroundCache() {

@@ -15,6 +15,13 @@ bool fbikSkeletonIsComplete(const uModel* skeleton) {
     return true;
 }
 
+void FbikJointLink::relink(const uModel& model, u32 jointNo) {
+    mpModel = &model;
+    mpJoint = model.findJoint(jointNo);
+    mJointNo = jointNo;
+    mGeneration = model.getJointGeneration();
+}
+
 namespace {
 
 // The parent as Joint::getParent finds it, looked up in the skeleton's own

@@ -267,8 +267,9 @@ private:
     // setupNodes' steps after the copies.
     void setupBodyFrame();
     void setupWorkMatrices();
-    // copyNodeFromTarget with the live target (or null) at hand.
-    void copyNodeFrom(const uModel* target, u32 n, u32 fallback, FbikJointSet* normalized);
+    // copyNodeFromTarget with the live target (or null) and the skeleton's
+    // first joint (the base of the indices in `normalized`) at hand.
+    void copyNodeFrom(const uModel* target, u32 n, u32 fallback, FbikJointSet* normalized, const Joint* first);
     // The skeleton joint node n stands for, or null.
     uModel::Joint* skeletonJointOf(u32 n) { return mSkeletonJoint[n].find(*this, mNode[n].mFBIKJntNo); }
 

@@ -20,25 +20,28 @@ void setTranslation(KxMatrix44& m, const KxVector3& v) {
 }  // namespace
 
 void uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback, FbikJointSet* normalized) {
-    copyNodeFrom(getTargetModel(), n, fallback, normalized);
+    copyNodeFrom(getTargetModel(), n, fallback, normalized, getJoint(0));
 }
 
-void uFullbodyIKHuman2::copyNodeFrom(const uModel* target, u32 n, u32 fallback, FbikJointSet* normalized) {
+void uFullbodyIKHuman2::copyNodeFrom(const uModel* target, u32 n, u32 fallback, FbikJointSet* normalized,
+                                     const Joint* first) {
     Node& node = mNode[n];
     const uModel::Joint* joint = node.mAssigned && target != nullptr ? target->findJoint(node.mJntNo) : nullptr;
     // Unbound (or its joint gone): the neighbour's matrix. The effector
     // follows it too, so the solver does not pull the node to the origin.
-    node.mOrgMat = joint != nullptr ? fbikNormalizedRows(joint->mWorldMatrix) : mNode[fallback].mWMat;
-    node.mWMat = node.mOrgMat;
-    if (!node.mActive) node.mEff = node.mOrgMat;
+    // Held in a local: the copies below need not read it back.
+    const KxMatrix44 animated = joint != nullptr ? fbikNormalizedRows(joint->mWorldMatrix) : mNode[fallback].mWMat;
+    node.mOrgMat = animated;
+    node.mWMat = animated;
+    if (!node.mActive) node.mEff = animated;
     uModel::Joint* own = skeletonJointOf(n);
     if (own == nullptr) return;
-    own->mWorldMatrix = node.mOrgMat;
+    own->mWorldMatrix = animated;
     if (normalized == nullptr) return;
     // Borrowed rows are normalised when the neighbour's skeleton joint is.
     const uModel::Joint* borrowed = joint == nullptr ? skeletonJointOf(fallback) : nullptr;
-    if (joint != nullptr || (borrowed != nullptr && normalized->has(u32(borrowed - getJoint(0))))) {
-        normalized->add(u32(own - getJoint(0)));
+    if (joint != nullptr || (borrowed != nullptr && normalized->has(u32(borrowed - first)))) {
+        normalized->add(u32(own - first));
     }
 }
 
@@ -64,7 +67,10 @@ void uFullbodyIKHuman2::setupNodes() {
     if (target == nullptr) return;
     // The skeleton joints given normalised rows here are not normalised again.
     FbikJointSet normalized;
-    for (const FbikCopyStep& step : FBIK_COPY_ORDER) copyNodeFrom(target, step.mNode, step.mFallback, &normalized);
+    const Joint* first = getJoint(0);
+    for (const FbikCopyStep& step : FBIK_COPY_ORDER) {
+        copyNodeFrom(target, step.mNode, step.mFallback, &normalized, first);
+    }
     const uModel::Joint* head = target->findJoint(mNode[HEAD_NODE].mJntNo);
     if (head == nullptr) return;
 

@@ -51,11 +51,6 @@ KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame) {
     return fbikThroughInverse(m, nCnsIK::rigidInverse(frame));
 }
 
-KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse) {
-    KxMatrix44 out = nCnsIK::product(m, inverse);
-    for (int r = 0; r < 4; ++r) out.m[r][3] = m.m[r][3];
-    return out;
-}
 
 void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align) {
     if (align) {

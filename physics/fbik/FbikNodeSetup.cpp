@@ -44,13 +44,9 @@ KxVector3 fbikUpdateBodyFrame(KxMatrix44& body, const FbikTrunkPoints& trunk) {
     return shoulders;
 }
 
-// nCnsIK's lane forms sum every element as the scalar forms do.
-KxMatrix44 fbikRigidInverse(const KxMatrix44& frame) { return nCnsIK::rigidInverse(frame); }
-
 KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame) {
     return fbikThroughInverse(m, nCnsIK::rigidInverse(frame));
 }
-
 
 void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align) {
     if (align) {

@@ -45,7 +45,9 @@ struct FbikTrunkPoints {
 // the shoulders' midpoint, where the chest frame sits.
 KxVector3 fbikUpdateBodyFrame(KxMatrix44& body, const FbikTrunkPoints& trunk);
 // Transposed rotation rows and the translation -(X . o, Y . o, Z . o).
-KxMatrix44 fbikRigidInverse(const KxMatrix44& frame);
+// nCnsIK's lane form sums every element as the scalar form does; inline, as
+// the up vectors and the set-up take it on every frame.
+inline KxMatrix44 fbikRigidInverse(const KxMatrix44& frame) { return nCnsIK::rigidInverse(frame); }
 // m expressed in frame: m times the rigid inverse of frame, keeping m's own
 // fourth column.
 KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame);

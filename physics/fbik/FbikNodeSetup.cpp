@@ -44,17 +44,8 @@ KxVector3 fbikUpdateBodyFrame(KxMatrix44& body, const FbikTrunkPoints& trunk) {
     return shoulders;
 }
 
-// nCnsIK's lane forms sum every element as the scalar forms do.
-KxMatrix44 fbikRigidInverse(const KxMatrix44& frame) { return nCnsIK::rigidInverse(frame); }
-
 KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame) {
     return fbikThroughInverse(m, nCnsIK::rigidInverse(frame));
-}
-
-KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse) {
-    KxMatrix44 out = nCnsIK::product(m, inverse);
-    for (int r = 0; r < 4; ++r) out.m[r][3] = m.m[r][3];
-    return out;
 }
 
 void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/math/KxMatrix44.h"
+#include "physics/constraint/uCnsIKMath.h"
 #include "physics/fbik/FbikRotation.h"
 
 // The rows of m in lanes, and stored back.
@@ -44,12 +45,19 @@ struct FbikTrunkPoints {
 // the shoulders' midpoint, where the chest frame sits.
 KxVector3 fbikUpdateBodyFrame(KxMatrix44& body, const FbikTrunkPoints& trunk);
 // Transposed rotation rows and the translation -(X . o, Y . o, Z . o).
-KxMatrix44 fbikRigidInverse(const KxMatrix44& frame);
+// nCnsIK's lane form sums every element as the scalar form does; inline, as
+// the up vectors and the set-up take it on every frame.
+inline KxMatrix44 fbikRigidInverse(const KxMatrix44& frame) { return nCnsIK::rigidInverse(frame); }
 // m expressed in frame: m times the rigid inverse of frame, keeping m's own
 // fourth column.
 KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame);
-// fbikInFrame with the frame's rigid inverse given, for many matrices in one frame.
-KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse);
+// fbikInFrame with the frame's rigid inverse given, for many matrices in one
+// frame. Inline: a set-up takes nine in a row, which then load the inverse once.
+inline KxMatrix44 fbikThroughInverse(const KxMatrix44& m, const KxMatrix44& inverse) {
+    KxMatrix44 out = nCnsIK::product(m, inverse);
+    for (int r = 0; r < 4; ++r) out.m[r][3] = m.m[r][3];
+    return out;
+}
 // The result copied into a target joint: target's rows 0 to 2 become
 // source's times target's own four-component row lengths, so the target keeps
 // its axis scales; row 3 becomes source's.

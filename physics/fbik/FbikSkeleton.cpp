@@ -15,6 +15,13 @@ bool fbikSkeletonIsComplete(const uModel* skeleton) {
     return true;
 }
 
+void FbikJointLink::relink(const uModel& model, u32 jointNo) {
+    mpModel = &model;
+    mpJoint = model.findJoint(jointNo);
+    mJointNo = jointNo;
+    mGeneration = model.getJointGeneration();
+}
+
 namespace {
 
 // The parent as Joint::getParent finds it, looked up in the skeleton's own
@@ -25,20 +32,28 @@ const uModel::Joint* parentIn(const uModel::Joint* joints, u32 count, const uMod
     return found ? &joints[parent] : nullptr;
 }
 
-// uModel::Joint::quaternionOf with the positive-trace case's 0.5 / root
-// taken as root times 0.5 / (trace + 1): the root and the division run side
-// by side instead of one after the other.
-KxQuaternion quaternionOfLocal(const KxMatrix44& m) {
-    const f32 trace = m.m[0][0] + m.m[1][1] + m.m[2][2];
-    if (!(trace > 0.0f)) return uModel::Joint::quaternionOf(m);
-    const f32 s = std::sqrt(trace + 1.0f);
-    const f32 k = s * (0.5f / (trace + 1.0f));
-    return {(m.m[1][2] - m.m[2][1]) * k, (m.m[2][0] - m.m[0][2]) * k, (m.m[0][1] - m.m[1][0]) * k, s * 0.5f};
-}
-
 using nCnsIK::Lanes;
 using nCnsIK::lane;
 using nCnsIK::lanesOf;
+
+// uModel::Joint::quaternionOf of the rotation rows r0 to r2, with the
+// positive-trace case's 0.5 / root taken as root times 0.5 / (trace + 1):
+// the root and the division run side by side instead of one after the
+// other. Taken from the rows in registers; the general case reads them as a
+// matrix.
+KxQuaternion quaternionOfRows(const Lanes& r0, const Lanes& r1, const Lanes& r2) {
+    const f32 trace = r0[0] + r1[1] + r2[2];
+    if (!(trace > 0.0f)) {
+        KxMatrix44 m = KxMatrix44::identity();
+        nCnsIK::storeLanes(m, 0, r0);
+        nCnsIK::storeLanes(m, 1, r1);
+        nCnsIK::storeLanes(m, 2, r2);
+        return uModel::Joint::quaternionOf(m);
+    }
+    const f32 s = std::sqrt(trace + 1.0f);
+    const f32 k = s * (0.5f / (trace + 1.0f));
+    return {(r1[2] - r2[1]) * k, (r2[0] - r0[2]) * k, (r0[1] - r1[0]) * k, s * 0.5f};
+}
 
 // The joint's world matrix times the rigid inverse of its parent's, as far as
 // mQuat and mTrans read it: each row first moved by its fourth value times the
@@ -55,10 +70,9 @@ void localInParent(uModel::Joint& joint, const KxMatrix44& parent) {
         const Lanes moved = row - lane<3>(row) * origin;
         return lane<0>(moved) * c0 + lane<1>(moved) * c1 + lane<2>(moved) * c2;
     };
-    KxMatrix44 local;
-    for (u32 r = 0; r < 4; ++r) nCnsIK::storeLanes(local, r, turned(r));
-    joint.mQuat = quaternionOfLocal(local);
-    joint.mTrans = {local.m[3][0], local.m[3][1], local.m[3][2], 0.0f};
+    const Lanes translation = turned(3);
+    joint.mQuat = quaternionOfRows(turned(0), turned(1), turned(2));
+    joint.mTrans = {translation[0], translation[1], translation[2], 0.0f};
 }
 
 }  // namespace

@@ -17,6 +17,28 @@ private:
     u64 mBits[4] = {};
 };
 
+// One joint of a model found by its number and kept while that model's
+// joints stay the ones it was found among (the same joint generation): the
+// copies and read-backs of every frame skip the look-up. For a model that
+// outlives the link, such as the unit holding it.
+class FbikJointLink {
+public:
+    uModel::Joint* find(const uModel& model, u32 jointNo) {
+        if (jointNo != mJointNo || model.getJointGeneration() != mGeneration || &model != mpModel) {
+            relink(model, jointNo);
+        }
+        return mpJoint;
+    }
+
+private:
+    void relink(const uModel& model, u32 jointNo);
+
+    const uModel* mpModel = nullptr;
+    uModel::Joint* mpJoint = nullptr;
+    u32 mJointNo = 0;
+    u32 mGeneration = 0;
+};
+
 // Normalises every joint's rotation rows, then sets each joint's mQuat and
 // mTrans from its world matrix in its parent's (a root's in unitWorld with
 // normalised rows). Joints in `normalized` already hold normalised rows and

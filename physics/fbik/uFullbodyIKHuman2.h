@@ -96,6 +96,10 @@ public:
     private:
         s32 getJointValue() const { return s32(mJoint); }
         void setJointValue(s32 jointNo) { setJoint(u32(jointNo)); }
+        // The owner's skeleton joint mFBIKJntNo, or null.
+        const uModel::Joint* source() const;
+
+        mutable FbikJointLink mSource;
     };
 
     // Hangs on a limb's root joint of the skeleton and hands its limb IK the
@@ -124,6 +128,8 @@ public:
     private:
         s32 getJointValue() const { return s32(mJoint); }
         void setJointValue(s32 jointNo) { setJoint(u32(jointNo)); }
+
+        FbikJointLink mReference;
     };
 
     uFullbodyIKHuman2();
@@ -261,8 +267,11 @@ private:
     // setupNodes' steps after the copies.
     void setupBodyFrame();
     void setupWorkMatrices();
-    // The skeleton joint a node stands for, or null.
-    uModel::Joint* skeletonJointOf(const Node& node) const { return findJoint(node.mFBIKJntNo); }
+    // copyNodeFromTarget with the live target (or null) and the skeleton's
+    // first joint (the base of the indices in `normalized`) at hand.
+    void copyNodeFrom(const uModel* target, u32 n, u32 fallback, FbikJointSet* normalized, const Joint* first);
+    // The skeleton joint node n stands for, or null.
+    uModel::Joint* skeletonJointOf(u32 n) { return mSkeletonJoint[n].find(*this, mNode[n].mFBIKJntNo); }
 
     // Property access.
     KxObject* getTargetModelValue() const { return getTargetModel(); }
@@ -275,4 +284,5 @@ private:
     u32 getJointAssignCount() const { return FBIK_BOUND_NODE_COUNT; }
 
     bool mRigReady = false;
+    FbikJointLink mSkeletonJoint[FBIK_NODE_COUNT];
 };

@@ -38,15 +38,19 @@ void uFullbodyIKHuman2::uCnsFBIKMatrix::buildPropertyList(KxPropertyList& list) 
 
 bool uFullbodyIKHuman2::uCnsFBIKMatrix::setJoint(u32 jointNo) { return storeAndAttach(*this, mJoint, jointNo); }
 
+const uModel::Joint* uFullbodyIKHuman2::uCnsFBIKMatrix::source() const {
+    return mpOwner != nullptr ? mSource.find(*mpOwner, mFBIKJntNo) : nullptr;
+}
+
 bool uFullbodyIKHuman2::uCnsFBIKMatrix::replacesWorld(const uModel::Joint* joint, const uModel*) const {
-    return mEnable && joint != nullptr && mpOwner != nullptr && mpOwner->findJoint(mFBIKJntNo) != nullptr;
+    return mEnable && joint != nullptr && source() != nullptr;
 }
 
 void uFullbodyIKHuman2::uCnsFBIKMatrix::updateJoint(uModel::Joint* joint, uModel*) {
-    if (!mEnable || joint == nullptr || mpOwner == nullptr) return;
-    const uModel::Joint* source = mpOwner->findJoint(mFBIKJntNo);
-    if (source == nullptr) return;
-    fbikCopyKeepingScale(joint->mWorldMatrix, source->mWorldMatrix);
+    if (!mEnable || joint == nullptr) return;
+    const uModel::Joint* from = source();
+    if (from == nullptr) return;
+    fbikCopyKeepingScale(joint->mWorldMatrix, from->mWorldMatrix);
 }
 
 // ---- Up vector ----
@@ -79,7 +83,7 @@ uModel::Joint* uFullbodyIKHuman2::uCnsUpVectorCalc::getDependJoint(u32 index) {
 void uFullbodyIKHuman2::uCnsUpVectorCalc::updateJoint(uModel::Joint* joint, uModel*) {
     if (!mEnable || joint == nullptr || mpOwner == nullptr || mpLimbIK == nullptr) return;
     const FbikLimbRow& row = fbikLimbRow(mLimb);
-    const uModel::Joint* reference = mpOwner->findJoint(row.mReferenceJoint);
+    const uModel::Joint* reference = mReference.find(*mpOwner, row.mReferenceJoint);
     if (reference == nullptr) return;
     const Node& end = mpOwner->getNode(row.mEndNode);
     FbikUpVectorInput in;

@@ -56,7 +56,7 @@ void uFullbodyIKHuman2::writeBack() {
     updateWorldMatrixWithFlags(UPDATE_NO_BOUNDS);
     for (u32 n = 0; n < FBIK_NODE_COUNT; ++n) {
         if (n == FBIK_NODE_LOOK_AT) continue;
-        if (const Joint* joint = skeletonJointOf(mNode[n])) mNode[n].mWMat = joint->mWorldMatrix;
+        if (const Joint* joint = skeletonJointOf(n)) mNode[n].mWMat = joint->mWorldMatrix;
     }
 }
 

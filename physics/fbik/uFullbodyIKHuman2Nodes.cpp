@@ -9,7 +9,6 @@ namespace {
 
 constexpr u32 RESOLVE_ORDER[] = {3, 6, 9, 12, 0, FBIK_NODE_LOOK_AT};
 constexpr u32 HEAD_NODE = 13;
-constexpr u32 CHEST_JOINT_NO = 2;
 
 void setTranslation(KxMatrix44& m, const KxVector3& v) {
     m.m[3][0] = v.x;
@@ -21,22 +20,28 @@ void setTranslation(KxMatrix44& m, const KxVector3& v) {
 }  // namespace
 
 void uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback, FbikJointSet* normalized) {
+    copyNodeFrom(getTargetModel(), n, fallback, normalized, getJoint(0));
+}
+
+void uFullbodyIKHuman2::copyNodeFrom(const uModel* target, u32 n, u32 fallback, FbikJointSet* normalized,
+                                     const Joint* first) {
     Node& node = mNode[n];
-    uModel* target = getTargetModel();
     const uModel::Joint* joint = node.mAssigned && target != nullptr ? target->findJoint(node.mJntNo) : nullptr;
     // Unbound (or its joint gone): the neighbour's matrix. The effector
     // follows it too, so the solver does not pull the node to the origin.
-    node.mOrgMat = joint != nullptr ? fbikNormalizedRows(joint->mWorldMatrix) : mNode[fallback].mWMat;
-    node.mWMat = node.mOrgMat;
-    if (!node.mActive) node.mEff = node.mOrgMat;
-    uModel::Joint* own = skeletonJointOf(node);
+    // Held in a local: the copies below need not read it back.
+    const KxMatrix44 animated = joint != nullptr ? fbikNormalizedRows(joint->mWorldMatrix) : mNode[fallback].mWMat;
+    node.mOrgMat = animated;
+    node.mWMat = animated;
+    if (!node.mActive) node.mEff = animated;
+    uModel::Joint* own = skeletonJointOf(n);
     if (own == nullptr) return;
-    own->mWorldMatrix = node.mOrgMat;
+    own->mWorldMatrix = animated;
     if (normalized == nullptr) return;
     // Borrowed rows are normalised when the neighbour's skeleton joint is.
-    const uModel::Joint* borrowed = joint == nullptr ? skeletonJointOf(mNode[fallback]) : nullptr;
-    if (joint != nullptr || (borrowed != nullptr && normalized->has(u32(borrowed - getJoint(0))))) {
-        normalized->add(u32(own - getJoint(0)));
+    const uModel::Joint* borrowed = joint == nullptr ? skeletonJointOf(fallback) : nullptr;
+    if (joint != nullptr || (borrowed != nullptr && normalized->has(u32(borrowed - first)))) {
+        normalized->add(u32(own - first));
     }
 }
 
@@ -62,7 +67,10 @@ void uFullbodyIKHuman2::setupNodes() {
     if (target == nullptr) return;
     // The skeleton joints given normalised rows here are not normalised again.
     FbikJointSet normalized;
-    for (const FbikCopyStep& step : FBIK_COPY_ORDER) copyNodeFromTarget(step.mNode, step.mFallback, &normalized);
+    const Joint* first = getJoint(0);
+    for (const FbikCopyStep& step : FBIK_COPY_ORDER) {
+        copyNodeFrom(target, step.mNode, step.mFallback, &normalized, first);
+    }
     const uModel::Joint* head = target->findJoint(mNode[HEAD_NODE].mJntNo);
     if (head == nullptr) return;
 
@@ -94,7 +102,7 @@ void uFullbodyIKHuman2::setupBodyFrame() {
     chest.mOrgMat = mBodyMat;
     setTranslation(chest.mOrgMat, shoulders);
     chest.mWMat = chest.mOrgMat;
-    if (uModel::Joint* joint = findJoint(CHEST_JOINT_NO)) joint->mWorldMatrix = chest.mOrgMat;
+    if (uModel::Joint* joint = skeletonJointOf(FBIK_NODE_CHEST)) joint->mWorldMatrix = chest.mOrgMat;
 }
 
 void uFullbodyIKHuman2::setupWorkMatrices() {

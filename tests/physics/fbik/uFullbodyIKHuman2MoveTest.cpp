@@ -82,6 +82,25 @@ TEST_F(FbikMoveTest, OneFrameReachesHandFootAndGaze) {
     EXPECT_TRUE(samePose(figurePose(), first));
 }
 
+// The skeleton's joints rebuilt between frames: the next frame reads and
+// writes the new ones, so the figure takes the new pose, not the last one.
+TEST_F(FbikMoveTest, RebuiltSkeletonJointsAreTheOnesPosed) {
+    aim(3, fbikPlacedAt({-50.0f, 115.0f, 25.0f, 0.0f}));
+    frame();
+    mpUnit->setModel(nullptr);
+    mpUnit->init();
+    ASSERT_TRUE(mpUnit->isRigReady());
+    const KxVector3 hand{-40.0f, 125.0f, 35.0f, 0.0f};
+    aim(3, fbikPlacedAt(hand));
+    frame();
+    EXPECT_TRUE(sameVector(positionOf(figureMatrix(3)), hand, 0.01f));
+    for (u32 n = 0; n < FBIK_BOUND_NODE_COUNT; ++n) {
+        const uModel::Joint* own = mpUnit->findJoint(node(n).mFBIKJntNo);
+        ASSERT_NE(own, nullptr) << n;
+        EXPECT_TRUE(sameMatrix(node(n).mWMat, own->mWorldMatrix, 0.0f)) << n;
+    }
+}
+
 // Out of reach the trunk follows: the hand comes closer than the animated arm
 // lets it, and the unit says so.
 TEST_F(FbikMoveTest, HandBeyondReachBendsTheTrunkTowardIt) {

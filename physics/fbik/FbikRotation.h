@@ -4,6 +4,7 @@
 // turned by q is v x R(q) with R the matrix of chainQuatMatrix.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/math/KxMatrix44.h"
 #include "physics/secondary/ChainRotation.h"
@@ -149,14 +150,8 @@ struct FbikArcLanes {
 // solver step: the lanes then stay in registers on both sides.
 [[gnu::always_inline]] inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
     const FbikPointLanes &f = in.from, &t = in.to;
-    // One reciprocal per length: a zero or infinite length still gives NaN
-    // directions, which the usable test below turns away.
     const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
     const FbikLanes toLength = fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
-    const FbikLanes fromScale = 1.0f / fromLength, toScale = 1.0f / toLength;
-    const FbikLanes ax = f.x * fromScale, ay = f.y * fromScale, az = f.z * fromScale;
-    const FbikLanes bx = t.x * toScale, by = t.y * toScale, bz = t.z * toScale;
-    const FbikLanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
     // The cosine and the sine-scaled axis from the directions as given, by
     // the product of the lengths: one division before the root. The half
     // angle's cosine x = s / 2 has its square s^2 / 4 before the root.
@@ -173,7 +168,9 @@ struct FbikArcLanes {
     if ((halfTurn[0] | halfTurn[1] | halfTurn[2] | halfTurn[3]) != 0) {
         for (u32 k = 0; k < 4; ++k) {
             if (halfTurn[k] == 0) continue;
-            const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
+            const f32 a = 1.0f / fromLength[k], b = 1.0f / toLength[k];
+            const KxQuaternion q =
+                chainArcRotation({f.x[k] * a, f.y[k] * a, f.z[k] * a, 0.0f}, {t.x[k] * b, t.y[k] * b, t.z[k] * b, 0.0f});
             arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
             x2[k] = q.w * q.w;
         }
@@ -182,7 +179,10 @@ struct FbikArcLanes {
     const FbikLaneMask flip = (FbikLaneMask)(arc.w < 0.0f) & s32(0x80000000u);
     const auto side = [&flip](const FbikLanes& v) { return (FbikLanes)((FbikLaneMask)v ^ flip); };
     const FbikLanes x = side(arc.w), inverse = 1.0f / (1.0f + x);
-    const FbikLaneMask usable = (usableA >= CHAIN_EPSILON) & (usableB >= CHAIN_EPSILON);
+    // A direction of a positive, finite length is a unit vector, far above
+    // CHAIN_EPSILON; a zero, infinite or NaN length fails the test.
+    const FbikLaneMask usable = (fromLength > 0.0f) & (fromLength <= std::numeric_limits<f32>::max()) &
+                                (toLength > 0.0f) & (toLength <= std::numeric_limits<f32>::max());
     const FbikQuatLanes identity{zero, zero, zero, one};
     FbikLanes p[4];
     for (u32 i = 0; i < 4; ++i) p[i] = fbikCubicAt(FBIK_SLERP_CUBICS[i], x, x2);

@@ -45,6 +45,8 @@ inline FbikQuatLanes fbikSelect(const FbikLaneMask& mask, const FbikQuatLanes& a
 inline FbikPointLanes fbikSelect(const FbikLaneMask& mask, const FbikPointLanes& a, const FbikPointLanes& b) {
     return {fbikSelect(mask, a.x, b.x), fbikSelect(mask, a.y, b.y), fbikSelect(mask, a.z, b.z)};
 }
+// v where the mask is set, +0 elsewhere.
+inline FbikLanes fbikMasked(const FbikLanes& v, const FbikLaneMask& mask) { return (FbikLanes)((FbikLaneMask)v & mask); }
 // Lane k of q.
 inline KxQuaternion fbikLaneOf(const FbikQuatLanes& q, u32 k) { return {q.x[k], q.y[k], q.z[k], q.w[k]}; }
 // std::sqrt of each lane.
@@ -163,7 +165,7 @@ struct FbikArcLanes {
     FbikLanes x2 = s2 * 0.25f;
     // The comparisons are taken in lanes with the scalar tests' outcomes (a
     // NaN fails each); only a half turn goes lane by lane.
-    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
+    const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f};
     const FbikLaneMask halfTurn = ~(d >= CHAIN_ANTIPARALLEL);
     if ((halfTurn[0] | halfTurn[1] | halfTurn[2] | halfTurn[3]) != 0) {
         for (u32 k = 0; k < 4; ++k) {
@@ -183,7 +185,10 @@ struct FbikArcLanes {
     // CHAIN_EPSILON; a zero, infinite or NaN length fails the test.
     const FbikLaneMask usable = (fromLength > 0.0f) & (fromLength <= std::numeric_limits<f32>::max()) &
                                 (toLength > 0.0f) & (toLength <= std::numeric_limits<f32>::max());
-    const FbikQuatLanes identity{zero, zero, zero, one};
+    // An unusable lane's weight of the arc cleared, its result's w set to 1:
+    // the identity, whatever its arc holds.
+    const FbikLanes ux = fbikMasked(side(arc.x), usable), uy = fbikMasked(side(arc.y), usable),
+                    uz = fbikMasked(side(arc.z), usable);
     FbikLanes p[4];
     for (u32 i = 0; i < 4; ++i) p[i] = fbikCubicAt(FBIK_SLERP_CUBICS[i], x, x2);
     const FbikLanes* fractions[2] = {&in.t0, &in.t1};
@@ -191,8 +196,8 @@ struct FbikArcLanes {
         const FbikLanes u = *fractions[r], u2 = u * u, rest = 1.0f - u, rest2 = rest * rest;
         const FbikLanes wq = ((p[0] * u2 + p[1]) * (u2 * u2) + (p[2] * u2 + p[3])) * (u * inverse);
         const FbikLanes wi = ((p[0] * rest2 + p[1]) * (rest2 * rest2) + (p[2] * rest2 + p[3])) * (rest * inverse);
-        out[r] = fbikSelect(usable, FbikQuatLanes{wq * side(arc.x), wq * side(arc.y), wq * side(arc.z), wq * x + wi},
-                            identity);
+        const FbikLanes q = fbikMasked(wq, usable);
+        out[r] = {q * ux, q * uy, q * uz, fbikSelect(usable, wq * x + wi, one)};
     }
 }
 

@@ -323,7 +323,7 @@ private:
     // the first job no limb took.
     struct Pulls {
         static constexpr u32 NONE = 0xFFFFFFFF;
-        // Jobs 0 to 3, X into X in the lanes nothing took, and their turns
+        // Jobs 0 to 3, X into X when no limb pulled, and their turns
         // by the two fractions; job 4, the gaze's when every limb pulled, in every lane.
         FbikArcLanes arcs = idleArcs(), extra;
         FbikQuatLanes turns[2];
@@ -450,7 +450,7 @@ private:
                 const FbikLanes v = p - __builtin_shufflevector(c, c, 1, 2, 2, 3);
                 return v - v;
             };
-            const FbikLanes finite = masked((arm(a.x, u.x) + arm(a.y, u.y)) + arm(a.z, u.z), mCollarsWanted);
+            const FbikLanes finite = fbikMasked((arm(a.x, u.x) + arm(a.y, u.y)) + arm(a.z, u.z), mCollarsWanted);
             if (finite[0] + finite[1] == 0.0f) return;
         }
         unpackTrunk();
@@ -561,9 +561,9 @@ private:
         if (pulled == 0) return;
         const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e * l.reachInverse;
         const FbikLanes f = fbikSelect(one < ratio, one, ratio);
-        const FbikArcLanes& idle = pulls.arcs;
-        pulls.arcs = {fbikSelect(pulling, w, idle.from), fbikSelect(pulling, x, idle.to),
-                      fbikSelect(pulling, f * l.rotBlend, idle.t0), fbikSelect(pulling, f * l.syncRotBlend, idle.t1)};
+        // Every limb's arc is taken: those of the limbs that did not pull are
+        // finite and left out where the turns are read.
+        pulls.arcs = {w, x, f * l.rotBlend, f * l.syncRotBlend};
         // The pulls summed in pairs, a limb that did not pull adding nothing
         // (its lanes cleared).
         const FbikLanes k = (e / d) * l.transBlend;
@@ -592,6 +592,7 @@ private:
     // What the root pull, the gaze and the waist floor read that stays the
     // same every step.
     void prepareTrunkRates() {
+        prepareHorizontal();
         mCollarsWanted = FbikLaneMask{mUnit.mRCollarRotBlend != 0.0f ? -1 : 0, mUnit.mLCollarRotBlend != 0.0f ? -1 : 0, 0, 0};
         mRootRate = mUnit.mLowerBodyTransRate * node(ROOT).mBlend;
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
@@ -606,24 +607,34 @@ private:
         if (v.dot(v) > 0.0f) mTrunk.pivot = mTrunk.pivot + v * mRootRate;
     }
 
-    // The direction from p0 to p without its vertical part: the world's or
-    // the body frame's. In lanes, each lane as world() and local() sum it.
-    FbikLanes horizontal(const KxVector3& p, const KxVector3& p0) const {
-        const FbikLanes v = lanesOf(p) - lanesOf(p0);
-        if (!mUnit.mLookAtWorldCoordRot) return (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, 0, -1, 0});
-        using nCnsIK::lane;
-        const FbikLanes w = lane<0>(v) * mRow[0] + lane<1>(v) * mRow[1] + lane<2>(v) * mRow[2] + mRow[3];
-        // The world point lifted to the body's height, less T.
-        const FbikLanes r = fbikSelect(FbikLaneMask{0, -1, 0, 0}, mRow[3], w) - mRow[3];
-        const FbikLanes l = lane<0>(r) * mColumn[0] + lane<1>(r) * mColumn[1] + lane<2>(r) * mColumn[2];
-        return (FbikLanes)((FbikLaneMask)l & FbikLaneMask{-1, -1, -1, 0});
+    // The direction from p0 to p without its vertical part, the world's or
+    // the body frame's, is linear in p - p0: the gaze's two points are
+    // taken through it once and p0 each step.
+    FbikLanes horizontal(const KxVector3& p) const {
+        using nCnsIK::splat;
+        return (splat(p.x) * mHorizontal[0] + splat(p.y) * mHorizontal[1]) + splat(p.z) * mHorizontal[2];
+    }
+    // Row i of the map is row i of the body frame's rotation with its y part
+    // dropped in the world, turned back into the body frame.
+    void prepareHorizontal() {
+        if (!mUnit.mLookAtWorldCoordRot) {
+            mHorizontal[0] = FbikLanes{1.0f, 0.0f, 0.0f, 0.0f};
+            mHorizontal[1] = FbikLanes{0.0f, 0.0f, 0.0f, 0.0f};
+            mHorizontal[2] = FbikLanes{0.0f, 0.0f, 1.0f, 0.0f};
+        } else {
+            using nCnsIK::splat;
+            for (u32 i = 0; i < 3; ++i) mHorizontal[i] = splat(mT.m[i][0]) * mColumn[0] + splat(mT.m[i][2]) * mColumn[2];
+        }
+        mLookOrgFlat = horizontal(mLookOrg);
+        mLookTargetFlat = horizontal(mLookTarget);
     }
 
     // The job of the upper and lower body's turns toward the gaze.
     u32 lookAt(const KxVector3& p0, Pulls& pulls) {
         using nCnsIK::splat;
-        const FbikPointLanes w = pointInEveryLane(horizontal(mLookOrg, p0));
-        const FbikPointLanes x = pointInEveryLane(horizontal(mLookTarget, p0));
+        const FbikLanes flat = horizontal(p0);
+        const FbikPointLanes w = pointInEveryLane(mLookOrgFlat - flat);
+        const FbikPointLanes x = pointInEveryLane(mLookTargetFlat - flat);
         const u32 job = pulls.freeJob();
         const FbikLanes t0 = splat(mLookRates[0]), t1 = splat(mLookRates[1]);
         if (job == 4) {
@@ -761,8 +772,8 @@ private:
             const FbikLanes moved = pairs + shiftedIn<2>(pairs, zero);
             const FbikLanes whole = lane<3>(moved) + lane<0>(s1);
             spine = (spine + d) + moved;
-            up = (up + d) + (whole + masked(s1, upperPoints));
-            side = (side + d) + (s2 + masked(whole, armRoots));
+            up = (up + d) + (whole + fbikMasked(s1, upperPoints));
+            side = (side + d) + (s2 + fbikMasked(whole, armRoots));
         };
         move(t.spine.x, t.upper.x, t.side.x, dl.x, shift0.x, shift1.x, shift2.x);
         move(t.spine.y, t.upper.y, t.side.y, dl.y, shift0.y, shift1.y, shift2.y);
@@ -773,8 +784,6 @@ private:
         };
         return {step(qHi.x, body.x), step(qHi.y, body.y), step(qHi.z, body.z), step(qHi.w, body.w)};
     }
-
-    static FbikLanes masked(const FbikLanes& v, const FbikLaneMask& m) { return (FbikLanes)((FbikLaneMask)v & m); }
 
     static FbikPointLanes armsOf(const FbikPointLanes& point, const FbikPointLanes& pivot) {
         return {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z};
@@ -960,6 +969,8 @@ private:
     FbikLaneMask mCollarsWanted{0, 0, 0, 0};
     LimbLanes mLimbs{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
+    // The gaze's horizontal map and its two points through it.
+    FbikLanes mHorizontal[3], mLookOrgFlat, mLookTargetFlat;
     f32 mRootRate = 0.0f, mLookRates[2] = {}, mWaistFloor = 0.0f;
     bool mWaistLimited = false;
     SpineWeights mWeights;

@@ -152,25 +152,26 @@ struct FbikArcLanes {
 // solver step: the lanes then stay in registers on both sides.
 [[gnu::always_inline]] inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
     const FbikPointLanes &f = in.from, &t = in.to;
-    const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
-    const FbikLanes toLength = fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
-    // The cosine and the sine-scaled axis from the directions as given, by
-    // the product of the lengths: one division before the root. The half
-    // angle's cosine x = s / 2 has its square s^2 / 4 before the root.
-    const FbikLanes lengths = fromLength * toLength, dot = f.x * t.x + f.y * t.y + f.z * t.z;
-    const FbikLanes d = dot / lengths, s2 = d * 2.0f + 2.0f;
-    const FbikLanes s = fbikSqrt(s2), axisScale = 1.0f / (lengths * s);
-    FbikQuatLanes arc{(f.y * t.z - f.z * t.y) * axisScale, (f.z * t.x - f.x * t.z) * axisScale,
-                      (f.x * t.y - f.y * t.x) * axisScale, s * 0.5f};
-    FbikLanes x2 = s2 * 0.25f;
+    // With L = |f| |t| and m = L + f . t, the half angle's cosine is
+    // sqrt(m / 2L) and the arc (f x t, m) / sqrt(2 m L): one root of the
+    // squared lengths' product, then one root and one division, with
+    // x^2 = m / 2L taken beside them.
+    const FbikLanes ff = f.x * f.x + f.y * f.y + f.z * f.z, tt = t.x * t.x + t.y * t.y + t.z * t.z;
+    const FbikLanes lengths = fbikSqrt(ff * tt), dot = f.x * t.x + f.y * t.y + f.z * t.z;
+    const FbikLanes m = lengths + dot, twice = lengths + lengths;
+    const FbikLanes scale = 1.0f / fbikSqrt(m * twice);
+    FbikQuatLanes arc{(f.y * t.z - f.z * t.y) * scale, (f.z * t.x - f.x * t.z) * scale,
+                      (f.x * t.y - f.y * t.x) * scale, m * scale};
+    FbikLanes x2 = m / twice;
     // The comparisons are taken in lanes with the scalar tests' outcomes (a
-    // NaN fails each); only a half turn goes lane by lane.
+    // NaN fails each); only a half turn goes lane by lane. The cosine
+    // f . t / L is at least CHAIN_ANTIPARALLEL where m >= (1 + that) L.
     const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f};
-    const FbikLaneMask halfTurn = ~(d >= CHAIN_ANTIPARALLEL);
+    const FbikLaneMask halfTurn = ~(m >= lengths * (1.0f + CHAIN_ANTIPARALLEL));
     if ((halfTurn[0] | halfTurn[1] | halfTurn[2] | halfTurn[3]) != 0) {
         for (u32 k = 0; k < 4; ++k) {
             if (halfTurn[k] == 0) continue;
-            const f32 a = 1.0f / fromLength[k], b = 1.0f / toLength[k];
+            const f32 a = 1.0f / std::sqrt(ff[k]), b = 1.0f / std::sqrt(tt[k]);
             const KxQuaternion q =
                 chainArcRotation({f.x[k] * a, f.y[k] * a, f.z[k] * a, 0.0f}, {t.x[k] * b, t.y[k] * b, t.z[k] * b, 0.0f});
             arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
@@ -183,8 +184,8 @@ struct FbikArcLanes {
     const FbikLanes x = side(arc.w), inverse = 1.0f / (1.0f + x);
     // A direction of a positive, finite length is a unit vector, far above
     // CHAIN_EPSILON; a zero, infinite or NaN length fails the test.
-    const FbikLaneMask usable = (fromLength > 0.0f) & (fromLength <= std::numeric_limits<f32>::max()) &
-                                (toLength > 0.0f) & (toLength <= std::numeric_limits<f32>::max());
+    const FbikLaneMask usable = (ff > 0.0f) & (ff <= std::numeric_limits<f32>::max()) & (tt > 0.0f) &
+                                (tt <= std::numeric_limits<f32>::max());
     // An unusable lane's weight of the arc cleared, its result's w set to 1:
     // the identity, whatever its arc holds.
     const FbikLanes ux = fbikMasked(side(arc.x), usable), uy = fbikMasked(side(arc.y), usable),

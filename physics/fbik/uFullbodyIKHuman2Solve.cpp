@@ -343,7 +343,9 @@ private:
     };
 
     [[gnu::always_inline]] void step(u32 i) {
-        const KxVector3 p0 = mTrunk.pivot;
+        // The pivot is read and written in whole lanes only, so that each
+        // read takes the value of one earlier write.
+        const FbikLanes p0 = mPivot;
         StepRotations s;
         // In step 0 only the collars lean toward the hand targets.
         if (i == 0) leanCollars(s);
@@ -367,7 +369,7 @@ private:
         waistFloor();
         turnCollars(s, i == 0);
         // The trunk then moves with the pivot; the turns leave the pivot as it is.
-        const KxVector3 d = mTrunk.pivot - p0;
+        const FbikLanes d = mPivot - p0;
         // The upper step's turn in lane 0, qL in lane 2.
         FbikQuatLanes trunk = body;
         if (mUnit.mUseSpineRot) {
@@ -376,12 +378,13 @@ private:
             unpackTrunk();
             const KxQuaternion qL = fbikLaneOf(body, 2);
             FbikTurnBatch turns;
-            const u32 hips = turns.add(qL, mTrunk.hr, p0);
-            turns.add(qL, mTrunk.hl, p0);
+            const KxVector3 pivot = pointOf(p0);
+            const u32 hips = turns.add(qL, mTrunk.hr, pivot);
+            turns.add(qL, mTrunk.hl, pivot);
             turnUpperRigid(fbikLaneOf(body, 0), turns);
             mTrunk.hr = turns.result(hips);
             mTrunk.hl = turns.result(hips + 1);
-            translateTrunk(d);
+            translateTrunk(pointOf(d));
             packTrunk();
         }
         // The slots in order: the upper and lower body's turns, the upper
@@ -544,13 +547,13 @@ private:
     // Every limb at once, each in its LIMB_LANE and as that job: a target beyond
     // reach turns the body and pulls the pivot toward it; the hands pull
     // from step 1 on.
-    void pullLimbs(bool first, const KxVector3& p0, Pulls& pulls) {
+    void pullLimbs(bool first, const FbikLanes& p0, Pulls& pulls) {
         const LimbLanes& l = mLimbs;
         // The arm roots and the hips in the order of LIMB_LANE.
         const auto roots = [](const FbikLanes& side) { return __builtin_shufflevector(side, side, 0, 2, 1, 3); };
         const FbikPointLanes& t = mLanes.side;
         const FbikPointLanes root{roots(t.x), roots(t.y), roots(t.z)};
-        const FbikPointLanes pivot = everyLane(p0);
+        const FbikPointLanes pivot = pointInEveryLane(p0);
         const FbikPointLanes x{l.target.x - root.x, l.target.y - root.y, l.target.z - root.z};
         const FbikPointLanes w{root.x - pivot.x, root.y - pivot.y, root.z - pivot.z};
         const FbikLanes d = fbikSqrt(x.x * x.x + x.y * x.y + x.z * x.z), e = d - l.reach;
@@ -571,7 +574,7 @@ private:
         FbikLanes pull[4];
         fbikPointsOf({taken(x.x * k), taken(x.y * k), taken(x.z * k)}, pull);
         mUnit.mState |= pulled;
-        setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + ((pull[0] + pull[1]) + (pull[2] + pull[3])));
+        mPivot = mPivot + ((pull[0] + pull[1]) + (pull[2] + pull[3]));
         pulls.pulling = pulling;
     }
 
@@ -602,9 +605,9 @@ private:
         if (mWaistLimited) mWaistFloor = mUnit.mWaistHeightLimit + (mTarget[2].y + mTarget[3].y) / 2.0f;
     }
 
-    void root(const KxVector3& p0) {
-        const KxVector3 v = mRootTarget - p0;
-        if (v.dot(v) > 0.0f) mTrunk.pivot = mTrunk.pivot + v * mRootRate;
+    void root(const FbikLanes& p0) {
+        const FbikLanes v = lanesOf(mRootTarget) - p0, vv = v * v;
+        if ((vv[0] + vv[1]) + vv[2] > 0.0f) mPivot = mPivot + v * nCnsIK::splat(mRootRate);
     }
 
     // The direction from p0 to p without its vertical part, the world's or
@@ -630,9 +633,9 @@ private:
     }
 
     // The job of the upper and lower body's turns toward the gaze.
-    u32 lookAt(const KxVector3& p0, Pulls& pulls) {
+    u32 lookAt(const FbikLanes& p0, Pulls& pulls) {
         using nCnsIK::splat;
-        const FbikLanes flat = horizontal(p0);
+        const FbikLanes flat = horizontal(pointOf(p0));
         const FbikPointLanes w = pointInEveryLane(mLookOrgFlat - flat);
         const FbikPointLanes x = pointInEveryLane(mLookTargetFlat - flat);
         const u32 job = pulls.freeJob();
@@ -649,8 +652,8 @@ private:
     }
 
     void waistFloor() {
-        if (!mWaistLimited || mTrunk.pivot.y >= mWaistFloor) return;
-        mTrunk.pivot.y = mWaistFloor;
+        if (!mWaistLimited || mPivot[1] >= mWaistFloor) return;
+        mPivot = fbikSelect(FbikLaneMask{0, -1, 0, 0}, nCnsIK::splat(mWaistFloor), mPivot);
         mUnit.mState |= 0x10;
     }
 
@@ -704,7 +707,7 @@ private:
     // moves by its own turn's shift and those of the points below it, the
     // upper points by theirs and the whole spine's; every point is left
     // moved by d.
-    [[gnu::always_inline]] FbikQuatLanes turnSpine(const FbikQuatLanes& body, const KxVector3& p0, const KxVector3& d) {
+    [[gnu::always_inline]] FbikQuatLanes turnSpine(const FbikQuatLanes& body, const FbikLanes& p0, const FbikLanes& d) {
         const KxQuaternion qU = fbikLaneOf(body, 0);
         // qU on the side of a positive w; the sign is exact in any factor.
         const f32 sign = qU.w >= 0.0f ? 1.0f : -1.0f;
@@ -717,7 +720,7 @@ private:
         mSpineTurns[1] = {hi.a * u.x, hi.a * u.y, hi.a * u.z, hi.b};
 
         TrunkLanes& t = mLanes;
-        const FbikPointLanes axis = everyLane(u), base = everyLane(mTrunk.base), pivot = everyLane(p0);
+        const FbikPointLanes axis = everyLane(u), base = everyLane(mTrunk.base), pivot = pointInEveryLane(p0);
         // Each point's pivot: the spine point below it, the base below the
         // first, the top of the spine below the upper points, p0 below the hips.
         const auto below0 = [](const FbikLanes& spine, const FbikLanes& b) { return shiftedIn<1>(spine, b); };
@@ -759,13 +762,13 @@ private:
         const FbikQuatLanes turns2{baseAndLower(qHi.x, body.x), baseAndLower(qHi.y, body.y),
                                    baseAndLower(qHi.z, body.z), baseAndLower(qHi.w, body.w)};
         const FbikPointLanes shift2 = shiftsOf(turns2, fbikTurnScales(turns2), t.side, pivot2);
-        setPoint(mTrunk.base, lanesOf(mTrunk.base) + lanesOf(d));
+        setPoint(mTrunk.base, lanesOf(mTrunk.base) + d);
         // Each spine point moves by the shifts of those up to it, a scan over
         // the lanes; the upper points by theirs and the whole spine's, the
         // hips by their own.
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
         const FbikLaneMask upperPoints{0, -1, -1, -1}, armRoots{-1, -1, 0, 0};
-        const FbikPointLanes dl = everyLane(d);
+        const FbikPointLanes dl = pointInEveryLane(d);
         const auto move = [&](FbikLanes& spine, FbikLanes& up, FbikLanes& side, const FbikLanes& d, const FbikLanes& s0,
                               const FbikLanes& s1, const FbikLanes& s2) {
             const FbikLanes pairs = s0 + shiftedIn<1>(s0, zero);
@@ -820,6 +823,11 @@ private:
         return l;
     }
     static void setPoint(KxVector3& v, const FbikLanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
+    static KxVector3 pointOf(const FbikLanes& l) {
+        KxVector3 v;
+        setPoint(v, l);
+        return v;
+    }
 
     // Runs the batch with the step's other turns in it.
     void turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {
@@ -842,15 +850,17 @@ private:
     };
     PointList upperPoints() { return {{&mTrunk.ar, &mTrunk.al, &mTrunk.cr, &mTrunk.cl, &mTrunk.chest}}; }
 
-    // mTrunk's turned points into mLanes and back; the base and the pivot
-    // stay in mTrunk.
+    // mTrunk's turned points and pivot into mLanes and mPivot and back; the
+    // base stays in mTrunk.
     void packTrunk() {
         const Trunk& t = mTrunk;
+        mPivot = lanesOf(t.pivot);
         mLanes = {pointLanes(t.spine[0], t.spine[1], t.spine[2], t.spine[3]), pointLanes(t.spine[4], t.cr, t.cl, t.chest),
                   pointLanes(t.ar, t.al, t.hr, t.hl)};
     }
     void unpackTrunk() {
         Trunk& t = mTrunk;
+        setPoint(t.pivot, mPivot);
         FbikLanes p[3][4];
         fbikPointsOf(mLanes.spine, p[0]);
         fbikPointsOf(mLanes.upper, p[1]);
@@ -965,6 +975,8 @@ private:
     f32 mReach[uFullbodyIKHuman2::LIMB_COUNT] = {};
     Trunk mTrunk{};
     TrunkLanes mLanes{};
+    // The pivot (x, y, z, 0) while the steps run.
+    FbikLanes mPivot{0.0f, 0.0f, 0.0f, 0.0f};
     // Set in lane 0 for a right collar that turns, lane 1 for a left one.
     FbikLaneMask mCollarsWanted{0, 0, 0, 0};
     LimbLanes mLimbs{};

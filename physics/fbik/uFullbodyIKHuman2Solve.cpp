@@ -28,7 +28,12 @@ constexpr u32 RIGHT_HAND = 3, LEFT_HAND = 6, RIGHT_FOOT = 9, LEFT_FOOT = 12, ROO
 
 bool isHandOrFootJoint(u32 joint) { return joint == 13 || joint == 23 || joint == 32 || joint == 42; }
 
-bool anyLane(const FbikLaneMask& m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+// Any bit of the mask set, by its two halves.
+bool anyLane(const FbikLaneMask& m) {
+    u64 half[2];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
 
 // Every element of the effector matrix, its aim point and its weight finite:
 // v - v is 0 for a finite v and NaN otherwise, so one sum in lanes checks all.

@@ -776,7 +776,7 @@ private:
         const FbikPointLanes dl = pointInEveryLane(d);
         const auto move = [&](FbikLanes& spine, FbikLanes& up, FbikLanes& side, const FbikLanes& d, const FbikLanes& s0,
                               const FbikLanes& s1, const FbikLanes& s2) {
-            const FbikLanes pairs = s0 + shiftedIn<1>(s0, zero);
+            const FbikLanes pairs = s0 + shiftedInZero(s0);
             const FbikLanes moved = pairs + shiftedIn<2>(pairs, zero);
             const FbikLanes whole = lane<3>(moved) + lane<0>(s1);
             spine = (spine + d) + moved;
@@ -807,10 +807,15 @@ private:
             return __builtin_shufflevector(fill, v, 0, 1, 4, 5);
         }
     }
+    // v's lanes moved up by one, 0 shifted in: one byte shift.
+    static FbikLanes shiftedInZero(const FbikLanes& v) {
+        return __builtin_shufflevector(v, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}, 4, 0, 1, 2);
+    }
     template <int by>
     static FbikAxialLanes axialShifted(const FbikAxialLanes& q) {
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
-        return {shiftedIn<by>(q.a, zero), shiftedIn<by>(q.b, one), shiftedIn<by>(q.g, zero)};
+        if constexpr (by == 1) return {shiftedInZero(q.a), shiftedIn<1>(q.b, one), shiftedInZero(q.g)};
+        else return {shiftedIn<by>(q.a, zero), shiftedIn<by>(q.b, one), shiftedIn<by>(q.g, zero)};
     }
     template <int k>
     static FbikLanes lane(const FbikLanes& v) { return __builtin_shufflevector(v, v, k, k, k, k); }

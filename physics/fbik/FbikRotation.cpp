@@ -45,11 +45,14 @@ FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
     FbikSlerpLanes out;
     // A fraction not used is 0, and so are its coefficients of q's weight.
     FbikLanes u;
-    for (u32 k = 0; k < 4; ++k) {
-        u[k] = use[k] ? t[k] : 0.0f;
-        out.use[k] = use[k] ? -1 : 0;
-    }
+    for (u32 k = 0; k < 4; ++k) u[k] = use[k] ? t[k] : 0.0f;
     slerpCoefficientLanes(u, out.along, out.whole);
+    // The identity's w as (1 + x) / (1 + x), the division fbikSlerpsAlong takes.
+    const f32 identity[5] = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    for (u32 k = 0; k < 4; ++k) {
+        if (use[k]) continue;
+        for (u32 i = 0; i < 5; ++i) out.whole[i][k] = identity[i];
+    }
     return out;
 }
 

@@ -92,10 +92,10 @@ inline T fbikCubicAt(const f32 c[4], const T& x, const T& x2) {
 // fractions that many quaternions take in turn. For q on the side of a
 // positive w (w = x): `along` the coefficients of q's weight, `whole` those
 // of the result's w, x q's weight plus the identity's, each polynomial in x
-// times (1 + x). A lane whose `use` is clear gives the identity.
+// times (1 + x). A lane whose `use` is clear has the coefficients of
+// (0, (1 + x) / (1 + x)): the identity, its w within a rounding of 1.
 struct FbikSlerpLanes {
     FbikLanes along[4], whole[5];
-    FbikLaneMask use;
 };
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
 // Turns (a u, b) about one axis u, one to a lane; g is |u|^2 a, carried so
@@ -108,12 +108,10 @@ struct FbikAxialLanes {
 // the division by (1 + x) beside them. uu is |u|^2.
 [[gnu::always_inline]] inline FbikAxialLanes fbikSlerpsAlong(f32 x, f32 uu, const FbikSlerpLanes& t) {
     const f32 x2 = x * x, inverse = 1.0f / (1.0f + x);
-    const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f};
     const FbikLanes a = ((t.along[0] + t.along[1] * x) + x2 * (t.along[2] + t.along[3] * x)) * inverse;
     const FbikLanes b =
         ((t.whole[0] + t.whole[1] * x) + x2 * ((t.whole[2] + t.whole[3] * x) + t.whole[4] * x2)) * inverse;
-    // A lane not used has a 0 from its coefficients.
-    return {a, fbikSelect(t.use, b, one), a * uu};
+    return {a, b, a * uu};
 }
 // p q for turns about one axis, in each lane; such turns commute.
 [[gnu::always_inline]] inline FbikAxialLanes fbikAxialProduct(const FbikAxialLanes& p, const FbikAxialLanes& q) {

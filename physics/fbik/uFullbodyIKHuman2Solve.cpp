@@ -551,8 +551,9 @@ private:
 
     // Every limb at once, each in its LIMB_LANE and as that job: a target beyond
     // reach turns the body and pulls the pivot toward it; the hands pull
-    // from step 1 on.
-    void pullLimbs(bool first, const FbikLanes& p0, Pulls& pulls) {
+    // from step 1 on. Out of line, as turnSpine: the step around them then
+    // keeps fewer lanes in registers, and spills less.
+    [[gnu::noinline]] void pullLimbs(bool first, const FbikLanes& p0, Pulls& pulls) {
         const LimbLanes& l = mLimbs;
         // The arm roots and the hips in the order of LIMB_LANE.
         const auto roots = [](const FbikLanes& side) { return __builtin_shufflevector(side, side, 0, 2, 1, 3); };
@@ -712,7 +713,7 @@ private:
     // moves by its own turn's shift and those of the points below it, the
     // upper points by theirs and the whole spine's; every point is left
     // moved by d.
-    [[gnu::always_inline]] FbikQuatLanes turnSpine(const FbikQuatLanes& body, const FbikLanes& p0, const FbikLanes& d) {
+    [[gnu::noinline]] FbikQuatLanes turnSpine(const FbikQuatLanes& body, const FbikLanes& p0, const FbikLanes& d) {
         const KxQuaternion qU = fbikLaneOf(body, 0);
         // qU on the side of a positive w; the sign is exact in any factor.
         const f32 sign = qU.w >= 0.0f ? 1.0f : -1.0f;

@@ -37,8 +37,8 @@ bool anyLane(const FbikLaneMask& m) {
 
 // Every element of the effector matrix, its aim point and its weight finite:
 // v - v is 0 for a finite v and NaN otherwise, so one sum in lanes checks all.
-bool effectorFinite(const KxMatrix44& eff, const KxVector3& p, f32 weight) {
-    const FbikLanes own{p.x, p.y, p.z, weight};
+bool effectorFinite(const KxMatrix44& eff, const FbikLanes& p, f32 weight) {
+    const FbikLanes own = fbikSelect(FbikLaneMask{0, 0, 0, -1}, nCnsIK::splat(weight), p);
     FbikLanes sum = own - own;
     for (u32 r = 0; r < 4; ++r) {
         const FbikLanes v = nCnsIK::lanesOf(eff, r);
@@ -57,11 +57,11 @@ void setRow3(KxMatrix44& m, const KxVector3& p) {
 // The rotation rows of a and b and the points pa and pb equal, compared a
 // row at a time in lanes with the scalar comparison's outcome (0 equals -0,
 // a NaN equals nothing).
-bool samePlacement(const KxMatrix44& a, const KxVector3& pa, const KxMatrix44& b, const KxVector3& pb) {
+// The points are (x, y, z, 0) in lanes.
+bool samePlacement(const KxMatrix44& a, const FbikLanes& pa, const KxMatrix44& b, const FbikLanes& pb) {
     using nCnsIK::lanesOf;
     const FbikLaneMask differ = (lanesOf(a, 0) != lanesOf(b, 0)) | (lanesOf(a, 1) != lanesOf(b, 1)) |
-                                (lanesOf(a, 2) != lanesOf(b, 2)) |
-                                (FbikLanes{pa.x, pa.y, pa.z, 0.0f} != FbikLanes{pb.x, pb.y, pb.z, 0.0f});
+                                (lanesOf(a, 2) != lanesOf(b, 2)) | (pa != pb);
     return !anyLane(differ);
 }
 
@@ -203,17 +203,19 @@ private:
     // False for an effector that is not finite: it is left out for the frame.
     bool blendEffector(u32 n, EffectorBlends& blends) {
         uFullbodyIKHuman2::Node& nd = node(n);
-        const KxVector3 pE = isHandOrFootJoint(nd.mFBIKJntNo) ? offsetTarget(nd.mEff, nd.mEffOffset)
-                                                                : chainTranslation(nd.mEff);
+        // The translations as (x, y, z, 0) in lanes.
+        const FbikLaneMask point{-1, -1, -1, 0};
+        const FbikLanes pE = isHandOrFootJoint(nd.mFBIKJntNo) ? lanesOf(offsetTarget(nd.mEff, nd.mEffOffset))
+                                                                : fbikMasked(nCnsIK::lanesOf(nd.mEff, 3), point);
         if (!effectorFinite(nd.mEff, pE, nd.mBlend)) return false;
-        const KxVector3 pW = chainTranslation(nd.mWMat);
+        const FbikLanes pW = fbikMasked(nCnsIK::lanesOf(nd.mWMat, 3), point);
         if (samePlacement(nd.mEff, pE, nd.mWMat, pW)) return true;
         const u32 k = blends.count++;
         blends.node[k] = n;
         blends.from[k] = lanesOf(uCoord::quaternionOf(nd.mWMat));
         blends.to[k] = lanesOf(uCoord::quaternionOf(nd.mEff));
         blends.weight[k] = nd.mBlend;
-        blends.position[k] = lanesOf(pW + (pE - pW) * nd.mBlend);
+        blends.position[k] = pW + (pE - pW) * nCnsIK::splat(nd.mBlend);
         return true;
     }
 

@@ -57,12 +57,13 @@ FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
 }
 
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t) {
-    const f32 fractions[4] = {t, 0.0f, 0.0f, 0.0f};
-    const bool use[4] = {true, false, false, false};
-    const FbikSlerpLanes lanes = fbikSlerpLanes(fractions, use);
-    FbikQuatLanes out;
-    fbikSlerpsFromIdentity(q, &lanes, 1, &out);
-    return fbikLaneOf(out, 0);
+    // q on the side of a positive w, x its w: the sign is exact in any factor.
+    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
+    const f32 x = std::fabs(q.w), x2 = x * x, inverse = 1.0f / (1.0f + x);
+    f32 p[4];
+    for (u32 i = 0; i < 4; ++i) p[i] = fbikCubicAt(FBIK_SLERP_CUBICS[i], x, x2);
+    const f32 weight = fbikSlerpWeight(p, t, inverse), wq = weight * sign;
+    return {wq * q.x, wq * q.y, wq * q.z, weight * x + fbikSlerpWeight(p, 1.0f - t, inverse)};
 }
 
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t) {

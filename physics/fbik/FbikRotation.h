@@ -87,6 +87,12 @@ template <class T>
 inline T fbikCubicAt(const f32 c[4], const T& x, const T& x2) {
     return (c[0] + c[2] * x2) + x * (c[1] + c[3] * x2);
 }
+// The weight of a fraction u from the cubics p at x, with inverse = 1 / (1 + x).
+template <class T>
+inline T fbikSlerpWeight(const T p[4], const T& u, const T& inverse) {
+    const T u2 = u * u;
+    return ((p[0] * u2 + p[1]) * (u2 * u2) + (p[2] * u2 + p[3])) * (u * inverse);
+}
 
 // Four fractions for fbikSlerpsAlong, one to a lane, put there once for
 // fractions that many quaternions take in turn. For q on the side of a
@@ -119,18 +125,6 @@ struct FbikAxialLanes {
 }
 // |(a u, b)|^2 in each lane.
 inline FbikLanes fbikAxialNorms(const FbikAxialLanes& q) { return q.g * q.a + q.b * q.b; }
-// fbikSlerpFromIdentity of q by each lane's fraction of `groups` groups of
-// four. Inline, so that a solver step keeps the turns in registers.
-[[gnu::always_inline]] inline void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups,
-                                                          FbikQuatLanes* out) {
-    // q on the side of a positive w: the sign is exact in any factor.
-    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
-    const f32 ux = q.x * sign, uy = q.y * sign, uz = q.z * sign;
-    for (u32 g = 0; g < groups; ++g) {
-        const FbikAxialLanes turns = fbikSlerpsAlong(std::fabs(q.w), 0.0f, t[g]);
-        out[g] = {turns.a * ux, turns.a * uy, turns.a * uz, turns.b};
-    }
-}
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.
@@ -192,9 +186,8 @@ struct FbikArcLanes {
     for (u32 i = 0; i < 4; ++i) p[i] = fbikCubicAt(FBIK_SLERP_CUBICS[i], x, x2);
     const FbikLanes* fractions[2] = {&in.t0, &in.t1};
     for (u32 r = 0; r < 2; ++r) {
-        const FbikLanes u = *fractions[r], u2 = u * u, rest = 1.0f - u, rest2 = rest * rest;
-        const FbikLanes wq = ((p[0] * u2 + p[1]) * (u2 * u2) + (p[2] * u2 + p[3])) * (u * inverse);
-        const FbikLanes wi = ((p[0] * rest2 + p[1]) * (rest2 * rest2) + (p[2] * rest2 + p[3])) * (rest * inverse);
+        const FbikLanes u = *fractions[r];
+        const FbikLanes wq = fbikSlerpWeight(p, u, inverse), wi = fbikSlerpWeight(p, 1.0f - u, inverse);
         const FbikLanes q = fbikMasked(wq, usable);
         out[r] = {q * ux, q * uy, q * uz, fbikSelect(usable, wq * x + wi, one)};
     }

@@ -45,21 +45,25 @@ FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]) {
     FbikSlerpLanes out;
     // A fraction not used is 0, and so are its coefficients of q's weight.
     FbikLanes u;
-    for (u32 k = 0; k < 4; ++k) {
-        u[k] = use[k] ? t[k] : 0.0f;
-        out.use[k] = use[k] ? -1 : 0;
-    }
+    for (u32 k = 0; k < 4; ++k) u[k] = use[k] ? t[k] : 0.0f;
     slerpCoefficientLanes(u, out.along, out.whole);
+    // The identity's w as (1 + x) / (1 + x), the division fbikSlerpsAlong takes.
+    const f32 identity[5] = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    for (u32 k = 0; k < 4; ++k) {
+        if (use[k]) continue;
+        for (u32 i = 0; i < 5; ++i) out.whole[i][k] = identity[i];
+    }
     return out;
 }
 
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t) {
-    const f32 fractions[4] = {t, 0.0f, 0.0f, 0.0f};
-    const bool use[4] = {true, false, false, false};
-    const FbikSlerpLanes lanes = fbikSlerpLanes(fractions, use);
-    FbikQuatLanes out;
-    fbikSlerpsFromIdentity(q, &lanes, 1, &out);
-    return fbikLaneOf(out, 0);
+    // q on the side of a positive w, x its w: the sign is exact in any factor.
+    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
+    const f32 x = std::fabs(q.w), x2 = x * x, inverse = 1.0f / (1.0f + x);
+    f32 p[4];
+    for (u32 i = 0; i < 4; ++i) p[i] = fbikCubicAt(FBIK_SLERP_CUBICS[i], x, x2);
+    const f32 weight = fbikSlerpWeight(p, t, inverse), wq = weight * sign;
+    return {wq * q.x, wq * q.y, wq * q.z, weight * x + fbikSlerpWeight(p, 1.0f - t, inverse)};
 }
 
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t) {

@@ -4,6 +4,7 @@
 // turned by q is v x R(q) with R the matrix of chainQuatMatrix.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/math/KxMatrix44.h"
 #include "physics/secondary/ChainRotation.h"
@@ -44,6 +45,8 @@ inline FbikQuatLanes fbikSelect(const FbikLaneMask& mask, const FbikQuatLanes& a
 inline FbikPointLanes fbikSelect(const FbikLaneMask& mask, const FbikPointLanes& a, const FbikPointLanes& b) {
     return {fbikSelect(mask, a.x, b.x), fbikSelect(mask, a.y, b.y), fbikSelect(mask, a.z, b.z)};
 }
+// v where the mask is set, +0 elsewhere.
+inline FbikLanes fbikMasked(const FbikLanes& v, const FbikLaneMask& mask) { return (FbikLanes)((FbikLaneMask)v & mask); }
 // Lane k of q.
 inline KxQuaternion fbikLaneOf(const FbikQuatLanes& q, u32 k) { return {q.x[k], q.y[k], q.z[k], q.w[k]}; }
 // std::sqrt of each lane.
@@ -84,15 +87,21 @@ template <class T>
 inline T fbikCubicAt(const f32 c[4], const T& x, const T& x2) {
     return (c[0] + c[2] * x2) + x * (c[1] + c[3] * x2);
 }
+// The weight of a fraction u from the cubics p at x, with inverse = 1 / (1 + x).
+template <class T>
+inline T fbikSlerpWeight(const T p[4], const T& u, const T& inverse) {
+    const T u2 = u * u;
+    return ((p[0] * u2 + p[1]) * (u2 * u2) + (p[2] * u2 + p[3])) * (u * inverse);
+}
 
 // Four fractions for fbikSlerpsAlong, one to a lane, put there once for
 // fractions that many quaternions take in turn. For q on the side of a
 // positive w (w = x): `along` the coefficients of q's weight, `whole` those
 // of the result's w, x q's weight plus the identity's, each polynomial in x
-// times (1 + x). A lane whose `use` is clear gives the identity.
+// times (1 + x). A lane whose `use` is clear has the coefficients of
+// (0, (1 + x) / (1 + x)): the identity, its w within a rounding of 1.
 struct FbikSlerpLanes {
     FbikLanes along[4], whole[5];
-    FbikLaneMask use;
 };
 FbikSlerpLanes fbikSlerpLanes(const f32 t[4], const bool use[4]);
 // Turns (a u, b) about one axis u, one to a lane; g is |u|^2 a, carried so
@@ -105,12 +114,10 @@ struct FbikAxialLanes {
 // the division by (1 + x) beside them. uu is |u|^2.
 [[gnu::always_inline]] inline FbikAxialLanes fbikSlerpsAlong(f32 x, f32 uu, const FbikSlerpLanes& t) {
     const f32 x2 = x * x, inverse = 1.0f / (1.0f + x);
-    const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f};
     const FbikLanes a = ((t.along[0] + t.along[1] * x) + x2 * (t.along[2] + t.along[3] * x)) * inverse;
     const FbikLanes b =
         ((t.whole[0] + t.whole[1] * x) + x2 * ((t.whole[2] + t.whole[3] * x) + t.whole[4] * x2)) * inverse;
-    // A lane not used has a 0 from its coefficients.
-    return {a, fbikSelect(t.use, b, one), a * uu};
+    return {a, b, a * uu};
 }
 // p q for turns about one axis, in each lane; such turns commute.
 [[gnu::always_inline]] inline FbikAxialLanes fbikAxialProduct(const FbikAxialLanes& p, const FbikAxialLanes& q) {
@@ -118,18 +125,6 @@ struct FbikAxialLanes {
 }
 // |(a u, b)|^2 in each lane.
 inline FbikLanes fbikAxialNorms(const FbikAxialLanes& q) { return q.g * q.a + q.b * q.b; }
-// fbikSlerpFromIdentity of q by each lane's fraction of `groups` groups of
-// four. Inline, so that a solver step keeps the turns in registers.
-[[gnu::always_inline]] inline void fbikSlerpsFromIdentity(const KxQuaternion& q, const FbikSlerpLanes* t, u32 groups,
-                                                          FbikQuatLanes* out) {
-    // q on the side of a positive w: the sign is exact in any factor.
-    const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
-    const f32 ux = q.x * sign, uy = q.y * sign, uz = q.z * sign;
-    for (u32 g = 0; g < groups; ++g) {
-        const FbikAxialLanes turns = fbikSlerpsAlong(std::fabs(q.w), 0.0f, t[g]);
-        out[g] = {turns.a * ux, turns.a * uy, turns.a * uz, turns.b};
-    }
-}
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.
@@ -149,31 +144,28 @@ struct FbikArcLanes {
 // solver step: the lanes then stay in registers on both sides.
 [[gnu::always_inline]] inline void fbikArcLanes(const FbikArcLanes& in, FbikQuatLanes out[2]) {
     const FbikPointLanes &f = in.from, &t = in.to;
-    // One reciprocal per length: a zero or infinite length still gives NaN
-    // directions, which the usable test below turns away.
-    const FbikLanes fromLength = fbikSqrt(f.x * f.x + f.y * f.y + f.z * f.z);
-    const FbikLanes toLength = fbikSqrt(t.x * t.x + t.y * t.y + t.z * t.z);
-    const FbikLanes fromScale = 1.0f / fromLength, toScale = 1.0f / toLength;
-    const FbikLanes ax = f.x * fromScale, ay = f.y * fromScale, az = f.z * fromScale;
-    const FbikLanes bx = t.x * toScale, by = t.y * toScale, bz = t.z * toScale;
-    const FbikLanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
-    // The cosine and the sine-scaled axis from the directions as given, by
-    // the product of the lengths: one division before the root. The half
-    // angle's cosine x = s / 2 has its square s^2 / 4 before the root.
-    const FbikLanes lengths = fromLength * toLength, dot = f.x * t.x + f.y * t.y + f.z * t.z;
-    const FbikLanes d = dot / lengths, s2 = d * 2.0f + 2.0f;
-    const FbikLanes s = fbikSqrt(s2), axisScale = 1.0f / (lengths * s);
-    FbikQuatLanes arc{(f.y * t.z - f.z * t.y) * axisScale, (f.z * t.x - f.x * t.z) * axisScale,
-                      (f.x * t.y - f.y * t.x) * axisScale, s * 0.5f};
-    FbikLanes x2 = s2 * 0.25f;
+    // With L = |f| |t| and m = L + f . t, the half angle's cosine is
+    // sqrt(m / 2L) and the arc (f x t, m) / sqrt(2 m L): one root of the
+    // squared lengths' product, then one root and one division, with
+    // x^2 = m / 2L taken beside them.
+    const FbikLanes ff = f.x * f.x + f.y * f.y + f.z * f.z, tt = t.x * t.x + t.y * t.y + t.z * t.z;
+    const FbikLanes lengths = fbikSqrt(ff * tt), dot = f.x * t.x + f.y * t.y + f.z * t.z;
+    const FbikLanes m = lengths + dot, twice = lengths + lengths;
+    const FbikLanes scale = 1.0f / fbikSqrt(m * twice);
+    FbikQuatLanes arc{(f.y * t.z - f.z * t.y) * scale, (f.z * t.x - f.x * t.z) * scale,
+                      (f.x * t.y - f.y * t.x) * scale, m * scale};
+    FbikLanes x2 = m / twice;
     // The comparisons are taken in lanes with the scalar tests' outcomes (a
-    // NaN fails each); only a half turn goes lane by lane.
-    const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
-    const FbikLaneMask halfTurn = ~(d >= CHAIN_ANTIPARALLEL);
+    // NaN fails each); only a half turn goes lane by lane. The cosine
+    // f . t / L is at least CHAIN_ANTIPARALLEL where m >= (1 + that) L.
+    const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f};
+    const FbikLaneMask halfTurn = ~(m >= lengths * (1.0f + CHAIN_ANTIPARALLEL));
     if ((halfTurn[0] | halfTurn[1] | halfTurn[2] | halfTurn[3]) != 0) {
         for (u32 k = 0; k < 4; ++k) {
             if (halfTurn[k] == 0) continue;
-            const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
+            const f32 a = 1.0f / std::sqrt(ff[k]), b = 1.0f / std::sqrt(tt[k]);
+            const KxQuaternion q =
+                chainArcRotation({f.x[k] * a, f.y[k] * a, f.z[k] * a, 0.0f}, {t.x[k] * b, t.y[k] * b, t.z[k] * b, 0.0f});
             arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
             x2[k] = q.w * q.w;
         }
@@ -182,17 +174,22 @@ struct FbikArcLanes {
     const FbikLaneMask flip = (FbikLaneMask)(arc.w < 0.0f) & s32(0x80000000u);
     const auto side = [&flip](const FbikLanes& v) { return (FbikLanes)((FbikLaneMask)v ^ flip); };
     const FbikLanes x = side(arc.w), inverse = 1.0f / (1.0f + x);
-    const FbikLaneMask usable = (usableA >= CHAIN_EPSILON) & (usableB >= CHAIN_EPSILON);
-    const FbikQuatLanes identity{zero, zero, zero, one};
+    // A direction of a positive, finite length is a unit vector, far above
+    // CHAIN_EPSILON; a zero, infinite or NaN length fails the test.
+    const FbikLaneMask usable = (ff > 0.0f) & (ff <= std::numeric_limits<f32>::max()) & (tt > 0.0f) &
+                                (tt <= std::numeric_limits<f32>::max());
+    // An unusable lane's weight of the arc cleared, its result's w set to 1:
+    // the identity, whatever its arc holds.
+    const FbikLanes ux = fbikMasked(side(arc.x), usable), uy = fbikMasked(side(arc.y), usable),
+                    uz = fbikMasked(side(arc.z), usable);
     FbikLanes p[4];
     for (u32 i = 0; i < 4; ++i) p[i] = fbikCubicAt(FBIK_SLERP_CUBICS[i], x, x2);
     const FbikLanes* fractions[2] = {&in.t0, &in.t1};
     for (u32 r = 0; r < 2; ++r) {
-        const FbikLanes u = *fractions[r], u2 = u * u, rest = 1.0f - u, rest2 = rest * rest;
-        const FbikLanes wq = ((p[0] * u2 + p[1]) * (u2 * u2) + (p[2] * u2 + p[3])) * (u * inverse);
-        const FbikLanes wi = ((p[0] * rest2 + p[1]) * (rest2 * rest2) + (p[2] * rest2 + p[3])) * (rest * inverse);
-        out[r] = fbikSelect(usable, FbikQuatLanes{wq * side(arc.x), wq * side(arc.y), wq * side(arc.z), wq * x + wi},
-                            identity);
+        const FbikLanes u = *fractions[r];
+        const FbikLanes wq = fbikSlerpWeight(p, u, inverse), wi = fbikSlerpWeight(p, 1.0f - u, inverse);
+        const FbikLanes q = fbikMasked(wq, usable);
+        out[r] = {q * ux, q * uy, q * uz, fbikSelect(usable, wq * x + wi, one)};
     }
 }
 

@@ -28,12 +28,17 @@ constexpr u32 RIGHT_HAND = 3, LEFT_HAND = 6, RIGHT_FOOT = 9, LEFT_FOOT = 12, ROO
 
 bool isHandOrFootJoint(u32 joint) { return joint == 13 || joint == 23 || joint == 32 || joint == 42; }
 
-bool anyLane(const FbikLaneMask& m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+// Any bit of the mask set, by its two halves.
+bool anyLane(const FbikLaneMask& m) {
+    u64 half[2];
+    std::memcpy(half, &m, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
 
 // Every element of the effector matrix, its aim point and its weight finite:
 // v - v is 0 for a finite v and NaN otherwise, so one sum in lanes checks all.
-bool effectorFinite(const KxMatrix44& eff, const KxVector3& p, f32 weight) {
-    const FbikLanes own{p.x, p.y, p.z, weight};
+bool effectorFinite(const KxMatrix44& eff, const FbikLanes& p, f32 weight) {
+    const FbikLanes own = fbikSelect(FbikLaneMask{0, 0, 0, -1}, nCnsIK::splat(weight), p);
     FbikLanes sum = own - own;
     for (u32 r = 0; r < 4; ++r) {
         const FbikLanes v = nCnsIK::lanesOf(eff, r);
@@ -52,11 +57,11 @@ void setRow3(KxMatrix44& m, const KxVector3& p) {
 // The rotation rows of a and b and the points pa and pb equal, compared a
 // row at a time in lanes with the scalar comparison's outcome (0 equals -0,
 // a NaN equals nothing).
-bool samePlacement(const KxMatrix44& a, const KxVector3& pa, const KxMatrix44& b, const KxVector3& pb) {
+// The points are (x, y, z, 0) in lanes.
+bool samePlacement(const KxMatrix44& a, const FbikLanes& pa, const KxMatrix44& b, const FbikLanes& pb) {
     using nCnsIK::lanesOf;
     const FbikLaneMask differ = (lanesOf(a, 0) != lanesOf(b, 0)) | (lanesOf(a, 1) != lanesOf(b, 1)) |
-                                (lanesOf(a, 2) != lanesOf(b, 2)) |
-                                (FbikLanes{pa.x, pa.y, pa.z, 0.0f} != FbikLanes{pb.x, pb.y, pb.z, 0.0f});
+                                (lanesOf(a, 2) != lanesOf(b, 2)) | (pa != pb);
     return !anyLane(differ);
 }
 
@@ -121,6 +126,12 @@ void quatMatrixLanes(const FbikQuatLanes& q, FbikLanes rows[3][4]) {
 struct Trunk {
     KxVector3 ar, al, cr, cl, hr, hl, base, spine[5], chest, pivot;
 };
+// The trunk points the steps turn, kept in lanes from step to step: spines
+// 0 to 3; spine 4, the collars and the chest; the arm roots and the hips.
+// Each group's pivots are a shuffle or two away.
+struct TrunkLanes {
+    FbikPointLanes spine, upper, side;
+};
 
 // The running rotation totals of the iterations, by their slots.
 enum TotalSlot : u32 { UPPER, LOWER, SPINE_UP, SPINE_0 };
@@ -153,7 +164,9 @@ public:
         prepareLimbLanes();
         prepareTrunkRates();
         const u32 steps = std::min(mUnit.mIteration, uFullbodyIKHuman2::MAX_ITERATIONS);
+        packTrunk();
         for (u32 i = 0; i < steps; ++i) step(i);
+        unpackTrunk();
         writeResult();
     }
 
@@ -190,17 +203,19 @@ private:
     // False for an effector that is not finite: it is left out for the frame.
     bool blendEffector(u32 n, EffectorBlends& blends) {
         uFullbodyIKHuman2::Node& nd = node(n);
-        const KxVector3 pE = isHandOrFootJoint(nd.mFBIKJntNo) ? offsetTarget(nd.mEff, nd.mEffOffset)
-                                                                : chainTranslation(nd.mEff);
+        // The translations as (x, y, z, 0) in lanes.
+        const FbikLaneMask point{-1, -1, -1, 0};
+        const FbikLanes pE = isHandOrFootJoint(nd.mFBIKJntNo) ? lanesOf(offsetTarget(nd.mEff, nd.mEffOffset))
+                                                                : fbikMasked(nCnsIK::lanesOf(nd.mEff, 3), point);
         if (!effectorFinite(nd.mEff, pE, nd.mBlend)) return false;
-        const KxVector3 pW = chainTranslation(nd.mWMat);
+        const FbikLanes pW = fbikMasked(nCnsIK::lanesOf(nd.mWMat, 3), point);
         if (samePlacement(nd.mEff, pE, nd.mWMat, pW)) return true;
         const u32 k = blends.count++;
         blends.node[k] = n;
         blends.from[k] = lanesOf(uCoord::quaternionOf(nd.mWMat));
         blends.to[k] = lanesOf(uCoord::quaternionOf(nd.mEff));
         blends.weight[k] = nd.mBlend;
-        blends.position[k] = lanesOf(pW + (pE - pW) * nd.mBlend);
+        blends.position[k] = pW + (pE - pW) * nCnsIK::splat(nd.mBlend);
         return true;
     }
 
@@ -315,7 +330,7 @@ private:
     // the first job no limb took.
     struct Pulls {
         static constexpr u32 NONE = 0xFFFFFFFF;
-        // Jobs 0 to 3, X into X in the lanes nothing took, and their turns
+        // Jobs 0 to 3, X into X when no limb pulled, and their turns
         // by the two fractions; job 4, the gaze's when every limb pulled, in every lane.
         FbikArcLanes arcs = idleArcs(), extra;
         FbikQuatLanes turns[2];
@@ -333,12 +348,11 @@ private:
             return k;
         }
     };
-    // The lanes of the limbs (right hand, left hand, right foot, left foot):
-    // a side's hand and foot side by side.
-    static constexpr u32 LIMB_LANE[4] = {0, 2, 1, 3};
 
     [[gnu::always_inline]] void step(u32 i) {
-        const KxVector3 p0 = mTrunk.pivot;
+        // The pivot is read and written in whole lanes only, so that each
+        // read takes the value of one earlier write.
+        const FbikLanes p0 = mPivot;
         StepRotations s;
         // In step 0 only the collars lean toward the hand targets.
         if (i == 0) leanCollars(s);
@@ -359,31 +373,34 @@ private:
             s.ll = fbikLaneOf(looks[1], 0);
         }
         const FbikQuatLanes body = bodyTurns(pulls, s);
-        const KxQuaternion qU = fbikLaneOf(body, 0), qL = fbikLaneOf(body, 2);
         waistFloor();
         turnCollars(s, i == 0);
         // The trunk then moves with the pivot; the turns leave the pivot as it is.
-        const KxVector3 d = mTrunk.pivot - p0;
-        KxQuaternion upperStep;
+        const FbikLanes d = mPivot - p0;
+        // The upper step's turn in lane 0, qL in lane 2.
+        FbikQuatLanes trunk = body;
         if (mUnit.mUseSpineRot) {
-            upperStep = turnSpine(qU, qL, p0, d);
+            trunk = turnSpine(body, p0, d);
         } else {
+            unpackTrunk();
+            const KxQuaternion qL = fbikLaneOf(body, 2);
             FbikTurnBatch turns;
-            const u32 hips = turns.add(qL, mTrunk.hr, p0);
-            turns.add(qL, mTrunk.hl, p0);
-            upperStep = turnUpperRigid(qU, turns);
+            const KxVector3 pivot = pointOf(p0);
+            const u32 hips = turns.add(qL, mTrunk.hr, pivot);
+            turns.add(qL, mTrunk.hl, pivot);
+            turnUpperRigid(fbikLaneOf(body, 0), turns);
             mTrunk.hr = turns.result(hips);
             mTrunk.hl = turns.result(hips + 1);
-            translateTrunk(d);
+            translateTrunk(pointOf(d));
+            packTrunk();
         }
         // The slots in order: the upper and lower body's turns, the upper
         // spine turn and the five spines'. A collar leans only in step 0, so
         // its total is that lean.
         if (i == 0) mCollarTotal[0] = s.cr, mCollarTotal[1] = s.cl;
-        const FbikQuatLanes trunk = quatLanes(upperStep, qL, upperStep, qL);
         const FbikQuatLanes &lo = mSpineTurns[0], &hi = mSpineTurns[1];
         const auto low = [](const FbikLanes& b, const FbikLanes& l) {
-            return __builtin_shufflevector(b, l, 0, 1, 4, 5);
+            return __builtin_shufflevector(b, l, 0, 2, 4, 5);
         };
         const auto high = [](const FbikLanes& l, const FbikLanes& h) {
             return __builtin_shufflevector(l, h, 2, 3, 4, 5);
@@ -429,10 +446,24 @@ private:
     }
 
     // A collar leans only in step 0; after that its turn is the identity,
-    // whose lanes give pivot + (point - pivot) to the bit for finite points
-    // (a zero component of the difference comes out +0, which adds alike).
+    // which leaves a finite point where it is (pivot + (point - pivot) up to
+    // rounding) and so is skipped; a point not finite still takes the turn.
     void turnCollars(const StepRotations& s, bool leaned) {
-        const bool right = mUnit.mRCollarRotBlend != 0.0f, left = mUnit.mLCollarRotBlend != 0.0f;
+        const bool right = mCollarsWanted[0] != 0, left = mCollarsWanted[1] != 0;
+        if (!right && !left) return;
+        if (!leaned) {
+            // The arm roots in lanes 0 and 1 of the side's points less their
+            // collars in lanes 1 and 2 of the upper points; v - v is 0 for
+            // finite components and NaN otherwise.
+            const FbikPointLanes &u = mLanes.upper, &a = mLanes.side;
+            const auto arm = [](const FbikLanes& p, const FbikLanes& c) {
+                const FbikLanes v = p - __builtin_shufflevector(c, c, 1, 2, 2, 3);
+                return v - v;
+            };
+            const FbikLanes finite = fbikMasked((arm(a.x, u.x) + arm(a.y, u.y)) + arm(a.z, u.z), mCollarsWanted);
+            if (finite[0] + finite[1] == 0.0f) return;
+        }
+        unpackTrunk();
         KxVector3* points[2] = {&mTrunk.ar, &mTrunk.al};
         const KxVector3* pivots[2] = {&mTrunk.cr, &mTrunk.cl};
         const KxQuaternion* turnsOf[2] = {&s.cr, &s.cl};
@@ -442,13 +473,9 @@ private:
         bool batched[2] = {false, false};
         for (u32 k = 0; k < 2; ++k) {
             if (!wanted[k]) continue;
-            const FbikLanes pivot = lanesOf(*pivots[k]), v = lanesOf(*points[k]) - pivot;
-            // v - v is 0 for finite components and NaN otherwise.
+            const FbikLanes v = lanesOf(*points[k]) - lanesOf(*pivots[k]);
             const FbikLanes finite = v - v;
-            if (!leaned && (finite[0] + finite[1]) + finite[2] == 0.0f) {
-                setPoint(*points[k], pivot + v);
-                continue;
-            }
+            if (!leaned && (finite[0] + finite[1]) + finite[2] == 0.0f) continue;
             jobs[k] = turns.add(*turnsOf[k], *points[k], *pivots[k]);
             batched[k] = true;
         }
@@ -457,6 +484,7 @@ private:
         for (u32 k = 0; k < 2; ++k) {
             if (batched[k]) *points[k] = turns.result(jobs[k]);
         }
+        packTrunk();
     }
 
     void leanCollars(StepRotations& s) const {
@@ -490,6 +518,9 @@ private:
     // in its LIMB_LANE. A limb turns the body on its side by its rot rate and
     // the other side by sync x rot, and pulls the pivot by its trans rate,
     // each rate with the limb's blend in it.
+    // The lanes of the limbs (right hand, left hand, right foot, left foot):
+    // a side's hand and foot side by side.
+    static constexpr u32 LIMB_LANE[4] = {0, 2, 1, 3};
     struct LimbLanes {
         FbikPointLanes target;
         FbikLanes reach, reachInverse, rotBlend, syncRotBlend, transBlend;
@@ -522,32 +553,36 @@ private:
 
     // Every limb at once, each in its LIMB_LANE and as that job: a target beyond
     // reach turns the body and pulls the pivot toward it; the hands pull
-    // from step 1 on.
-    void pullLimbs(bool first, const KxVector3& p0, Pulls& pulls) {
+    // from step 1 on. Out of line, as turnSpine: the step around them then
+    // keeps fewer lanes in registers, and spills less.
+    [[gnu::noinline]] void pullLimbs(bool first, const FbikLanes& p0, Pulls& pulls) {
         const LimbLanes& l = mLimbs;
-        const FbikPointLanes root = pointLanes(mTrunk.ar, mTrunk.hr, mTrunk.al, mTrunk.hl), pivot = everyLane(p0);
+        // The arm roots and the hips in the order of LIMB_LANE.
+        const auto roots = [](const FbikLanes& side) { return __builtin_shufflevector(side, side, 0, 2, 1, 3); };
+        const FbikPointLanes& t = mLanes.side;
+        const FbikPointLanes root{roots(t.x), roots(t.y), roots(t.z)};
+        const FbikPointLanes pivot = pointInEveryLane(p0);
         const FbikPointLanes x{l.target.x - root.x, l.target.y - root.y, l.target.z - root.z};
         const FbikPointLanes w{root.x - pivot.x, root.y - pivot.y, root.z - pivot.z};
         const FbikLanes d = fbikSqrt(x.x * x.x + x.y * x.y + x.z * x.z), e = d - l.reach;
         const FbikLaneMask pulling = (first ? l.handsOff : l.active) & (e > 0.0f);
-        if ((pulling[0] | pulling[1] | pulling[2] | pulling[3]) == 0) return;
+        // Each limb's bit in its LIMB_LANE.
+        const FbikLaneMask bits = pulling & FbikLaneMask{1, 4, 2, 8};
+        const u32 pulled = u32((bits[0] | bits[1]) | (bits[2] | bits[3]));
+        if (pulled == 0) return;
         const FbikLanes one{1.0f, 1.0f, 1.0f, 1.0f}, ratio = e * l.reachInverse;
         const FbikLanes f = fbikSelect(one < ratio, one, ratio);
-        const FbikArcLanes& idle = pulls.arcs;
-        pulls.arcs = {fbikSelect(pulling, w, idle.from), fbikSelect(pulling, x, idle.to),
-                      fbikSelect(pulling, f * l.rotBlend, idle.t0), fbikSelect(pulling, f * l.syncRotBlend, idle.t1)};
+        // Every limb's arc is taken: those of the limbs that did not pull are
+        // finite and left out where the turns are read.
+        pulls.arcs = {w, x, f * l.rotBlend, f * l.syncRotBlend};
         // The pulls summed in pairs, a limb that did not pull adding nothing
         // (its lanes cleared).
         const FbikLanes k = (e / d) * l.transBlend;
         const auto taken = [&pulling](const FbikLanes& v) { return (FbikLanes)((FbikLaneMask)v & pulling); };
         FbikLanes pull[4];
         fbikPointsOf({taken(x.x * k), taken(x.y * k), taken(x.z * k)}, pull);
-        u32 pulled = 0;
-        for (u32 limb = 0; limb < 4; ++limb) {
-            if (pulling[LIMB_LANE[limb]] != 0) pulled |= 1u << limb;
-        }
         mUnit.mState |= pulled;
-        setPoint(mTrunk.pivot, lanesOf(mTrunk.pivot) + ((pull[0] + pull[1]) + (pull[2] + pull[3])));
+        mPivot = mPivot + ((pull[0] + pull[1]) + (pull[2] + pull[3]));
         pulls.pulling = pulling;
     }
 
@@ -568,6 +603,8 @@ private:
     // What the root pull, the gaze and the waist floor read that stays the
     // same every step.
     void prepareTrunkRates() {
+        prepareHorizontal();
+        mCollarsWanted = FbikLaneMask{mUnit.mRCollarRotBlend != 0.0f ? -1 : 0, mUnit.mLCollarRotBlend != 0.0f ? -1 : 0, 0, 0};
         mRootRate = mUnit.mLowerBodyTransRate * node(ROOT).mBlend;
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
         mLookRates[0] = b * mUnit.mUpperBodyLookAtRate;
@@ -576,29 +613,39 @@ private:
         if (mWaistLimited) mWaistFloor = mUnit.mWaistHeightLimit + (mTarget[2].y + mTarget[3].y) / 2.0f;
     }
 
-    void root(const KxVector3& p0) {
-        const KxVector3 v = mRootTarget - p0;
-        if (v.dot(v) > 0.0f) mTrunk.pivot = mTrunk.pivot + v * mRootRate;
+    void root(const FbikLanes& p0) {
+        const FbikLanes v = lanesOf(mRootTarget) - p0, vv = v * v;
+        if ((vv[0] + vv[1]) + vv[2] > 0.0f) mPivot = mPivot + v * nCnsIK::splat(mRootRate);
     }
 
-    // The direction from p0 to p without its vertical part: the world's or
-    // the body frame's. In lanes, each lane as world() and local() sum it.
-    FbikLanes horizontal(const KxVector3& p, const KxVector3& p0) const {
-        const FbikLanes v = lanesOf(p) - lanesOf(p0);
-        if (!mUnit.mLookAtWorldCoordRot) return (FbikLanes)((FbikLaneMask)v & FbikLaneMask{-1, 0, -1, 0});
-        using nCnsIK::lane;
-        const FbikLanes w = lane<0>(v) * mRow[0] + lane<1>(v) * mRow[1] + lane<2>(v) * mRow[2] + mRow[3];
-        // The world point lifted to the body's height, less T.
-        const FbikLanes r = fbikSelect(FbikLaneMask{0, -1, 0, 0}, mRow[3], w) - mRow[3];
-        const FbikLanes l = lane<0>(r) * mColumn[0] + lane<1>(r) * mColumn[1] + lane<2>(r) * mColumn[2];
-        return (FbikLanes)((FbikLaneMask)l & FbikLaneMask{-1, -1, -1, 0});
+    // The direction from p0 to p without its vertical part, the world's or
+    // the body frame's, is linear in p - p0: the gaze's two points are
+    // taken through it once and p0 each step.
+    FbikLanes horizontal(const KxVector3& p) const {
+        using nCnsIK::splat;
+        return (splat(p.x) * mHorizontal[0] + splat(p.y) * mHorizontal[1]) + splat(p.z) * mHorizontal[2];
+    }
+    // Row i of the map is row i of the body frame's rotation with its y part
+    // dropped in the world, turned back into the body frame.
+    void prepareHorizontal() {
+        if (!mUnit.mLookAtWorldCoordRot) {
+            mHorizontal[0] = FbikLanes{1.0f, 0.0f, 0.0f, 0.0f};
+            mHorizontal[1] = FbikLanes{0.0f, 0.0f, 0.0f, 0.0f};
+            mHorizontal[2] = FbikLanes{0.0f, 0.0f, 1.0f, 0.0f};
+        } else {
+            using nCnsIK::splat;
+            for (u32 i = 0; i < 3; ++i) mHorizontal[i] = splat(mT.m[i][0]) * mColumn[0] + splat(mT.m[i][2]) * mColumn[2];
+        }
+        mLookOrgFlat = horizontal(mLookOrg);
+        mLookTargetFlat = horizontal(mLookTarget);
     }
 
     // The job of the upper and lower body's turns toward the gaze.
-    u32 lookAt(const KxVector3& p0, Pulls& pulls) {
+    u32 lookAt(const FbikLanes& p0, Pulls& pulls) {
         using nCnsIK::splat;
-        const FbikPointLanes w = pointInEveryLane(horizontal(mLookOrg, p0));
-        const FbikPointLanes x = pointInEveryLane(horizontal(mLookTarget, p0));
+        const FbikLanes flat = horizontal(pointOf(p0));
+        const FbikPointLanes w = pointInEveryLane(mLookOrgFlat - flat);
+        const FbikPointLanes x = pointInEveryLane(mLookTargetFlat - flat);
         const u32 job = pulls.freeJob();
         const FbikLanes t0 = splat(mLookRates[0]), t1 = splat(mLookRates[1]);
         if (job == 4) {
@@ -613,8 +660,8 @@ private:
     }
 
     void waistFloor() {
-        if (!mWaistLimited || mTrunk.pivot.y >= mWaistFloor) return;
-        mTrunk.pivot.y = mWaistFloor;
+        if (!mWaistLimited || mPivot[1] >= mWaistFloor) return;
+        mPivot = fbikSelect(FbikLaneMask{0, -1, 0, 0}, nCnsIK::splat(mWaistFloor), mPivot);
         mUnit.mState |= 0x10;
     }
 
@@ -668,7 +715,8 @@ private:
     // moves by its own turn's shift and those of the points below it, the
     // upper points by theirs and the whole spine's; every point is left
     // moved by d.
-    [[gnu::always_inline]] KxQuaternion turnSpine(const KxQuaternion& qU, const KxQuaternion& qL, const KxVector3& p0, const KxVector3& d) {
+    [[gnu::noinline]] FbikQuatLanes turnSpine(const FbikQuatLanes& body, const FbikLanes& p0, const FbikLanes& d) {
+        const KxQuaternion qU = fbikLaneOf(body, 0);
         // qU on the side of a positive w; the sign is exact in any factor.
         const f32 sign = qU.w >= 0.0f ? 1.0f : -1.0f;
         const KxVector3 u{qU.x * sign, qU.y * sign, qU.z * sign, 0.0f};
@@ -679,15 +727,24 @@ private:
         mSpineTurns[0] = {lo.a * u.x, lo.a * u.y, lo.a * u.z, lo.b};
         mSpineTurns[1] = {hi.a * u.x, hi.a * u.y, hi.a * u.z, hi.b};
 
-        KxVector3 before[5];
-        for (u32 k = 0; k < 5; ++k) before[k] = mTrunk.spine[k];
-        const FbikPointLanes axis = everyLane(u);
+        TrunkLanes& t = mLanes;
+        const FbikPointLanes axis = everyLane(u), base = everyLane(mTrunk.base), pivot = pointInEveryLane(p0);
+        // Each point's pivot: the spine point below it, the base below the
+        // first, the top of the spine below the upper points, p0 below the hips.
+        const auto below0 = [](const FbikLanes& spine, const FbikLanes& b) { return shiftedIn<1>(spine, b); };
+        const auto below1 = [](const FbikLanes& spine, const FbikLanes& upper) {
+            const FbikLanes t = __builtin_shufflevector(spine, upper, 3, 3, 4, 4);
+            return __builtin_shufflevector(t, t, 0, 2, 2, 2);
+        };
+        const auto below2 = [](const FbikLanes& upper, const FbikLanes& p) {
+            return __builtin_shufflevector(upper, p, 0, 0, 4, 4);
+        };
         const FbikAxialArms arms0 = fbikAxialArms(
-            axis, armsOf(pointLanes(before[0], before[1], before[2], before[3]),
-                         pointLanes(mTrunk.base, before[0], before[1], before[2])));
+            axis, armsOf(t.spine, {below0(t.spine.x, base.x), below0(t.spine.y, base.y), below0(t.spine.z, base.z)}));
         const FbikAxialArms arms1 = fbikAxialArms(
-            axis, armsOf(pointLanes(before[4], mTrunk.ar, mTrunk.al, mTrunk.cr),
-                         pointLanes(before[3], before[4], before[4], before[4])));
+            axis, armsOf(t.upper, {below1(t.spine.x, t.upper.x), below1(t.spine.y, t.upper.y),
+                                   below1(t.spine.z, t.upper.z)}));
+        const FbikPointLanes pivot2{below2(t.upper.x, pivot.x), below2(t.upper.y, pivot.y), below2(t.upper.z, pivot.z)};
         // The running products by a scan over the lanes, the identity shifted
         // in; the scales 2 / |turn|^2 likewise from the turns' own norms.
         const FbikAxialLanes pairs = fbikAxialProduct(lo, axialShifted<1>(lo));
@@ -705,49 +762,63 @@ private:
         const FbikAxialLanes turns1{upper(top.a, hi.a), upper(top.b, hi.b), upper(top.g, hi.g)};
         const FbikPointLanes shift0 = fbikAxialShifts(arms0, cum, cumInverse * 2.0f);
         const FbikPointLanes shift1 = fbikAxialShifts(arms1, turns1, upper(topInverse, hiInverse) * 2.0f);
-        const KxQuaternion qBase = fbikLaneOf(mSpineTurns[1], SPINE_TURN_BASE - 4);
-        const FbikQuatLanes turns2 = quatLanes(qBase, qBase, qL, qL);
-        const FbikPointLanes shift2 =
-            shiftsOf(turns2, fbikTurnScales(turns2), pointLanes(mTrunk.cl, mTrunk.chest, mTrunk.hr, mTrunk.hl),
-                     pointLanes(before[4], before[4], p0, p0));
-        // The shifts in whole points, w 0, in the order hips, spine, upper points.
-        FbikLanes s0[4], s1[4], s2[4];
-        fbikPointsOf(shift0, s0);
-        fbikPointsOf(shift1, s1);
-        fbikPointsOf(shift2, s2);
-        const FbikLanes r[12] = {s2[2], s2[3], s0[0], s0[1], s0[2], s0[3], s1[0], s1[1], s1[2], s1[3], s2[0], s2[1]};
-        const FbikLanes dl = lanesOf(d);
-        setPoint(mTrunk.hr, (lanesOf(mTrunk.hr) + dl) + r[0]);
-        setPoint(mTrunk.hl, (lanesOf(mTrunk.hl) + dl) + r[1]);
-        setPoint(mTrunk.base, lanesOf(mTrunk.base) + dl);
-        // The spine's running shifts, summed in pairs.
-        const FbikLanes* spineShift = &r[2];
-        FbikLanes moved[5];
-        moved[0] = spineShift[0];
-        moved[1] = spineShift[0] + spineShift[1];
-        const FbikLanes middle = spineShift[2] + spineShift[3];
-        moved[2] = moved[1] + spineShift[2];
-        moved[3] = moved[1] + middle;
-        moved[4] = moved[1] + (middle + spineShift[4]);
-        for (u32 k = 0; k < 5; ++k) setPoint(mTrunk.spine[k], (lanesOf(before[k]) + dl) + moved[k]);
-        u32 job = 7;
-        for (KxVector3* p : upperPoints()) setPoint(*p, (lanesOf(*p) + dl) + (r[job++] + moved[4]));
-        return qBase;
+        // The base's turn in the lanes of the collar and chest, qL in the hips'.
+        const auto baseAndLower = [](const FbikLanes& h, const FbikLanes& b) {
+            return __builtin_shufflevector(h, b, SPINE_TURN_BASE - 4, SPINE_TURN_BASE - 4, 6, 6);
+        };
+        const FbikQuatLanes& qHi = mSpineTurns[1];
+        const FbikQuatLanes turns2{baseAndLower(qHi.x, body.x), baseAndLower(qHi.y, body.y),
+                                   baseAndLower(qHi.z, body.z), baseAndLower(qHi.w, body.w)};
+        const FbikPointLanes shift2 = shiftsOf(turns2, fbikTurnScales(turns2), t.side, pivot2);
+        setPoint(mTrunk.base, lanesOf(mTrunk.base) + d);
+        // Each spine point moves by the shifts of those up to it, a scan over
+        // the lanes; the upper points by theirs and the whole spine's, the
+        // hips by their own.
+        const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f};
+        const FbikLaneMask upperPoints{0, -1, -1, -1}, armRoots{-1, -1, 0, 0};
+        const FbikPointLanes dl = pointInEveryLane(d);
+        const auto move = [&](FbikLanes& spine, FbikLanes& up, FbikLanes& side, const FbikLanes& d, const FbikLanes& s0,
+                              const FbikLanes& s1, const FbikLanes& s2) {
+            const FbikLanes pairs = s0 + shiftedInZero(s0);
+            const FbikLanes moved = pairs + shiftedIn<2>(pairs, zero);
+            const FbikLanes whole = lane<3>(moved) + lane<0>(s1);
+            spine = (spine + d) + moved;
+            up = (up + d) + (whole + fbikMasked(s1, upperPoints));
+            side = (side + d) + (s2 + fbikMasked(whole, armRoots));
+        };
+        move(t.spine.x, t.upper.x, t.side.x, dl.x, shift0.x, shift1.x, shift2.x);
+        move(t.spine.y, t.upper.y, t.side.y, dl.y, shift0.y, shift1.y, shift2.y);
+        move(t.spine.z, t.upper.z, t.side.z, dl.z, shift0.z, shift1.z, shift2.z);
+        // The upper step is the base's turn, in lane 0 beside qL in lane 2.
+        const auto step = [](const FbikLanes& h, const FbikLanes& b) {
+            return __builtin_shufflevector(h, b, SPINE_TURN_BASE - 4, SPINE_TURN_BASE - 4, 6, 6);
+        };
+        return {step(qHi.x, body.x), step(qHi.y, body.y), step(qHi.z, body.z), step(qHi.w, body.w)};
     }
 
     static FbikPointLanes armsOf(const FbikPointLanes& point, const FbikPointLanes& pivot) {
         return {point.x - pivot.x, point.y - pivot.y, point.z - pivot.z};
     }
     // v's lanes moved up by `by`, fill in the lanes left below.
+    // Each a two-source shuffle of two lanes from either side, as SSE2 has them.
     template <int by>
     static FbikLanes shiftedIn(const FbikLanes& v, const FbikLanes& fill) {
-        if constexpr (by == 1) return __builtin_shufflevector(v, fill, 4, 0, 1, 2);
-        else return __builtin_shufflevector(v, fill, 4, 5, 0, 1);
+        if constexpr (by == 1) {
+            const FbikLanes t = __builtin_shufflevector(fill, v, 0, 0, 4, 4);
+            return __builtin_shufflevector(t, v, 0, 2, 5, 6);
+        } else {
+            return __builtin_shufflevector(fill, v, 0, 1, 4, 5);
+        }
+    }
+    // v's lanes moved up by one, 0 shifted in: one byte shift.
+    static FbikLanes shiftedInZero(const FbikLanes& v) {
+        return __builtin_shufflevector(v, FbikLanes{0.0f, 0.0f, 0.0f, 0.0f}, 4, 0, 1, 2);
     }
     template <int by>
     static FbikAxialLanes axialShifted(const FbikAxialLanes& q) {
         const FbikLanes zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f};
-        return {shiftedIn<by>(q.a, zero), shiftedIn<by>(q.b, one), shiftedIn<by>(q.g, zero)};
+        if constexpr (by == 1) return {shiftedInZero(q.a), shiftedIn<1>(q.b, one), shiftedInZero(q.g)};
+        else return {shiftedIn<by>(q.a, zero), shiftedIn<by>(q.b, one), shiftedIn<by>(q.g, zero)};
     }
     template <int k>
     static FbikLanes lane(const FbikLanes& v) { return __builtin_shufflevector(v, v, k, k, k, k); }
@@ -765,14 +836,18 @@ private:
         return l;
     }
     static void setPoint(KxVector3& v, const FbikLanes& l) { std::memcpy(static_cast<void*>(&v), &l, sizeof l); }
+    static KxVector3 pointOf(const FbikLanes& l) {
+        KxVector3 v;
+        setPoint(v, l);
+        return v;
+    }
 
     // Runs the batch with the step's other turns in it.
-    KxQuaternion turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {
+    void turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {
         const u32 upper = addUpperPoints(turns, qU, mTrunk.base);
         turns.run();
         u32 job = upper;
         for (KxVector3* p : upperPoints()) *p = turns.result(job++);
-        return qU;
     }
 
     u32 addUpperPoints(FbikTurnBatch& turns, const KxQuaternion& q, const KxVector3& pivot) {
@@ -787,6 +862,26 @@ private:
         KxVector3** end() { return items + 5; }
     };
     PointList upperPoints() { return {{&mTrunk.ar, &mTrunk.al, &mTrunk.cr, &mTrunk.cl, &mTrunk.chest}}; }
+
+    // mTrunk's turned points and pivot into mLanes and mPivot and back; the
+    // base stays in mTrunk.
+    void packTrunk() {
+        const Trunk& t = mTrunk;
+        mPivot = lanesOf(t.pivot);
+        mLanes = {pointLanes(t.spine[0], t.spine[1], t.spine[2], t.spine[3]), pointLanes(t.spine[4], t.cr, t.cl, t.chest),
+                  pointLanes(t.ar, t.al, t.hr, t.hl)};
+    }
+    void unpackTrunk() {
+        Trunk& t = mTrunk;
+        setPoint(t.pivot, mPivot);
+        FbikLanes p[3][4];
+        fbikPointsOf(mLanes.spine, p[0]);
+        fbikPointsOf(mLanes.upper, p[1]);
+        fbikPointsOf(mLanes.side, p[2]);
+        KxVector3* points[12] = {&t.spine[0], &t.spine[1], &t.spine[2], &t.spine[3], &t.spine[4], &t.cr,
+                                 &t.cl,       &t.chest,    &t.ar,       &t.al,       &t.hr,       &t.hl};
+        for (u32 k = 0; k < 12; ++k) setPoint(*points[k], p[k / 4][k % 4]);
+    }
 
     void translateTrunk(const KxVector3& d) {
         KxVector3* points[] = {&mTrunk.ar, &mTrunk.al, &mTrunk.cr, &mTrunk.cl, &mTrunk.chest, &mTrunk.hr, &mTrunk.hl,
@@ -892,8 +987,15 @@ private:
     bool mActive[FBIK_NODE_COUNT] = {};
     f32 mReach[uFullbodyIKHuman2::LIMB_COUNT] = {};
     Trunk mTrunk{};
+    TrunkLanes mLanes{};
+    // The pivot (x, y, z, 0) while the steps run.
+    FbikLanes mPivot{0.0f, 0.0f, 0.0f, 0.0f};
+    // Set in lane 0 for a right collar that turns, lane 1 for a left one.
+    FbikLaneMask mCollarsWanted{0, 0, 0, 0};
     LimbLanes mLimbs{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
+    // The gaze's horizontal map and its two points through it.
+    FbikLanes mHorizontal[3], mLookOrgFlat, mLookTargetFlat;
     f32 mRootRate = 0.0f, mLookRates[2] = {}, mWaistFloor = 0.0f;
     bool mWaistLimited = false;
     SpineWeights mWeights;

@@ -49,6 +49,8 @@ uConstraint* uCnsIK::JointInfo::getConstraint() {
 
 bool uCnsIK::JointInfo::setJointNo(s32 no) {
     mJntNo = no < 0 ? -1 : no;
+    // The next chain build finds the parent again.
+    mpParentWorld = nullptr;
     if (mpOwner == nullptr) return true;
     if (uModel* model = mpOwner->getModel()) getConstraint()->attachJointNo(model, u32(mJntNo));
     mpOwner->recount();
@@ -262,7 +264,10 @@ void uCnsIK::setJoints(uModel::Joint* joints, u32 count) {
 }
 
 void uCnsIK::unlink() {
-    for (JointInfo& info : mJointInfo) info.getConstraint()->detachJoint();
+    for (JointInfo& info : mJointInfo) {
+        info.getConstraint()->detachJoint();
+        info.mpParentWorld = nullptr;
+    }
     mManipulateEffectorPos = false;
 }
 

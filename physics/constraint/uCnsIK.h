@@ -70,6 +70,8 @@ public:
         bool updateEffector(uModel::Joint* joint, uModel* model);
         // rowsUnit: the joint's rows 0-2 are known to be of unit length.
         void restoreEffectorScale(uModel::Joint* joint, uModel* model, bool rowsUnit);
+        // The world matrix of the joint's parent (the model's own under the model root).
+        const KxMatrix44& parentWorld(const uModel::Joint* joint, uModel* model) const;
         // The effector's world under any parent: into the normalised parent's frame, rescaled, and back.
         void restoreUnder(const KxMatrix44& parent, KxMatrix44& world) const;
         // A bone from the parent of this squared length takes the previous
@@ -114,6 +116,10 @@ public:
         s32 mJntNo = -1;
         uCnsJoint mCnsJoint{this};
         uModel::Joint* mpJoint = nullptr;
+        // The world matrix of mpJoint's parent joint as the last chain build
+        // found it (null under the model root): the child's write reads it
+        // without looking the parent up again.
+        const KxMatrix44* mpParentWorld = nullptr;
         uCnsIK* mpOwner = nullptr;
         KxVector3 mLimitState;
         s32 mIndex = 0;

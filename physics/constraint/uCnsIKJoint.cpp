@@ -99,6 +99,14 @@ bool isRightHanded(const KxMatrix44& m) { return row(m, 0).cross(row(m, 1)).dot(
 
 }  // namespace
 
+const KxMatrix44& uCnsIK::uCnsJoint::parentWorld(const uModel::Joint* joint, uModel* model) const {
+    // The chain build found this joint's parent in this frame's solve, which
+    // every write follows.
+    const JointInfo& info = *mpJointInfo;
+    if (joint == info.mpJoint && info.mpParentWorld != nullptr) return *info.mpParentWorld;
+    return parentMatrixOf(joint, model);
+}
+
 bool uCnsIK::uCnsJoint::rescalesBone(f32 squared) const { return squared > EPSILON && mpJointInfo->mIndex > 0; }
 
 f32 uCnsIK::uCnsJoint::previousLength() const { return mpIK->mJointInfo[mpJointInfo->mIndex - 1].mLen; }
@@ -141,7 +149,7 @@ void uCnsIK::uCnsJoint::writeSolved(uModel::Joint* joint, uModel* model) {
 
 void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
     const f32 w = mpIK->mBlendWeight;
-    KxMatrix44 parent = parentMatrixOf(joint, model);
+    KxMatrix44 parent = parentWorld(joint, model);
     KxMatrix44 world = joint->mWorldMatrix;
     if (mpIK->mUseScale) {
         normalizeRows(parent);
@@ -250,7 +258,7 @@ bool uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
 
 void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model, bool rowsUnit) {
     if (!mpIK->mUseScale) return;
-    const KxMatrix44& parent = parentMatrixOf(joint, model);
+    const KxMatrix44& parent = parentWorld(joint, model);
     KxMatrix44& world = joint->mWorldMatrix;
     if (!isScaledRigid(parent) || world.m[3][3] != 1.0f) {
         restoreUnder(parent, world);

@@ -318,8 +318,10 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
         const KxMatrix44& previousWorld = (i & 1) == 0 ? odd : even;
         const f32 (&previousLength)[3] = lengths[(i + 1) & 1];
         bool refreshedUnit = false;
+        info.mpParentWorld = nullptr;
         if (i > 0) {
             const uModel::Joint* parent = joints.parentOf(*info.mpJoint);
+            if (parent != nullptr) info.mpParentWorld = &parent->mWorldMatrix;
             const bool reuse = previousKnown && parent != nullptr && parent == infos[i - 1].mpJoint;
             refreshedUnit = reuse && orthonormal &&
                             refreshUnitRotation(*info.mpJoint, previousWorld, previousLength, world, length);

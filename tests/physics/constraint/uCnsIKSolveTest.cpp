@@ -320,3 +320,36 @@ TEST_F(IKTest, FarFromItsTargetTheThreeBoneRootTakesTheDistanceRatio) {
     EXPECT_NEAR(std::atan2(bend.m[0][1], bend.m[0][0]), 0.5f * (aA + aB), 1e-4f);
     EXPECT_TRUE(allFinite(model));
 }
+
+TEST_F(IKTest, AKeptChainWritesIntoTheJointsItsModelRebuilt) {
+    uModel* leg = makeLeg();
+    uCnsIK* unit = makeChain(leg, 3);
+    unit->setEffectorPos(ikVec(0, -10, 0));
+    update(leg);
+    ASSERT_TRUE(ikNear3(worldPosition(leg, 2), ikVec(0, -10, 0)));
+
+    // The model frees its joints and builds new ones. Before the unit links
+    // to them again, a direct write of the effector's child keeps its bone
+    // from the new knee, wherever that stands.
+    rModel* resource = leg->getModel();
+    leg->setModel(nullptr);
+    leg->setModel(resource);
+    uModel::Joint& knee = *leg->findJoint(1);
+    uModel::Joint& foot = *leg->findJoint(2);
+    knee.mWorldMatrix = KxMatrix44::identity();
+    knee.mWorldMatrix.m[3][0] = 3.0f;
+    foot.mWorldMatrix = KxMatrix44::identity();
+    foot.mWorldMatrix.m[3][0] = 3.0f;
+    foot.mWorldMatrix.m[3][1] = -4.0f;
+    unit->getJointInfo(2).mCnsJoint.updateJoint(&foot, leg);
+    EXPECT_TRUE(ikNear3(worldPosition(leg, 2), ikVec(3, -10, 0)));
+
+    // Linked again, the chain solves on the new joints.
+    unit->relink();
+    unit->setEffectorPos(ikVec(0, -12, 6));
+    update(leg);
+    EXPECT_TRUE(ikNear3(worldPosition(leg, 2), ikVec(0, -12, 6)));
+    EXPECT_NEAR((worldPosition(leg, 1) - worldPosition(leg, 0)).length(), 10.0f, 1e-4f);
+    EXPECT_NEAR((worldPosition(leg, 2) - worldPosition(leg, 1)).length(), 10.0f, 1e-4f);
+    EXPECT_TRUE(allFinite(leg));
+}

@@ -64,9 +64,11 @@ void scaleRows(KxMatrix44& m, const KxVector3& scale) {
 // Rows 0-2 of m, each divided by its length, form an orthonormal block (to
 // within ORTHOGONAL in every pairwise cosine, lengths well inside the
 // normalisation's guard and far from overflow), and its fourth column is
-// (0, 0, 0, 1): normalising its rows then gives a rigid matrix.
+// (0, 0, 0, 1): normalising its rows then gives a rigid matrix. `squares`
+// takes the rows' squared lengths in lanes 0-2: with fourth values 0 they
+// are the sums rowLength4 roots, to the bit.
 constexpr f32 ORTHOGONAL = 2e-6f;
-bool isScaledRigid(const KxMatrix44& m) {
+bool isScaledRigid(const KxMatrix44& m, Lanes& squares) {
     const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2);
     // The columns of rows 0-2 (fourth values 0), by shuffles as rigidInverse transposes.
     const Lanes zero = splat(0.0f);
@@ -80,11 +82,15 @@ bool isScaledRigid(const KxMatrix44& m) {
     const Lanes w = __builtin_shufflevector(high01, high2, 2, 3, 6, 7);
     // Lanes 0-2: rows 0, 1, 2 against rows 1, 2, 0.
     const auto next = [](const Lanes& v) { return Lanes(__builtin_shufflevector(v, v, 1, 2, 0, 3)); };
-    const Lanes squares = x * x + y * y + z * z;
+    squares = x * x + y * y + z * z;
     const Lanes pairs = x * next(x) + y * next(y) + z * next(z);
     const LaneWords fits = (w == zero) & (squares > splat(4.0f * EPSILON * EPSILON)) & (squares < splat(1e18f)) &
                            (pairs * pairs <= splat(ORTHOGONAL * ORTHOGONAL) * (squares * next(squares)));
     return (fits[0] & fits[1] & fits[2]) != 0 && m.m[3][3] == 1.0f;
+}
+bool isScaledRigid(const KxMatrix44& m) {
+    Lanes squares;
+    return isScaledRigid(m, squares);
 }
 
 // The parent joint's world matrix, or the model's own under the model root, by
@@ -248,8 +254,11 @@ bool uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
         }
     }
     // The rotation of the quaternion of an orthonormal right-handed base is that base.
-    if (!setRotation && unit.mUseScale && isScaledRigid(world) && isRightHanded(world)) {
-        normalizeRows(world);
+    Lanes squares;
+    if (!setRotation && unit.mUseScale && isScaledRigid(world, squares) && isRightHanded(world)) {
+        // The lengths are far above the normalisation's guard: every row is divided.
+        const f32 lengths[3] = {std::sqrt(squares[0]), std::sqrt(squares[1]), std::sqrt(squares[2])};
+        normalizeRows(world, lengths);
         return true;
     }
     writeRotation(world, baseRotation());

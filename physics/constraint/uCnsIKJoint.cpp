@@ -69,17 +69,9 @@ void scaleRows(KxMatrix44& m, const KxVector3& scale) {
 // are the sums rowLength4 roots, to the bit.
 constexpr f32 ORTHOGONAL = 2e-6f;
 bool isScaledRigid(const KxMatrix44& m, Lanes& squares) {
-    const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2);
-    // The columns of rows 0-2 (fourth values 0), by shuffles as rigidInverse transposes.
+    const RowColumns columns = columnsOfRows(m);
+    const Lanes x = columns.mColumn[0], y = columns.mColumn[1], z = columns.mColumn[2], w = columns.mColumn[3];
     const Lanes zero = splat(0.0f);
-    const Lanes low01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
-    const Lanes low2 = __builtin_shufflevector(r2, zero, 0, 4, 1, 5);
-    const Lanes high01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
-    const Lanes high2 = __builtin_shufflevector(r2, zero, 2, 6, 3, 7);
-    const Lanes x = __builtin_shufflevector(low01, low2, 0, 1, 4, 5);
-    const Lanes y = __builtin_shufflevector(low01, low2, 2, 3, 6, 7);
-    const Lanes z = __builtin_shufflevector(high01, high2, 0, 1, 4, 5);
-    const Lanes w = __builtin_shufflevector(high01, high2, 2, 3, 6, 7);
     // Lanes 0-2: rows 0, 1, 2 against rows 1, 2, 0.
     const auto next = [](const Lanes& v) { return Lanes(__builtin_shufflevector(v, v, 1, 2, 0, 3)); };
     squares = x * x + y * y + z * z;

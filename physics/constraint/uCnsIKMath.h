@@ -97,18 +97,26 @@ inline void normalizeRows(KxMatrix44& m) {
     const f32 lengths[3] = {rowLength4(m, 0), rowLength4(m, 1), rowLength4(m, 2)};
     normalizeRows(m, lengths);
 }
-// Transposed 3x3 block, translation -T . rows.
-inline KxMatrix44 rigidInverse(const KxMatrix44& m) {
-    const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2), t = lanesOf(m, 3);
-    // The transpose by shuffles (moves only, no arithmetic), fourth values 0.
+// The four columns of rows 0-2 of m, fourth values 0: the transpose by
+// shuffles (moves only, no arithmetic).
+struct RowColumns {
+    Lanes mColumn[4];
+};
+inline RowColumns columnsOfRows(const KxMatrix44& m) {
+    const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2);
     const Lanes zero = splat(0.0f);
     const Lanes low01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
     const Lanes low2 = __builtin_shufflevector(r2, zero, 0, 4, 1, 5);
     const Lanes high01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
     const Lanes high2 = __builtin_shufflevector(r2, zero, 2, 6, 3, 7);
-    const Lanes c0 = __builtin_shufflevector(low01, low2, 0, 1, 4, 5);
-    const Lanes c1 = __builtin_shufflevector(low01, low2, 2, 3, 6, 7);
-    const Lanes c2 = __builtin_shufflevector(high01, high2, 0, 1, 4, 5);
+    return {{__builtin_shufflevector(low01, low2, 0, 1, 4, 5), __builtin_shufflevector(low01, low2, 2, 3, 6, 7),
+             __builtin_shufflevector(high01, high2, 0, 1, 4, 5), __builtin_shufflevector(high01, high2, 2, 3, 6, 7)}};
+}
+// Transposed 3x3 block, translation -T . rows.
+inline KxMatrix44 rigidInverse(const KxMatrix44& m) {
+    const Lanes t = lanesOf(m, 3);
+    const RowColumns columns = columnsOfRows(m);
+    const Lanes c0 = columns.mColumn[0], c1 = columns.mColumn[1], c2 = columns.mColumn[2];
     Lanes translation = -(lane<0>(t) * c0 + lane<1>(t) * c1 + lane<2>(t) * c2);
     translation[3] = 1.0f;
     KxMatrix44 out;

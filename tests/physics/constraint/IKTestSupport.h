@@ -66,6 +66,17 @@ protected:
         unit->setJoints(model->getJoint(0), count);
         return unit;
     }
+    // An IK unit on the leg's three joints, the leg evaluated, marked solved:
+    // its children then write the records' matrices.
+    uCnsIK* makeSolvedLegIK(uModel* leg, bool useScale) {
+        uCnsIK* unit = makeIK();
+        for (s32 j = 0; j < 3; ++j) unit->getJointInfo(u32(j)).setJointNo(j);
+        unit->setModel(leg);
+        update(leg);
+        unit->mSolved = true;
+        unit->mUseScale = useScale;
+        return unit;
+    }
     // The resource's "ik" file loaded through the resource manager.
     rCnsIK* requestIK(const char* path, rCnsIK& filled) {
         writeNative(path, "ik", nModelFixture::ikFile(&filled));

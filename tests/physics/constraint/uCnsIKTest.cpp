@@ -279,12 +279,7 @@ TEST_F(IKTest, AResourceAppliesItsFirstFourRecordsAndItsOwnDefaults) {
 
 TEST_F(IKTest, TheChildBlendsTowardTheSolveAndTheGroundedEffectorTurnsTowardTheGroundFrame) {
     uModel* leg = makeLeg();
-    uCnsIK* unit = makeIK();
-    for (s32 j = 0; j < 3; ++j) unit->getJointInfo(u32(j)).setJointNo(j);
-    unit->setModel(leg);
-    update(leg);
-    unit->mSolved = true;
-    unit->mUseScale = false;
+    uCnsIK* unit = makeSolvedLegIK(leg, false);
 
     // Weight 1 copies the solved matrix, translation included.
     uModel::Joint& knee = *leg->findJoint(1);
@@ -351,12 +346,7 @@ TEST_F(IKTest, TheChildBlendsTowardTheSolveAndTheGroundedEffectorTurnsTowardTheG
 
 TEST_F(IKTest, TheEffectorKeepsItsRowsAndBoneLengthUnderAScaledParent) {
     uModel* leg = makeLeg();
-    uCnsIK* unit = makeIK();
-    for (s32 j = 0; j < 3; ++j) unit->getJointInfo(u32(j)).setJointNo(j);
-    unit->setModel(leg);
-    update(leg);
-    unit->mSolved = true;
-    unit->mUseScale = true;
+    uCnsIK* unit = makeSolvedLegIK(leg, true);
     unit->mStatus = 0;
     unit->getJointInfo(1).mLen = 8.0f;
     uCnsIK::JointInfo& record = unit->getJointInfo(2);

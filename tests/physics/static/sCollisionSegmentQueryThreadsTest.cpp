@@ -127,10 +127,14 @@ void queryFromAnotherThread(void* user, const sCollision::SbcInfo&, u64) {
     });
 }
 
-TEST(sCollisionSegmentQueryThreads, AQueryStartedWhileAnotherHoldsTheSharedSlotIsCounted) {
-#ifndef NDEBUG
-    GTEST_SKIP() << "debug builds stop at the overlap";
+// Builds with assertions stop at an overlap; the others count it and go on.
+#ifdef NDEBUG
+constexpr bool kOverlapStops = false;
+#else
+constexpr bool kOverlapStops = true;
 #endif
+
+TEST(sCollisionSegmentQueryThreads, AQueryStartedWhileAnotherHoldsTheSharedSlotIsCounted) {
     SbcOwned<sCollision> collision(sCollision::create());
     SbcOwned<rCollision> floor = makeSbcMeshResource(nModelFixture::sbcFile(nModelFixture::sbcFloorGrid(4)));
     ASSERT_NE(floor, nullptr);
@@ -152,15 +156,18 @@ TEST(sCollisionSegmentQueryThreads, AQueryStartedWhileAnotherHoldsTheSharedSlotI
         onThreadWithoutSlot([&] { EXPECT_EQ(collision->querySegment(segment, false, nullptr, plain), 1u); });
     }
     EXPECT_EQ(sCollision::getSharedSlotOverlapNum(), before);
-    onThreadWithoutSlot([&] {
-        sCollision::TriangleInfo hit;
-        EXPECT_EQ(collision->querySegment(segment, false, &hit, reporting), 1u);
-    });
-    EXPECT_EQ(nested.mAnswer, 1u);
-    EXPECT_EQ(sCollision::getSharedSlotOverlapNum(), before + 1);
+    EXPECT_DEBUG_DEATH(onThreadWithoutSlot([&] {
+                           sCollision::TriangleInfo hit;
+                           EXPECT_EQ(collision->querySegment(segment, false, &hit, reporting), 1u);
+                       }),
+                       "two threads without a slot of their own");
+    // Where the overlap stopped a child process, this one saw none.
+    const u32 counted = kOverlapStops ? before : before + 1;
+    EXPECT_EQ(nested.mAnswer, kOverlapStops ? 0u : 1u);
+    EXPECT_EQ(sCollision::getSharedSlotOverlapNum(), counted);
     // Both ended: the slot is free again.
     onThreadWithoutSlot([&] { EXPECT_EQ(collision->querySegment(segment, false, nullptr, plain), 1u); });
-    EXPECT_EQ(sCollision::getSharedSlotOverlapNum(), before + 1);
+    EXPECT_EQ(sCollision::getSharedSlotOverlapNum(), counted);
     collision.reset();
 }
 

@@ -117,9 +117,11 @@ public:
         uCnsJoint mCnsJoint{this};
         uModel::Joint* mpJoint = nullptr;
         // The world matrix of mpJoint's parent joint as the last chain build
-        // found it (null under the model root): the child's write reads it
-        // without looking the parent up again.
+        // found it in the same model (null under the model root or in another
+        // model), and that model's joint generation then: the child's write
+        // reads it without looking the parent up again while the joints stand.
         const KxMatrix44* mpParentWorld = nullptr;
+        u32 mParentGeneration = 0;
         uCnsIK* mpOwner = nullptr;
         KxVector3 mLimitState;
         s32 mIndex = 0;

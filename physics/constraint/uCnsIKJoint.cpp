@@ -99,9 +99,11 @@ bool isRightHanded(const KxMatrix44& m) { return row(m, 0).cross(row(m, 1)).dot(
 
 const KxMatrix44& uCnsIK::uCnsJoint::parentWorld(const uModel::Joint* joint, uModel* model) const {
     // The chain build found this joint's parent in this frame's solve, which
-    // every write follows.
+    // every write follows; records freed or refilled since then are looked up.
     const JointInfo& info = *mpJointInfo;
-    if (joint == info.mpJoint && info.mpParentWorld != nullptr) return *info.mpParentWorld;
+    if (joint == info.mpJoint && info.mpParentWorld != nullptr && model != nullptr &&
+        model->getJointGeneration() == info.mParentGeneration)
+        return *info.mpParentWorld;
     return parentMatrixOf(joint, model);
 }
 

@@ -321,7 +321,10 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
         info.mpParentWorld = nullptr;
         if (i > 0) {
             const uModel::Joint* parent = joints.parentOf(*info.mpJoint);
-            if (parent != nullptr) info.mpParentWorld = &parent->mWorldMatrix;
+            if (parent != nullptr && parent->mpOwner == model) {
+                info.mpParentWorld = &parent->mWorldMatrix;
+                info.mParentGeneration = model->getJointGeneration();
+            }
             const bool reuse = previousKnown && parent != nullptr && parent == infos[i - 1].mpJoint;
             refreshedUnit = reuse && orthonormal &&
                             refreshUnitRotation(*info.mpJoint, previousWorld, previousLength, world, length);
@@ -686,7 +689,6 @@ void uCnsIK::solveThreeBone(JointInfo& j0, JointInfo& j1, JointInfo& j2, JointIn
     j1.mBend = bend(c1, s1, 0.0f);
     j2.mBend = bend(-c2, s2, l1);
     j1.mSolvedFrame = bent(c1, s1, 0.0f, m);
-    j2.mSolvedFrame = bent(-c2, s2, l1, j1.mSolvedFrame);
 
     f32 min = 0.0f, max = 0.0f;
     sideRange(mJointLimitEnable, j1.mReverse, j1.mRotMin, j1.mRotMax, min, max);

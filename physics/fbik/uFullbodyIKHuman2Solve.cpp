@@ -685,9 +685,6 @@ private:
     static FbikQuatLanes everyLane(const KxQuaternion& q) {
         return {nCnsIK::splat(q.x), nCnsIK::splat(q.y), nCnsIK::splat(q.z), nCnsIK::splat(q.w)};
     }
-    static FbikQuatLanes everyLane(const FbikLanes& q) {
-        return {nCnsIK::lane<0>(q), nCnsIK::lane<1>(q), nCnsIK::lane<2>(q), nCnsIK::lane<3>(q)};
-    }
     static FbikPointLanes everyLane(const KxVector3& p) {
         return {nCnsIK::splat(p.x), nCnsIK::splat(p.y), nCnsIK::splat(p.z)};
     }
@@ -696,10 +693,6 @@ private:
         return {nCnsIK::lane<0>(p), nCnsIK::lane<1>(p), nCnsIK::lane<2>(p)};
     }
 
-    static FbikQuatLanes quatLanes(const KxQuaternion& a, const KxQuaternion& b, const KxQuaternion& c,
-                                   const KxQuaternion& d) {
-        return transposed(a, b, c, d);
-    }
     static FbikPointLanes pointLanes(const KxVector3& a, const KxVector3& b, const KxVector3& c, const KxVector3& d) {
         const FbikQuatLanes t = transposed(a, b, c, d);
         return {t.x, t.y, t.z};
@@ -790,10 +783,7 @@ private:
         move(t.spine.y, t.upper.y, t.side.y, dl.y, shift0.y, shift1.y, shift2.y);
         move(t.spine.z, t.upper.z, t.side.z, dl.z, shift0.z, shift1.z, shift2.z);
         // The upper step is the base's turn, in lane 0 beside qL in lane 2.
-        const auto step = [](const FbikLanes& h, const FbikLanes& b) {
-            return __builtin_shufflevector(h, b, SPINE_TURN_BASE - 4, SPINE_TURN_BASE - 4, 6, 6);
-        };
-        return {step(qHi.x, body.x), step(qHi.y, body.y), step(qHi.z, body.z), step(qHi.w, body.w)};
+        return turns2;
     }
 
     static FbikPointLanes armsOf(const FbikPointLanes& point, const FbikPointLanes& pivot) {

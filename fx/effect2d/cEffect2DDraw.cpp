@@ -185,7 +185,7 @@ void spriteFactorTails(cSpriteFrameMemo::Entry& e, s32 factor) {
 // What a sprite draw keeps the same for every particle.
 struct cSpriteDrawState {
     const cEffect2DParticle* mpHead;
-    const u64* mpPassWords;  // the pass's word of slot 0, a slot's three words apart
+    const u64* mpPassWords;  // the pass's word of slot 0, a slot's PASS_WORD_NUM words apart
     u32 mRecordSize;
     u32 mAlpha;
     f32 mT;
@@ -330,7 +330,7 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
         return rows + std::bit_cast<SpriteFloats>(std::bit_cast<SpriteWords>(ys) ^ negX);
     };
     const SpriteFloats xy01 = cornerPair(2), xy23 = cornerPair(3);
-    const u64 passWord = d.mpPassWords[u32(p.mSlot) * 3];
+    const u64 passWord = d.mpPassWords[u32(p.mSlot) * cEffect2DEmitter::PASS_WORD_NUM];
     const u32 flipBits = u32(passWord) & 7u << cSpriteFrameMemo::kFlipShift;
     // The second half of a vertex past its texel word (flags and factor,
     // scale and padding, the corner byte) as the entry last built it. The
@@ -485,6 +485,9 @@ template <bool Colored, bool Plain, class Opacity, class Run>
 // a step advanced has its keys in slots 0 and 1, one way round or the
 // other. Still runs only at a finite sub-step: the others blend, and a
 // still particle there ends each run it is met in, to go on in its own.
+// The switch below reads the slot bits as bits 17-18 and BODY_STILL as bit 1.
+static_assert(cEffect2DParticle::CURRENT_SLOT == 1u << 17 && cEffect2DParticle::PREVIOUS_SLOT == 1u << 18 &&
+              cEffect2DParticle::BODY_STILL == 1u << 1);
 template <class Draw>
 [[gnu::always_inline]] inline const cEffect2DParticle* forRunOf(const cEffect2DParticle* node, f32 t, const Draw& draw) {
     const u32 still = std::isfinite(t) ? node->mFlags & cEffect2DParticle::BODY_STILL : 0;

@@ -61,8 +61,10 @@ public:
     // multiple of 4) takes, rounded up to a cache line: pools that start on
     // one keep records whose size is a multiple of it on whole lines.
     static constexpr u64 POOL_ALIGN = 64;
+    // A slot's pass words: one for each of the three draw passes.
+    static constexpr u32 PASS_WORD_NUM = 3;
     static u64 poolBytes(u64 capacity, u64 recordSize) {
-        const u64 bytes = passWordsAt(capacity, recordSize) + capacity * (sizeof(u64[3]) + sizeof(cEffect2DCurveKeep));
+        const u64 bytes = passWordsAt(capacity, recordSize) + capacity * (sizeof(u64[PASS_WORD_NUM]) + sizeof(cEffect2DCurveKeep));
         return (bytes + POOL_ALIGN - 1) & ~(POOL_ALIGN - 1);
     }
     static u64 passWordsAt(u64 capacity, u64 recordSize) { return (capacity * recordSize + 7) & ~u64(7); }
@@ -205,7 +207,7 @@ public:
     cEffect2DParticle* mpFreeHead;
     cEffect2DParticle* mpFreeTail;
     u8* mpStorage;
-    u64 (*mpPassWords)[3];             // after the records in the storage
+    u64 (*mpPassWords)[PASS_WORD_NUM];  // after the records in the storage
     cEffect2DCurveKeep* mpCurveKeeps;  // after the pass words
     u32 mPassState[3];
     u32 mAge;

@@ -249,7 +249,7 @@ public:
 
     // A write pointer with room for `bytes`, or null; commit(bytes) keeps them.
     u8* alloc(u32 bytes) {
-        if (address(mpWrite) + bytes <= mEnd) [[likely]]
+        if (hasRoom(bytes)) [[likely]]
             return mpWrite;
         store();
         u8* out = primitiveBufferRefill(mBuffer, bytes);

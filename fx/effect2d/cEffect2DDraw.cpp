@@ -67,8 +67,6 @@ struct cSpriteVertex {
 };
 using SpriteWords = u32 __attribute__((vector_size(16)));
 using SpriteFloats = f32 __attribute__((vector_size(16)));
-// Records a walk asks for ahead of the one it draws.
-constexpr u32 kPrefetchAhead = 8;
 static_assert(sizeof(cSpriteVertex) == 32 && offsetof(cSpriteVertex, mU) == 16 && offsetof(cSpriteVertex, mScale) == 24);
 
 // The frames of one draw call by the particles' pattern keys: particles of a
@@ -398,20 +396,15 @@ struct cSpriteRunEnd {
 
 // draw(p) for the particles of the run from `node` on: the run tests each
 // particle's flags against its own rather than taking an eight-way branch.
-// A particle draw answers other than Done for ends the run there.
+// A particle draw answers other than Done for ends the run there. The
+// records lie in slot order, which the hardware's stream prefetch follows:
+// asking for them here too only costs the draw's instructions.
 template <class Run, class Draw>
 [[gnu::always_inline]] inline cSpriteRunEnd forSpriteRun(const cEffect2DParticle* node, u32 recordSize, const Draw& draw) {
     do {
         // The link is read once: the stores of the draw could reach it, and
         // would make the walk read it again.
         const cEffect2DParticle* next = node->mpNext;
-        __builtin_prefetch(next);
-        // The record a few slots on, up to the colour keys: what the draw
-        // reads. Records lie in slot order, a fixed distance apart; an
-        // address past the pool's end is only asked for, never read.
-        const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(node) + u64(kPrefetchAhead) * recordSize);
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + 64);
         const cSpriteDrawn drawn = draw(static_cast<const cEffect2DSprite&>(*node));
         if (drawn != cSpriteDrawn::Done) [[unlikely]]
             return {node, drawn};

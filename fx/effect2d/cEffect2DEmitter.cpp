@@ -21,6 +21,7 @@ void cEffect2DEmitter::initPool(uEffect2D* owner, u32 capacity, u32 recordSize, 
     mpStorage = storage;
     mpPassWords = reinterpret_cast<u64(*)[PASS_WORD_NUM]>(storage + passWordsAt(capacity, recordSize));
     mpCurveKeeps = reinterpret_cast<cEffect2DCurveKeep*>(reinterpret_cast<u8*>(mpPassWords + capacity));
+    mpStillSteps = reinterpret_cast<StillStep*>(mpCurveKeeps + capacity);
     mpFreeHead = capacity != 0 ? record(0) : nullptr;
     mpFreeTail = capacity != 0 ? record(capacity - 1) : nullptr;
     for (u32 i = 0; i < capacity; ++i) {

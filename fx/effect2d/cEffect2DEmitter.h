@@ -53,7 +53,7 @@ public:
 
     // Sets the pool over `storage` (poolBytes(capacity, recordSize) bytes:
     // the records, then three pass words a slot from the next multiple of 8,
-    // then a curve keep a slot): every record on the free list in storage
+    // then a curve keep and a still step a slot): every record on the free list in storage
     // order, the live list empty, the emitter unbound (kind 5 draws nothing).
     // Capacity 0 leaves no records; a single record has null links.
     void initPool(uEffect2D* owner, u32 capacity, u32 recordSize, u8* storage);
@@ -63,8 +63,13 @@ public:
     static constexpr u64 POOL_ALIGN = 64;
     // A slot's pass words: one for each of the three draw passes.
     static constexpr u32 PASS_WORD_NUM = 3;
+    // A still sprite's move a step (its velocity and gathered velocity
+    // summed), kept beside the pool while it is still: the steady walk then
+    // moves it without reading its motion block.
+    using StillStep = f32[2];
     static u64 poolBytes(u64 capacity, u64 recordSize) {
-        const u64 bytes = passWordsAt(capacity, recordSize) + capacity * (sizeof(u64[PASS_WORD_NUM]) + sizeof(cEffect2DCurveKeep));
+        const u64 bytes = passWordsAt(capacity, recordSize) +
+                          capacity * (sizeof(u64[PASS_WORD_NUM]) + sizeof(cEffect2DCurveKeep) + sizeof(StillStep));
         return (bytes + POOL_ALIGN - 1) & ~(POOL_ALIGN - 1);
     }
     static u64 passWordsAt(u64 capacity, u64 recordSize) { return (capacity * recordSize + 7) & ~u64(7); }
@@ -209,6 +214,7 @@ public:
     u8* mpStorage;
     u64 (*mpPassWords)[PASS_WORD_NUM];  // after the records in the storage
     cEffect2DCurveKeep* mpCurveKeeps;  // after the pass words
+    StillStep* mpStillSteps;           // after the curve keeps
     u32 mPassState[3];
     u32 mAge;
     u16 mCountdown;
@@ -275,8 +281,11 @@ private:
     bool stepSteadySprite(cEffect2DSprite& particle, cEffect2DCurveKeep* keeps, f32 spinDecay);
     template <u32 C, u32 Pr>
     bool stepSpriteGenerally(cEffect2DParticle& particle);
-    // The steady walk's step of a sprite flagged BODY_STILL.
-    static bool moveStillSprite(cEffect2DParticle& particle, u32 flags);
+    // The steady walk's step of a sprite flagged BODY_STILL, by its still
+    // step in `steps` (mpStillSteps, held by the walk); and that step kept
+    // as its motion block gives it.
+    static bool moveStillSprite(cEffect2DParticle& particle, u32 flags, const StillStep* steps);
+    void keepStillStep(const cEffect2DParticle& particle) const;
     // Whether the owner's custom particle hook runs after each update.
     bool hooked() const { return (mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr; }
     bool moveParticle(cEffect2DParticle& particle);
@@ -301,13 +310,20 @@ private:
     // The steady move's position in slot `to`: the one in slot `from` plus
     // the velocity and the gathered velocity of the motion block at `block`.
     static void placeSteadily(cEffect2DParticle& particle, u32 from, u32 to, const u8* block) {
-        using Pair = f32 __attribute__((vector_size(8)));
-        // Both axes at once, each lane rounded as its own sum.
-        Pair pos, velocity, gathered;
-        std::memcpy(&pos, particle.mPos[from], sizeof pos);
+        placeBy(particle, from, to, steadyStep(block));
+    }
+    // Both axes at once, each lane rounded as its own sum.
+    using StepPair = f32 __attribute__((vector_size(8)));
+    static StepPair steadyStep(const u8* block) {
+        StepPair velocity, gathered;
         std::memcpy(&velocity, block + 8, sizeof velocity);
         std::memcpy(&gathered, block + 24, sizeof gathered);
-        pos += velocity + gathered;
+        return velocity + gathered;
+    }
+    static void placeBy(cEffect2DParticle& particle, u32 from, u32 to, StepPair step) {
+        StepPair pos;
+        std::memcpy(&pos, particle.mPos[from], sizeof pos);
+        pos += step;
         std::memcpy(particle.mPos[to], &pos, sizeof pos);
     }
     bool fadeParticle(cEffect2DParticle& particle);

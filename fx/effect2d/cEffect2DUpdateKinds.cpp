@@ -41,6 +41,17 @@ constexpr u32 kSteadyMotionAt = sizeof(cEffect2DSprite), kSteadyRecordBytes = kS
         for (u32 at = 192; at < recordSize; at += 64) __builtin_prefetch(record + at);
 }
 
+// The steady walk's prefetchRecordAhead: the header and body of the record
+// kSteadyAhead records on, and its still step. A still sprite's step reads
+// neither its body nor its motion block, but the draw after the step reads
+// its body. Still steps lie in slot order as the records do.
+[[gnu::always_inline]] inline void prefetchSteadyAhead(const cEffect2DParticle* p, const cEffect2DEmitter::StillStep* stillSteps) {
+    const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(p) + u64(kSteadyAhead) * kSteadyRecordBytes);
+    __builtin_prefetch(record), __builtin_prefetch(record + 64);
+    const uintptr_t step = reinterpret_cast<uintptr_t>(stillSteps) + (u64(p->mSlot) + kSteadyAhead) * sizeof *stillSteps;
+    __builtin_prefetch(reinterpret_cast<const void*>(step));
+}
+
 }  // namespace
 
 // A walk's next particle: past a live one, counted, or the one after a
@@ -498,20 +509,33 @@ template <u32 C, u32 Pr>
     } else {
         storeKey(p.mRotation[C], p.mRotation[Pr]);
     }
-    if ((p.mSpawnWord & (SW_SIZE_RATE | SW_SPIN)) == 0 && bodyKeysEqual(p)) p.mFlags |= cEffect2DParticle::BODY_STILL;
+    if ((p.mSpawnWord & (SW_SIZE_RATE | SW_SPIN)) == 0 && bodyKeysEqual(p)) {
+        p.mFlags |= cEffect2DParticle::BODY_STILL;
+        keepStillStep(p);
+    }
     return true;
 }
 
+// Kept when the sprite turns still: nothing changes its motion block until
+// a step other than the steady walk's clears BODY_STILL.
+void cEffect2DEmitter::keepStillStep(const cEffect2DParticle& p) const {
+    const StepPair step = steadyStep(p.bytes() + kSteadyMotionAt);
+    std::memcpy(mpStillSteps[p.mSlot], &step, sizeof step);
+}
+
 // What advanceKeys and the steady move do to a still sprite of flags
-// `flags`, without reading its body, where every other store of the step
-// would store nothing (its motion block's decay and gravity stay as the
-// step that found it still tested them). False, with nothing done, when
+// `flags`, without reading its body or motion block, where every other
+// store of the step would store nothing (its motion block's decay and
+// gravity stay as the step that found it still tested them, and its
+// velocities as its still step holds them). False, with nothing done, when
 // its age starts over and its first steps are due again.
-[[gnu::always_inline]] inline bool cEffect2DEmitter::moveStillSprite(cEffect2DParticle& p, u32 flags) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::moveStillSprite(cEffect2DParticle& p, u32 flags, const StillStep* steps) {
     const u32 age = p.mAge + 1;
     if (age <= 1) return false;
     const u32 from = flags >> 17 & 1;
-    placeSteadily(p, from, from ^ 1, p.bytes() + kSteadyMotionAt);
+    StepPair step;
+    std::memcpy(&step, steps[p.mSlot], sizeof step);
+    placeBy(p, from, from ^ 1, step);
     p.mAge = age;
     p.mFlags = ((flags ^ (cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT)) & ~0xFFFFu) |
                cEffect2DParticle::HAS_DIRECTION | cEffect2DParticle::BODY_STILL;
@@ -523,12 +547,12 @@ u16 cEffect2DEmitter::stepSteadySprites() {
     cEffect2DCurveKeep* const keeps = mpCurveKeeps;
     // Nothing a steady walk calls writes the particle record.
     const f32 spinDecay = mRecord[nE2D::WORD_PARTICLE].f32At(nE2D::K0_SPIN_DECAY);
-    constexpr u64 aheadBytes = u64(kSteadyAhead) * kSteadyRecordBytes;
+    const StillStep* const stillSteps = mpStillSteps;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        prefetchRecordAhead(p, aheadBytes, kSteadyRecordBytes, false);
+        prefetchSteadyAhead(p, stillSteps);
         const u32 flags = p->mFlags;
         bool alive = true;
-        if ((flags & cEffect2DParticle::BODY_STILL) == 0 || !moveStillSprite(*p, flags)) {
+        if ((flags & cEffect2DParticle::BODY_STILL) == 0 || !moveStillSprite(*p, flags, stillSteps)) {
             auto& sprite = static_cast<cEffect2DSprite&>(*p);
             switch (flags >> 17 & 3) {
                 case 1: alive = stepSteadySprite<0, 1>(sprite, keeps, spinDecay); break;

@@ -76,15 +76,17 @@ TEST_F(Effect2DSetupTest, SizesOneEmitterAndPoolPerPlayableEntry) {
     const u32 size5 = effect2DRecordLayout(3, 2u << 4 | 5u << 8, false, 0, 4).mSize;
     const u32 size4 = effect2DRecordLayout(3, 4u << 8, false, 0, 4).mSize;
     // Each pool: its records, three pass words a slot from the next multiple
-    // of 8, then a curve keep a slot, rounded up to a cache line; the
-    // emitters and every pool start on one.
+    // of 8, then a curve keep and a still step a slot, rounded up to a cache
+    // line; the emitters and every pool start on one.
     const auto passAt3 = [](u32 size) { return (3 * size + 7) & ~7u; };
-    const auto poolOf3 = [&](u32 size) { return u32(passAt3(size) + 3 * (24 + sizeof(cEffect2DCurveKeep)) + 63) & ~63u; };
+    const auto poolOf3 = [&](u32 size) { return u32(passAt3(size) + 3 * (24 + sizeof(cEffect2DCurveKeep) + 8) + 63) & ~63u; };
     EXPECT_EQ(unit.mGeneratorBuffSize, 2 * emitterBytes + poolOf3(size5) + poolOf3(size4));
     EXPECT_EQ(unit.getEmitter(1)->mpStorage - unit.getEmitter(0)->mpStorage, s64(poolOf3(size5)));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(unit.getEmitter(0)->mpStorage) % 64, 0u);
     EXPECT_EQ(reinterpret_cast<u8*>(unit.getEmitter(0)->mpPassWords) - unit.getEmitter(0)->mpStorage, s64(passAt3(size5)));
     EXPECT_EQ(reinterpret_cast<u8*>(unit.getEmitter(0)->mpCurveKeeps) - unit.getEmitter(0)->mpStorage, s64(passAt3(size5) + 3 * 24));
+    EXPECT_EQ(reinterpret_cast<u8*>(unit.getEmitter(0)->mpStillSteps) - unit.getEmitter(0)->mpStorage,
+              s64(passAt3(size5) + 3 * (24 + sizeof(cEffect2DCurveKeep))));
 
     E2DFile four;
     four.entries = {entryOf(three, strip(4, 0))};

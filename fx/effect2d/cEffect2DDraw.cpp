@@ -183,7 +183,7 @@ void spriteFactorTails(cSpriteFrameMemo::Entry& e, s32 factor) {
 // What a sprite draw keeps the same for every particle.
 struct cSpriteDrawState {
     const cEffect2DParticle* mpHead;
-    const u64* mpPassWords;  // the pass's word of slot 0, a slot's PASS_WORD_NUM words apart
+    const u64* mpPassWords;  // the pass's words in slot order
     u32 mRecordSize;
     u32 mAlpha;
     f32 mT;
@@ -328,7 +328,7 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
         return rows + std::bit_cast<SpriteFloats>(std::bit_cast<SpriteWords>(ys) ^ negX);
     };
     const SpriteFloats xy01 = cornerPair(2), xy23 = cornerPair(3);
-    const u64 passWord = d.mpPassWords[u32(p.mSlot) * cEffect2DEmitter::PASS_WORD_NUM];
+    const u64 passWord = d.mpPassWords[p.mSlot];
     const u32 flipBits = u32(passWord) & 7u << cSpriteFrameMemo::kFlipShift;
     // The second half of a vertex past its texel word (flags and factor,
     // scale and padding, the corner byte) as the entry last built it. The
@@ -632,7 +632,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     // Every particle of the walk reads these: kept apart from the emitter,
     // whose fields the vertex stores would make the walk load again.
     cSpriteDrawState d;
-    d.mpPassWords = mpPassWords[0] + pass;
+    d.mpPassWords = mpPassWords[pass];
     d.mRecordSize = mRecordSize;
     d.mAlpha = alpha;
     d.mT = t, d.mT8 = cEffect2DKeys::fixedT(t);

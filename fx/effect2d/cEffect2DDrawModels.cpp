@@ -75,7 +75,7 @@ void cEffect2DEmitter::drawModels(cDraw& draw, cPrim& prim, u32 alpha, u32 pass,
         part.mpWorld = &world.m[0][0];
         part.mColor = color;
         part.mFactor = u32(std::max(factor, 0));
-        part.mStateWord = passWords(p)[pass];
+        part.mStateWord = passWord(p, pass);
         part.mDepthFade = u32(p.mDrawParam) & 0xFF;
         part.mShading = 1.0f;
         part.mpUvs = &uvs;

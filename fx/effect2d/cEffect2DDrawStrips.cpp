@@ -223,7 +223,7 @@ void cEffect2DEmitter::drawStripKind(cDraw& draw, cPrim& prim, u32 alpha, u32 pa
         const f32* across = alongV ? uRange : vRange;
         const f32* alongN = alongV ? nvRange : nuRange;
         const f32 acrossN = alongV ? nuRange[0] : nvRange[0];
-        const u64 primitiveWord = effect2DPrimitiveWord(passWords(p)[pass], descriptor[mKind], record, mKind == 1 ? 1u << 22 : 0);
+        const u64 primitiveWord = effect2DPrimitiveWord(passWord(p, pass), descriptor[mKind], record, mKind == 1 ? 1u << 22 : 0);
         const u32 vertexNum = mKind == 1 ? 2 * m : m;
         KxVector2 copies[4];
         const u32 copyNum = addWrapCopies(copies, screen, box);

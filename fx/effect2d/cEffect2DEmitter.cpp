@@ -19,8 +19,9 @@ void cEffect2DEmitter::initPool(uEffect2D* owner, u32 capacity, u32 recordSize, 
     mKindAt = mFadeAt = mMotionAt = 0;
     mpLiveHead = mpLiveTail = nullptr;
     mpStorage = storage;
-    mpPassWords = reinterpret_cast<u64(*)[PASS_WORD_NUM]>(storage + passWordsAt(capacity, recordSize));
-    mpCurveKeeps = reinterpret_cast<cEffect2DCurveKeep*>(reinterpret_cast<u8*>(mpPassWords + capacity));
+    u64* const passWords = reinterpret_cast<u64*>(storage + passWordsAt(capacity, recordSize));
+    for (u32 pass = 0; pass < PASS_WORD_NUM; ++pass) mpPassWords[pass] = passWords + pass * capacity;
+    mpCurveKeeps = reinterpret_cast<cEffect2DCurveKeep*>(passWords + PASS_WORD_NUM * capacity);
     mpStillSteps = reinterpret_cast<StillStep*>(mpCurveKeeps + capacity);
     mpFreeHead = capacity != 0 ? record(0) : nullptr;
     mpFreeTail = capacity != 0 ? record(capacity - 1) : nullptr;
@@ -121,7 +122,7 @@ f32* cEffect2DEmitter::stripValues(cEffect2DParticle& particle) const {
 
 cEffect2DHookKeys cEffect2DEmitter::hookKeys(cEffect2DParticle& particle) const {
     cEffect2DHookKeys keys;
-    keys.mpPassWords = passWords(particle);
+    for (u32 pass = 0; pass < PASS_WORD_NUM; ++pass) keys.mpPassWords[pass] = &passWord(particle, pass);
     switch (mKind) {
         case 0: {
             auto& sprite = static_cast<cEffect2DSprite&>(particle);

@@ -52,7 +52,8 @@ public:
     static constexpr u8 KEEP_HOLD = 0x80;
 
     // Sets the pool over `storage` (poolBytes(capacity, recordSize) bytes:
-    // the records, then three pass words a slot from the next multiple of 8,
+    // the records, then from the next multiple of 8 a pass word a slot for
+    // each of the three passes, pass by pass,
     // then a curve keep and a still step a slot): every record on the free list in storage
     // order, the live list empty, the emitter unbound (kind 5 draws nothing).
     // Capacity 0 leaves no records; a single record has null links.
@@ -75,10 +76,10 @@ public:
     static u64 passWordsAt(u64 capacity, u64 recordSize) { return (capacity * recordSize + 7) & ~u64(7); }
     // The curve keep of the particle's slot.
     cEffect2DCurveKeep& curveKeep(const cEffect2DParticle& p) const { return mpCurveKeeps[p.mSlot]; }
-    // The particle's primitive words of passes 0-2: the low half the
+    // The particle's primitive word of pass 0-2: the low half the
     // primitive descriptor (the pass id in bits 5-15), the high half the
     // emitter's pass state.
-    u64* passWords(const cEffect2DParticle& p) const { return mpPassWords[p.mSlot]; }
+    u64& passWord(const cEffect2DParticle& p, u32 pass) const { return mpPassWords[pass][p.mSlot]; }
     // The free head moved to the live tail (current key slot 0, previous
     // slot 1); null when every record is taken.
     cEffect2DParticle* takeParticle();
@@ -212,7 +213,9 @@ public:
     cEffect2DParticle* mpFreeHead;
     cEffect2DParticle* mpFreeTail;
     u8* mpStorage;
-    u64 (*mpPassWords)[PASS_WORD_NUM];  // after the records in the storage
+    // After the records in the storage, each pass's words in slot order: a
+    // draw pass reads only its own.
+    u64* mpPassWords[PASS_WORD_NUM];
     cEffect2DCurveKeep* mpCurveKeeps;  // after the pass words
     StillStep* mpStillSteps;           // after the curve keeps
     u32 mPassState[3];

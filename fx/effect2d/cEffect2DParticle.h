@@ -8,7 +8,7 @@
 // The records hold what every step reads and writes. What only the draws
 // read (the three pass words) and what a step reads only when the spawn
 // word asks for it (curve blends, the sprite's rates and spin) lie
-// beside the pool, one entry a slot (cEffect2DEmitter::passWords and
+// beside the pool, one entry a slot (cEffect2DEmitter::passWord and
 // curveKeep): the walks over the records stream fewer bytes without them.
 #include <cstdint>
 
@@ -165,6 +165,6 @@ struct cEffect2DHookKeys {
     u32* mpColorKeys[2] = {};  // per key slot its colours; null when the sizes are handed
     u32 mColorNum = 0;         // colours in each slot: 2 for strips, else 1
     s32* mpFactorKeys = nullptr;
-    u64* mpPassWords = nullptr;
+    u64* mpPassWords[3] = {};  // the particle's word of each pass
 };
 

@@ -105,14 +105,13 @@ bool cEffect2DEmitter::spawn(cEffect2DParticle& p) {
         default: break;
     }
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
-    u64* words = passWords(p);
-    for (u32 i = 0; i < 3; ++i) {
+    for (u32 i = 0; i < PASS_WORD_NUM; ++i) {
         u32 low = (particle.u32At(8 * i + 4) & 0x7FF) << 5;
         if (mKind <= 2) {
             const u32 flags = static_cast<cEffect2DSprite&>(p).mPatternState;
             low |= (flags >> 8 & 1) << 26 | (flags >> 9 & 1) << 27 | (flags >> 12 & 1) << 28;
         }
-        words[i] = u64(mPassState[i]) << 32 | low;
+        passWord(p, i) = u64(mPassState[i]) << 32 | low;
     }
     if ((mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr) mpOwner->customParticle(*this, p, hookKeys(p));
     return true;

@@ -223,7 +223,7 @@ TEST_F(Effect2DDrawTest, SpritesOfOneFrameCarryTheirOwnFactorFlipsAndTurn) {
     auto& flipped = static_cast<cEffect2DSprite&>(spawned(e, 400.0f));
     factored.mFactor[0] = factored.mFactor[1] = 200;
     turned.mRotation[0] = turned.mRotation[1] = 1.5707964f;
-    e.passWords(flipped)[0] |= u64(cPrim::FLIP_HORIZONTAL) << 26;
+    e.passWord(flipped, 0) |= u64(cPrim::FLIP_HORIZONTAL) << 26;
     ASSERT_EQ(drawn(e), 4u);
     u32 seen = 0;
     for (u32 q = 0; q < 4; ++q) {

@@ -27,7 +27,7 @@ class uEffect2DHookProbe : public uEffect2D {
 public:
     void customParticle(cEffect2DEmitter& emitter, cEffect2DParticle& particle, const cEffect2DHookKeys& keys) override {
         (void)emitter;
-        mpParticle = &particle, mKeys = keys, mPassWord0 = keys.mpPassWords[0];
+        mpParticle = &particle, mKeys = keys, mPassWord0 = *keys.mpPassWords[0];
         ++mCalls;
         keys.mpFactorKeys[1] = 1234;
     }
@@ -75,15 +75,18 @@ TEST_F(Effect2DSetupTest, SizesOneEmitterAndPoolPerPlayableEntry) {
     const u32 emitterBytes = (sizeof(cEffect2DEmitter) + 63) & ~63u;
     const u32 size5 = effect2DRecordLayout(3, 2u << 4 | 5u << 8, false, 0, 4).mSize;
     const u32 size4 = effect2DRecordLayout(3, 4u << 8, false, 0, 4).mSize;
-    // Each pool: its records, three pass words a slot from the next multiple
-    // of 8, then a curve keep and a still step a slot, rounded up to a cache
-    // line; the emitters and every pool start on one.
+    // Each pool: its records, from the next multiple of 8 a pass word a slot
+    // for each pass, pass by pass, then a curve keep and a still step a
+    // slot, rounded up to a cache line; the emitters and every pool start
+    // on one.
     const auto passAt3 = [](u32 size) { return (3 * size + 7) & ~7u; };
     const auto poolOf3 = [&](u32 size) { return u32(passAt3(size) + 3 * (24 + sizeof(cEffect2DCurveKeep) + 8) + 63) & ~63u; };
     EXPECT_EQ(unit.mGeneratorBuffSize, 2 * emitterBytes + poolOf3(size5) + poolOf3(size4));
     EXPECT_EQ(unit.getEmitter(1)->mpStorage - unit.getEmitter(0)->mpStorage, s64(poolOf3(size5)));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(unit.getEmitter(0)->mpStorage) % 64, 0u);
-    EXPECT_EQ(reinterpret_cast<u8*>(unit.getEmitter(0)->mpPassWords) - unit.getEmitter(0)->mpStorage, s64(passAt3(size5)));
+    for (u32 pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(reinterpret_cast<u8*>(unit.getEmitter(0)->mpPassWords[pass]) - unit.getEmitter(0)->mpStorage,
+                  s64(passAt3(size5) + pass * 3 * 8));
     EXPECT_EQ(reinterpret_cast<u8*>(unit.getEmitter(0)->mpCurveKeeps) - unit.getEmitter(0)->mpStorage, s64(passAt3(size5) + 3 * 24));
     EXPECT_EQ(reinterpret_cast<u8*>(unit.getEmitter(0)->mpStillSteps) - unit.getEmitter(0)->mpStorage,
               s64(passAt3(size5) + 3 * (24 + sizeof(cEffect2DCurveKeep))));
@@ -236,7 +239,7 @@ TEST_F(Effect2DSetupTest, SpritesDrawTheirValuesInOrderAndFade) {
     EXPECT_FLOAT_EQ(p.mScaleX[0], p.mWidth * scale);
     EXPECT_FLOAT_EQ(p.mScaleY[1], 20.0f * scale);
     EXPECT_EQ(p.mSpawnWord, 0u) << "no rates, no curves";
-    EXPECT_EQ(e.passWords(p)[0] >> 32, u64(0x0)) << "pass flag bit 0 set: no 0x40";
+    EXPECT_EQ(e.passWord(p, 0) >> 32, u64(0x0)) << "pass flag bit 0 set: no 0x40";
 
     // A restart frees the particles and repeats the draws.
     unit.restart();
@@ -310,8 +313,8 @@ TEST_F(Effect2DSetupTest, StartsTakePassStatesCurvesAndTheDrawSetting) {
     EXPECT_EQ(t.mPassState[1], 0xFu);
     EXPECT_EQ(t.mPassState[2], 0x8u | 0x20000000u);
     cEffect2DParticle& p = spawned(*targets.getEmitter(0), 0);
-    EXPECT_EQ(targets.getEmitter(0)->passWords(p)[0], u64(0x48) << 32 | 0x7FFu << 5);
-    EXPECT_EQ(targets.getEmitter(0)->passWords(p)[2], u64(0x20000008) << 32 | 5u << 5);
+    EXPECT_EQ(targets.getEmitter(0)->passWord(p, 0), u64(0x48) << 32 | 0x7FFu << 5);
+    EXPECT_EQ(targets.getEmitter(0)->passWord(p, 2), u64(0x20000008) << 32 | 5u << 5);
     // Colour targets of the resource targets' size; no depth without models.
     ASSERT_NE(targets.getColorTarget(0), nullptr);
     EXPECT_EQ(targets.getColorTarget(0)->getWidth(), 16u);
@@ -517,8 +520,8 @@ TEST_F(Effect2DSetupTest, TheCustomHookGetsTheKindsKeys) {
     EXPECT_EQ(unit->mKeys.mpSizeKeys, sprite.mScaleX);
     EXPECT_EQ(unit->mKeys.mpSize2Keys, sprite.mScaleY);
     EXPECT_EQ(unit->mKeys.mpColorKeys[0], nullptr);
-    EXPECT_EQ(unit->mKeys.mpPassWords, unit->getEmitter(0)->passWords(sprite));
-    EXPECT_EQ(unit->mPassWord0, unit->getEmitter(0)->passWords(sprite)[0]) << "the pass words are written before the hook";
+    for (u32 pass = 0; pass < 3; ++pass) EXPECT_EQ(unit->mKeys.mpPassWords[pass], &unit->getEmitter(0)->passWord(sprite, pass));
+    EXPECT_EQ(unit->mPassWord0, unit->getEmitter(0)->passWord(sprite, 0)) << "the pass words are written before the hook";
     EXPECT_EQ(sprite.mFactor[1], 1234) << "the hook's change stays";
 
     auto& strip = static_cast<cEffect2DStrip&>(spawned(*unit->getEmitter(1), 0));

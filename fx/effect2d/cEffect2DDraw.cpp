@@ -57,6 +57,9 @@ std::array<SpriteTurn, KX_SIN_TABLE_SIZE> spriteTurnTable() {
 // Built after the sine table, which is filled before other start-up code.
 const std::array<SpriteTurn, KX_SIN_TABLE_SIZE> kSpriteTurns = spriteTurnTable();
 
+// Records a walk asks for the body of ahead of the one it draws.
+constexpr u32 kBodyAhead = 8;
+
 struct cSpriteVertex {
     f32 mX, mY, mZ;
     u32 mColor;
@@ -397,14 +400,17 @@ struct cSpriteRunEnd {
 // draw(p) for the particles of the run from `node` on: the run tests each
 // particle's flags against its own rather than taking an eight-way branch.
 // A particle draw answers other than Done for ends the run there. The
-// records lie in slot order, which the hardware's stream prefetch follows:
-// asking for them here too only costs the draw's instructions.
+// records lie in slot order, a fixed distance apart: their headers come in
+// by the hardware's stream prefetch, and the walk asks for the body a few
+// records on, its second line (an address past the pool's end is only
+// asked for, never read).
 template <class Run, class Draw>
 [[gnu::always_inline]] inline cSpriteRunEnd forSpriteRun(const cEffect2DParticle* node, u32 recordSize, const Draw& draw) {
     do {
         // The link is read once: the stores of the draw could reach it, and
         // would make the walk read it again.
         const cEffect2DParticle* next = node->mpNext;
+        __builtin_prefetch(reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(node) + u64(kBodyAhead) * recordSize) + 64);
         const cSpriteDrawn drawn = draw(static_cast<const cEffect2DSprite&>(*node));
         if (drawn != cSpriteDrawn::Done) [[unlikely]]
             return {node, drawn};

@@ -53,9 +53,9 @@ public:
 
     // Sets the pool over `storage` (poolBytes(capacity, recordSize) bytes:
     // the records, then from the next multiple of 8 a pass word a slot for
-    // each of the three passes, pass by pass,
-    // then a curve keep and a still step a slot): every record on the free list in storage
-    // order, the live list empty, the emitter unbound (kind 5 draws nothing).
+    // each of the three passes, pass by pass, then a curve keep and a still
+    // step a slot): every record on the free list in storage order, the
+    // live list empty, the emitter unbound (kind 5 draws nothing).
     // Capacity 0 leaves no records; a single record has null links.
     void initPool(uEffect2D* owner, u32 capacity, u32 recordSize, u8* storage);
     // The storage a pool of `capacity` records of `recordSize` bytes (a

@@ -24,7 +24,7 @@ using namespace nE2DSpawn;
 // cEffect2DEmitter::prefetchAhead; the steady sprite walk spends few
 // instructions a record and asks further ahead to cover the memory's wait.
 constexpr u32 kStepAhead = 16;
-constexpr u32 kSteadyAhead = 64;
+constexpr u32 kSteadyAhead = 128;
 
 // The records of the steady sprite walk: a sprite and the motion block of
 // type 2 after it, without a kind or fade block.
@@ -45,7 +45,8 @@ constexpr u32 kSteadyMotionAt = sizeof(cEffect2DSprite), kSteadyRecordBytes = kS
 // kSteadyAhead records on, and its still step. A still sprite's step reads
 // neither its body nor its motion block, but the draw after the step reads
 // its body. Still steps lie in slot order as the records do.
-[[gnu::always_inline]] inline void prefetchSteadyAhead(const cEffect2DParticle* p, const cEffect2DEmitter::StillStep* stillSteps) {
+[[gnu::always_inline]] inline void prefetchSteadyAhead(const cEffect2DParticle* p,
+                                                       const cEffect2DEmitter::StillStep* stillSteps) {
     const u8* record = reinterpret_cast<const u8*>(reinterpret_cast<uintptr_t>(p) + u64(kSteadyAhead) * kSteadyRecordBytes);
     __builtin_prefetch(record), __builtin_prefetch(record + 64);
     const uintptr_t step = reinterpret_cast<uintptr_t>(stillSteps) + (u64(p->mSlot) + kSteadyAhead) * sizeof *stillSteps;
@@ -529,7 +530,8 @@ void cEffect2DEmitter::keepStillStep(const cEffect2DParticle& p) const {
 // gravity stay as the step that found it still tested them, and its
 // velocities as its still step holds them). False, with nothing done, when
 // its age starts over and its first steps are due again.
-[[gnu::always_inline]] inline bool cEffect2DEmitter::moveStillSprite(cEffect2DParticle& p, u32 flags, const StillStep* steps) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::moveStillSprite(cEffect2DParticle& p, u32 flags,
+                                                                      const StillStep* steps) {
     const u32 age = p.mAge + 1;
     if (age <= 1) return false;
     const u32 from = flags >> 17 & 1;

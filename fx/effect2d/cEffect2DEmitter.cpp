@@ -120,6 +120,9 @@ f32* cEffect2DEmitter::stripValues(cEffect2DParticle& particle) const {
     return reinterpret_cast<f32*>(particle.bytes() + mKindAt + 16 * n);
 }
 
+// The hook keys hold a pointer for each pass's word.
+static_assert(sizeof(cEffect2DHookKeys::mpPassWords) / sizeof(u64*) == cEffect2DEmitter::PASS_WORD_NUM);
+
 cEffect2DHookKeys cEffect2DEmitter::hookKeys(cEffect2DParticle& particle) const {
     cEffect2DHookKeys keys;
     for (u32 pass = 0; pass < PASS_WORD_NUM; ++pass) keys.mpPassWords[pass] = &passWord(particle, pass);

@@ -138,10 +138,12 @@ private:
     [[gnu::noinline]] Entry* fill(Entry& e, const cEffect2DSprite& p, u32 prev, u32 cur) {
         keyOf(p, e.mKey);
         e.mFound = effectAnimFrame(p.mPatternState, p.mFrameLast, mpAnim, p.mPatternTime[prev], p.mPatternTime[cur], mT, e.mFrame);
+        // No tails yet; an entry without a frame keeps none, so a lean draw's
+        // flips test sends it to frame(), which answers null.
+        e.mFlipBits = kNoFlips;
         if (!e.mFound) return nullptr;
         const f32 w = f32(e.mFrame.mW) - mPivot.x, h = f32(e.mFrame.mH) - mPivot.y;
         e.mEdges = SpriteFloats{-mPivot.x, w, -mPivot.y, h};
-        e.mFlipBits = kNoFlips;
         return &e;
     }
 
@@ -270,12 +272,13 @@ enum class cSpriteDrawn : u32 { Done, OutOfMemory, NeedsCall };
 // emitter wraps at the screen's edges; Plain: no tag needs the parameter
 // copy (cPrimTagRun::plain); Opacity: how the call's opacity scales alpha;
 // Lean: unwrapped only, the draw makes no call and answers NeedsCall where
-// it would, so that a loop of lean draws keeps its values in registers.
+// it would, so that a loop of lean draws keeps its values in registers;
+// `leanRoom` is the quads its run may still write (unused otherwise).
 // Inlined with the run's key slots as constants.
 template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool Lean>
 [[gnu::always_inline]] inline cSpriteDrawn drawSprite(const cEffect2DEmitter& emitter, const cSpriteDrawState& d,
                                                       const cEffect2DSprite& p, cSpriteFrameMemo& frames,
-                                                      cPrimBufferRun& vertices, cPrimTagRun& tags) {
+                                                      cPrimBufferRun& vertices, cPrimTagRun& tags, u32& leanRoom) {
     static_assert(!(Lean && Wrapped));
     constexpr u32 Prev = Run::Prev, Cur = Run::Cur;
     const cEffect2DKeys keys(Prev, Cur, d.mT, d.mT8);
@@ -289,8 +292,6 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
         e = &frames.entryOf<Prev, Cur>(p, held);
         if (!held) [[unlikely]]
             return cSpriteDrawn::NeedsCall;
-        if (!e->mFound) [[unlikely]]
-            return cSpriteDrawn::Done;
     } else {
         e = frames.frame<Prev, Cur>(p);
         if (e == nullptr) [[unlikely]]
@@ -300,8 +301,7 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
     // quad is built from then lives across the refill call.
     u8* out = nullptr;
     if constexpr (Lean) {
-        // Not null: a lean run begins only at a cursor that is not.
-        if (!vertices.hasRoom(4 * nPrim::VERTEX_BYTES)) [[unlikely]]
+        if (leanRoom == 0) [[unlikely]]
             return cSpriteDrawn::NeedsCall;
         out = vertices.cursor();
     } else if constexpr (!Wrapped) {
@@ -359,7 +359,10 @@ template <bool Colored, bool Wrapped, bool Plain, class Opacity, class Run, bool
         storeSpriteVertices(to, at01, at23, depthColor, e->mFactorTails);
         // Tagged before the commit, which no tag reads: the cursor then
         // serves both.
-        if constexpr (Plain || Lean) {
+        if constexpr (Lean) {
+            tags.addPlainInRoom(word, d.mSortKey, to, 4, 6);
+            --leanRoom;
+        } else if constexpr (Plain) {
             tags.addPlain(word, d.mSortKey, to, 4, 6);
         } else {
             tags.add(word, d.mSortKey, to, 4, 6);
@@ -437,12 +440,15 @@ template <bool Colored, bool Plain, class Opacity, class Run>
 [[gnu::noinline]] cSpriteRunEnd drawLeanSpriteRun(const cEffect2DEmitter& emitter, const cSpriteDrawState& state,
                                                   const cEffect2DParticle* node, cSpriteFrameMemo& frames, cPrim& prim) {
     cSpriteWalkState w(state, prim);
-    // Without a chunk, alloc() gives null or refills.
-    if (w.mVertices.cursor() == nullptr) [[unlikely]]
+    // The quads the run may write: the fewer of the vertex chunk's room
+    // and the tag list's, counted down. Without either, the walk's draw
+    // refills the chunk or leaves the quad untagged.
+    u32 room = std::min(w.mVertices.roomFor(4 * nPrim::VERTEX_BYTES), w.mTags.room());
+    if (room == 0) [[unlikely]]
         return {node, cSpriteDrawn::NeedsCall};
     return forSpriteRun<Run>(node, w.mDraw.mRecordSize, [&](const cEffect2DSprite& p) {
         return drawSprite<Colored, false, Plain, Opacity, Run, true>(emitter, w.mDraw, p, frames, w.mVertices,
-                                                                          w.mTags);
+                                                                          w.mTags, room);
     });
 }
 
@@ -458,8 +464,9 @@ const cEffect2DParticle* drawUnwrappedSpriteRun(const cEffect2DEmitter& emitter,
         node = end.mpNode;
         cSpriteWalkState w(d, prim);
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
+        u32 unused = 0;
         if (drawSprite<Colored, false, Plain, Opacity, Run, false>(emitter, w.mDraw, p, frames, w.mVertices,
-                                                                        w.mTags) == cSpriteDrawn::OutOfMemory)
+                                                                        w.mTags, unused) == cSpriteDrawn::OutOfMemory)
             return nullptr;
         node = effect2DFollowLink(node, d.mRecordSize);
         if (!Run::holds(node)) return node;
@@ -473,9 +480,10 @@ template <bool Colored, bool Plain, class Opacity, class Run>
                                                                             cSpriteWalkState& w,
                                                                             const cEffect2DParticle* node,
                                                                             cSpriteFrameMemo& frames) {
+    u32 unused = 0;
     const cSpriteRunEnd end = forSpriteRun<Run>(node, w.mDraw.mRecordSize, [&](const cEffect2DSprite& p) {
         return drawSprite<Colored, true, Plain, Opacity, Run, false>(emitter, w.mDraw, p, frames, w.mVertices,
-                                                                          w.mTags);
+                                                                          w.mTags, unused);
     });
     return end.mDrawn == cSpriteDrawn::Done ? end.mpNode : nullptr;
 }

@@ -10,6 +10,7 @@
 // markParamsChanged; primitiveBufferAlloc for count x 32 bytes (skip the
 // primitive on null), write, commit; then primitiveAddTag with the state
 // word and primitiveSortKey of primitiveDepthKey of its position.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -262,6 +263,12 @@ public:
     // the chunk has room for `bytes` at the cursor, which alloc() would
     // then give (null when there is no chunk).
     bool hasRoom(u32 bytes) const { return address(mpWrite) + bytes <= mEnd; }
+    // How many pieces of `bytes` the chunk has room for at the cursor (none
+    // without a chunk).
+    u32 roomFor(u32 bytes) const {
+        if (mpWrite == nullptr || mEnd <= address(mpWrite)) return 0;
+        return u32(std::min<u64>((mEnd - address(mpWrite)) / bytes, UINT32_MAX));
+    }
     u8* cursor() const { return mpWrite; }
 
 private:
@@ -322,12 +329,19 @@ public:
     u32 addPlain(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
         if (mpEntry == mpEntryEnd) [[unlikely]]
             return nPrim::RESULT_LIST_FULL;
+        addPlainInRoom(stateWord, sortKey, vertices, vertexCount, indexCount);
+        return nPrim::RESULT_OK;
+    }
+    // The tags the list has room for.
+    u32 room() const { return u32(mpEntryEnd - mpEntry); }
+    // addPlain while room() is not 0: a walk that counts the room down
+    // tests it once a quad with its other limits.
+    void addPlainInRoom(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
         // The flags tested in place: one test of the word, no shift.
         const bool wantsParams = (stateWord & u64(nPrim::PARAM_FLAGS) << 32) != 0;
         primitiveTagStore(mpEntry, mpItem,
                           {stateWord, sortKey, 0, mpBuffer, wantsParams ? mpParamCopy : nullptr, vertices, nullptr,
                            vertexCount, indexCount});
-        return nPrim::RESULT_OK;
     }
 
 private:

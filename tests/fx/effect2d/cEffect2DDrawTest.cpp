@@ -160,6 +160,12 @@ protected:
         return bytes;
     }
     const nPrim::TagEntry& tag(u32 i) const { return *mpPrim->currentItems()[i].mpEntry; }
+    // An emitter of five sprites along a line.
+    cEffect2DEmitter& fiveSprites() {
+        cEffect2DEmitter& e = emitterOf(sprite(0xFF2040A0, 0.5f), [](Block& b) { b.s32(nE2D::PA_PIVOT, 4).s32(nE2D::PA_PIVOT + 4, 4); });
+        for (u32 i = 0; i < 5; ++i) spawned(e, 100.0f + 50.0f * f32(i));
+        return e;
+    }
     const nPrim::TagEntry& last() const { return tag(tags() - 1); }
     template <class V>
     V vertex(const nPrim::TagEntry& entry, u32 i) const {
@@ -280,8 +286,7 @@ TEST_F(Effect2DDrawTest, StillSpritesDrawAsTheirBlendedKeys) {
 // A draw whose vertex chunk runs out after two quads goes on in a fresh
 // one with the same quads, none dropped nor drawn twice.
 TEST_F(Effect2DDrawTest, SpritesGoOnInAFreshChunkWhenTheVertexMemoryRunsOut) {
-    cEffect2DEmitter& e = emitterOf(sprite(0xFF2040A0, 0.5f), [](Block& b) { b.s32(nE2D::PA_PIVOT, 4).s32(nE2D::PA_PIVOT + 4, 4); });
-    for (u32 i = 0; i < 5; ++i) spawned(e, 100.0f + 50.0f * f32(i));
+    cEffect2DEmitter& e = fiveSprites();
     const std::vector<u8> whole = drawnQuadBytes(e);
     ASSERT_EQ(whole.size(), 5u * 4 * 32);
     cPrimBuffer& buffer = *mpPrim->mpBuffer;
@@ -289,6 +294,21 @@ TEST_F(Effect2DDrawTest, SpritesGoOnInAFreshChunkWhenTheVertexMemoryRunsOut) {
     const u8* chunk = buffer.mpWrite;
     EXPECT_EQ(drawnQuadBytes(e), whole);
     EXPECT_NE(tag(tags() - 1).mpVertices, chunk + 4 * 4 * 32) << "the last quads lie in the fresh chunk";
+}
+
+// A tag list with room for three more tags: the first three sprites are
+// tagged as a whole draw tags them, the others left out.
+TEST_F(Effect2DDrawTest, SpritesPastAFullTagListAreLeftUntagged) {
+    cEffect2DEmitter& e = fiveSprites();
+    const std::vector<u8> whole = drawnQuadBytes(e);
+    ASSERT_EQ(whole.size(), 5u * 4 * 32);
+    cPrimTagList& list = *mpPrim->mpTagList;
+    const u32 size = list.mTagSize;
+    list.mTagSize = list.getTotal() + 3;
+    EXPECT_EQ(drawnQuadBytes(e), std::vector<u8>(whole.begin(), whole.begin() + 3 * 4 * 32));
+    EXPECT_EQ(drawn(e), 0u) << "a full list";
+    list.mTagSize = size;
+    EXPECT_EQ(drawnQuadBytes(e), whole);
 }
 
 TEST_F(Effect2DDrawTest, NothingIsDrawnWithoutAlphaTextureOrDrawBit) {

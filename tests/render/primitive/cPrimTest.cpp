@@ -257,6 +257,48 @@ TEST_F(cPrimTest, OneQuadTagsAndPlainRunTagsStoreTheSameBytes) {
     }
 }
 
+// A walk that counts its room down: the pieces the vertex chunk holds at the
+// cursor, and the tags the list holds, one fewer for each tag stored in room.
+TEST_F(cPrimTest, RunsCountTheRoomTheChunkAndTheListHave) {
+    mSystem.beginPrimitive(mDraw, 3, nullptr);
+    const u64 word = primitiveStateWord(*mpPrim, 1, 2, 0x100);
+    cPrimTagList& list = *mpPrim->mpTagList;
+    const u32 total = list.getTotal();
+    {
+        cPrimBufferRun vertices(*mpPrim->mpBuffer);
+        u8* out = vertices.alloc(128);
+        ASSERT_NE(out, nullptr);
+        vertices.commit(128);
+        EXPECT_EQ(vertices.roomFor(128), nPrim::VERTEX_CHUNK / 128 - 1);
+        EXPECT_EQ(vertices.roomFor(nPrim::VERTEX_CHUNK), 0u);
+        cPrimTagRun tags(*mpPrim);
+        EXPECT_EQ(tags.room(), list.mTagSize - total);
+        tags.addPlainInRoom(word, 9, out, 4, 6);
+        EXPECT_EQ(tags.room(), list.mTagSize - total - 1);
+    }
+    EXPECT_EQ(list.getTotal(), total + 1);
+    EXPECT_EQ(tag(mpPrim->currentCount() - 1).mSortKey, 9u);
+
+    // A full list, and one with no level open, have no room.
+    std::vector<TagEntry> entries(1);
+    std::vector<TagItem> items(1);
+    cPrimTagList small;
+    small.assign(entries.data(), items.data(), 1);
+    mpPrim->mpTagList = &small;
+    ASSERT_EQ(small.pop(), 0u);
+    EXPECT_EQ(cPrimTagRun(*mpPrim).room(), 0u) << "no level";
+    ASSERT_EQ(small.push(), 0u);
+    {
+        cPrimTagRun tags(*mpPrim);
+        ASSERT_EQ(tags.room(), 1u);
+        tags.addPlainInRoom(word, 1, nullptr, 4);
+        EXPECT_EQ(tags.room(), 0u);
+    }
+    EXPECT_EQ(small.getTotal(), 1u);
+    EXPECT_EQ(cPrimTagRun(*mpPrim).room(), 0u) << "full";
+    mpPrim->mpTagList = &list;
+}
+
 TEST_F(cPrimTest, ParameterBlocksAreCopiedOncePerChangeAndOnlyWhenAsked) {
     mSystem.beginPrimitive(mDraw, 3, nullptr);
     int texture, param;

@@ -46,9 +46,10 @@ public:
 
 // Stores `entry` and its sort item at the two cursors and moves them on;
 // the caller checks the room and counts. Every tag any path adds is written
-// here, in 8-byte words straight from the fields in registers: a copy of
-// the entry made on the stack would stall each wide load behind the
-// narrower stores, and pairs joined into 16-byte words go through memory.
+// here, straight from the fields in registers: a copy of the entry made on
+// the stack would stall each wide load behind the narrower stores. The sort
+// key and the buffer go as one 16-byte word: a walk whose tags share both
+// builds it once and holds it in a vector register.
 inline void primitiveTagStore(nPrim::TagEntry*& entryCursor, nPrim::TagItem*& itemCursor, const nPrim::TagEntry& entry) {
     const auto address = [](const void* p) { return u64(reinterpret_cast<uintptr_t>(p)); };
     const u64 words[7] = {entry.mStateWord & ~nPrim::STATE_ADD_CLEARED,
@@ -61,7 +62,11 @@ inline void primitiveTagStore(nPrim::TagEntry*& entryCursor, nPrim::TagItem*& it
     const u64 item[2] = {address(entryCursor), entry.mSortKey};
     static_assert(sizeof(nPrim::TagEntry) == sizeof words && sizeof(nPrim::TagItem) == sizeof item);
     u8* stored = reinterpret_cast<u8*>(entryCursor);
-    for (u32 i = 0; i < 7; ++i) std::memcpy(stored + i * sizeof(u64), &words[i], sizeof(u64));
+    using WordPair = u64 __attribute__((vector_size(16)));
+    const WordPair keyAndBuffer{words[1], words[2]};
+    std::memcpy(stored, &words[0], sizeof(u64));
+    std::memcpy(stored + sizeof(u64), &keyAndBuffer, sizeof keyAndBuffer);
+    for (u32 i = 3; i < 7; ++i) std::memcpy(stored + i * sizeof(u64), &words[i], sizeof(u64));
     for (u32 i = 0; i < 2; ++i) std::memcpy(reinterpret_cast<u8*>(itemCursor) + i * sizeof(u64), &item[i], sizeof(u64));
     ++entryCursor, ++itemCursor;
 }

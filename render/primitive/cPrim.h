@@ -263,8 +263,8 @@ public:
     // the chunk has room for `bytes` at the cursor, which alloc() would
     // then give (null when there is no chunk).
     bool hasRoom(u32 bytes) const { return address(mpWrite) + bytes <= mEnd; }
-    // How many pieces of `bytes` the chunk has room for at the cursor (none
-    // without a chunk).
+    // How many pieces of `bytes` (not 0) the chunk has room for at the
+    // cursor (none without a chunk).
     u32 roomFor(u32 bytes) const {
         if (mpWrite == nullptr || mEnd <= address(mpWrite)) return 0;
         return u32(std::min<u64>((mEnd - address(mpWrite)) / bytes, UINT32_MAX));
